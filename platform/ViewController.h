@@ -1,0 +1,82 @@
+#pragma once
+// Screens: a controller object that owns one view and gets the lifecycle calls
+// (view did load, will/did appear, will/did disappear) from the containers that
+// show it: the window's root, navigation and tab-bar controllers, presentation.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace rwa {
+
+class NavigationController;
+class TabBarControllerBase;
+
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+    explicit ViewController(QObject* parent = nullptr);
+    ~ViewController() override;
+
+    QWidget* view();                       // loads the view on first use
+    bool isViewLoaded() const { return m_view != nullptr; }
+
+    QString title() const { return m_title; }
+    virtual void setTitle(const QString& title);
+
+    ViewController* parentViewController() const { return m_parent; }
+    void setParentViewController(ViewController* parent) { m_parent = parent; }
+    NavigationController* navigationController() const;
+    TabBarControllerBase* tabBarController() const;
+
+    // Modal presentation over the window's content. The presented controller is
+    // owned by the presenter until dismissed.
+    void presentViewController(ViewController* vc, bool animated, std::function<void()> completion = {});
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    ViewController* presentedViewController() const { return m_presented; }
+    ViewController* presentingViewController() const { return m_presenting; }
+    bool lastPresentationAnimated() const { return m_lastPresentAnimated; }
+
+    // Called by containers around showing and hiding the view.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+    Appearance appearance() const { return m_appearance; }
+    bool isOnScreen() const { return m_appearance == Appearance::Appeared; }
+
+    // The screen's class name, as the bundle's tab list and openers name it.
+    QString className() const;
+
+signals:
+    void viewLoaded();
+    void appeared();
+    void disappeared();
+
+protected:
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
+    void setView(QWidget* view);
+
+    // Containers pass lifecycle calls on to their visible children.
+    virtual void forwardAppearance(bool appearing, bool animated, bool begin);
+
+private:
+    friend class Window;
+    QPointer<QWidget> m_view;
+    QString m_title;
+    QPointer<ViewController> m_parent;
+    QPointer<ViewController> m_presented;
+    QPointer<ViewController> m_presenting;
+    Appearance m_appearance = Appearance::Disappeared;
+    bool m_pendingAnimated = false;
+    bool m_lastPresentAnimated = false;
+    bool m_loading = false;
+};
+
+} // namespace rwa

@@ -1,0 +1,61 @@
+#include "tests/support/TestEnv.h"
+
+#include "platform/AppPaths.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/UsageStats.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace rwa::test {
+
+namespace {
+QTemporaryDir* g_dir = nullptr;
+}
+
+void prepareTestEnvironment()
+{
+    if (!g_dir) {
+        g_dir = new QTemporaryDir();
+        g_dir->setAutoRemove(true);
+    }
+    AppPaths::setDataDirOverride(g_dir->path());
+    qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
+}
+
+QString testDataDir() { return g_dir ? g_dir->path() : QString(); }
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (Scheduler::shared().isVirtual()) Scheduler::shared().flush();
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+void processEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (Scheduler::shared().isVirtual()) Scheduler::shared().flush();
+    }
+}
+
+void resetSharedState()
+{
+    UserDefaults::standard().resetForTesting();
+    CredentialStore::shared().reset();
+    NotificationCenter::defaultCenter().clearHistory();
+    UsageStats::shared().clear();
+}
+
+} // namespace rwa::test

@@ -1,0 +1,15 @@
+// Test entry: a QApplication (offscreen in CI) around GoogleTest.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnv.h"
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    rwa::test::prepareTestEnvironment();
+    return RUN_ALL_TESTS();
+}
