@@ -1,0 +1,257 @@
+#include "tools/servicedouble/SampleData.h"
+
+#include "tools/servicedouble/ServiceDouble.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QUrl>
+
+namespace rwa::dbl {
+
+namespace {
+
+struct Profile {
+    const char* name;
+    const char* initial;
+    int age;
+    const char* province;
+    const char* city;
+    const char* height;
+    const char* education;
+    const char* profession;
+    const char* remarks;
+};
+
+// Odd numbers are women, even numbers men.
+const Profile kProfiles[] = {
+    {"林晓雯", "L", 26, "上海", "上海", "165cm", "本科", "平面设计师", "喜欢安静的午后，一杯咖啡一本书。"},
+    {"陈浩然", "C", 29, "北京", "北京", "178cm", "硕士", "软件工程师", "周末常去爬山，希望找到一起看风景的人。"},
+    {"王思琪", "W", 27, "广东", "广州", "162cm", "本科", "中学教师", "爱笑，爱做饭，也爱旅行。"},
+    {"张子轩", "Z", 31, "浙江", "杭州", "180cm", "本科", "产品经理", "工作认真，生活随和，养了一只猫。"},
+    {"刘雨桐", "L", 25, "四川", "成都", "160cm", "大专", "护士", "喜欢火锅和小动物，性格开朗。"},
+    {"杨俊杰", "Y", 30, "江苏", "南京", "175cm", "博士", "大学讲师", "闲暇时弹吉他，偶尔写点东西。"},
+    {"赵梦洁", "Z", 28, "湖北", "武汉", "168cm", "硕士", "注册会计师", "做事踏实，期待一段认真的感情。"},
+    {"黄志强", "H", 33, "广东", "深圳", "176cm", "本科", "律师", "热爱运动，每周打两次篮球。"},
+    {"周佳怡", "Z", 24, "福建", "厦门", "163cm", "本科", "摄影师", "用镜头记录生活里的小美好。"},
+    {"吴泽宇", "W", 32, "山东", "青岛", "182cm", "硕士", "医生", "工作忙碌但懂得生活，喜欢海边散步。"},
+    {"徐静怡", "X", 29, "陕西", "西安", "166cm", "本科", "公务员", "喜欢历史和美食，周末常逛博物馆。"},
+    {"孙宏伟", "S", 34, "重庆", "重庆", "174cm", "大专", "餐厅老板", "会做一手好菜，想找个一起吃饭的人。"},
+};
+
+const char* const kInterests[] = {
+    "旅游|icon-travel", "看电影|icon-watchTv", "音乐|icon-music", "摄影|icon-shoot", "美食|icon-food",
+    "宠物|icon-pet", "烹饪|icon-cooking", "购物|icon-shopping", "品茶|icon-tea", "唱歌|icon-ktv",
+};
+const char* const kSports[] = {
+    "篮球|icon-basketball", "羽毛球|icon-badminton", "游泳|icon-swimming", "跑步|icon-run",
+    "瑜伽|icon-yoga", "骑行|icon-bicycle", "徒步|icon-hiking", "网球|icon-tennis",
+};
+const char* const kIncomes[] = {"5000-8000元", "8000-12000元", "12000-20000元", "20000元以上"};
+
+template <size_t N>
+QString pick(const char* const (&pool)[N], int start, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << QString::fromUtf8(pool[(start + i * 3) % N]);
+    return out.join(',');
+}
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string toJson(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
+{
+    const int n = m.number;
+    const int total = static_cast<int>(sampleMembers().size());
+    QStringList photos;
+    for (const auto& p : m.photoPaths) photos << q(p);
+    const Profile& p = kProfiles[n - 1];
+
+    QJsonObject o;
+    o["MatchID"] = QString::number(880000 + n);
+    o["ToIDNo"] = static_cast<qint64>(m.memberId);
+    o["MemberID"] = static_cast<qint64>(m.memberId);
+    o["FromIDNo"] = 10000;
+    o["displayName"] = q(m.displayName);
+    o["birthday"] = m.age;
+    o["Sex"] = m.woman;
+    o["Height"] = q(m.height);
+    o["BodySize"] = m.woman ? "苗条" : "匀称";
+    o["Education"] = q(m.education);
+    o["Professional"] = q(m.profession);
+    o["Income"] = QString::fromUtf8(kIncomes[n % 4]);
+    o["ResidenceProvince"] = q(m.province);
+    o["ResidenceCity"] = q(m.city);
+    o["OriginProvince"] = q(m.province);
+    o["OriginCity"] = q(m.city);
+    o["JobProvince"] = q(m.province);
+    o["JobCity"] = q(m.city);
+    o["Religion"] = "无宗教信仰";
+    o["Mstatus"] = "未婚";
+    o["HasHouse"] = n % 2 ? "已购房" : "暂未购房";
+    o["HasCar"] = n % 3 ? "已购车" : "暂未购车";
+    o["HasChild"] = "无";
+    o["ChildIntention"] = "想要孩子";
+    o["Smoking"] = "不吸烟";
+    o["Drink"] = n % 4 ? "不喝酒" : "偶尔喝";
+    o["RelationshipSearch"] = "以结婚为目的的恋爱";
+    o["MemberPhotoPaths"] = photos.join(',');
+    o["mainPhoto"] = photos.value(0);
+    o["DayInfo"] = dayInfo;
+    // The proposals title counts AllDatingCount + 1 - MatchCount: the first member is 1 of 12.
+    o["MatchCount"] = total - (n - 1);
+    o["AllDatingCount"] = total;
+    o["HasProfileSayGood"] = 0;
+    o["MatchmakerCount"] = 3;
+    o["ifAdviser"] = n % 4 == 0 ? "1" : "0";
+    o["validateStatus"] = n % 3 != 0;
+    o["VIPFlag"] = n % 5 == 0 ? "1" : "0";
+    o["MemberInterest"] = pick(kInterests, n, 2 + n % 3);
+    o["MemberLikeSports"] = pick(kSports, n, 1 + n % 3);
+    o["Remarks"] = QString::fromUtf8(p.remarks);
+    o["RecommendInfo"] = "同城,年龄相当,学历相当";
+    o["MateInfo"] = m.woman ? "27-35岁,172cm以上,本科以上" : "23-30岁,158cm以上,大专以上";
+    o["CreateDate"] = QDate::currentDate().toString(Qt::ISODate);
+    o["Status"] = 1;
+    o["VideoPath"] = "";
+    o["VideoStatus"] = 0;
+    return o;
+}
+
+QJsonArray memberArray()
+{
+    const QDate today = QDate::currentDate();
+    const QString dayInfo = QString::asprintf("%d月%d日", today.month(), today.day());
+    QJsonArray list;
+    for (const auto& m : sampleMembers()) list.append(memberObject(m, dayInfo));
+    return list;
+}
+
+// GET "/v5/Dating/MemberDatingJson": the day's proposals.
+void installDailyProposals(ServiceDouble& service)
+{
+    QJsonObject o;
+    o["Status"] = true;
+    o["Message"] = "";
+    o["csTelephone"] = "400-000-0000";
+    o["dating"] = memberArray();
+    service.on("GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
+}
+
+// GET "/v5/Dating/GetMYMMatch": members for guest browsing.
+void installGuestBrowsing(ServiceDouble& service)
+{
+    QJsonObject o;
+    o["Status"] = true;
+    o["Message"] = "";
+    o["MYM"] = memberArray();
+    service.on("GET", "/v5/Dating/GetMYMMatch", Reply::json(toJson(o)));
+}
+
+void installPhotos(ServiceDouble& service, const std::string& prefix)
+{
+    for (const auto& m : sampleMembers())
+        for (size_t k = 0; k < m.photoPaths.size(); ++k)
+            service.serveFile(prefix + m.photoPaths[k], "image/png", drawSamplePhoto(m, static_cast<int>(k) + 1));
+}
+
+} // namespace
+
+const std::vector<SampleMember>& sampleMembers()
+{
+    static const std::vector<SampleMember> members = [] {
+        std::vector<SampleMember> out;
+        int n = 0;
+        for (const Profile& p : kProfiles) {
+            ++n;
+            SampleMember m;
+            m.number = n;
+            m.memberId = 20000 + n;
+            m.displayName = p.name;
+            m.initial = p.initial;
+            m.woman = n % 2 == 1;
+            m.age = p.age;
+            m.province = p.province;
+            m.city = p.city;
+            m.height = p.height;
+            m.education = p.education;
+            m.profession = p.profession;
+            const int photos = 1 + n % 3;
+            for (int k = 1; k <= photos; ++k)
+                m.photoPaths.push_back("/photos/m" + std::to_string(n) + "_" + std::to_string(k) + ".png");
+            out.push_back(std::move(m));
+        }
+        return out;
+    }();
+    return members;
+}
+
+std::string samplePhotoPrefix(const std::string& imageRoot)
+{
+    if (imageRoot.empty()) return "/img";
+    QString path = QUrl(q(imageRoot)).path();
+    while (path.endsWith('/')) path.chop(1);
+    return path.toStdString();
+}
+
+std::string drawSamplePhoto(const SampleMember& member, int k)
+{
+    const int w = 240, h = 320;
+    QImage image(w, h, QImage::Format_RGB32);
+    const int hue = (member.number * 53 + k * 17) % 360;
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor::fromHsv(hue, 90, 245));
+    gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 150));
+    painter.fillRect(image.rect(), gradient);
+    // Text needs the font database of a GUI application; without one the photo is the gradient alone.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(Qt::white);
+        QFont big = painter.font();
+        big.setPixelSize(140);
+        big.setBold(true);
+        painter.setFont(big);
+        painter.drawText(image.rect(), Qt::AlignCenter, q(member.initial));
+        QFont small = painter.font();
+        small.setPixelSize(18);
+        small.setBold(false);
+        painter.setFont(small);
+        painter.drawText(image.rect().adjusted(0, 0, -10, -8), Qt::AlignRight | Qt::AlignBottom,
+                         QString("%1 · %2").arg(member.number).arg(k));
+    }
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void installSampleData(ServiceDouble& service, const std::string& imageRoot)
+{
+    installPhotos(service, samplePhotoPrefix(imageRoot));
+    installDailyProposals(service);
+    installGuestBrowsing(service);
+}
+
+} // namespace rwa::dbl

@@ -1,0 +1,36 @@
+// Sample replies of the service double: the demo's members and their photos.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rwa::dbl {
+
+class ServiceDouble;
+
+struct SampleMember {
+    int number = 0;          // 1-based; photo files are m<number>_<k>.png
+    long long memberId = 0;
+    std::string displayName;
+    std::string initial;     // drawn on the member's photos
+    bool woman = false;      // the reply's "Sex": true is a woman
+    int age = 0;
+    std::string province, city, height, education, profession;
+    std::vector<std::string> photoPaths; // relative to the image root, e.g. "/photos/m1_1.png"
+};
+
+// The twelve sample members, in proposal order.
+const std::vector<SampleMember>& sampleMembers();
+
+// The path under which photos are served for a given image root, e.g.
+// "http://127.0.0.1:18080/img" -> "/img" (an empty root counts as "/img").
+std::string samplePhotoPrefix(const std::string& imageRoot);
+
+// PNG bytes of photo k (1-based) of a member: a coloured gradient with the initial.
+std::string drawSamplePhoto(const SampleMember& member, int k);
+
+// Scripts the sample replies and photos on the double. Each reply lives in its
+// own function in SampleData.cpp; add new paths there.
+void installSampleData(ServiceDouble& service, const std::string& imageRoot);
+
+} // namespace rwa::dbl

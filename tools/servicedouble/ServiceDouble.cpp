@@ -1,0 +1,483 @@
+#include "tools/servicedouble/ServiceDouble.h"
+
+#include "tools/servicedouble/HttpLib.h"
+#include "tools/servicedouble/SampleData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rwa::dbl {
+
+namespace {
+
+// Marks a reply whose Content-Type header must be dropped after httplib added its default.
+const char* const kNoContentTypeMarker = "X-Service-Double-No-Content-Type";
+
+// httplib adds these to the request headers itself; they were never sent.
+bool isPseudoHeader(const std::string& name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool startsWithIgnoringCase(const std::string& s, const std::string& prefix)
+{
+    return s.size() >= prefix.size() && equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::string upper(std::string s)
+{
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Form decoding: "+" is a space, %XX a byte (so UTF-8 sequences come out whole);
+// a stray "%" stays as it is.
+std::string formDecode(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::multimap<std::string, std::string> parseFormText(const std::string& text)
+{
+    std::multimap<std::string, std::string> out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('&', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string pair = text.substr(pos, end - pos);
+        if (!pair.empty()) {
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos)
+                out.emplace(formDecode(pair), std::string());
+            else
+                out.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::string trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+void parseCookies(const std::string& header, std::map<std::string, std::string>& cookies)
+{
+    size_t pos = 0;
+    while (pos <= header.size()) {
+        size_t end = header.find(';', pos);
+        if (end == std::string::npos) end = header.size();
+        const std::string item = trim(header.substr(pos, end - pos));
+        const size_t eq = item.find('=');
+        if (!item.empty() && eq != 0) {
+            if (eq == std::string::npos)
+                cookies[item] = std::string();
+            else
+                cookies[trim(item.substr(0, eq))] = trim(item.substr(eq + 1));
+        }
+        pos = end + 1;
+    }
+}
+
+Request record(const httplib::Request& in)
+{
+    Request r;
+    r.method = in.method;
+    r.path = in.path;
+    r.target = in.target;
+    r.body = in.body;
+    for (const auto& [name, value] : in.headers) {
+        if (isPseudoHeader(name)) continue;
+        r.headers.emplace(name, value);
+        if (equalsIgnoringCase(name, "Cookie")) parseCookies(value, r.cookies);
+    }
+    r.contentType = r.header("Content-Type");
+
+    if (const size_t q = in.target.find('?'); q != std::string::npos) {
+        std::string query = in.target.substr(q + 1);
+        if (const size_t hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+        r.query = parseFormText(query);
+    }
+    if (startsWithIgnoringCase(r.contentType, "application/x-www-form-urlencoded")) {
+        r.form = parseFormText(in.body);
+    } else if (startsWithIgnoringCase(r.contentType, "multipart/form-data")) {
+        for (const auto& [name, part] : in.files) {
+            if (part.filename.empty())
+                r.form.emplace(name, part.content);
+            else
+                r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
+        }
+    }
+    return r;
+}
+
+std::string key(const std::string& method, const std::string& path)
+{
+    return upper(method) + ' ' + path;
+}
+
+struct Script {
+    std::vector<Reply> replies;
+    size_t next = 0;
+    ServiceDouble::Handler handler;
+};
+
+} // namespace
+
+// ---- Reply / Request ------------------------------------------------------
+
+Reply Reply::json(std::string body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+Reply Reply::text(std::string body, std::string contentType, int status)
+{
+    Reply r;
+    r.status = status;
+    r.contentType = std::move(contentType);
+    r.body = std::move(body);
+    return r;
+}
+
+std::string Request::header(const std::string& name) const
+{
+    for (const auto& [k, v] : headers)
+        if (equalsIgnoringCase(k, name)) return v;
+    return {};
+}
+
+bool Request::hasHeader(const std::string& name) const
+{
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& kv) { return equalsIgnoringCase(kv.first, name); });
+}
+
+std::string Request::param(const std::string& name) const
+{
+    if (auto it = form.find(name); it != form.end()) return it->second;
+    if (auto it = query.find(name); it != query.end()) return it->second;
+    return {};
+}
+
+bool Request::hasParam(const std::string& name) const
+{
+    return form.count(name) > 0 || query.count(name) > 0;
+}
+
+// ---- ServiceDouble --------------------------------------------------------
+
+struct ServiceDouble::Impl {
+    mutable std::mutex mu;                     // everything below but the lifecycle members
+    mutable std::condition_variable arrived;   // a request was recorded
+    std::condition_variable wake;              // releaseHung() or stop()
+    std::map<std::string, Script> scripts;     // by "METHOD /path"
+    Reply fallback = Reply::json(R"({"Status":false,"Message":"not found"})", 404);
+    std::vector<Request> log;
+    bool stopping = false;
+    std::uint64_t hangGeneration = 0;
+
+    std::mutex life; // start() / stop()
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = -1;
+
+    void handle(const httplib::Request& in, httplib::Response& out);
+};
+
+void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& out)
+{
+    Request req = record(in);
+    const std::string lookup = key(req.method == "HEAD" ? std::string("GET") : req.method, req.path);
+
+    Reply reply;
+    Handler handler;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(mu);
+        log.push_back(req);
+        generation = hangGeneration;
+        auto it = scripts.find(lookup);
+        if (it == scripts.end()) {
+            reply = fallback;
+        } else if (it->second.handler) {
+            handler = it->second.handler;
+        } else if (!it->second.replies.empty()) {
+            Script& s = it->second;
+            reply = s.replies[std::min(s.next, s.replies.size() - 1)];
+            if (s.next < s.replies.size()) ++s.next;
+        } else {
+            reply = fallback;
+        }
+    }
+    arrived.notify_all();
+
+    if (handler) {
+        try {
+            reply = handler(req);
+        } catch (const std::exception& e) {
+            reply = Reply::text(std::string("handler failed: ") + e.what(), "text/plain", 500);
+        } catch (...) {
+            reply = Reply::text("handler failed", "text/plain", 500);
+        }
+    }
+
+    if (reply.hang || reply.delayMs > 0) {
+        std::unique_lock lock(mu);
+        if (reply.hang)
+            wake.wait(lock, [&] { return stopping || hangGeneration != generation; });
+        if (reply.delayMs > 0)
+            wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [&] { return stopping; });
+    }
+
+    out.status = reply.status;
+    for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
+    if (reply.contentType.empty())
+        out.set_header(kNoContentTypeMarker, "1");
+    else
+        out.set_header("Content-Type", reply.contentType);
+    out.body = std::move(reply.body);
+}
+
+ServiceDouble::ServiceDouble() : d(std::make_unique<Impl>()) {}
+
+ServiceDouble::~ServiceDouble()
+{
+    stop();
+}
+
+int ServiceDouble::start(int port)
+{
+    std::lock_guard life(d->life);
+    if (d->server) return d->port;
+
+    auto server = std::make_unique<httplib::Server>();
+    // One request per connection: no idle keep-alive connection can hold up stop().
+    server->set_keep_alive_max_count(1);
+    server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // httplib's default is SO_REUSEPORT, which would let a second double share a busy
+    // port silently; SO_REUSEADDR alone still allows rebinding right after a stop.
+    server->set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    Impl* impl = d.get();
+    const auto route = [impl](const httplib::Request& in, httplib::Response& out) { impl->handle(in, out); };
+    const std::string any = ".*";
+    server->Get(any, route);
+    server->Post(any, route);
+    server->Put(any, route);
+    server->Patch(any, route);
+    server->Delete(any, route);
+    server->Options(any, route);
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& out) {
+        if (out.has_header(kNoContentTypeMarker)) {
+            out.headers.erase(kNoContentTypeMarker);
+            out.headers.erase("Content-Type");
+        }
+    });
+
+    int bound = -1;
+    if (port == 0)
+        bound = server->bind_to_any_port("127.0.0.1");
+    else if (port > 0 && server->bind_to_port("127.0.0.1", port))
+        bound = port;
+    if (bound <= 0) return -1;
+
+    {
+        std::lock_guard lock(d->mu);
+        d->stopping = false;
+    }
+    httplib::Server* raw = server.get();
+    d->thread = std::thread([raw] { raw->listen_after_bind(); });
+    // stop() only takes effect once the accept loop runs; wait for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d->server = std::move(server);
+    d->port = bound;
+    return bound;
+}
+
+void ServiceDouble::stop()
+{
+    std::lock_guard life(d->life);
+    if (!d->server) return;
+    {
+        std::lock_guard lock(d->mu);
+        d->stopping = true;
+    }
+    d->wake.notify_all();
+    d->server->stop();
+    if (d->thread.joinable()) d->thread.join();
+    d->server.reset();
+    d->port = -1;
+}
+
+bool ServiceDouble::isRunning() const
+{
+    std::lock_guard life(d->life);
+    return d->server != nullptr;
+}
+
+int ServiceDouble::port() const
+{
+    std::lock_guard life(d->life);
+    return d->port;
+}
+
+std::string ServiceDouble::root() const
+{
+    return "http://127.0.0.1:" + std::to_string(port());
+}
+
+void ServiceDouble::on(const std::string& method, const std::string& path, Reply r)
+{
+    onSequence(method, path, {std::move(r)});
+}
+
+void ServiceDouble::onSequence(const std::string& method, const std::string& path, std::vector<Reply> rs)
+{
+    std::lock_guard lock(d->mu);
+    Script s;
+    s.replies = std::move(rs);
+    d->scripts[key(method, path)] = std::move(s);
+}
+
+void ServiceDouble::onHandler(const std::string& method, const std::string& path, Handler h)
+{
+    std::lock_guard lock(d->mu);
+    Script s;
+    s.handler = std::move(h);
+    d->scripts[key(method, path)] = std::move(s);
+}
+
+void ServiceDouble::remove(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(d->mu);
+    d->scripts.erase(key(method, path));
+}
+
+void ServiceDouble::setFallback(Reply r)
+{
+    std::lock_guard lock(d->mu);
+    d->fallback = std::move(r);
+}
+
+void ServiceDouble::serveFile(const std::string& path, std::string contentType, std::string bytes)
+{
+    on("GET", path, Reply::text(std::move(bytes), std::move(contentType)));
+}
+
+void ServiceDouble::releaseHung()
+{
+    {
+        std::lock_guard lock(d->mu);
+        ++d->hangGeneration;
+    }
+    d->wake.notify_all();
+}
+
+std::vector<Request> ServiceDouble::requests() const
+{
+    std::lock_guard lock(d->mu);
+    return d->log;
+}
+
+std::vector<Request> ServiceDouble::requestsTo(const std::string& path) const
+{
+    std::lock_guard lock(d->mu);
+    std::vector<Request> out;
+    for (const auto& r : d->log)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+size_t ServiceDouble::requestCount() const
+{
+    std::lock_guard lock(d->mu);
+    return d->log.size();
+}
+
+bool ServiceDouble::waitForRequests(size_t n, int timeoutMs) const
+{
+    std::unique_lock lock(d->mu);
+    return d->arrived.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                               [&] { return d->log.size() >= n; });
+}
+
+void ServiceDouble::clearRequests()
+{
+    std::lock_guard lock(d->mu);
+    d->log.clear();
+}
+
+void ServiceDouble::loadSampleData(const std::string& imageRoot)
+{
+    installSampleData(*this, imageRoot);
+}
+
+int ServiceDouble::unusedPort()
+{
+    // Bind a loopback socket to let the kernel pick a free port, then close it
+    // without ever listening: connections to that port are refused.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    int port = -1;
+    socklen_t len = sizeof(addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+} // namespace rwa::dbl
