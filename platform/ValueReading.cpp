@@ -8,7 +8,7 @@
 
 namespace rwa {
 
-bool isAbsent(const QVariant& v) { return !v.isValid() || v.isNull() && v.typeId() != QMetaType::QString; }
+bool isAbsent(const QVariant& v) { return !v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString); }
 
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray; }
 
