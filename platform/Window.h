@@ -9,9 +9,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/ViewController.h"
+
 namespace rwa {
 
-class ViewController;
+
 
 class Window : public QWidget {
     Q_OBJECT

@@ -1,0 +1,216 @@
+// Remote images through the real network stack against the service double on
+// loopback: memory and disk caches, shared downloads, failures of every kind.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+#include <optional>
+
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/Scheduler.h"
+#include "tests/support/TestEnv.h"
+#include "tools/servicedouble/ServiceDouble.h"
+
+using namespace rwa;
+
+namespace {
+
+std::string pngBytes(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out.toStdString();
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::resetSharedState();
+        ASSERT_GT(service.start(), 0);
+    }
+    void TearDown() override { service.stop(); }
+
+    QUrl url(const std::string& path) const { return QUrl(QString::fromStdString(service.root() + path)); }
+
+    // Loads and waits for the answer; nullopt when no answer came.
+    std::optional<QPixmap> loadAndWait(const QUrl& u, QObject* context = nullptr)
+    {
+        std::optional<QPixmap> got;
+        ImageLoader::shared().load(u, context, [&](const QPixmap& pm) { got = pm; });
+        EXPECT_FALSE(got.has_value()) << "answers come after load() returns";
+        test::waitFor([&] { return got.has_value(); }, 10000);
+        return got;
+    }
+
+    VirtualClock clock;
+    dbl::ServiceDouble service;
+};
+
+} // namespace
+
+TEST_F(ImageLoaderTest, LoadsAPictureOnceThenFromTheCaches)
+{
+    service.serveFile("/img/a.png", "image/png", pngBytes(40, 30, Qt::red));
+    auto& loader = ImageLoader::shared();
+
+    auto first = loadAndWait(url("/img/a.png"));
+    ASSERT_TRUE(first.has_value());
+    ASSERT_FALSE(first->isNull());
+    EXPECT_EQ(first->size(), QSize(40, 30));
+    EXPECT_EQ(first->toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(service.requestsTo("/img/a.png").size(), 1u);
+    EXPECT_FALSE(loader.cachedImage(url("/img/a.png")).isNull());
+
+    // Memory cache: no second request.
+    auto second = loadAndWait(url("/img/a.png"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->size(), QSize(40, 30));
+    EXPECT_EQ(service.requestsTo("/img/a.png").size(), 1u);
+
+    // Disk cache: with the memory cache emptied, the bytes come from disk, not the service.
+    loader.clearMemoryCache();
+    EXPECT_TRUE(loader.cachedImage(url("/img/a.png")).isNull());
+    auto third = loadAndWait(url("/img/a.png"));
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(third->size(), QSize(40, 30));
+    EXPECT_EQ(service.requestsTo("/img/a.png").size(), 1u);
+    EXPECT_TRUE(loader.diskCacheDirectory().startsWith(AppPaths::cacheDir()));
+    EXPECT_FALSE(QDir(loader.diskCacheDirectory()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+TEST_F(ImageLoaderTest, ConcurrentLoadsOfOneURLShareOneDownload)
+{
+    service.serveFile("/img/shared.png", "image/png", pngBytes(8, 8, Qt::blue));
+    int answers = 0;
+    QSize sizes[3];
+    for (int i = 0; i < 3; ++i)
+        ImageLoader::shared().load(url("/img/shared.png"), nullptr, [&, i](const QPixmap& pm) {
+            sizes[i] = pm.size();
+            ++answers;
+        });
+    EXPECT_EQ(ImageLoader::shared().pendingCount(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return answers == 3; }, 10000));
+    for (const QSize& s : sizes) EXPECT_EQ(s, QSize(8, 8));
+    EXPECT_EQ(service.requestsTo("/img/shared.png").size(), 1u);
+    EXPECT_EQ(ImageLoader::shared().pendingCount(), 0);
+}
+
+TEST_F(ImageLoaderTest, FailuresGiveANullPixmapAndAreNotCached)
+{
+    service.serveFile("/img/garbage.png", "image/png", "this is not a picture \x89PNG\r\n junk");
+    service.serveFile("/img/empty.png", "image/png", "");
+    service.on("GET", "/img/broken.png", dbl::Reply::text("oops", "text/plain", 500));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/img/a.png").arg(dbl::ServiceDouble::unusedPort()));
+
+    const struct {
+        const char* name;
+        QUrl url;
+    } cases[] = {
+        {"404", url("/img/missing.png")},
+        {"500", url("/img/broken.png")},
+        {"garbage bytes", url("/img/garbage.png")},
+        {"empty body", url("/img/empty.png")},
+        {"refused connection", refused},
+        {"empty URL", QUrl()},
+        {"no host", QUrl(QStringLiteral("img/relative.png"))},
+        {"not http", QUrl(QStringLiteral("file:///etc/passwd"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        std::optional<QPixmap> got;
+        ImageLoader::shared().load(c.url, nullptr, [&](const QPixmap& pm) { got = pm; ++calls; });
+        ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
+        test::processEvents();
+        EXPECT_TRUE(got->isNull());
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(ImageLoader::shared().cachedImage(c.url).isNull());
+    }
+
+    // A failed load is tried again next time: the picture that is now there arrives.
+    service.serveFile("/img/garbage.png", "image/png", pngBytes(3, 3, Qt::green));
+    auto retried = loadAndWait(url("/img/garbage.png"));
+    ASSERT_TRUE(retried.has_value());
+    EXPECT_EQ(retried->size(), QSize(3, 3));
+    EXPECT_EQ(service.requestsTo("/img/garbage.png").size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, AnswersToAGoneContextAreDropped)
+{
+    dbl::Reply slow = dbl::Reply::text(pngBytes(5, 5, Qt::black), "image/png");
+    slow.hang = true;
+    service.on("GET", "/img/slow.png", slow);
+
+    auto* context = new QObject();
+    bool called = false;
+    ImageLoader::shared().load(url("/img/slow.png"), context, [&](const QPixmap&) { called = true; });
+    ASSERT_TRUE(test::waitFor([&] { return service.requestsTo("/img/slow.png").size() == 1; }));
+    delete context;
+    service.releaseHung();
+    ASSERT_TRUE(test::waitFor([&] { return ImageLoader::shared().pendingCount() == 0; }, 10000));
+    test::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("/img/slow.png")).isNull()) << "the picture is still cached";
+}
+
+TEST_F(ImageLoaderTest, SetImageShowsThePlaceholderThenThePicture)
+{
+    service.serveFile("/img/face.png", "image/png", pngBytes(12, 16, Qt::yellow));
+    service.serveFile("/img/other.png", "image/png", pngBytes(20, 20, Qt::cyan));
+    QPixmap placeholder(4, 4);
+    placeholder.fill(Qt::gray);
+
+    QLabel label;
+    ImageLoader::setImage(&label, url("/img/face.png"), placeholder);
+    EXPECT_EQ(label.pixmap().size(), QSize(4, 4));
+    ASSERT_TRUE(test::waitFor([&] { return label.pixmap().size() == QSize(12, 16); }, 10000));
+
+    // A cached picture shows at once.
+    QLabel again;
+    ImageLoader::setImage(&again, url("/img/face.png"), placeholder);
+    EXPECT_EQ(again.pixmap().size(), QSize(12, 16));
+
+    // A label reused for another picture before the first arrives shows the last one asked for.
+    ImageLoader::shared().clearMemoryCache();
+    ImageLoader::shared().clearDiskCache();
+    QLabel reused;
+    ImageLoader::setImage(&reused, url("/img/other.png"), placeholder);
+    ImageLoader::setImage(&reused, url("/img/face.png"), placeholder);
+    ASSERT_TRUE(test::waitFor([&] { return ImageLoader::shared().pendingCount() == 0; }, 10000));
+    test::processEvents();
+    EXPECT_EQ(reused.pixmap().size(), QSize(12, 16));
+
+    // A label that goes before its picture arrives is no problem.
+    ImageLoader::shared().clearMemoryCache();
+    auto* gone = new QLabel();
+    ImageLoader::setImage(gone, url("/img/other.png"));
+    delete gone;
+    ASSERT_TRUE(test::waitFor([&] { return ImageLoader::shared().pendingCount() == 0; }, 10000));
+    test::processEvents();
+}
+
+TEST(ImageLoaderRealClock, LoadsWithTheRealSchedulerAndAnswersOnTheMainThread)
+{
+    dbl::ServiceDouble service;
+    ASSERT_GT(service.start(), 0);
+    service.serveFile("/img/real.png", "image/png", pngBytes(9, 7, Qt::magenta));
+    ASSERT_FALSE(Scheduler::shared().isVirtual());
+    std::optional<QPixmap> got;
+    QThread* answeredOn = nullptr;
+    ImageLoader::shared().load(QUrl(QString::fromStdString(service.root() + "/img/real.png")), nullptr,
+                               [&](const QPixmap& pm) { got = pm; answeredOn = QThread::currentThread(); });
+    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_EQ(got->size(), QSize(9, 7));
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}

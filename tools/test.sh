@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test. Any failing test or sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+BUILD="${BUILD_DIR:-build-tests}"
+JOBS="$(nproc)"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRWA_SANITIZE=ON -DRWA_BUILD_BENCH=OFF
+cmake --build "$BUILD" -j"$JOBS"
+export QT_QPA_PLATFORM=offscreen
+export RWA_CREDENTIALS=memory
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
