@@ -10,10 +10,13 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "platform/NavigationController.h"
+#include "platform/Window.h"
+
 namespace rwa {
 
 class Window;
-class NavigationController;
+
 
 // The tab bar routes pushes through this.
 class AppJumeDelegate {
