@@ -12,6 +12,7 @@ PKGS=(
   libzxing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
 )
 missing=()

@@ -1,0 +1,198 @@
+#include "foundation/ui/PopupCardPresentation.h"
+
+#include "foundation/ui/IconFont.h"
+#include "platform/ViewController.h" // Window.h needs the complete type
+#include "platform/Window.h"
+
+#include <QAbstractButton>
+#include <QGraphicsEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace rwa {
+
+// Draws its widget scaled about the widget's centre (widgets have no transform of their own).
+class PopupScaleEffect : public QGraphicsEffect {
+public:
+    explicit PopupScaleEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
+    void setScale(double s)
+    {
+        if (qFuzzyCompare(m_scale, s)) return;
+        m_scale = s;
+        updateBoundingRect();
+        update();
+    }
+    double scale() const { return m_scale; }
+    QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        const double k = qMax(1.0, m_scale);
+        const QPointF c = rect.center();
+        return QRectF(c.x() - rect.width() * k / 2, c.y() - rect.height() * k / 2, rect.width() * k, rect.height() * k);
+    }
+protected:
+    void draw(QPainter* painter) override
+    {
+        if (qFuzzyCompare(m_scale, 1.0)) {
+            drawSource(painter);
+            return;
+        }
+        QPoint offset;
+        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pm.isNull()) return;
+        const QPointF c = sourceBoundingRect(Qt::LogicalCoordinates).center();
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(c);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-c);
+        painter->drawPixmap(offset, pm);
+        painter->restore();
+    }
+private:
+    double m_scale = 1.0;
+};
+
+PopupCardPresentation::PopupCardPresentation(QWidget* parent) : QWidget(parent)
+{
+    setProperty("rwaOverlay", true);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+PopupCardPresentation::~PopupCardPresentation()
+{
+    if (m_animTask) Scheduler::shared().cancel(m_animTask);
+}
+
+void PopupCardPresentation::setInitialBackdrop(const QColor& c)
+{
+    m_initial = c;
+    m_backdrop = c;
+    update();
+}
+
+void PopupCardPresentation::show()
+{
+    QPointer<PopupCardPresentation> self(this);
+    Scheduler::shared().async([self] {
+        if (!self) return;
+        self->needsDisplay();
+        Window* window = Application::shared().keyWindow();
+        if (!window) window = Application::shared().lastWindow();
+        if (window) {
+            if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+            self->setParent(window);
+            self->QWidget::show();
+            self->raise();
+            window->raiseOverlays();
+        } else {
+            self->QWidget::show();
+        }
+        self->performPresentationAnimation();
+        emit self->presented();
+    }, this);
+}
+
+void PopupCardPresentation::needsDisplay()
+{
+    const QSize screen = Application::mainScreenSize();
+    setGeometry(0, 0, screen.width(), screen.height());
+}
+
+double PopupCardPresentation::scaleAt(qint64 elapsedMs)
+{
+    static constexpr double kFrames[] = {0.8f, 1.05f, 0.98f, 1.0f};
+    if (elapsedMs <= 0) return kFrames[0];
+    if (elapsedMs >= kScaleDurationMs) return kFrames[3];
+    const double t = double(elapsedMs) / double(kScaleDurationMs) * 3.0; // three even segments
+    const int i = qMin(2, int(t));
+    const double f = t - i;
+    return kFrames[i] + (kFrames[i + 1] - kFrames[i]) * f;
+}
+
+void PopupCardPresentation::performPresentationAnimation()
+{
+    stopAnimation();
+    m_scaled = m_scaleTarget == ScaleTarget::Card && m_card ? m_card.data() : static_cast<QWidget*>(this);
+    auto* effect = new PopupScaleEffect(m_scaled);
+    m_scaled->setGraphicsEffect(effect); // the widget owns the effect
+    m_effect = effect;
+    m_fadeFrom = m_backdrop;
+    m_animStart = Scheduler::shared().nowMs();
+    applyScale(scaleAt(0));
+    QPointer<PopupCardPresentation> self(this);
+    m_animTask = Scheduler::shared().every(kFrameIntervalMs, [self] {
+        if (self) self->step();
+    }, this);
+}
+
+void PopupCardPresentation::step()
+{
+    const qint64 elapsed = Scheduler::shared().nowMs() - m_animStart;
+
+    const double f = qBound(0.0, double(elapsed) / double(kBackdropFadeMs), 1.0);
+    auto mix = [f](float a, float b) { return a + (b - a) * float(f); };
+    m_backdrop = QColor::fromRgbF(mix(m_fadeFrom.redF(), m_dimmed.redF()), mix(m_fadeFrom.greenF(), m_dimmed.greenF()),
+                                  mix(m_fadeFrom.blueF(), m_dimmed.blueF()), mix(m_fadeFrom.alphaF(), m_dimmed.alphaF()));
+    update();
+
+    applyScale(scaleAt(elapsed));
+    if (elapsed >= kScaleDurationMs) stopAnimation();
+}
+
+void PopupCardPresentation::applyScale(double scale)
+{
+    m_scale = scale;
+    if (m_effect) m_effect->setScale(scale);
+}
+
+void PopupCardPresentation::stopAnimation()
+{
+    if (m_animTask) {
+        Scheduler::shared().cancel(m_animTask);
+        m_animTask = 0;
+    }
+    m_scale = 1.0;
+    if (m_scaled && m_effect && m_scaled->graphicsEffect() == m_effect) m_scaled->setGraphicsEffect(nullptr);
+    m_effect = nullptr;
+    m_scaled = nullptr;
+}
+
+void PopupCardPresentation::dismiss()
+{
+    stopAnimation();
+    hide();
+    setParent(nullptr);
+    emit dismissed();
+    if (m_deleteOnDismiss) deleteLater();
+}
+
+void PopupCardPresentation::setCloseGlyph(QAbstractButton* button, double size)
+{
+    if (!button) return;
+    button->setFont(iconFont(size));
+    button->setText(glyphText(0xE6D4));
+}
+
+void PopupCardPresentation::paintEvent(QPaintEvent*)
+{
+    if (m_backdrop.alpha() == 0) return;
+    QPainter p(this);
+    p.fillRect(rect(), m_backdrop);
+}
+
+void PopupCardPresentation::mousePressEvent(QMouseEvent* e)
+{
+    // The backdrop swallows the touch: it ends editing and never closes the pop-up.
+    if (QWidget* w = window()) {
+        if (QWidget* focused = w->focusWidget()) focused->clearFocus();
+    }
+    resignInputs();
+    e->accept();
+}
+
+void PopupCardPresentation::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+} // namespace rwa

@@ -1,0 +1,65 @@
+#pragma once
+// An image view that takes taps: addTarget(target, action) and a touch that ends
+// on the view sends the action with the view itself (there is no test that the
+// touch ended inside, and the touch is not passed on). Without a target a tap does
+// nothing. It draws its image in a content mode, and loads remote images through
+// the shared ImageLoader:
+//
+//     auto* iv = new RWImageView(QRect(0, 0, w, h), pager);
+//     iv->setContentMode(RWImageView::ScaleAspectFill);
+//     iv->setImageWithURL(url, Bundle::image("noavatar_middle"));
+//     iv->addTarget(this, [this](RWImageView* v) { openPhoto(tagOf(v)); });
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
+namespace rwa {
+
+class RWImageView : public QLabel {
+    Q_OBJECT
+public:
+    using Action = std::function<void(RWImageView* sender)>;
+    enum ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+    Q_ENUM(ContentMode)
+
+    explicit RWImageView(QWidget* parent = nullptr);
+    // initWithFrame: user interaction on.
+    explicit RWImageView(const QRect& frame, QWidget* parent = nullptr);
+
+    void addTarget(QObject* target, Action action);
+    QObject* target() const { return m_target; }
+    bool hasAction() const { return bool(m_action); }
+
+    void setImage(const QPixmap& image) { setPixmap(image); }
+    QPixmap image() const { return pixmap(); }
+    // Shows `placeholder` (or the cached picture) at once, then the loaded picture.
+    void setImageWithURL(const QUrl& url, const QPixmap& placeholder = QPixmap());
+
+    ContentMode contentMode() const { return m_mode; }
+    void setContentMode(ContentMode mode);
+    // Clips the image to the view (on by default for ScaleAspectFill).
+    bool clipsToBounds() const { return m_clips; }
+    void setClipsToBounds(bool on);
+
+    // Whether touches reach the view (on by default for this class).
+    bool isUserInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+    void setUserInteractionEnabled(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
+
+    // Where the image is drawn in the view's coordinates for the content mode.
+    QRectF imageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QPointer<QObject> m_target;
+    Action m_action;
+    ContentMode m_mode = ScaleToFill;
+    bool m_clips = false;
+};
+
+} // namespace rwa

@@ -1,0 +1,47 @@
+#include "foundation/ui/UIColorRW.h"
+
+namespace rwa {
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+// Reads the leading hexadecimal digits of a pair, like a number scanner would:
+// "1G" reads 1, "G1" reads nothing (0).
+int scanHexPair(QStringView pair)
+{
+    int value = 0;
+    for (QChar c : pair) {
+        const int d = hexDigit(c);
+        if (d < 0) break;
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+} // namespace
+
+QColor colorWithHexString(const QString& text)
+{
+    QString s = text.trimmed().toUpper();
+    // The length test comes before any prefix is removed.
+    if (s.size() < 6) return clearColor();
+    if (s.startsWith(QLatin1String("0X"))) s.remove(0, 2);
+    if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
+    if (s.size() != 6) return clearColor();
+
+    const QStringView v(s);
+    const float r = float(scanHexPair(v.mid(0, 2))) / 255.0f;
+    const float g = float(scanHexPair(v.mid(2, 2))) / 255.0f;
+    const float b = float(scanHexPair(v.mid(4, 2))) / 255.0f;
+    return QColor::fromRgbF(r, g, b, 1.0f);
+}
+
+} // namespace rwa
