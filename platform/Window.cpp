@@ -43,6 +43,17 @@ void Window::setRootViewController(ViewController* vc)
     if (vc == m_root) return;
     ViewController* old = m_root;
     if (old) {
+        // Screens presented over the old root leave with it, top first.
+        QList<ViewController*> chain;
+        for (ViewController* c = old->presentedViewController(); c; c = c->presentedViewController()) chain.prepend(c);
+        for (ViewController* c : chain) {
+            if (c->isViewLoaded() && c->isOnScreen()) {
+                c->beginAppearanceTransition(false, false);
+                c->view()->hide();
+                c->endAppearanceTransition();
+            }
+            if (c->isViewLoaded()) c->view()->hide();
+        }
         if (old->isViewLoaded() && old->isOnScreen()) {
             old->beginAppearanceTransition(false, false);
             old->view()->hide();

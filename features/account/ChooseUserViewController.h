@@ -1,0 +1,36 @@
+#pragma once
+// The choice after a first sign-in with a social account ("完善资料"): complete a
+// new profile or bind the account to a phone account. Presented as the root of its
+// own navigation stack; it reads the social profile from the application
+// delegate's dataLoatDict.
+#include "platform/ViewController.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace rwa {
+
+class ChooseUserViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit ChooseUserViewController(QObject* parent = nullptr);
+    ~ChooseUserViewController() override;
+
+    // The back bar item (glyph in black), made on first use; its action is goBackAction.
+    QPushButton* backBBI();
+
+public slots:
+    // Dismisses the presented stack without animation.
+    void goBackAction();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    QPointer<QPushButton> m_backBBI;
+    QPointer<QPushButton> m_spacer;
+};
+
+} // namespace rwa

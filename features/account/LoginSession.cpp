@@ -1,0 +1,94 @@
+#include "features/account/LoginSession.h"
+
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/ServiceConfig.h"
+#include "platform/PushKit.h"
+#include "platform/UserDefaults.h"
+#include "platform/ValueReading.h"
+#include "platform/Window.h"
+
+#include <QSysInfo>
+
+namespace rwa {
+
+namespace {
+
+const QString kTokenKey = QStringLiteral("rwaToken");
+
+// The reply as it may rest in the defaults file: the token lives in the credential
+// store only, so no copy of it goes into "user" (at any depth).
+QVariant withoutToken(const QVariant& value)
+{
+    if (isDictionary(value)) {
+        QVariantMap out;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            if (it.key() == kTokenKey) continue;
+            out.insert(it.key(), withoutToken(it.value()));
+        }
+        return out;
+    }
+    if (isList(value)) {
+        QVariantList out;
+        for (const QVariant& v : value.toList()) out << withoutToken(v);
+        return out;
+    }
+    return value;
+}
+
+// A reply value as app-wide text: a text unchanged, a number in decimal, anything
+// else (absent, null, containers) no text.
+QString textOf(const QVariant& v)
+{
+    if (isText(v)) return v.toString();
+    if (isNumber(v)) return describe(v);
+    return QString();
+}
+
+} // namespace
+
+void setupLoginSession(const QVariantMap& reply)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    // 1. The session keys (an absent or null value removes the stored one).
+    defaults.setObject(QStringLiteral("user"), withoutToken(reply));
+    defaults.setObject(QStringLiteral("displayName"), reply.value(QStringLiteral("displayName")));
+    defaults.setObject(QStringLiteral("MemberID"), reply.value(QStringLiteral("MemberID")));
+    defaults.setObject(kTokenKey, reply.value(kTokenKey));
+    defaults.setObject(QStringLiteral("Progress"), reply.value(QStringLiteral("progress")));
+    defaults.synchronize();
+
+    AppDelegate* app = AppDelegate::shared();
+    // 2. Own main photo.
+    app->Photo1 = textOf(reply.value(QStringLiteral("mainPhoto")));
+    // 3. Identity-verification state.
+    const QVariant validate = reply.value(QStringLiteral("validateSatus"));
+    app->dic = isAbsent(validate) ? QVariantMap() : QVariantMap{{QStringLiteral("validateSatus"), validate}};
+    // 4. Session headers from what was just stored.
+    CKHttpCommunicate::applySessionHeaders();
+    // 5. Agent invitations left.
+    app->MatchmakerCount = readInteger(reply.value(QStringLiteral("MatchmakerCount")));
+    // 6. The tab bar replaces whatever the window showed.
+    if (Window* window = app->window()) window->setRootViewController(new TabBarController());
+}
+
+QString systemVersionText() { return QSysInfo::productVersion(); }
+
+QString currentPushRegistrationId() { return PushKit::shared().registrationID(); }
+
+QVariantMap signInDeviceFields(bool socialRoad)
+{
+    QVariantMap fields;
+    fields.insert(QStringLiteral("loginMethod"), 1);
+    const QString pushId =
+        socialRoad ? currentPushRegistrationId() : UserDefaults::standard().stringForKey(QStringLiteral("JPushID"));
+    if (!pushId.isEmpty()) fields.insert(QStringLiteral("JPushID"), pushId);
+    fields.insert(QStringLiteral("AppVersion"), ServiceConfig::shortVersion());
+    fields.insert(QStringLiteral("signupDevice"),
+                  (socialRoad ? QStringLiteral("ios %1") : QStringLiteral("iOS %1")).arg(systemVersionText()));
+    return fields;
+}
+
+} // namespace rwa
