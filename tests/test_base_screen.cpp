@@ -1,0 +1,182 @@
+// The base screen of pushed screens: its look, its back and edit items, the screens
+// that hide the edit item or replace the actions, and its timed page view.
+#include "app/ATNavigationController.h"
+#include "app/OneBaseViewController.h"
+#include "platform/Scheduler.h"
+#include "platform/UsageStats.h"
+#include "platform/Window.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace rwa;
+
+namespace {
+
+// A subclass as most screens are: it hides the edit item.
+class HidingScreen : public OneBaseViewController {
+protected:
+    void viewDidLoad() override
+    {
+        OneBaseViewController::viewDidLoad();
+        hiderightItem();
+    }
+};
+
+// A subclass that keeps the edit item and replaces its action.
+class EditingScreen : public OneBaseViewController {
+public:
+    int modifies = 0;
+    void Modify() override { ++modifies; }
+};
+
+// A subclass with its own back handling.
+class OwnBackScreen : public OneBaseViewController {
+public:
+    int backs = 0;
+    void goBackAction() override { ++backs; }
+};
+
+class BaseScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::resetSharedState();
+        window = std::make_unique<Window>();
+        root = new ViewController();
+        nav = ATNavigationController::createAppNavigationController(root);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    VirtualClock clock;
+    std::unique_ptr<Window> window;
+    ViewController* root = nullptr;
+    ATNavigationController* nav = nullptr;
+};
+
+TEST_F(BaseScreenTest, LookAndBarItems)
+{
+    auto* screen = new OneBaseViewController();
+    nav->pushViewController(screen, false);
+    NavigationBar* bar = nav->navigationBar();
+
+    EXPECT_EQ(screen->view()->palette().color(QPalette::Window), QColor(0xfa, 0xfa, 0xfa));
+    EXPECT_FALSE(bar->isBackButtonShown()) << "the platform's back button is hidden";
+
+    const QList<QWidget*> left = bar->leftItems();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0], screen->backBBI());
+    EXPECT_EQ(left[1]->size(), QSize(0, 0)) << "an empty custom button";
+    const QList<QWidget*> right = bar->rightItems();
+    ASSERT_EQ(right.size(), 2);
+    EXPECT_EQ(right[0]->size(), QSize(0, 0));
+    EXPECT_EQ(right[1], screen->ModifyBBI());
+
+    // The glyph items.
+    struct Glyph { QPushButton* button; QChar glyph; int fontSize; };
+    for (const Glyph& g : {Glyph{screen->backBBI(), QChar(0xE602), 20}, Glyph{screen->ModifyBBI(), QChar(0xE631), 24}}) {
+        EXPECT_EQ(g.button->text(), QString(g.glyph));
+        EXPECT_EQ(g.button->font().family(), QStringLiteral("iconfont"));
+        EXPECT_EQ(g.button->size(), QSize(50, 30));
+        EXPECT_TRUE(g.button->isVisible());
+    }
+    EXPECT_LT(screen->backBBI()->x(), bar->width() / 2) << "back on the left";
+    EXPECT_GT(screen->ModifyBBI()->x(), bar->width() / 2) << "edit on the right";
+    EXPECT_EQ(screen->backBBI(), screen->backBBI()) << "made once";
+}
+
+TEST_F(BaseScreenTest, BackItemPopsWithoutAnimation)
+{
+    auto* under = new HidingScreen();
+    auto* screen = new HidingScreen();
+    nav->pushViewController(under, false);
+    nav->pushViewController(screen, false);
+    QTest::mouseClick(screen->backBBI(), Qt::LeftButton);
+    EXPECT_FALSE(nav->isTransitioning()) << "no slide";
+    EXPECT_EQ(nav->topViewController(), under);
+    EXPECT_TRUE(under->isOnScreen()) << "on screen at once";
+    EXPECT_TRUE(under->backBBI()->isVisible()) << "the screen below shows its own back item";
+}
+
+TEST_F(BaseScreenTest, EditItemShownOrHidden)
+{
+    auto* editing = new EditingScreen();
+    nav->pushViewController(editing, false);
+    ASSERT_TRUE(editing->ModifyBBI()->isVisible());
+    QTest::mouseClick(editing->ModifyBBI(), Qt::LeftButton);
+    EXPECT_EQ(editing->modifies, 1) << "a tap runs Modify";
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+
+    auto* hiding = new HidingScreen();
+    nav->pushViewController(hiding, false);
+    EXPECT_TRUE(nav->navigationBar()->rightItems().isEmpty());
+    EXPECT_FALSE(hiding->ModifyBBI()->isVisible());
+    EXPECT_FALSE(editing->ModifyBBI()->isVisible()) << "the covered screen's item left the bar";
+    EXPECT_TRUE(hiding->backBBI()->isVisible());
+
+    // hiderightItem on the screen on top takes the item away at once.
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(editing->ModifyBBI()->isVisible());
+    editing->hiderightItem();
+    EXPECT_TRUE(nav->navigationBar()->rightItems().isEmpty());
+    EXPECT_FALSE(editing->ModifyBBI()->isVisible());
+}
+
+TEST_F(BaseScreenTest, ReplacedBackActionDoesNotPopButDragBackStillDoes)
+{
+    auto* screen = new OwnBackScreen();
+    nav->pushViewController(screen, false);
+    QTest::mouseClick(screen->backBBI(), Qt::LeftButton);
+    EXPECT_EQ(screen->backs, 1);
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    // The drag-back pops with its own slide.
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(20, 300));
+    for (int i = 1; i <= 6; ++i) {
+        clock.advance(20);
+        QTest::mouseMove(window.get(), QPoint(20 + 40 * i, 300));
+    }
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(260, 300));
+    EXPECT_EQ(nav->topViewController(), screen) << "still sliding out";
+    clock.advance(ATNavigationController::kFinishDurationMs / 2);
+    EXPECT_GT(nav->view()->x(), 240);
+    clock.advance(ATNavigationController::kFinishDurationMs);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(screen->backs, 1);
+}
+
+TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
+{
+    struct Case { QString page; int records; };
+    for (const Case& c : {Case{QStringLiteral("个人资料"), 4}, Case{QString(), 0}}) {
+        UsageStats::shared().clear();
+        auto* screen = new HidingScreen();
+        screen->setPageViewName(c.page);
+        nav->pushViewController(screen, true);
+        clock.advance(NavigationController::kTransitionMs + 50);
+        if (!c.page.isEmpty()) EXPECT_TRUE(UsageStats::shared().isPageOpen(c.page));
+        nav->pushViewController(new HidingScreen(), false); // covers it
+        if (!c.page.isEmpty()) EXPECT_FALSE(UsageStats::shared().isPageOpen(c.page));
+        nav->popViewControllerAnimated(false);               // on screen again
+        nav->popViewControllerAnimated(false);               // leaves
+        const auto& records = UsageStats::shared().records();
+        ASSERT_EQ(int(records.size()), c.records);
+        using K = UsageStats::Record::Kind;
+        const K kinds[] = {K::PageBegin, K::PageEnd, K::PageBegin, K::PageEnd};
+        for (int i = 0; i < c.records; ++i) {
+            EXPECT_EQ(records[i].kind, kinds[i]) << i;
+            EXPECT_EQ(records[i].name, c.page);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,589 @@
+// The navigation stack and its drag-back: push and pop with and without the slide,
+// the screens' lifecycle order, the screenshots kept for covered screens, and the
+// drag-back driven by real mouse events on an offscreen window.
+#include "app/ATNavigationController.h"
+#include "platform/Gestures.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/TabBarControllerBase.h"
+#include "platform/Window.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace rwa;
+
+namespace {
+
+using Log = QStringList;
+
+// A screen that writes its lifecycle calls into a log and fills its view with one colour.
+class RecordingScreen : public ViewController {
+public:
+    RecordingScreen(QString name, Log* log, QColor color = Qt::white) : m_name(std::move(name)), m_log(log), m_color(color)
+    {
+        setTitle(m_name);
+    }
+    QString name() const { return m_name; }
+
+protected:
+    void loadView() override
+    {
+        ViewController::loadView();
+        QPalette p = view()->palette();
+        p.setColor(QPalette::Window, m_color);
+        view()->setPalette(p);
+    }
+    void viewDidLoad() override { add(QStringLiteral("load")); }
+    void viewWillAppear(bool a) override { add(QStringLiteral("willAppear"), a); }
+    void viewDidAppear(bool a) override { add(QStringLiteral("didAppear"), a); }
+    void viewWillDisappear(bool a) override { add(QStringLiteral("willDisappear"), a); }
+    void viewDidDisappear(bool a) override { add(QStringLiteral("didDisappear"), a); }
+
+private:
+    void add(const QString& what, int animated = -1)
+    {
+        if (m_log) *m_log << (animated < 0 ? m_name + "." + what : QStringLiteral("%1.%2(%3)").arg(m_name, what).arg(animated));
+    }
+    QString m_name;
+    Log* m_log;
+    QColor m_color;
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::resetSharedState(); }
+    void TearDown() override
+    {
+        window.reset();
+        flushDeletes();
+        Application::setMainScreenSize(QSize());
+    }
+
+    // An app stack with a root screen, as the window's root, on screen.
+    ATNavigationController* makeStack(QColor rootColor = Qt::white)
+    {
+        window = std::make_unique<Window>();
+        auto* root = new RecordingScreen(QStringLiteral("A"), &log, rootColor);
+        auto* nav = ATNavigationController::createAppNavigationController(root);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        log.clear();
+        return nav;
+    }
+
+    RecordingScreen* screen(const QString& name, QColor color = Qt::white) { return new RecordingScreen(name, &log, color); }
+
+    // Drags with the left button on the window: press at `from`, jump to the point from
+    // which the last 100 ms run at `vx` points per second, then five 20 ms steps that end
+    // at a translation of `tx`; releases there (at the time of the last move).
+    void drag(QPoint from, int tx, int vx, bool release = true)
+    {
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        const int step = vx / 50;
+        QPoint p = from + QPoint(tx - 5 * step, 0);
+        clock.advance(20);
+        QTest::mouseMove(window.get(), p);
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(20);
+            p += QPoint(step, 0);
+            QTest::mouseMove(window.get(), p);
+        }
+        if (release) QTest::mouseRelease(window.get(), Qt::LeftButton, {}, p);
+    }
+
+    VirtualClock clock;
+    Log log;
+    std::unique_ptr<Window> window;
+};
+
+// --- push and pop ---
+
+class PushPop : public NavigationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PushPop, LifecycleOrderAndStack)
+{
+    const bool animated = GetParam();
+    const QString a = QString::number(int(animated));
+    auto* nav = makeStack();
+    ASSERT_EQ(nav->viewControllers().size(), 1);
+
+    auto* b = screen(QStringLiteral("B"));
+    nav->pushViewController(b, animated);
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->isTransitioning(), animated);
+    if (animated) {
+        EXPECT_EQ(log, (Log{"B.load", "A.willDisappear(1)", "B.willAppear(1)"})) << "did-calls wait for the slide";
+        clock.advance(NavigationController::kTransitionMs / 2);
+        const int x = b->view()->x();
+        EXPECT_GT(x, 0);
+        EXPECT_LT(x, window->width()) << "half-way the new screen is sliding in";
+        clock.advance(NavigationController::kTransitionMs);
+    }
+    EXPECT_FALSE(nav->isTransitioning());
+    EXPECT_EQ(log, (Log{"B.load", "A.willDisappear(" + a + ")", "B.willAppear(" + a + ")", "A.didDisappear(" + a + ")",
+                        "B.didAppear(" + a + ")"}));
+    EXPECT_EQ(b->view()->x(), 0);
+    EXPECT_TRUE(b->view()->isVisible());
+    EXPECT_FALSE(nav->viewControllers().first()->view()->isVisible());
+
+    log.clear();
+    QPointer<ViewController> popped = nav->popViewControllerAnimated(animated);
+    EXPECT_EQ(popped, b);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    if (animated) {
+        EXPECT_EQ(log, (Log{"B.willDisappear(1)", "A.willAppear(1)"}));
+        clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
+    }
+    EXPECT_EQ(log, (Log{"B.willDisappear(" + a + ")", "A.willAppear(" + a + ")", "B.didDisappear(" + a + ")",
+                        "A.didAppear(" + a + ")"}));
+    flushDeletes();
+    EXPECT_TRUE(popped.isNull()) << "a popped screen goes away";
+    EXPECT_EQ(nav->popViewControllerAnimated(animated), nullptr) << "the root is never popped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, PushPop, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Animated") : std::string("NotAnimated");
+});
+
+TEST_F(NavigationTest, PopToAndReplaceStackCallOnlyTheScreensOnView)
+{
+    auto* nav = makeStack();
+    auto* b = screen(QStringLiteral("B"));
+    QPointer<ViewController> c = screen(QStringLiteral("C"));
+    auto* d = screen(QStringLiteral("D"));
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    nav->pushViewController(d, false);
+    log.clear();
+
+    nav->popToViewController(b, true);
+    clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
+    EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{nav->viewControllers().first(), b}));
+    EXPECT_EQ(log, (Log{"D.willDisappear(1)", "B.willAppear(1)", "D.didDisappear(1)", "B.didAppear(1)"}))
+        << "C was covered all along and gets no calls";
+    flushDeletes();
+    EXPECT_TRUE(c.isNull());
+
+    log.clear();
+    ViewController* root = nav->viewControllers().first();
+    auto* e = screen(QStringLiteral("E"));
+    nav->setViewControllers({root, e}, false);
+    EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{root, e}));
+    EXPECT_EQ(log, (Log{"E.load", "B.willDisappear(0)", "E.willAppear(0)", "B.didDisappear(0)", "E.didAppear(0)"}));
+
+    log.clear();
+    nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{root}));
+    EXPECT_EQ(log, (Log{"E.willDisappear(0)", "A.willAppear(0)", "E.didDisappear(0)", "A.didAppear(0)"}));
+}
+
+TEST_F(NavigationTest, NewOperationDuringSlideFinishesTheSlideFirst)
+{
+    auto* nav = makeStack();
+    auto* b = screen(QStringLiteral("B"));
+    auto* c = screen(QStringLiteral("C"));
+    nav->pushViewController(b, true);
+    clock.advance(100);
+    nav->pushViewController(c, true);
+    EXPECT_EQ(log, (Log{"B.load", "A.willDisappear(1)", "B.willAppear(1)", "A.didDisappear(1)", "B.didAppear(1)", "C.load",
+                        "B.willDisappear(1)", "C.willAppear(1)"}));
+    EXPECT_EQ(b->view()->x(), 0) << "the first slide jumped to its end";
+    clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
+    EXPECT_EQ(nav->topViewController(), c);
+    EXPECT_EQ(log.last(), "C.didAppear(1)");
+}
+
+TEST_F(NavigationTest, BarLookAndPlatformBackButton)
+{
+    auto* nav = makeStack();
+    NavigationBar* bar = nav->navigationBar();
+    EXPECT_EQ(bar->barTintColor(), QColor(0xf7, 0xaa, 0xa5));
+    EXPECT_EQ(bar->height(), NavigationBar::kHeight);
+    EXPECT_TRUE(bar->isShadowImageHidden());
+    EXPECT_EQ(bar->title(), QString()) << "the root's title is the stack's empty title";
+    EXPECT_EQ(bar->titleTextAttributes().foregroundColor, QColor(Qt::white));
+    EXPECT_EQ(bar->titleTextAttributes().font.pixelSize(), 20);
+    EXPECT_EQ(NavigationBar::barButtonTitleTextAttributes().foregroundColor, QColor(Qt::black));
+    EXPECT_EQ(NavigationBar::barButtonTitleTextAttributes().font.pixelSize(), 20);
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xf7, 0xaa, 0xa5)) << "the status strip shows the bar colour";
+    EXPECT_EQ(shot.pixelColor(5, NavigationBar::kHeight - 1), QColor(0xf7, 0xaa, 0xa5)) << "no hairline under the bar";
+    EXPECT_FALSE(bar->isBackButtonShown());
+
+    // A plain pushed screen without own items gets the platform's back button.
+    auto* b = screen(QStringLiteral("B"));
+    nav->pushViewController(b, false);
+    EXPECT_TRUE(bar->isBackButtonShown());
+    EXPECT_EQ(bar->title(), QStringLiteral("B"));
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_FALSE(bar->isBackButtonShown());
+}
+
+TEST_F(NavigationTest, InitialiserNeedsARootScreen)
+{
+    EXPECT_EQ(ATNavigationController::initNoTransparentOverWithRootViewController(
+                  nullptr, Qt::red, QString(), TextAttributes::systemFont(Qt::black, 20), TextAttributes::systemFont(Qt::white, 20)),
+              nullptr);
+    auto* root = screen(QStringLiteral("R"));
+    std::unique_ptr<ATNavigationController> nav(ATNavigationController::initNoTransparentOverWithRootViewController(
+        root, QColor(0x10, 0x20, 0x30), QStringLiteral("T"), TextAttributes::systemFont(Qt::red, 17),
+        TextAttributes::systemFont(Qt::green, 18)));
+    ASSERT_TRUE(nav);
+    EXPECT_FALSE(root->isViewLoaded()) << "the stack loads no view before it is shown";
+    EXPECT_EQ(root->title(), QStringLiteral("T"));
+    EXPECT_EQ(NavigationBar::barButtonTitleTextAttributes().foregroundColor, QColor(Qt::red)) << "an app-wide setting";
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(nav->navigationBar()->titleTextAttributes().font.pixelSize(), 18);
+}
+
+// --- screenshots ---
+
+QColor centreColour(const QPixmap& p)
+{
+    const QImage img = p.toImage();
+    return img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+TEST_F(NavigationTest, ScreenshotsLiveWhileTheirScreenIsCovered)
+{
+    auto* nav = makeStack(QColor(200, 0, 0));
+    ViewController* a = nav->viewControllers().first();
+    auto* b = screen(QStringLiteral("B"), QColor(0, 200, 0));
+    auto* c = screen(QStringLiteral("C"), QColor(0, 0, 200));
+    auto* d = screen(QStringLiteral("D"), QColor(200, 200, 0));
+    EXPECT_TRUE(nav->lastScreenShot().isNull());
+    nav->pushViewController(b, false);
+    ASSERT_EQ(nav->screenShotsDict().keys(), QStringList{ATNavigationController::pointer(a)});
+    EXPECT_EQ(nav->lastScreenShot().size(), window->size());
+    EXPECT_EQ(centreColour(nav->lastScreenShot()), QColor(200, 0, 0)) << "the shot shows the covered screen";
+    nav->pushViewController(c, false);
+    nav->pushViewController(d, false);
+    EXPECT_EQ(nav->screenShotsDict().size(), 3);
+    EXPECT_EQ(centreColour(nav->lastScreenShot()), QColor(0, 0, 200));
+    EXPECT_EQ(ATNavigationController::pointer(c), QString::asprintf("%p", static_cast<void*>(c)));
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(nav->screenShotsDict().contains(ATNavigationController::pointer(c))) << "C is on screen again";
+    EXPECT_EQ(nav->screenShotsDict().size(), 2);
+
+    nav->popToRootViewControllerAnimated(false);
+    EXPECT_TRUE(nav->screenShotsDict().isEmpty()) << "pushing three and popping to the root keeps nothing";
+}
+
+TEST_F(NavigationTest, ReplacingTheStackKeepsAFreshShotOfTheTopAndDropsRemovedScreens)
+{
+    auto* nav = makeStack(QColor(200, 0, 0));
+    ViewController* a = nav->viewControllers().first();
+    auto* b = screen(QStringLiteral("B"), QColor(0, 200, 0));
+    auto* c = screen(QStringLiteral("C"), QColor(0, 0, 200));
+    auto* e = screen(QStringLiteral("E"), QColor(0, 200, 200));
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    ASSERT_EQ(nav->screenShotsDict().size(), 2);
+
+    nav->setViewControllers({a, c, e}, false);
+    const QStringList keys = nav->screenShotsDict().keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
+              (QSet<QString>{ATNavigationController::pointer(a), ATNavigationController::pointer(c)}));
+    EXPECT_EQ(centreColour(nav->screenShotsDict().value(ATNavigationController::pointer(c))), QColor(0, 0, 200))
+        << "a fresh shot of the screen that was on top";
+    EXPECT_EQ(centreColour(nav->lastScreenShot()), QColor(0, 0, 200));
+
+    nav->setViewControllers({a, e}, false);
+    const QStringList after = nav->screenShotsDict().keys();
+    EXPECT_EQ(QSet<QString>(after.begin(), after.end()),
+              (QSet<QString>{ATNavigationController::pointer(a), ATNavigationController::pointer(e)}))
+        << "C's shot is dropped with C; E, on top and kept, was shot again";
+}
+
+TEST_F(NavigationTest, InATabBarTheShotShowsTheWholeTabBarScreen)
+{
+    window = std::make_unique<Window>();
+    auto* tabs = new TabBarControllerBase();
+    auto* nav = ATNavigationController::createAppNavigationController(screen(QStringLiteral("A"), QColor(200, 0, 0)));
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    nav->pushViewController(screen(QStringLiteral("B")), false);
+    const QImage shot = nav->lastScreenShot().toImage();
+    ASSERT_EQ(shot.size(), window->size());
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(200, 0, 0));
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() - TabBarControllerBase::kBarHeight / 2), QColor(200, 0, 0))
+        << "the tab bar is in the shot";
+}
+
+// --- drag-back ---
+
+struct ReleaseCase {
+    const char* name;
+    int tx;
+    int vx;
+    bool pops;
+    double projected;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
+class DragRelease : public NavigationTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(DragRelease, CompletesOrSpringsBack)
+{
+    const ReleaseCase rc = GetParam();
+    Application::setMainScreenSize(QSize(320, 568));
+    auto* nav = makeStack(QColor(200, 0, 0));
+    ViewController* root = nav->viewControllers().first();
+    QPointer<ViewController> b = screen(QStringLiteral("B"), QColor(0, 0, 200));
+    nav->pushViewController(b, false);
+    log.clear();
+    QSignalSpy finished(nav, &ATNavigationController::dragBackFinished);
+
+    drag(QPoint(10, 300), rc.tx, rc.vx, /*release=*/false);
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Dragging);
+    const int expectedX = std::clamp(rc.tx, 0, 320);
+    EXPECT_EQ(nav->view()->x(), expectedX) << "the stack follows the finger";
+    EXPECT_TRUE(nav->backgroundView()->isVisible());
+    EXPECT_EQ(nav->backgroundView()->parentWidget(), window.get()) << "under the stack's view, in its superview";
+    EXPECT_EQ(centreColour(nav->lastScreenShotView()->image()), QColor(200, 0, 0));
+    EXPECT_NEAR(nav->lastScreenBlackMask()->alpha(), 0.6 * (1.0 - expectedX / 320.0), 1e-9);
+    EXPECT_NEAR(nav->lastScreenShotView()->scale(), 0.95 + 0.05 * expectedX / 320.0, 1e-9);
+    EXPECT_TRUE(log.isEmpty()) << "a drag calls no lifecycle methods";
+
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(10 + rc.tx, 300));
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Finishing);
+    const auto outcome = nav->lastRelease();
+    EXPECT_EQ(outcome.pops, rc.pops);
+    EXPECT_NEAR(outcome.projectedEnd, rc.projected, 1e-6);
+    EXPECT_TRUE(std::isfinite(outcome.springVelocity));
+
+    clock.advance(ATNavigationController::kFinishDurationMs / 2);
+    const int mid = nav->view()->x();
+    if (rc.pops) EXPECT_GE(mid, expectedX);
+    else EXPECT_LE(mid, expectedX);
+    clock.advance(ATNavigationController::kFinishDurationMs);
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Idle);
+    EXPECT_EQ(nav->view()->geometry(), QRect(0, 0, 320, 568)) << "the stack's view is back at rest";
+    EXPECT_FALSE(nav->backgroundView()->isVisible());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().first().toBool(), rc.pops);
+    if (rc.pops) {
+        EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{root}));
+        EXPECT_EQ(log, (Log{"B.willDisappear(0)", "A.willAppear(0)", "B.didDisappear(0)", "A.didAppear(0)"}));
+        flushDeletes();
+        EXPECT_TRUE(b.isNull());
+        EXPECT_TRUE(nav->screenShotsDict().isEmpty());
+    } else {
+        EXPECT_EQ(nav->viewControllers().size(), 2);
+        EXPECT_TRUE(log.isEmpty());
+    }
+}
+
+// A 320-point screen: the threshold is 96 points.
+INSTANTIATE_TEST_SUITE_P(Navigation, DragRelease, ::testing::Values(
+    ReleaseCase{"SlowShortDragSpringsBack", 64, 100, false, 84},
+    ReleaseCase{"FasterShortDragPops", 64, 200, true, 104},
+    ReleaseCase{"ExactlyAtThresholdSpringsBack", 96, 0, false, 96},
+    ReleaseCase{"JustPastThresholdPops", 100, 0, true, 100},
+    ReleaseCase{"BeyondTheScreenWidthPops", 340, 0, true, 340},
+    ReleaseCase{"NegativeProjectionSpringsBack", 20, -300, false, 0},
+    ReleaseCase{"LongDragFlungBackSpringsBack", 200, -800, false, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DragBackRelease, SpringVelocityIsZeroWhenNothingIsLeftToCover)
+{
+    struct Case { double tx, vx; bool pops; double velocity; };
+    const Case cases[] = {
+        {0, 350, false, 0},      // release at rest with a velocity: nothing to cover
+        {0, -500, false, 0},
+        {375, 900, true, 0},     // at the far edge
+        {300, 150, true, 150.0 / 75.0},
+        {50, -100, false, 100.0 / 50.0},
+    };
+    for (const Case& c : cases) {
+        const auto out = ATNavigationController::releaseOutcome(c.tx, c.vx, 375);
+        EXPECT_EQ(out.pops, c.pops) << c.tx << " " << c.vx;
+        EXPECT_TRUE(std::isfinite(out.springVelocity));
+        EXPECT_DOUBLE_EQ(out.springVelocity, c.velocity) << c.tx << " " << c.vx;
+    }
+    // The spring's path from rest: from 0 to 1, never backwards, never past the end.
+    double last = 0;
+    for (int i = 0; i <= 100; ++i) {
+        const double p = ATNavigationController::springProgress(i / 100.0, 0);
+        EXPECT_GE(p, last - 1e-12);
+        EXPECT_LE(p, 1.0);
+        last = p;
+    }
+    EXPECT_EQ(ATNavigationController::springProgress(1.0, 0), 1.0);
+}
+
+TEST_F(NavigationTest, ReleaseAtRestWithAVelocitySpringsBackWithoutMoving)
+{
+    auto* nav = makeStack();
+    nav->pushViewController(screen(QStringLiteral("B")), false);
+    // Out to the right and quickly back to the start: a velocity, but no distance left.
+    drag(QPoint(20, 300), 0, -400);
+    const auto outcome = nav->lastRelease();
+    EXPECT_FALSE(outcome.pops);
+    EXPECT_EQ(outcome.distance, 0.0);
+    EXPECT_EQ(outcome.springVelocity, 0.0);
+    for (int t = 0; t < ATNavigationController::kFinishDurationMs + 50; t += Animation::kFrameMs) {
+        clock.advance(Animation::kFrameMs);
+        EXPECT_EQ(nav->view()->x(), 0);
+        EXPECT_NEAR(nav->lastScreenBlackMask()->alpha(), 0.6, 1e-9);
+    }
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Idle);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+}
+
+TEST_F(NavigationTest, WhereADragMayStart)
+{
+    struct Case { const char* name; int pressX; int stackSize; bool disabled; bool drags; };
+    const Case cases[] = {
+        {"left third", 20, 2, false, true},
+        {"just left of two thirds", 249, 2, false, true},
+        {"at two thirds", 250, 2, false, false},   // 375 * 2 / 3 = 250
+        {"right of two thirds", 300, 2, false, false},
+        {"stack of one", 20, 1, false, false},
+        {"drag-back disabled", 20, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* nav = makeStack();
+        if (c.stackSize == 2) nav->pushViewController(screen(QStringLiteral("B")), false);
+        nav->setDisableDragBack(c.disabled);
+        EXPECT_EQ(nav->gestureRecognizerShouldReceiveTouch(*nav->panGestureRecognizer(), QPointF(c.pressX, 300)), c.drags);
+        drag(QPoint(c.pressX, 300), 60, 100, /*release=*/false);
+        EXPECT_EQ(nav->movingState() == ATNavigationController::Dragging, c.drags);
+        EXPECT_EQ(nav->view()->x(), c.drags ? 60 : 0);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(c.pressX + 60, 300));
+        clock.advance(ATNavigationController::kFinishDurationMs + 50);
+        EXPECT_EQ(nav->viewControllers().size(), c.stackSize);
+    }
+}
+
+TEST_F(NavigationTest, MovingSetsPositionDimmingAndScale)
+{
+    auto* nav = makeStack();
+    nav->pushViewController(screen(QStringLiteral("B")), false);
+    struct Case { float x; int expectedX; double alpha; double scale; };
+    const Case cases[] = {
+        {0, 0, 0.6, 0.95},
+        {187.5f, 188, 0.3, 0.975},
+        {-50, 0, 0.6, 0.95},          // clamped to the screen
+        {500, 375, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        nav->moveViewWithX(c.x);
+        EXPECT_EQ(nav->view()->x(), c.expectedX) << c.x;
+        EXPECT_NEAR(nav->lastScreenBlackMask()->alpha(), c.alpha, 1e-9) << c.x;
+        EXPECT_NEAR(nav->lastScreenShotView()->scale(), c.scale, 1e-9) << c.x;
+        EXPECT_EQ(nav->view()->y(), 0);
+    }
+}
+
+TEST_F(NavigationTest, ANewDragDuringTheFinishingAnimationDoesNothing)
+{
+    auto* nav = makeStack();
+    nav->pushViewController(screen(QStringLiteral("B")), false);
+    nav->pushViewController(screen(QStringLiteral("C")), false);
+    drag(QPoint(10, 300), 80, 0); // springs back
+    ASSERT_EQ(nav->movingState(), ATNavigationController::Finishing);
+    ASSERT_FALSE(nav->lastRelease().pops);
+    clock.advance(100);
+    const int x = nav->view()->x();
+    ASSERT_GT(x, 0);
+    // A second drag on the returning screen, fast enough to pop if it counted.
+    drag(QPoint(x + 60, 300), 150, 500, /*release=*/false);
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Finishing);
+    EXPECT_LE(nav->view()->x(), x) << "the finger does not move the finishing screen";
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(x + 210, 300));
+    clock.advance(ATNavigationController::kFinishDurationMs);
+    EXPECT_EQ(nav->movingState(), ATNavigationController::Idle);
+    EXPECT_EQ(nav->view()->x(), 0);
+    EXPECT_EQ(nav->viewControllers().size(), 3) << "neither drag popped";
+}
+
+TEST_F(NavigationTest, ADragTakesTheTouchFromAButtonButATapStillClicks)
+{
+    auto* nav = makeStack();
+    auto* b = screen(QStringLiteral("B"));
+    nav->pushViewController(b, false);
+    auto* button = new QPushButton(QStringLiteral("go"), b->view());
+    button->setGeometry(0, 200, 200, 60);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_TRUE(button->isDown());
+    for (int i = 1; i <= 10; ++i) {
+        clock.advance(20);
+        QTest::mouseMove(window.get(), QPoint(20 + 3 * i, 230));
+    }
+    EXPECT_EQ(nav->view()->x(), 30);
+    EXPECT_FALSE(button->isDown()) << "the drag cancelled the button's touch";
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(50, 230));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(nav->lastRelease().pops);
+    clock.advance(ATNavigationController::kFinishDurationMs + 50);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_EQ(clicks, 1) << "a touch that does not move is the button's";
+}
+
+TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)
+{
+    auto* nav = makeStack();
+    auto* b = screen(QStringLiteral("B"));
+    nav->pushViewController(b, false);
+    auto* area = new QWidget(b->view());
+    area->setGeometry(0, 100, 375, 400);
+    area->show();
+    auto* other = new PanGestureRecognizer(area);
+    bool answer = false;
+    int asked = 0;
+    other->setAction([&](GestureRecognizer& r) {
+        if (r.state() != GestureRecognizer::State::Changed) return;
+        ++asked;
+        answer = nav->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*nav->panGestureRecognizer(), r);
+    });
+    struct Case { const char* name; QPoint from, to; bool simultaneous; };
+    const Case cases[] = {
+        {"leftward, right of a third", {300, 300}, {240, 305}, true},
+        {"rightward", {300, 300}, {360, 305}, false},
+        {"mostly vertical", {300, 300}, {290, 360}, false},
+        {"ends left of a third", {200, 300}, {100, 300}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked = 0;
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, c.from);
+        const QPoint step = (c.to - c.from) / 4;
+        QPoint p = c.from;
+        for (int i = 0; i < 4; ++i) {
+            clock.advance(20);
+            p += step;
+            QTest::mouseMove(window.get(), p);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, p);
+        clock.advance(ATNavigationController::kFinishDurationMs + 50);
+        ASSERT_GT(asked, 0);
+        EXPECT_EQ(answer, c.simultaneous);
+    }
+    TapGestureRecognizer tap(area);
+    EXPECT_FALSE(nav->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*nav->panGestureRecognizer(), tap))
+        << "only pans run along";
+}
+
+} // namespace
