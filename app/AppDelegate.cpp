@@ -20,7 +20,12 @@ AppDelegate* AppDelegate::shared()
     return instance;
 }
 
-AppDelegate::AppDelegate() { resetToLaunchValues(); }
+AppDelegate::AppDelegate()
+{
+    resetToLaunchValues();
+    // The system hands device tokens and remote notifications to the application delegate.
+    PushRouting::connectSystemCallbacks(this);
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -86,6 +91,7 @@ void AppDelegate::resetToLaunchValues()
     nav3 = nullptr;
     nav4 = nullptr;
     nav5 = nullptr;
+    PushRouting::shared().resetToLaunchValues();
 }
 
 void AppDelegate::resetMemberFields()
@@ -146,6 +152,26 @@ void AppDelegate::showWindowHome()
     ViewController* root = w ? w->rootViewController() : nullptr;
     if (!root) return;
     root->presentViewController(new LoginViewController(), true);
+}
+
+// ---- pushes -------------------------------------------------------------------------
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
+{
+    PushRouting::shared().didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo,
+                                               const std::function<void(BackgroundFetchResult)>& completionHandler)
+{
+    PushRouting::shared().didReceiveRemoteNotification(userInfo, completionHandler);
+}
+
+void AppDelegate::loadView11() { PushRouting::shared().loadView11(); }
+
+void AppDelegate::networkDidReceiveMessage33(const Notification& notification)
+{
+    PushRouting::shared().networkDidReceiveMessage33(notification.userInfo);
 }
 
 } // namespace rwa

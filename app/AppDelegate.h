@@ -7,11 +7,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
+#include "app/PushRouting.h"
+#include "platform/NotificationCenter.h"
+
+#include <functional>
 
 namespace rwa {
 
@@ -47,6 +53,54 @@ public:
 
     // Presents a new login screen, animated, over the window's root screen.
     virtual void showWindowHome();
+
+    // --- start-up (app/AppDelegateLaunch.cpp) ---
+    // The launch as the platform runs it: the window is made first (setWindow), then
+    // willFinish and didFinish with the launch options (a launch by a push holds it
+    // under PushKit::launchOptionsRemoteNotificationKey()). Both answer true.
+    bool application_willFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+    bool application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+    // The three roads away from the launch advertisement: tapped, skipped (or no
+    // network, no advertisement), and the time-out 5.2 s after launch.
+    void onTap1change();
+    void onTap2change();
+    void launchGuideTimeout();
+    static constexpr qint64 kLaunchGuideTimeoutMs = 5200;
+    // Starts the reachability monitor with reachabilityStatusChanged as its callback.
+    void isConnectionAvailable();
+    void reachabilityStatusChanged(int status); // a Reachability::Status
+    // The stored-session check ("/Member/CheckLogin") and its two callbacks.
+    void checkLogin();
+    void checkLoginSucceeded(const QVariant& reply);
+    void checkLoginFailed();
+    // The parameters of the stored-session check.
+    static QVariantMap checkLoginParameters();
+    // A member is stored: the user default "MemberID" is not "(null)".
+    static bool hasStoredMember();
+    // The launch advertisement this launch made (null once start-up replaced it).
+    ViewController* rwaguide() const { return m_rwaguide; }
+
+    // Life cycle of the application (connected to Application's state signals).
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillResignActive() {}
+    void applicationDidBecomeActive() {}
+    void applicationWillTerminate() {}
+    // A URL another app opened the client with: the sharing kit first, then, while an
+    // activity payment runs, the payment kit. Answers whether the sharing kit claimed it.
+    bool application_openURL(const QUrl& url, const QString& sourceApplication = {}, const QVariant& annotation = {});
+
+    // --- pushes (the work is done in app/PushRouting.h) ---
+    // The system's device token for remote notifications: kept in deviceToken11 and
+    // handed to the push kit; a device registration waiting for it goes out.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    // A remote notification: routed by the application state (active, opened, background).
+    void didReceiveRemoteNotification(const QVariantMap& userInfo,
+                                      const std::function<void(BackgroundFetchResult)>& completionHandler);
+    // "AppDelegate" (a member signed in): registers the device for pushes.
+    void loadView11();
+    // The push kit's in-app message channel.
+    void networkDidReceiveMessage33(const Notification& notification);
 
     // --- member and session ---
     QString imgdomain;                 // prefix of every image URL
@@ -108,6 +162,9 @@ protected:
     AppDelegate();
 
 private:
+    void setRoot(ViewController* vc);
+    QPointer<ViewController> m_rwaguide;
+    quint64 m_launchTimeoutTask = 0;
     QPointer<Window> m_window;
     AppJumeDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateLife;

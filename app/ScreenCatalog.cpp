@@ -1,6 +1,7 @@
 // Every screen class that the app creates by name. Add a line for each new screen.
 #include "platform/ScreenRegistry.h"
 
+#include "app/RWAGuideViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -23,6 +24,7 @@ namespace rwa {
 void registerAppScreens()
 {
     registerScreenClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    registerScreenClass<RWAGuideViewController>(QStringLiteral("RWAGuideViewController"));
     registerScreenClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
     registerScreenClass<GuideViewController>(QStringLiteral("GuideViewController"));
     registerScreenClass<ChooseUserViewController>(QStringLiteral("ChooseUserViewController"));

@@ -1,7 +1,234 @@
+// The app's entry point.
+//
+//   rwa_app                       runs the app (against the embedded service double
+//                                 with sample data unless RWA_API_ROOT is set)
+//   rwa_app --launch-push '<json>' runs it as if launched by that push
+//   rwa_app --push '<json>'       sends a push to the running app and exits
+//                                 (see PushKit::handlePayload for the shapes)
+//
+// With RWA_SHOTS_DIR set (offscreen, no display) it walks the road from the launch
+// advertisement through the landing screen and the phone sign-in with the sample
+// account to the tab bar, writes a PNG of each screen to that folder and exits.
+#include "app/AppDelegate.h"
+#include "app/RWAGuideViewController.h"
+#include "app/TabBarController.h"
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginViewController.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/ui/IconFont.h"
+#include "platform/AppPaths.h"
+#include "platform/PushKit.h"
+#include "platform/Window.h"
+#include "tools/servicedouble/SampleData.h"
+#include "tools/servicedouble/ServiceDouble.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The value after `flag` on the command line, or null.
+const char* argValue(int argc, char** argv, const char* flag)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
+    return nullptr;
+}
+
+int sendPush(int argc, char** argv, const char* json)
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    if (!rwa::PushKit::sendToRunningApp(QByteArray(json), &error)) {
+        std::fprintf(stderr, "push not delivered: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("push delivered\n");
+    return 0;
+}
+
+// ---- the offscreen road ---------------------------------------------------------------
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms) { waitUntil([] { return false; }, ms); }
+
+// A touch on the middle of a view, as the window delivers it.
+void tap(QWidget* view)
+{
+    QWidget* top = view->window();
+    const QPoint at = view->mapTo(top, view->rect().center());
+    QWidget* target = top->childAt(at);
+    if (!target) target = top;
+    const QPointF local = target->mapFrom(top, at);
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+class Road {
+public:
+    Road(rwa::Window* window, const QString& dir) : m_window(window), m_dir(dir) {}
+
+    bool shoot(const QString& name)
+    {
+        settle(300);
+        const QString path = QDir(m_dir).filePath(name + QStringLiteral(".png"));
+        if (!m_window->grab().save(path, "PNG")) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("  %s\n", qPrintable(path));
+        std::fflush(stdout);
+        return true;
+    }
+
+    bool fail(const char* what)
+    {
+        std::fprintf(stderr, "the demo road stopped: %s\n", what);
+        return false;
+    }
+
+    bool run()
+    {
+        auto* app = rwa::AppDelegate::shared();
+        // 1. the launch advertisement, with its picture once it has arrived
+        auto* guide = qobject_cast<rwa::RWAGuideViewController*>(app->rwaguide());
+        if (!guide) return fail("no launch advertisement");
+        waitUntil([guide] { return guide->advertisementShown(); }, 4000);
+        if (!shoot(QStringLiteral("01-launch-advertisement"))) return false;
+
+        // 2. skip it (or let the launch time-out end it): the landing screen
+        if (guide->passView() && guide->passView()->isVisible()) tap(guide->passView());
+        auto landing = [this] { return qobject_cast<rwa::GuideViewController*>(m_window->rootViewController()); };
+        if (!waitUntil([&] { return landing() != nullptr; }, 8000)) return fail("the landing screen did not come");
+        if (!shoot(QStringLiteral("02-landing"))) return false;
+
+        // 3. the phone login screen
+        rwa::GuideViewController* guideScreen = landing();
+        guideScreen->login()->click();
+        auto login = [guideScreen] {
+            return qobject_cast<rwa::LoginViewController*>(guideScreen->presentedViewController());
+        };
+        if (!waitUntil([&] { return login() && login()->isOnScreen(); }, 4000)) return fail("the login screen did not come");
+        settle(600);
+        rwa::LoginViewController* loginScreen = login();
+        const rwa::dbl::SampleAccount& account = rwa::dbl::sampleAccount();
+        loginScreen->nametext()->setText(QString::fromStdString(account.phone));
+        loginScreen->pwdtext()->setText(QString::fromStdString(account.password));
+        if (!shoot(QStringLiteral("03-login"))) return false;
+
+        // 4. sign in: the tab bar
+        loginScreen->logbutton()->click();
+        auto tabBar = [this] { return qobject_cast<rwa::TabBarController*>(m_window->rootViewController()); };
+        if (!waitUntil([&] { return tabBar() != nullptr; }, 8000)) return fail("the tab bar did not come");
+        settle(1500); // badge counts and the first tab's content
+        return shoot(QStringLiteral("04-tab-bar"));
+    }
+
+private:
+    rwa::Window* m_window;
+    QString m_dir;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    if (const char* json = argValue(argc, argv, "--push")) return sendPush(argc, argv, json);
+
+    const QString shotsDir = qEnvironmentVariable("RWA_SHOTS_DIR");
+    const bool road = !shotsDir.isEmpty();
+    if (road) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
+    }
+    QApplication qapp(argc, argv);
+
+    // The road starts as a visitor: a data folder of its own unless one is given.
+    std::unique_ptr<QTemporaryDir> roadData;
+    if (road && qEnvironmentVariableIsEmpty("RWA_DATA_DIR")) {
+        roadData = std::make_unique<QTemporaryDir>();
+        rwa::AppPaths::setDataDirOverride(roadData->path());
+    }
+
+    rwa::registerIconFont();
+
+    // The service: the embedded double with sample data, unless another is named.
+    rwa::dbl::ServiceDouble primary;
+    rwa::dbl::ServiceDouble backup;
+    if (qEnvironmentVariableIsEmpty("RWA_API_ROOT")) {
+        if (primary.start() < 0 || backup.start() < 0) {
+            std::fprintf(stderr, "could not start the local service\n");
+            return 1;
+        }
+        const std::string imageRoot = primary.root() + "/img";
+        primary.loadSampleData(imageRoot);
+        backup.loadSampleData(backup.root() + "/img");
+        rwa::ServiceConfig::setApiRoot(QString::fromStdString(primary.root()));
+        rwa::ServiceConfig::setBackupRoot(QString::fromStdString(backup.root()));
+        rwa::ServiceConfig::setImageRoot(QString::fromStdString(imageRoot));
+        std::printf("local service at %s (sample account %s / %s)\n", primary.root().c_str(),
+                    rwa::dbl::sampleAccount().phone.c_str(), rwa::dbl::sampleAccount().password.c_str());
+        std::fflush(stdout);
+    }
+
+    // Pushes from the command line (rwa_app --push ...).
+    rwa::PushKit& push = rwa::PushKit::shared();
+    if (!road && !push.listen())
+        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::PushKit::socketName()));
+    if (const char* json = argValue(argc, argv, "--launch-push")) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
+        if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());
+        else std::fprintf(stderr, "--launch-push needs a JSON object\n");
+    }
+
+    // The window, then the launch.
+    rwa::Window window;
+    window.setWindowTitle(QStringLiteral("珂维约会"));
+    rwa::AppDelegate* app = rwa::AppDelegate::shared();
+    app->setWindow(&window);
+    const QVariantMap launchOptions = push.launchOptions();
+    app->application_willFinishLaunchingWithOptions(launchOptions);
+    app->application_didFinishLaunchingWithOptions(launchOptions);
+    window.makeKeyAndVisible();
+
+    if (road) {
+        QDir().mkpath(shotsDir);
+        std::printf("screenshots of the demo road go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
+        Road walk(&window, shotsDir);
+        const bool ok = walk.run();
+        primary.stop();
+        backup.stop();
+        return ok ? 0 : 1;
+    }
+
+    const int rc = qapp.exec();
+    push.stopListening();
+    primary.stop();
+    backup.stop();
+    return rc;
 }

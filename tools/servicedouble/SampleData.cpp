@@ -172,6 +172,164 @@ void installPhotos(ServiceDouble& service, const std::string& prefix)
             service.serveFile(prefix + m.photoPaths[k], "image/png", drawSamplePhoto(m, static_cast<int>(k) + 1));
 }
 
+// ---- start-up and sign-in -------------------------------------------------------------
+
+struct SocialSample {
+    const char* openId;
+    long long memberId;
+    const char* displayName;
+};
+const SocialSample kKnownSocial[] = {
+    {"oLocalWx0001", 10001, "微信会员小林"},
+    {"LOCALQQ0001", 10002, "QQ会员阿杰"},
+    {"5000000001", 10003, "微博会员小周"},
+};
+
+SampleMember ownMember(const SampleAccount& a)
+{
+    SampleMember m;
+    m.number = 13;
+    m.memberId = a.memberId;
+    m.displayName = a.displayName;
+    m.initial = "我";
+    return m;
+}
+
+// The reply of every sign-in that succeeds: "Status" 2 and the session fields.
+QJsonObject signInReply(long long memberId, const std::string& displayName, const std::string& mainPhoto)
+{
+    QJsonObject o;
+    o["Status"] = 2;
+    o["Message"] = "登录成功";
+    o["MemberID"] = static_cast<qint64>(memberId);
+    o["rwaToken"] = QString("sample-token-%1").arg(memberId);
+    o["displayName"] = q(displayName);
+    o["mainPhoto"] = q(mainPhoto);
+    o["validateSatus"] = 1;
+    o["MatchmakerCount"] = 3;
+    o["progress"] = 100;
+    o["AppVersionCode"] = 6;
+    return o;
+}
+
+std::string drawAdvertisement()
+{
+    const int w = 750, h = 1334;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, h);
+    gradient.setColorAt(0, QColor("#f7aaa5"));
+    gradient.setColorAt(1, QColor("#8e5bb5"));
+    painter.fillRect(image.rect(), gradient);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(Qt::white);
+        QFont big = painter.font();
+        big.setPixelSize(96);
+        big.setBold(true);
+        painter.setFont(big);
+        painter.drawText(QRect(0, 420, w, 140), Qt::AlignCenter, "珂维约会");
+        QFont small = painter.font();
+        small.setPixelSize(44);
+        small.setBold(false);
+        painter.setFont(small);
+        painter.drawText(QRect(0, 600, w, 80), Qt::AlignCenter, "本周末 · 城市单身派对");
+        painter.drawText(QRect(0, 690, w, 80), Qt::AlignCenter, "报名从速");
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// GET "/v5/AppSetting/AppFlashAd": the launch advertisement, and its picture.
+void installLaunchAdvertisement(ServiceDouble& service, const std::string& prefix)
+{
+    service.serveFile(prefix + sampleAdvertisementPath(), "image/png", drawAdvertisement());
+    QJsonObject o;
+    o["Status"] = true;
+    o["Message"] = "";
+    o["AdImg"] = q(sampleAdvertisementPath());
+    service.on("GET", "/v5/AppSetting/AppFlashAd", Reply::json(toJson(o)));
+}
+
+// POST "/v5/Member/CheckLogin": a stored session of a known member is still good.
+void installCheckLogin(ServiceDouble& service)
+{
+    service.onHandler("POST", "/v5/Member/CheckLogin", [](const Request& r) {
+        const std::string id = r.param("MemberID");
+        const SampleAccount& a = sampleAccount();
+        if (id == std::to_string(a.memberId)) return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
+        for (const SocialSample& s : kKnownSocial)
+            if (id == std::to_string(s.memberId)) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
+        QJsonObject o;
+        o["Status"] = 1;
+        o["Message"] = "登录已失效，请重新登录";
+        return Reply::json(toJson(o));
+    });
+}
+
+// POST "/v5/Member/Login": the sample account's phone number and password.
+void installPhoneLogin(ServiceDouble& service)
+{
+    service.onHandler("POST", "/v5/Member/Login", [](const Request& r) {
+        const SampleAccount& a = sampleAccount();
+        if (r.param("username") == a.phone && r.param("password") == a.password)
+            return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
+        QJsonObject o;
+        o["Status"] = 1;
+        o["Message"] = "手机号或密码错误";
+        return Reply::json(toJson(o));
+    });
+}
+
+// POST "/v5/Member/SocialLogin": known social accounts sign in, others are new.
+void installSocialLogin(ServiceDouble& service)
+{
+    service.onHandler("POST", "/v5/Member/SocialLogin", [](const Request& r) {
+        const std::string openId = r.param("OpenID");
+        for (const SocialSample& s : kKnownSocial)
+            if (openId == s.openId) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
+        QJsonObject o;
+        o["Status"] = 1;
+        o["Message"] = "首次登录，请完善资料";
+        return Reply::json(toJson(o));
+    });
+}
+
+// GET "/v5/Member/GetMemberDigitalAngleJson": the badge counts.
+void installBadgeCounts(ServiceDouble& service)
+{
+    QJsonObject c;
+    c["profileSayGoodCount"] = "2";
+    c["PhotoComment"] = "1";
+    c["profileReadCount"] = "3";
+    c["SystemMessageCount"] = "1";
+    c["MessageCount"] = "2";
+    c["DatingMatchCount"] = "1";
+    c["DatingNoPayCount"] = "0";
+    c["ConfirmDatingCount"] = "1";
+    c["ReachUntreatedCount"] = "1";
+    c["ReachTreatedCount"] = "0";
+    c["UploadPhotoCount"] = "1";
+    c["MatchmakerCount"] = "3";
+    c["mobile"] = q(sampleAccount().phone);
+    c["PhoneVerifyStatus"] = "1";
+    c["validateStatus"] = "1";
+    c["ActivityCount"] = "2";
+    const std::string body = QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact).toStdString();
+    service.on("GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json(body));
+}
+
+// POST "/v5/Member/RegisterDevice": the device registration for pushes.
+void installDeviceRegistration(ServiceDouble& service)
+{
+    service.on("POST", "/v5/Member/RegisterDevice", Reply::json(R"({"Status":true,"Message":""})"));
+}
+
 } // namespace
 
 const std::vector<SampleMember>& sampleMembers()
@@ -247,8 +405,34 @@ std::string drawSamplePhoto(const SampleMember& member, int k)
     return bytes.toStdString();
 }
 
+const SampleAccount& sampleAccount()
+{
+    static const SampleAccount account{"13800000000", "123456", 10000, "测试会员", "sample-token-10000", "/photos/me_1.png"};
+    return account;
+}
+
+const std::vector<std::string>& sampleKnownSocialOpenIds()
+{
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> out;
+        for (const SocialSample& s : kKnownSocial) out.emplace_back(s.openId);
+        return out;
+    }();
+    return ids;
+}
+
+std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
+
 void installSampleData(ServiceDouble& service, const std::string& imageRoot)
 {
+    installLaunchAdvertisement(service, samplePhotoPrefix(imageRoot));
+    service.serveFile(samplePhotoPrefix(imageRoot) + sampleAccount().mainPhoto, "image/png",
+                      drawSamplePhoto(ownMember(sampleAccount()), 1));
+    installCheckLogin(service);
+    installPhoneLogin(service);
+    installSocialLogin(service);
+    installBadgeCounts(service);
+    installDeviceRegistration(service);
     installPhotos(service, samplePhotoPrefix(imageRoot));
     installDailyProposals(service);
     installGuestBrowsing(service);

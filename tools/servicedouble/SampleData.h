@@ -19,6 +19,25 @@ struct SampleMember {
     std::vector<std::string> photoPaths; // relative to the image root, e.g. "/photos/m1_1.png"
 };
 
+// The demo's own member: signs in by phone with this number and password
+// ("/v5/Member/Login"); its stored session passes "/v5/Member/CheckLogin".
+struct SampleAccount {
+    std::string phone;
+    std::string password;
+    long long memberId = 0;
+    std::string displayName;
+    std::string token;
+    std::string mainPhoto; // relative to the image root
+};
+const SampleAccount& sampleAccount();
+
+// The social accounts the service knows (the local social kit's first test account
+// of each platform): "/v5/Member/SocialLogin" signs them in; any other is new (Status 1).
+const std::vector<std::string>& sampleKnownSocialOpenIds();
+
+// The launch advertisement's image path (relative to the image root).
+std::string sampleAdvertisementPath();
+
 // The twelve sample members, in proposal order.
 const std::vector<SampleMember>& sampleMembers();
 

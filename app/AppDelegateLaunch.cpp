@@ -1,0 +1,336 @@
+// The application delegate's start-up: the kits, the launch advertisement, the
+// three roads away from it, the stored-session check, reachability, the
+// background and foreground changes and the URL hand-off.
+#include "app/AppDelegate.h"
+
+#include "app/PushRouting.h"
+#include "app/RWAGuideViewController.h"
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginSession.h"
+#include "features/account/LoginViewController.h"
+#include "features/profile/ActivityParViewController.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/ui/Alert.h"
+#include "platform/KitSettings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PaymentKit.h"
+#include "platform/PhotoEditKit.h"
+#include "platform/PushKit.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+#include "platform/SocialKit.h"
+#include "platform/UsageStats.h"
+#include "platform/UserDefaults.h"
+#include "platform/ValueReading.h"
+#include "platform/Window.h"
+
+#include <QPalette>
+
+namespace rwa {
+
+namespace {
+constexpr qint64 kSignedInElsewhere = 16;
+constexpr double kToastDivisor = 1.21;
+constexpr qint64 kToastSeconds = 3;
+} // namespace
+
+bool AppDelegate::hasStoredMember()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)");
+}
+
+void AppDelegate::setRoot(ViewController* vc)
+{
+    Window* w = window();
+    if (!w) {
+        delete vc;
+        return;
+    }
+    w->setRootViewController(vc);
+}
+
+// ---- launch ---------------------------------------------------------------------------
+
+bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& launchOptions)
+{
+    // The kits' keys, ids and secrets: read once, now.
+    KitSettings::reload();
+
+    // The platform's calls into the delegate: life cycle and the push kit's system callbacks.
+    Application& app = Application::shared();
+    connect(&app, &Application::didEnterBackground, this, &AppDelegate::applicationDidEnterBackground, Qt::UniqueConnection);
+    connect(&app, &Application::willEnterForeground, this, &AppDelegate::applicationWillEnterForeground, Qt::UniqueConnection);
+    PushRouting::connectSystemCallbacks(this);
+    PushRouting::shared().resetToLaunchValues();
+
+    PushKit& push = PushKit::shared();
+    push.registerForRemoteNotificationTypes(PushKit::TypeBadge | PushKit::TypeSound | PushKit::TypeAlert);
+    push.setupWithOption(launchOptions, KitSettings::value(KitSettings::PushAppKey), KitSettings::value(KitSettings::Channel),
+                         true);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, PushKit::inAppMessageNotification());
+    center.addObserver(this, PushKit::inAppMessageNotification(),
+                       [this](const Notification& n) { networkDidReceiveMessage33(n); });
+    return true;
+}
+
+bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
+{
+    // 1. image prefix
+    imgdomain = ServiceConfig::imageRoot();
+    pushtypebool2 = false;
+
+    // 2. launch by a push
+    bool launchedByPush = false;
+    const QVariant remote = launchOptions.value(PushKit::launchOptionsRemoteNotificationKey());
+    if (isDictionary(remote)) {
+        const QVariantMap notification = remote.toMap();
+        if (readInteger(notification.value(QStringLiteral("PushType"))) == kSignedInElsewhere) {
+            pushtypebool2 = true;
+            CKHttpCommunicate::clearStoredSession();
+        }
+        // The tab bar routes it (once) and clears it.
+        launchOptionsDic = notification;
+        stateBackground = 2;
+        launchedByPush = true;
+    } else {
+        launchOptionsDic.clear();
+    }
+
+    // 3.
+    miaoyimiao = false;
+    onTapchange = false;
+    activitiChange = false;
+
+    // 4. the launch advertisement
+    auto* guide = new RWAGuideViewController();
+    m_rwaguide = guide;
+    setRoot(guide);
+
+    // 5.
+    AFNetWorkNumber = 5;
+
+    // 6. the advertisement's two notifications
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, QStringLiteral("onTap1change"));
+    center.removeObserver(this, QStringLiteral("onTap2change"));
+    center.addObserver(this, QStringLiteral("onTap1change"), [this](const Notification&) { onTap1change(); });
+    center.addObserver(this, QStringLiteral("onTap2change"), [this](const Notification&) { onTap2change(); });
+
+    // 7. the latest moment the roads start by themselves
+    if (m_launchTimeoutTask) Scheduler::shared().cancel(m_launchTimeoutTask);
+    m_launchTimeoutTask = Scheduler::shared().after(kLaunchGuideTimeoutMs, [this] {
+        m_launchTimeoutTask = 0;
+        launchGuideTimeout();
+    }, this);
+
+    // 8. start values
+    pushNumber = 88;
+    datingNoNumber = 88;
+    xieyiBool = false;
+    toiuxiangBool = false;
+    payOnclick = false;
+    changebtn = false;
+    zeOutiaojianbool = false;
+    notiMessBool = false;
+    notiChatBool = false;
+    notiLookBool = false;
+    if (!launchedByPush) stateBackground = 0;
+
+    // 9.
+    if (Window* w = window()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        w->setPalette(p);
+    }
+
+    // 10. the kits
+    PaymentKit::shared().setDebugMode(false);
+    PhotoEditKit::shared().start();
+    UsageStats::shared().start(KitSettings::value(KitSettings::StatsAppKey), KitSettings::value(KitSettings::Channel),
+                               ServiceConfig::shortVersion(), false);
+    PushKit::shared().setBadge(0);
+    SocialKit::shared().registerFromSettings();
+
+    // 11. sign-ins and log-outs
+    center.removeObserver(this, QStringLiteral("AppDelegate"));
+    center.removeObserver(this, QStringLiteral("loginOut"));
+    center.addObserver(this, QStringLiteral("AppDelegate"), [this](const Notification&) { loadView11(); });
+    center.addObserver(this, QStringLiteral("loginOut"), [this](const Notification&) { showWindowHome(); });
+    return true;
+}
+
+// ---- leaving the advertisement --------------------------------------------------------
+
+void AppDelegate::onTap1change()
+{
+    onTapchange = true;
+    isConnectionAvailable();
+    if (hasStoredMember()) {
+        activitiChange = true; // the events list opens after the sign-in
+        checkLogin();
+    } else {
+        setRoot(new LoginViewController());
+    }
+}
+
+void AppDelegate::onTap2change()
+{
+    onTapchange = true;
+    isConnectionAvailable();
+    if (hasStoredMember()) {
+        checkLogin();
+    } else if (pushtypebool2) {
+        setRoot(new LoginViewController());
+    } else {
+        setRoot(new GuideViewController());
+    }
+}
+
+void AppDelegate::launchGuideTimeout()
+{
+    // Only when the member has not left the advertisement yet; it marks nothing.
+    if (onTapchange) return;
+    isConnectionAvailable();
+    if (hasStoredMember()) {
+        checkLogin();
+    } else if (pushtypebool2) {
+        setRoot(new LoginViewController());
+    } else {
+        setRoot(new GuideViewController());
+    }
+}
+
+// ---- reachability ---------------------------------------------------------------------
+
+void AppDelegate::isConnectionAvailable()
+{
+    Reachability& reachability = Reachability::shared();
+    QPointer<AppDelegate> self(this);
+    // The status arrives on the main queue, the current one first.
+    reachability.setStatusChangeHandler({});
+    reachability.startMonitoring();
+    reachability.setStatusChangeHandler([self](Reachability::Status s) {
+        if (self) self->reachabilityStatusChanged(s);
+    });
+    Scheduler::shared().async([self] {
+        if (self) self->reachabilityStatusChanged(Reachability::shared().status());
+    }, this);
+}
+
+void AppDelegate::reachabilityStatusChanged(int status)
+{
+    AFNetWork = status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi;
+    static const char* const kNames[] = {
+        "AFNetworkisConnectionAvailableZero",
+        "AFNetworkisConnectionAvailableOne",
+        "AFNetworkisConnectionAvailableTwo",
+        "AFNetworkisConnectionAvailableThree",
+    };
+    if (AFNetWorkNumber >= 0 && AFNetWorkNumber <= 3)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kNames[AFNetWorkNumber]));
+}
+
+// ---- stored-session check -------------------------------------------------------------
+
+QVariantMap AppDelegate::checkLoginParameters()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    QVariantMap params = signInDeviceFields(false); // loginMethod, JPushID when stored, AppVersion, "iOS <version>"
+    QString socialType = defaults.formattedForKey(QStringLiteral("SocialType"));
+    if (socialType.isEmpty()) socialType = QStringLiteral("mobile");
+    params.insert(QStringLiteral("SocialType"), socialType);
+    params.insert(QStringLiteral("MemberID"), defaults.formattedForKey(QStringLiteral("MemberID")));
+    return params;
+}
+
+void AppDelegate::checkLogin()
+{
+    QPointer<AppDelegate> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/CheckLogin"), checkLoginParameters(), 0,
+        [self](const QVariant& reply) {
+            if (self) self->checkLoginSucceeded(reply);
+        },
+        [self](const NetworkError&) {
+            if (self) self->checkLoginFailed();
+        },
+        nullptr);
+}
+
+void AppDelegate::checkLoginSucceeded(const QVariant& reply)
+{
+    if (isAbsent(reply)) return;
+    if (!isDictionary(reply)) {
+        // A body that was no JSON object: a refused check, with nothing to show.
+        activitiChange = false;
+        setRoot(new LoginViewController());
+        return;
+    }
+    const QVariantMap dict = reply.toMap();
+    if (readInteger(dict.value(QStringLiteral("Status"))) == 2) {
+        // The plain session set-up: no "AppDelegate" notification, activitiChange kept.
+        setupLoginSession(dict);
+        return;
+    }
+    const QVariant message = dict.value(QStringLiteral("Message"));
+    if (!isAbsent(message))
+        Alert::showMessage(describe(message), Application::mainScreenSize().height() / kToastDivisor, kToastSeconds);
+    activitiChange = false;
+    setRoot(new LoginViewController());
+}
+
+void AppDelegate::checkLoginFailed()
+{
+    // The client has shown its own HUD.
+    activitiChange = false;
+    setRoot(new LoginViewController());
+}
+
+// ---- background and foreground --------------------------------------------------------
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    zidingyiBool = false;
+    choozeBool = false;
+    liaotianBool = false;
+    PushKit::shared().resetBadge();
+    Application::shared().setApplicationIconBadgeNumber(0);
+    PushKit::shared().cancelAllLocalNotifications();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    PushKit& push = PushKit::shared();
+    push.cancelAllLocalNotifications();
+    zidingyiBool = false;
+    choozeBool = false;
+    liaotianBool = false;
+    safetyBool = false;
+    stateBackground = 0;
+    if (Application::shared().applicationIconBadgeNumber() >= 1) NotificationCenter::defaultCenter().post(QStringLiteral("getData"));
+    push.resetBadge();
+    Application::shared().setApplicationIconBadgeNumber(0);
+    push.cancelAllLocalNotifications();
+}
+
+// ---- URLs from other apps -------------------------------------------------------------
+
+bool AppDelegate::application_openURL(const QUrl& url, const QString& sourceApplication, const QVariant& annotation)
+{
+    Q_UNUSED(sourceApplication);
+    Q_UNUSED(annotation);
+    if (SocialKit::shared().handleOpenURL(url)) return true;
+    if (payOnclick) {
+        PaymentKit::shared().handleOpenURL(url, [](const QString& result, const PaymentError& error) {
+            // A new payment screen, never shown, takes the result.
+            auto* screen = new ActivityParViewController();
+            screen->handleResult(result, error.toVariant(), screen);
+            screen->deleteLater();
+        });
+    }
+    return false;
+}
+
+} // namespace rwa

@@ -1,0 +1,349 @@
+#include "app/RWAGuideViewController.h"
+
+#include "app/AppDelegate.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/ModelFill.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/AppPaths.h"
+#include "platform/Bundle.h"
+#include "platform/Gestures.h"
+#include "platform/ImageLoader.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SqliteDatabase.h"
+#include "platform/ValueReading.h"
+#include "platform/ViewTags.h"
+#include "platform/Window.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+
+#include <cmath>
+
+namespace rwa {
+
+namespace {
+
+const char* const kSchema = "create table if not exists RWataQiDongTu (AdImg text primary key)";
+const char* const kInsert = "insert into RWataQiDongTu (AdImg) values (?)";
+const char* const kSelect = "select * from RWataQiDongTu";
+const char* const kDelete = "delete from RWataQiDongTu";
+
+double& scaleOverride()
+{
+    static double s = 0;
+    return s;
+}
+
+// Opens the store's file with its table in place. A file that is not a database, or
+// a damaged one, holds nothing worth keeping (one image path): it is replaced.
+bool openStore(SqliteDatabase& db)
+{
+    const QString path = RWataQiDongTu::databasePath();
+    if (!db.open(path)) return false;
+    if (db.executeStatements(QString::fromLatin1(kSchema))) return true;
+    if (!db.lastErrorIsCorruption()) return false;
+    db.close();
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    return db.open(path) && db.executeStatements(QString::fromLatin1(kSchema));
+}
+
+QString textOf(const QVariant& v)
+{
+    if (isText(v) || isNumber(v)) return describe(v);
+    return QString(); // absent, null or of another shape: no path
+}
+
+} // namespace
+
+// ---- store ----------------------------------------------------------------------------
+
+RWataQiDongTu* RWataQiDongTu::sharedDataBase()
+{
+    static RWataQiDongTu* store = nullptr;
+    if (!store) store = new RWataQiDongTu();
+    return store;
+}
+
+QString RWataQiDongTu::databasePath() { return AppPaths::documentsDir() + QStringLiteral("/RWataQiDongTu.db"); }
+
+RWataQiDongTu::RWataQiDongTu()
+{
+    SqliteDatabase db;
+    openStore(db);
+    db.close();
+}
+
+void RWataQiDongTu::insertMovie(const RWataQDTModel& model)
+{
+    SqliteDatabase db;
+    if (openStore(db)) db.executeUpdate(QString::fromLatin1(kInsert), {model.AdImg()});
+    db.close();
+}
+
+QList<RWataQDTModel> RWataQiDongTu::getAllMovies()
+{
+    QList<RWataQDTModel> rows;
+    SqliteDatabase db;
+    if (openStore(db)) {
+        SqliteResultSet set = db.executeQuery(QString::fromLatin1(kSelect));
+        while (set.next()) {
+            RWataQDTModel m;
+            m.setAdImg(set.stringForColumn(QStringLiteral("AdImg")));
+            rows << m;
+        }
+    }
+    db.close();
+    return rows;
+}
+
+bool RWataQiDongTu::isDataExists()
+{
+    bool exists = false;
+    SqliteDatabase db;
+    if (openStore(db)) {
+        SqliteResultSet set = db.executeQuery(QString::fromLatin1(kSelect));
+        exists = set.next();
+    }
+    db.close();
+    return exists;
+}
+
+void RWataQiDongTu::deleteAllData()
+{
+    SqliteDatabase db;
+    if (openStore(db)) db.executeUpdate(QString::fromLatin1(kDelete));
+    db.close();
+}
+
+// ---- screen ---------------------------------------------------------------------------
+
+RWAGuideViewController::RWAGuideViewController(QObject* parent) : ViewController(parent) {}
+
+RWAGuideViewController::~RWAGuideViewController()
+{
+    if (countDownTimer) Scheduler::shared().cancel(countDownTimer);
+}
+
+RWImageView* RWAGuideViewController::qidongtuImage() const { return m_qidongtuImage; }
+QWidget* RWAGuideViewController::passView() const { return m_passView; }
+QLabel* RWAGuideViewController::passNumber() const { return m_passNumber; }
+
+double RWAGuideViewController::screenScale()
+{
+    if (scaleOverride() > 0) return scaleOverride();
+    bool ok = false;
+    const double env = qEnvironmentVariable("RWA_SCREEN_SCALE").toDouble(&ok);
+    if (ok && env > 0) return env;
+    return 2.0;
+}
+
+void RWAGuideViewController::setScreenScaleOverride(double scale) { scaleOverride() = scale > 0 ? scale : 0; }
+
+qint64 RWAGuideViewController::screenSizeCode(const QSize& points, double scale)
+{
+    const qint64 whole = qint64(std::floor(scale));
+    const qint64 w = qint64(std::floor(double(points.width()) * double(whole)));
+    const qint64 h = qint64(std::floor(double(points.height()) * double(whole)));
+    const QString size = QString::asprintf("%lldx%lld", static_cast<long long>(w), static_cast<long long>(h));
+    if (size == QLatin1String("640x960")) return 1;
+    if (size == QLatin1String("640x1136")) return 2;
+    if (size == QLatin1String("750x1334")) return 3;
+    return 4;
+}
+
+QString RWAGuideViewController::launchPictureName(qint64 code)
+{
+    return QStringLiteral("imageUrl%1.jpg").arg(code >= 1 && code <= 4 ? code : 4);
+}
+
+void RWAGuideViewController::loadView()
+{
+    const QSize screen = Application::mainScreenSize();
+    auto* root = new QWidget();
+    root->setObjectName(QStringLiteral("RWAGuideView"));
+    root->resize(screen);
+    root->setAutoFillBackground(true);
+    QPalette p = root->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    root->setPalette(p);
+
+    auto* picture = new RWImageView(QRect(QPoint(0, 0), screen), root);
+    picture->setObjectName(QStringLiteral("qidongtuImage"));
+    picture->setContentMode(RWImageView::ScaleAspectFill);
+    m_qidongtuImage = picture;
+
+    // The skip view: "跳过" and the seconds left, top right.
+    auto* pass = new QWidget(root);
+    pass->setObjectName(QStringLiteral("passView"));
+    pass->setGeometry(screen.width() - 82, 30, 66, 30);
+    pass->setAttribute(Qt::WA_StyledBackground, true);
+    // Corner radius 10, the contents clipped to it.
+    pass->setStyleSheet(QStringLiteral("#passView { background: rgba(0, 0, 0, 110); border-radius: 10px; }"));
+    auto* row = new QHBoxLayout(pass);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    auto* skip = new QLabel(QStringLiteral("跳过"), pass);
+    skip->setObjectName(QStringLiteral("passTitle"));
+    auto* number = new QLabel(QString::number(kCountdownStart), pass);
+    number->setObjectName(QStringLiteral("passNumber"));
+    for (QLabel* l : {skip, number}) {
+        QFont f = l->font();
+        f.setPixelSize(13);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    }
+    row->addWidget(skip);
+    row->addWidget(number);
+    m_passView = pass;
+    m_passNumber = number;
+    setView(root);
+}
+
+void RWAGuideViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    array.clear();
+
+    // The skip view waits, hidden, for an advertisement.
+    if (m_passView) m_passView->hide();
+
+    pagesize();
+
+    array = RWataQiDongTu::sharedDataBase()->getAllMovies();
+    for (const RWataQDTModel& row : array) qdtstr = row.AdImg();
+
+    isConnectionAvailableLoat();
+
+    if (m_passView) {
+        m_skipTap = new TapGestureRecognizer(m_passView);
+        m_skipTap->setAction([this](GestureRecognizer& g) {
+            if (g.state() == GestureRecognizer::State::Ended) onTap2(m_passView);
+        });
+    }
+    // The tap on the picture.
+    if (m_qidongtuImage) m_qidongtuImage->addTarget(this, [this](RWImageView* sender) { onTap1(sender); });
+}
+
+void RWAGuideViewController::pagesize()
+{
+    iiinumber = screenSizeCode(Application::mainScreenSize(), screenScale());
+    if (m_qidongtuImage) m_qidongtuImage->setImage(Bundle::image(launchPictureName(iiinumber)));
+}
+
+void RWAGuideViewController::isConnectionAvailableLoat()
+{
+    Reachability& reachability = Reachability::shared();
+    QPointer<RWAGuideViewController> self(this);
+    // The monitor reports on the main queue: the first report comes after launching has
+    // finished (start-up observes this screen's notifications by then).
+    reachability.setStatusChangeHandler({});
+    reachability.startMonitoring();
+    reachability.setStatusChangeHandler([self](Reachability::Status s) {
+        if (self) self->reachabilityReport(s);
+    });
+    Scheduler::shared().async([self] {
+        if (self) self->reachabilityReport(Reachability::shared().status());
+    }, this);
+}
+
+void RWAGuideViewController::reachabilityReport(Reachability::Status status)
+{
+    if (status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi) getData();
+    else NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+    startCountdown();
+}
+
+void RWAGuideViewController::startCountdown()
+{
+    // A new report restarts the one countdown rather than running a second timer.
+    if (countDownTimer) Scheduler::shared().cancel(countDownTimer);
+    secondsCountDown = kCountdownStart;
+    countDownTimer = Scheduler::shared().every(kTickMs, [this] { timeFireMethod(); }, this);
+}
+
+void RWAGuideViewController::timeFireMethod()
+{
+    --secondsCountDown;
+    if (secondsCountDown < 0) secondsCountDown = 0;
+    if (m_passNumber) m_passNumber->setText(QString::number(secondsCountDown));
+    if (secondsCountDown == 0 && countDownTimer) {
+        Scheduler::shared().cancel(countDownTimer);
+        countDownTimer = 0;
+    }
+}
+
+void RWAGuideViewController::getData()
+{
+    QVariantMap params;
+    params.insert(QStringLiteral("ClientType"), QStringLiteral("ios"));
+    params.insert(QStringLiteral("Size"), iiinumber);
+    QPointer<RWAGuideViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/AppSetting/AppFlashAd"), params, 1,
+        [self](const QVariant& reply) {
+            if (self) self->advertisementReply(reply);
+        },
+        {}, nullptr);
+}
+
+void RWAGuideViewController::advertisementReply(const QVariant& reply)
+{
+    if (isAbsent(reply)) return;
+    const QVariantMap dict = isDictionary(reply) ? reply.toMap() : QVariantMap();
+    const QString adImg = textOf(dict.value(QStringLiteral("AdImg")));
+    const QString domain = AppDelegate::shared()->imgdomain;
+    const QString urlText = domain + adImg;
+
+    if (m_passView) m_passView->show();
+
+    // No path (empty, missing, null, or a reply of another shape): no advertisement.
+    // A path that would lead away from the image host is none either.
+    const QUrl url(urlText);
+    const QUrl host(domain);
+    const bool sameHost = url.isValid() && url.scheme() == host.scheme() && url.host() == host.host()
+                          && url.port() == host.port() && !url.host().isEmpty();
+    if (adImg.isEmpty() || !sameHost) {
+        if (m_passView) m_passView->hide();
+        NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+        return;
+    }
+
+    m_adUrl = urlText;
+    const bool changed = adImg != qdtstr;
+    QPointer<RWAGuideViewController> self(this);
+    // The picture arrives without blocking; the stored row follows it (also when the
+    // download fails), even when start-up has already moved on from this screen.
+    ImageLoader::shared().load(url, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
+        if (self && self->m_adUrl == urlText && !picture.isNull() && self->m_qidongtuImage) {
+            self->m_qidongtuImage->setImage(picture);
+            self->m_adShown = true;
+        }
+        if (!changed) return;
+        RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
+        store->deleteAllData();
+        if (self) self->array.clear();
+        if (std::optional<RWataQDTModel> model = fillFromDictionary<RWataQDTModel>(dict)) {
+            // The row keeps the path as it came: a number is kept as its text.
+            if (model->AdImg().isEmpty()) model->setAdImg(textOf(dict.value(QStringLiteral("AdImg"))));
+            store->insertMovie(*model);
+        }
+    });
+}
+
+void RWAGuideViewController::onTap1(QObject* sender)
+{
+    Q_UNUSED(sender);
+    NotificationCenter::defaultCenter().post(QStringLiteral("onTap1change"));
+}
+
+void RWAGuideViewController::onTap2(QObject* sender)
+{
+    Q_UNUSED(sender);
+    NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+}
+
+} // namespace rwa

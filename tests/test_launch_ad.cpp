@@ -1,0 +1,331 @@
+// The launch advertisement end to end: the real screen on an offscreen window, the
+// real API client and image loader against the service double on loopback, the
+// real SQLite store in the Documents folder, the countdown on the virtual clock.
+#include "tests/support/ApiTestFixture.h"
+
+#include "app/RWAGuideViewController.h"
+#include "features/account/GuideViewController.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/AppPaths.h"
+#include "platform/Bundle.h"
+#include "platform/ImageLoader.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
+#include "platform/SqliteDatabase.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+using namespace rwa;
+using namespace rwa::test;
+using rwa::dbl::Reply;
+
+namespace {
+
+const std::string kAdPath = "/v5/AppSetting/AppFlashAd";
+
+std::string pngBytes(QColor color, QSize size = {75, 133})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::string adReply(const QVariant& adImg)
+{
+    QVariantMap m{{"Status", true}, {"Message", ""}};
+    if (adImg.isValid()) m.insert("AdImg", adImg);
+    return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The rows of the store's file, read straight from SQLite.
+QStringList storedRows()
+{
+    SqliteDatabase db;
+    QStringList rows;
+    if (!db.open(RWataQiDongTu::databasePath())) return rows;
+    SqliteResultSet set = db.executeQuery(QStringLiteral("select AdImg from RWataQiDongTu"));
+    while (set.next()) rows << set.stringForColumn(QStringLiteral("AdImg"));
+    return rows;
+}
+
+void seedStore(const QStringList& rows)
+{
+    RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
+    store->deleteAllData();
+    for (const QString& r : rows) {
+        RWataQDTModel m;
+        m.setAdImg(r);
+        store->insertMovie(m);
+    }
+}
+
+bool sameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
+
+class LaunchAdTest : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ApiFixture::SetUp();
+        Application::setMainScreenSize({375, 667});
+        RWAGuideViewController::setScreenScaleOverride(2);
+        QFile::remove(RWataQiDongTu::databasePath());
+        ImageLoader::shared().clearMemoryCache();
+        ImageLoader::shared().clearDiskCache();
+        Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+        NotificationCenter::defaultCenter().clearHistory();
+    }
+    void TearDown() override
+    {
+        RWAGuideViewController::setScreenScaleOverride(0);
+        Application::setMainScreenSize({});
+        ApiFixture::TearDown();
+    }
+
+    // The screen as start-up shows it: the window's root.
+    RWAGuideViewController* showGuide()
+    {
+        auto* guide = new RWAGuideViewController();
+        window->setRootViewController(guide);
+        clock.flush(); // the first reachability report
+        return guide;
+    }
+
+    std::string imagePath(const std::string& rel) const { return "/img" + rel; }
+    void serveAd(const std::string& rel, QColor color = Qt::red) { primary.serveFile(imagePath(rel), "image/png", pngBytes(color)); }
+
+    int posted(const char* name) const { return NotificationCenter::defaultCenter().countPosted(QString::fromLatin1(name)); }
+    bool waitRequests(const std::string& path, size_t n) const
+    {
+        return waitFor([&] { return primary.requestsTo(path).size() >= n; });
+    }
+
+    // A tap where the skip view is, delivered to whatever lies there.
+    void tapSkipView(RWAGuideViewController* guide)
+    {
+        QWidget* pass = guide->passView();
+        const QPoint at = pass->mapTo(window.get(), pass->rect().center());
+        QWidget* target = window->childAt(at);
+        if (!target) target = window.get();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), at));
+        processEvents(2);
+    }
+};
+
+TEST_F(LaunchAdTest, ScreenSizeCodesPickTheLaunchPicture)
+{
+    const struct {
+        QSize points;
+        double scale;
+        qint64 code;
+    } cases[] = {
+        {{320, 480}, 2, 1}, {{320, 568}, 2, 2}, {{375, 667}, 2, 3}, {{414, 736}, 3, 4},
+        {{375, 667}, 1, 4}, {{375, 667}, 2.6, 3}, // the scale is cut to a whole number first
+        {{320, 480}, 1, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RWAGuideViewController::screenSizeCode(c.points, c.scale), c.code)
+            << c.points.width() << "x" << c.points.height() << "@" << c.scale;
+    }
+    EXPECT_EQ(RWAGuideViewController::launchPictureName(3), QStringLiteral("imageUrl3.jpg"));
+}
+
+TEST_F(LaunchAdTest, AsksForTheAdvertisementOfItsSizeAndShowsTheLaunchPictureFirst)
+{
+    primary.on("GET", kAdPath, Reply{.hang = true});
+    RWAGuideViewController* guide = showGuide();
+    ASSERT_TRUE(waitRequests(kAdPath, 1));
+    const dbl::Request r = primary.requestsTo(kAdPath).front();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.query.size(), 2u);
+    EXPECT_EQ(r.param("ClientType"), "ios");
+    EXPECT_EQ(r.param("Size"), "3") << "750x1334 pixels";
+    EXPECT_EQ(guide->iiinumber, 3);
+    const QPixmap launch = Bundle::image(QStringLiteral("imageUrl3.jpg"));
+    if (!launch.isNull()) EXPECT_TRUE(sameImage(guide->qidongtuImage()->image(), launch));
+    EXPECT_FALSE(guide->passView()->isVisible()) << "hidden until an advertisement arrives";
+    EXPECT_EQ(guide->passNumber()->text(), QStringLiteral("5")) << "the label keeps its first text until the first tick";
+    primary.releaseHung();
+}
+
+TEST_F(LaunchAdTest, ANewAdvertisementIsShownAndReplacesTheStoredRow)
+{
+    seedStore({QStringLiteral("/ads/old.png")});
+    serveAd("/ads/new.png", Qt::green);
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/new.png")));
+    RWAGuideViewController* guide = showGuide();
+    EXPECT_EQ(guide->qdtstr, QStringLiteral("/ads/old.png"));
+
+    ASSERT_TRUE(waitFor([&] { return guide->advertisementShown(); }));
+    EXPECT_TRUE(guide->passView()->isVisible());
+    EXPECT_EQ(guide->advertisementURL(), AppDelegate::shared()->imgdomain + QStringLiteral("/ads/new.png"));
+    EXPECT_EQ(guide->qidongtuImage()->image().toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/new.png")}) << "exactly one row, the new path";
+    EXPECT_EQ(posted("onTap2change"), 0);
+    EXPECT_EQ(posted("onTap1change"), 0);
+}
+
+TEST_F(LaunchAdTest, AnUnchangedAdvertisementComesFromTheCacheAndLeavesTheStoreAlone)
+{
+    serveAd("/ads/same.png", Qt::blue);
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/same.png")));
+    const std::string picture = imagePath("/ads/same.png");
+
+    // First launch: a new path, downloaded and stored.
+    RWAGuideViewController* first = showGuide();
+    ASSERT_TRUE(waitFor([&] { return first->advertisementShown(); }));
+    ASSERT_EQ(primary.requestsTo(picture).size(), 1u);
+    ASSERT_EQ(storedRows(), QStringList{QStringLiteral("/ads/same.png")});
+
+    // A second row placed before it shows whether the store is rewritten: a rewrite
+    // would leave one row.
+    seedStore({QStringLiteral("/ads/marker.png"), QStringLiteral("/ads/same.png")});
+
+    const struct {
+        const char* what;
+        bool emptyDiskCache;
+        size_t downloadsAfter;
+    } launches[] = {
+        {"picture still in the disk cache: no download", false, 1},
+        {"cache emptied: downloaded again", true, 2},
+    };
+    for (const auto& l : launches) {
+        SCOPED_TRACE(l.what);
+        ImageLoader::shared().clearMemoryCache();
+        if (l.emptyDiskCache) ImageLoader::shared().clearDiskCache();
+        RWAGuideViewController* guide = showGuide();
+        EXPECT_EQ(guide->qdtstr, QStringLiteral("/ads/same.png")) << "the last row wins";
+        ASSERT_TRUE(waitFor([&] { return guide->advertisementShown(); }));
+        EXPECT_EQ(guide->qidongtuImage()->image().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        EXPECT_EQ(primary.requestsTo(picture).size(), l.downloadsAfter);
+        EXPECT_EQ(storedRows(), (QStringList{QStringLiteral("/ads/marker.png"), QStringLiteral("/ads/same.png")}));
+    }
+}
+
+TEST_F(LaunchAdTest, NoUsablePathMeansNoAdvertisement)
+{
+    seedStore({QStringLiteral("/ads/kept.png")});
+    const struct {
+        const char* what;
+        Reply reply;
+        bool bareImageRoot = false; // an image prefix without a path of its own
+    } cases[] = {
+        {"empty AdImg", Reply::json(adReply(QString("")))},
+        {"missing AdImg", Reply::json(adReply(QVariant()))},
+        {"null AdImg", Reply::json(R"({"Status":true,"AdImg":null})")},
+        {"AdImg of another shape", Reply::json(R"({"Status":true,"AdImg":{"path":"/ads/x.png"}})")},
+        {"a list for a reply", Reply::json(R"([{"AdImg":"/ads/x.png"}])")},
+        {"a text for a reply", Reply::text("AdImg=/ads/x.png", "text/html")},
+        {"a path that would lead to another host", Reply::json(adReply(QString("@elsewhere.invalid/x.png"))), true},
+    };
+    const QString imageRoot = AppDelegate::shared()->imgdomain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppDelegate::shared()->imgdomain = c.bareImageRoot ? qs(primary.root()) : imageRoot;
+        NotificationCenter::defaultCenter().clearHistory();
+        primary.clearRequests();
+        primary.on("GET", kAdPath, c.reply);
+        RWAGuideViewController* guide = showGuide();
+        ASSERT_TRUE(waitFor([&] { return posted("onTap2change") >= 1; }));
+        processEvents();
+        EXPECT_EQ(posted("onTap2change"), 1);
+        EXPECT_FALSE(guide->passView()->isVisible());
+        EXPECT_FALSE(guide->advertisementShown());
+        EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/kept.png")});
+        EXPECT_EQ(primary.requestCount(), 1u) << "no picture is asked for";
+    }
+}
+
+TEST_F(LaunchAdTest, AFailedRequestChangesNothing)
+{
+    seedStore({QStringLiteral("/ads/kept.png")});
+    primary.on("GET", kAdPath, Reply::json(R"({"Message":"boom"})", 500));
+    RWAGuideViewController* guide = showGuide();
+    ASSERT_TRUE(waitRequests(kAdPath, 1));
+    processEvents(10);
+    EXPECT_EQ(posted("onTap2change"), 0);
+    EXPECT_FALSE(guide->passView()->isVisible());
+    EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/kept.png")});
+}
+
+TEST_F(LaunchAdTest, AFailedDownloadStillStoresTheNewPath)
+{
+    // The picture's path is not served: the download fails.
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/missing.png")));
+    RWAGuideViewController* guide = showGuide();
+    ASSERT_TRUE(waitFor([&] { return storedRows() == QStringList{QStringLiteral("/ads/missing.png")}; }));
+    EXPECT_FALSE(guide->advertisementShown());
+    EXPECT_TRUE(guide->passView()->isVisible()) << "the skip view came with the reply";
+}
+
+TEST_F(LaunchAdTest, OfflineAtLaunchLeavesAtOnceAndTheCountdownStillRuns)
+{
+    Reachability::shared().setStatus(Reachability::NotReachable);
+    RWAGuideViewController* guide = showGuide();
+    EXPECT_EQ(posted("onTap2change"), 1);
+    EXPECT_EQ(primary.requestsTo(kAdPath).size(), 0u);
+
+    QStringList shown;
+    for (int second = 1; second <= 7; ++second) {
+        clock.advance(RWAGuideViewController::kTickMs);
+        shown << guide->passNumber()->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"4", "3", "2", "1", "0", "0", "0"}));
+    EXPECT_EQ(guide->secondsCountDown, 0);
+    EXPECT_EQ(guide->countDownTimer, 0u) << "the timer stops at 0";
+    EXPECT_EQ(posted("onTap2change"), 1) << "the end of the countdown posts nothing";
+    Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+}
+
+TEST_F(LaunchAdTest, TapsOnThePictureAndOnTheSkipView)
+{
+    serveAd("/ads/tap.png");
+    primary.on("GET", kAdPath, Reply{.hang = true}); // no reply: the skip view stays hidden
+    RWAGuideViewController* guide = showGuide();
+    ASSERT_TRUE(waitRequests(kAdPath, 1));
+
+    // Before a reply the skip view is hidden: a tap there lands on the picture.
+    tapSkipView(guide);
+    EXPECT_EQ(posted("onTap2change"), 0);
+    EXPECT_EQ(posted("onTap1change"), 1);
+
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/tap.png")));
+    // A second screen, now with an advertisement.
+    NotificationCenter::defaultCenter().clearHistory();
+    RWAGuideViewController* shown = showGuide();
+    ASSERT_TRUE(waitFor([&] { return shown->advertisementShown(); }));
+    tapSkipView(shown);
+    EXPECT_EQ(posted("onTap2change"), 1);
+    EXPECT_EQ(posted("onTap1change"), 0);
+    QTest::mouseClick(shown->qidongtuImage(), Qt::LeftButton, {}, QPoint(180, 400));
+    EXPECT_EQ(posted("onTap1change"), 1);
+    const Notification& last = NotificationCenter::defaultCenter().history().back();
+    EXPECT_EQ(last.object, nullptr);
+    EXPECT_TRUE(last.userInfo.isEmpty());
+}
+
+TEST_F(LaunchAdTest, ADamagedStoreFileIsReplaced)
+{
+    {
+        QFile f(RWataQiDongTu::databasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    serveAd("/ads/fresh.png");
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/fresh.png")));
+    RWAGuideViewController* guide = showGuide();
+    EXPECT_TRUE(guide->qdtstr.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return guide->advertisementShown(); }));
+    EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/fresh.png")});
+}
+
+} // namespace
