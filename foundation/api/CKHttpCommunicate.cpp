@@ -1,0 +1,815 @@
+#include "foundation/api/CKHttpCommunicate.h"
+
+#include "app/AppDelegate.h"
+#include "foundation/api/JsonReader.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "platform/NetworkActivity.h"
+#include "platform/UsageStats.h"
+#include "platform/UserDefaults.h"
+#include "platform/ValueReading.h"
+#include "platform/ViewController.h" // before Window.h, which needs the complete type
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QSysInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace rwa {
+
+namespace {
+
+const QString kCookieDefault = QStringLiteral("Cookie");
+const QByteArray kSessionCookieName = QByteArrayLiteral("ECM_ID");
+const QByteArray kSecurityStatusHeader = QByteArrayLiteral("SecurityStatus");
+
+// The session keys a log-out removes, in this order.
+const char* const kSessionKeys[] = {
+    "user", "displayName", "mainPhoto", "MemberID", "rwaToken",
+    "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID",
+};
+
+// A header value can hold no line breaks (no header can be smuggled in through a stored value).
+QByteArray headerValue(const QString& value)
+{
+    QByteArray out = value.toUtf8();
+    out.replace('\r', "");
+    out.replace('\n', "");
+    out.replace('\0', "");
+    return out;
+}
+
+QString asciiOnly(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) out += c;
+    return out;
+}
+
+// Form encoding: keys and values as UTF-8, percent-escaped except the unreserved
+// characters and "/" and "?"; nested dictionaries as key[sub]=..., lists as key[]=....
+QByteArray escape(const QString& text) { return QUrl::toPercentEncoding(text, QByteArrayLiteral("/?")); }
+
+void appendPairs(QByteArray& out, const QString& key, const QVariant& value)
+{
+    if (isDictionary(value)) {
+        const QVariantMap map = value.typeId() == QMetaType::QVariantMap ? value.toMap() : [&] {
+            QVariantMap m;
+            const QVariantHash h = value.toHash();
+            for (auto it = h.begin(); it != h.end(); ++it) m.insert(it.key(), it.value());
+            return m;
+        }();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            appendPairs(out, key + QLatin1Char('[') + it.key() + QLatin1Char(']'), it.value());
+        return;
+    }
+    if (isList(value)) {
+        for (const QVariant& element : value.toList()) appendPairs(out, key + QStringLiteral("[]"), element);
+        return;
+    }
+    if (!out.isEmpty()) out += '&';
+    out += escape(key);
+    out += '=';
+    out += escape(describe(value));
+}
+
+QByteArray formEncode(const QVariantMap& params)
+{
+    QByteArray out;
+    for (auto it = params.begin(); it != params.end(); ++it) appendPairs(out, it.key(), it.value());
+    return out;
+}
+
+QByteArray quotedPartName(const QString& name)
+{
+    QByteArray out = name.toUtf8();
+    out.replace('\\', "\\\\");
+    out.replace('"', "\\\"");
+    out.replace('\r', "");
+    out.replace('\n', "");
+    return out;
+}
+
+QString preferredLanguages()
+{
+    return QLocale::system().uiLanguages().join(QStringLiteral(", "));
+}
+
+QString userAgent()
+{
+    QString app = QCoreApplication::applicationName();
+    if (app.isEmpty()) app = QStringLiteral("RWAClient");
+    qreal scale = 2.0;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) scale = screen->devicePixelRatio();
+    }
+    const QString ua = QStringLiteral("%1/%2 (%3; iOS %4; Scale/%5)")
+                           .arg(app, ServiceConfig::shortVersion(), QSysInfo::productType(),
+                                QSysInfo::productVersion(), QString::asprintf("%0.2f", double(scale)));
+    return asciiOnly(ua);
+}
+
+int transportErrorCode(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::UnknownNetworkError: // socket-level failures such as an unreachable host
+        return NetworkErrorCode::CannotConnectToHost;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return NetworkErrorCode::TimedOut;
+    case QNetworkReply::RemoteHostClosedError:
+        return NetworkErrorCode::NetworkConnectionLost;
+    case QNetworkReply::OperationCanceledError:
+        return NetworkErrorCode::Cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return NetworkErrorCode::SecureConnectionFailed;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return NetworkErrorCode::NotConnectedToInternet;
+    case QNetworkReply::TooManyRedirectsError:
+        return NetworkErrorCode::TooManyRedirects;
+    default:
+        return NetworkErrorCode::Unknown;
+    }
+}
+
+QString messageFor(int code, int status)
+{
+    switch (code) {
+    case NetworkErrorCode::TimedOut: return QStringLiteral("The request timed out.");
+    case NetworkErrorCode::CannotConnectToHost: return QStringLiteral("Could not connect to the server.");
+    case NetworkErrorCode::NetworkConnectionLost: return QStringLiteral("The network connection was lost.");
+    case NetworkErrorCode::Cancelled: return QStringLiteral("The request was cancelled.");
+    case NetworkErrorCode::SecureConnectionFailed: return QStringLiteral("A secure connection to the server could not be made.");
+    case NetworkErrorCode::NotConnectedToInternet: return QStringLiteral("The network is not available.");
+    case NetworkErrorCode::TooManyRedirects: return QStringLiteral("Too many redirects.");
+    case NetworkErrorCode::BadServerResponse: return QStringLiteral("Request failed: status %1.").arg(status);
+    case NetworkErrorCode::CannotDecodeContentData: return QStringLiteral("Request failed: unacceptable content type.");
+    case NetworkErrorCode::CannotParseResponse: return QStringLiteral("The server's reply could not be read.");
+    case NetworkErrorCode::UnsupportedURL: return QStringLiteral("Unsupported URL.");
+    case NetworkErrorCode::DataLengthExceedsMaximum: return QStringLiteral("The reply is too large.");
+    case NetworkErrorCode::CannotWriteToFile: return QStringLiteral("The file could not be saved.");
+    default: return QStringLiteral("The request failed.");
+    }
+}
+
+NetworkError makeError(int code, int status)
+{
+    NetworkError e;
+    e.code = code;
+    e.httpStatus = status;
+    e.message = messageFor(code, status);
+    return e;
+}
+
+// Time-out bookkeeping of one transfer: the time-out counts from the start or the last
+// progress (an idle time), and is re-armed at most once a second.
+struct Transfer {
+    bool timedOut = false;
+    bool tooLarge = false;
+    bool done = false;
+    Scheduler::TaskId timeoutTask = 0;
+    qint64 armedAt = 0;
+};
+
+void armTimeout(const std::shared_ptr<Transfer>& t, QNetworkReply* reply, qint64 timeoutMs)
+{
+    Scheduler& s = Scheduler::shared();
+    if (t->timeoutTask) s.cancel(t->timeoutTask);
+    t->armedAt = s.nowMs();
+    QPointer<QNetworkReply> guard(reply);
+    t->timeoutTask = s.after(
+        timeoutMs,
+        [t, guard] {
+            t->timeoutTask = 0;
+            if (!guard || t->done) return;
+            t->timedOut = true; // the completion maps the abort to a time-out
+            guard->abort();
+        },
+        reply);
+}
+
+void rearmOnProgress(const std::shared_ptr<Transfer>& t, QNetworkReply* reply, qint64 timeoutMs)
+{
+    if (t->done || !t->timeoutTask) return;
+    if (Scheduler::shared().nowMs() - t->armedAt < 1000) return;
+    armTimeout(t, reply, timeoutMs);
+}
+
+void disarm(const std::shared_ptr<Transfer>& t)
+{
+    t->done = true;
+    if (t->timeoutTask) Scheduler::shared().cancel(t->timeoutTask);
+    t->timeoutTask = 0;
+}
+
+int statusOf(QNetworkReply* reply, bool* valid)
+{
+    const QVariant v = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    *valid = v.isValid();
+    return v.toInt();
+}
+
+} // namespace
+
+// ---- serialisers and session manager ---------------------------------------
+
+int CKCookieStorage::deleteCookiesNamed(const QByteArray& name)
+{
+    QList<QNetworkCookie> kept;
+    const QList<QNetworkCookie> all = allCookies();
+    for (const QNetworkCookie& c : all)
+        if (c.name() != name) kept.append(c);
+    const int dropped = int(all.size() - kept.size());
+    if (dropped) setAllCookies(kept);
+    return dropped;
+}
+
+void CKRequestSerializer::setValueForHTTPHeaderField(const QString& value, const QString& field)
+{
+    for (int i = 0; i < m_headers.size(); ++i) {
+        if (m_headers[i].first.compare(field, Qt::CaseInsensitive) == 0) {
+            if (value.isNull())
+                m_headers.removeAt(i);
+            else
+                m_headers[i].second = value;
+            return;
+        }
+    }
+    if (!value.isNull()) m_headers.append({field, value});
+}
+
+QString CKRequestSerializer::valueForHTTPHeaderField(const QString& field) const
+{
+    for (const auto& [name, value] : m_headers)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return value;
+    return QString();
+}
+
+QString CKResponseSerializer::mimeTypeOf(const QByteArray& contentTypeHeader)
+{
+    QByteArray type = contentTypeHeader;
+    if (const int semi = type.indexOf(';'); semi >= 0) type.truncate(semi);
+    return QString::fromLatin1(type.trimmed()).toLower();
+}
+
+bool CKResponseSerializer::acceptsContentType(const QString& mimeType, qint64 bodyLength) const
+{
+    if (mimeType.isEmpty() && bodyLength == 0) return true;
+    return acceptableContentTypes.contains(mimeType);
+}
+
+CKSessionManager::CKSessionManager(QObject* parent) : QObject(parent)
+{
+    m_network = new QNetworkAccessManager(this);
+    m_cookies = new CKCookieStorage(this);
+    m_network->setCookieJar(m_cookies); // the manager owns it from here on
+}
+
+// ---- the client ---------------------------------------------------------------
+
+struct CKHttpCommunicate::Call {
+    QString path;
+    QVariantMap params;
+    int method = 0;
+    SuccessFn success;
+    FailureFn failure;
+    ProgressFn progress;
+    QPointer<QWidget> view;
+    bool upload = false;
+    QMap<QString, QByteArray> files;
+    std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
+
+    std::shared_ptr<Call> again() const
+    {
+        auto c = std::make_shared<Call>(*this);
+        c->transfer = std::make_shared<Transfer>();
+        return c;
+    }
+};
+
+struct CKHttpCommunicate::Outcome {
+    bool failed = false;
+    NetworkError error;
+    std::optional<QByteArray> securityStatus;
+    QByteArray body;
+};
+
+CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
+{
+    static CKHttpCommunicate* instance = new CKHttpCommunicate();
+    return *instance;
+}
+
+CKHttpCommunicate::CKHttpCommunicate()
+{
+    m_manager = new CKSessionManager(this);
+    _str = ServiceConfig::primaryBase();
+    setUpHeaders();
+}
+
+void CKHttpCommunicate::setUpHeaders()
+{
+    CKRequestSerializer& s = m_manager->requestSerializer();
+    s = CKRequestSerializer();
+    s.setValueForHTTPHeaderField(preferredLanguages(), QStringLiteral("Accept-Language"));
+    s.setValueForHTTPHeaderField(userAgent(), QStringLiteral("User-Agent"));
+    s.setValueForHTTPHeaderField(QStringLiteral("iOS-%1").arg(ServiceConfig::shortVersion()), QStringLiteral("MM-Version"));
+    s.setValueForHTTPHeaderField(QStringLiteral("application/json"), QStringLiteral("Accept"));
+    UserDefaults& d = UserDefaults::standard();
+    if (d.formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)")) {
+        s.setValueForHTTPHeaderField(d.formattedForKey(QStringLiteral("MemberID")), QStringLiteral("appID"));
+        s.setValueForHTTPHeaderField(d.formattedForKey(QStringLiteral("rwaToken")), QStringLiteral("appToken"));
+    }
+}
+
+void CKHttpCommunicate::resetToLaunchState()
+{
+    if (m_restoreTask) Scheduler::shared().cancel(m_restoreTask);
+    m_restoreTask = 0;
+    _str = ServiceConfig::primaryBase();
+    m_manager->cookieStorage()->removeAll();
+    m_maxBody = kDefaultMaximumBodyBytes;
+    setUpHeaders();
+}
+
+// ---- entry points ----------------------------------------------------------------
+
+void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
+                                      FailureFn failure, QWidget* showHUD)
+{
+    sharedInstance().createUnloginedRequest(path, params, method, std::move(success), std::move(failure), showHUD);
+}
+
+void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& params,
+                                      const QMap<QString, QByteArray>& exParam, int method, SuccessFn success,
+                                      ProgressFn uploadFileProgress, FailureFn failure)
+{
+    sharedInstance().createUnloginedRequest(path, params, exParam, method, std::move(success), std::move(failure),
+                                            std::move(uploadFileProgress));
+}
+
+void CKHttpCommunicate::createDownloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
+                                                        DestinationFn setupFilePath,
+                                                        DownloadDoneFn downloadCompletionHandler)
+{
+    sharedInstance().downloadFileWithURLString(urlString, std::move(downloadFileProgress), std::move(setupFilePath),
+                                               std::move(downloadCompletionHandler));
+}
+
+void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params, int method,
+                                               SuccessFn success, FailureFn failure, QWidget* showHUD)
+{
+    auto call = std::make_shared<Call>();
+    call->path = path;
+    call->params = params;
+    call->method = method;
+    call->success = std::move(success);
+    call->failure = std::move(failure);
+    call->view = showHUD;
+    send(call);
+}
+
+void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params,
+                                               const QMap<QString, QByteArray>& exParam, int method, SuccessFn success,
+                                               FailureFn failure, ProgressFn uploadFileProgress)
+{
+    auto call = std::make_shared<Call>();
+    call->path = path;
+    call->params = params;
+    call->method = method;
+    call->success = std::move(success);
+    call->failure = std::move(failure);
+    call->progress = std::move(uploadFileProgress);
+    call->upload = true;
+    call->files = exParam;
+    send(call);
+}
+
+QString CKHttpCommunicate::getStringForRequestType(int type)
+{
+    switch (type) {
+    case CKRequestTypeGET: return QStringLiteral("GET");
+    case CKRequestTypePUT: return QStringLiteral("PUT");
+    case CKRequestTypeDELETE: return QStringLiteral("DELETE");
+    default: return QStringLiteral("POST");
+    }
+}
+
+void CKHttpCommunicate::loding(QWidget* view) { LoadingOverlay::showOn(view); }
+
+QString CKHttpCommunicate::DataTOjsonString(const QVariant& object)
+{
+    QJsonDocument doc;
+    if (object.typeId() == QMetaType::QVariantMap)
+        doc = QJsonDocument(QJsonObject::fromVariantMap(object.toMap()));
+    else if (object.typeId() == QMetaType::QVariantHash)
+        doc = QJsonDocument(QJsonObject::fromVariantHash(object.toHash()));
+    else if (isList(object))
+        doc = QJsonDocument(QJsonArray::fromVariantList(object.toList()));
+    else
+        return QString();
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
+}
+
+// ---- session ------------------------------------------------------------------
+
+void CKHttpCommunicate::applySessionHeaders()
+{
+    CKRequestSerializer& s = sharedInstance().m_manager->requestSerializer();
+    UserDefaults& d = UserDefaults::standard();
+    s.setValueForHTTPHeaderField(d.formattedForKey(QStringLiteral("MemberID")), QStringLiteral("appID"));
+    s.setValueForHTTPHeaderField(d.formattedForKey(QStringLiteral("rwaToken")), QStringLiteral("appToken"));
+}
+
+void CKHttpCommunicate::clearStoredSession()
+{
+    UserDefaults& d = UserDefaults::standard();
+    for (const char* key : kSessionKeys) d.removeObjectForKey(QString::fromLatin1(key));
+    d.synchronize();
+
+    // A signed-out member's credentials and session cookie are never sent again.
+    CKHttpCommunicate& self = sharedInstance();
+    CKRequestSerializer& s = self.m_manager->requestSerializer();
+    s.setValueForHTTPHeaderField(QString(), QStringLiteral("appID"));
+    s.setValueForHTTPHeaderField(QString(), QStringLiteral("appToken"));
+    d.removeObjectForKey(kCookieDefault);
+    self.m_manager->cookieStorage()->deleteCookiesNamed(kSessionCookieName);
+
+    AppDelegate::shared()->resetMemberFields();
+}
+
+void CKHttpCommunicate::restoreSessionCookie()
+{
+    const QByteArray stored = UserDefaults::standard().dataForKey(kCookieDefault);
+    if (stored.isEmpty()) return;
+    const QUrl base(_str);
+    for (const QByteArray& line : stored.split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        for (QNetworkCookie cookie : QNetworkCookie::parseCookies(line)) {
+            if (cookie.name() != kSessionCookieName) continue;
+            if (cookie.domain().isEmpty()) cookie.setDomain(base.host());
+            if (cookie.path().isEmpty()) cookie.setPath(QStringLiteral("/"));
+            m_manager->cookieStorage()->insertCookie(cookie);
+        }
+    }
+}
+
+void CKHttpCommunicate::storeSessionCookies()
+{
+    QByteArray data;
+    for (const QNetworkCookie& cookie : m_manager->cookieStorage()->cookiesForUrl(QUrl(_str))) {
+        data += cookie.toRawForm(QNetworkCookie::Full);
+        data += '\n';
+    }
+    UserDefaults& d = UserDefaults::standard();
+    // Written only when it changed: the store writes through to its file.
+    const QVariant current = d.objectForKey(kCookieDefault);
+    if (current.typeId() == QMetaType::QByteArray && current.toByteArray() == data) return;
+    d.setObject(kCookieDefault, data);
+}
+
+// ---- hosts ----------------------------------------------------------------------
+
+void CKHttpCommunicate::switchToBackupHost()
+{
+    _str = ServiceConfig::backupBase();
+    AppDelegate::shared()->imgdomain = ServiceConfig::backupRoot();
+    if (m_restoreTask) Scheduler::shared().cancel(m_restoreTask);
+    m_restoreTask = Scheduler::shared().after(kRestorePrimaryAfterMs, [this] {
+        m_restoreTask = 0;
+        restorePrimaryBaseURL();
+    }, this);
+}
+
+void CKHttpCommunicate::restorePrimaryBaseURL()
+{
+    _str = ServiceConfig::primaryBase();
+    AppDelegate::shared()->imgdomain = ServiceConfig::imageRoot();
+}
+
+bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& securityStatus, QWidget* keyWindow)
+{
+    if (!securityStatus) return false;
+    if (readBool(QString::fromUtf8(*securityStatus))) return false;
+    clearStoredSession();
+    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 退出登录成功"));
+    HUDHelper::showError(QStringLiteral("抱歉！无权限查看"), keyWindow);
+    if (AppDelegate::shared()->AFNetWorkNumber != 8) AppDelegate::shared()->showWindowHome();
+    return true;
+}
+
+// ---- sending ------------------------------------------------------------------------
+
+QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : m_manager->requestSerializer().HTTPRequestHeaders())
+        request.setRawHeader(name.toLatin1(), headerValue(value));
+    return request;
+}
+
+void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
+{
+    NetworkActivity::shared().setNetworkActivityIndicatorVisible(true);
+    if (!call->upload && call->view) loding(call->view);
+
+    const QString method = getStringForRequestType(call->method);
+    QUrl url(_str + call->path);
+    restoreSessionCookie();
+
+    QNetworkAccessManager* net = m_manager->network();
+    QNetworkReply* reply = nullptr;
+    if (call->upload) {
+        const QNetworkRequest request = buildRequest(url);
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (auto it = call->params.begin(); it != call->params.end(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=\"" + quotedPartName(it.key()) + '"'));
+            part.setBody(describe(it.value()).toUtf8());
+            multipart->append(part);
+        }
+        // One time stamp for every file part of the request.
+        const QByteArray fileName = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ".jpg";
+        for (auto it = call->files.begin(); it != call->files.end(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=\"" + quotedPartName(it.key()) + "\"; filename=\"" + fileName + '"'));
+            part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/jpeg"));
+            part.setBody(it.value());
+            multipart->append(part);
+        }
+        if (method == QLatin1String("POST"))
+            reply = net->post(request, multipart);
+        else if (method == QLatin1String("PUT"))
+            reply = net->put(request, multipart);
+        else
+            reply = net->sendCustomRequest(request, method.toLatin1(), multipart);
+        multipart->setParent(reply);
+    } else {
+        const QByteArray form = formEncode(call->params);
+        if (method == QLatin1String("GET") || method == QLatin1String("DELETE")) {
+            if (!form.isEmpty()) {
+                const QString existing = url.query(QUrl::FullyEncoded);
+                url.setQuery(existing.isEmpty() ? QString::fromLatin1(form) : existing + QLatin1Char('&') + QString::fromLatin1(form));
+            }
+            const QNetworkRequest request = buildRequest(url);
+            reply = method == QLatin1String("GET") ? net->get(request) : net->deleteResource(request);
+        } else {
+            QNetworkRequest request = buildRequest(url);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+            reply = method == QLatin1String("PUT") ? net->put(request, form) : net->post(request, form);
+        }
+    }
+
+    const qint64 timeoutMs = m_manager->requestSerializer().timeoutIntervalMs;
+    const std::shared_ptr<Transfer> transfer = call->transfer;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, transfer, reply, timeoutMs](qint64 got, qint64 total) {
+        if (transfer->done) return;
+        if (got > m_maxBody || total > m_maxBody) {
+            transfer->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        rearmOnProgress(transfer, reply, timeoutMs);
+    });
+    if (call->upload) {
+        connect(reply, &QNetworkReply::uploadProgress, this, [call, reply, timeoutMs](qint64 sent, qint64 total) {
+            if (call->transfer->done) return;
+            rearmOnProgress(call->transfer, reply, timeoutMs);
+            if (call->progress && total > 0) call->progress(sent, total);
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, call, reply] { finished(call, reply); });
+    armTimeout(transfer, reply, timeoutMs);
+}
+
+void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkReply* reply)
+{
+    if (call->transfer->done) return;
+    disarm(call->transfer);
+
+    Outcome outcome;
+    if (reply->isOpen()) outcome.body = reply->readAll();
+    if (reply->hasRawHeader(kSecurityStatusHeader)) outcome.securityStatus = reply->rawHeader(kSecurityStatusHeader);
+
+    bool hasStatus = false;
+    const int status = statusOf(reply, &hasStatus);
+    const QNetworkReply::NetworkError qtError = reply->error();
+    const int httpStatus = hasStatus ? status : 0;
+    int code = 0;
+    if (call->transfer->timedOut)
+        code = NetworkErrorCode::TimedOut;
+    else if (call->transfer->tooLarge)
+        code = NetworkErrorCode::DataLengthExceedsMaximum;
+    else if (qtError != QNetworkReply::NoError && qtError < QNetworkReply::ContentAccessDenied)
+        code = transportErrorCode(qtError); // connection, TLS and proxy failures
+    else if (hasStatus && !m_manager->responseSerializer().acceptsStatus(status))
+        code = NetworkErrorCode::BadServerResponse;
+    else if (qtError == QNetworkReply::ProtocolUnknownError)
+        code = NetworkErrorCode::UnsupportedURL;
+    else if (qtError == QNetworkReply::ProtocolFailure || qtError == QNetworkReply::ProtocolInvalidOperationError)
+        code = NetworkErrorCode::CannotParseResponse;
+    else if (qtError != QNetworkReply::NoError)
+        code = NetworkErrorCode::BadServerResponse;
+    else if (hasStatus
+             && !m_manager->responseSerializer().acceptsContentType(
+                 CKResponseSerializer::mimeTypeOf(reply->rawHeader(QByteArrayLiteral("Content-Type"))),
+                 outcome.body.size()))
+        code = NetworkErrorCode::CannotDecodeContentData;
+    if (code != 0) {
+        outcome.failed = true;
+        outcome.error = makeError(code, httpStatus);
+    }
+    reply->deleteLater();
+
+    if (call->upload)
+        uploadCompletionHandler(call, outcome);
+    else
+        requestCompletionHandler(call, outcome);
+}
+
+QVariant CKHttpCommunicate::parseReplyBody(const QByteArray& body)
+{
+    if (std::optional<QVariant> parsed = JsonReader::readContainer(body)) return *parsed;
+    // No JSON object or array: the body's text, when it is valid UTF-8.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) return QVariant();
+    return text;
+}
+
+void CKHttpCommunicate::requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome)
+{
+    NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
+    if (call->view) LoadingOverlay::removeFrom(call->view);
+    QWidget* keyWindow = Application::shared().keyWindow();
+    securityStatusLogout(outcome.securityStatus, keyWindow);
+    NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
+
+    if (outcome.failed) {
+        const int code = outcome.error.code;
+        if (code == NetworkErrorCode::TimedOut) {
+            HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
+        } else if (code == NetworkErrorCode::CannotConnectToHost) {
+            if (_str != ServiceConfig::backupBase()) {
+                switchToBackupHost();
+                std::shared_ptr<Call> again = call->again();
+                again->failure = nullptr; // the caller hears of this failure now, not of the re-send's
+                send(again);
+            }
+        } else {
+            HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);
+        }
+        if (call->failure) call->failure(outcome.error);
+        return;
+    }
+    if (call->success) {
+        storeSessionCookies();
+        call->success(parseReplyBody(outcome.body));
+    }
+}
+
+void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome)
+{
+    NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
+    QWidget* keyWindow = Application::shared().keyWindow();
+    securityStatusLogout(outcome.securityStatus, keyWindow);
+
+    if (outcome.failed) {
+        const int code = outcome.error.code;
+        if (code == NetworkErrorCode::TimedOut) {
+            HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
+        } else if (code == NetworkErrorCode::CannotConnectToHost) {
+            if (_str != ServiceConfig::backupBase()) {
+                switchToBackupHost();
+                send(call->again()); // an upload keeps all three callbacks
+            }
+        } else {
+            HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);
+        }
+        if (call->failure) call->failure(outcome.error);
+        return;
+    }
+    if (call->success) {
+        storeSessionCookies();
+        call->success(parseReplyBody(outcome.body));
+    }
+}
+
+// ---- file download --------------------------------------------------------------
+
+void CKHttpCommunicate::downloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
+                                                  DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler)
+{
+    if (urlString.isEmpty()) return;
+
+    QNetworkRequest request{QUrl(urlString)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/rwa-download-XXXXXX"));
+    const bool opened = file->open();
+    auto transfer = std::make_shared<Transfer>();
+    auto writeFailed = std::make_shared<bool>(!opened);
+    const qint64 timeoutMs = m_manager->requestSerializer().timeoutIntervalMs;
+
+    QNetworkReply* reply = m_manager->network()->get(request);
+    connect(reply, &QNetworkReply::readyRead, this, [reply, file, writeFailed] {
+        if (!reply->isOpen()) return;
+        const QByteArray chunk = reply->readAll();
+        if (*writeFailed) return;
+        if (file->write(chunk) != chunk.size()) {
+            *writeFailed = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [reply, transfer, timeoutMs, progress = std::move(downloadFileProgress)](qint64 got, qint64 total) {
+                if (transfer->done) return;
+                rearmOnProgress(transfer, reply, timeoutMs);
+                if (progress) progress(got, total);
+            });
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, file, transfer, writeFailed, destination = std::move(setupFilePath),
+             done = std::move(downloadCompletionHandler)] {
+                if (transfer->done) return;
+                disarm(transfer);
+                const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+                if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size()) *writeFailed = true;
+
+                bool hasStatus = false;
+                const int status = statusOf(reply, &hasStatus);
+                const QNetworkReply::NetworkError qtError = reply->error();
+                int code = 0;
+                if (transfer->timedOut)
+                    code = NetworkErrorCode::TimedOut;
+                else if (*writeFailed)
+                    code = NetworkErrorCode::CannotWriteToFile;
+                else if (qtError != QNetworkReply::NoError && qtError < QNetworkReply::ContentAccessDenied)
+                    code = transportErrorCode(qtError);
+                else if ((hasStatus && (status < 200 || status > 299)) || qtError != QNetworkReply::NoError)
+                    code = NetworkErrorCode::BadServerResponse;
+
+                CKDownloadResponse response;
+                response.url = reply->url();
+                response.httpStatus = hasStatus ? status : 0;
+                response.mimeType = CKResponseSerializer::mimeTypeOf(reply->rawHeader(QByteArrayLiteral("Content-Type")));
+                response.expectedLength = reply->header(QNetworkRequest::ContentLengthHeader).isValid()
+                                              ? reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
+                                              : -1;
+                reply->deleteLater();
+
+                if (code != 0) {
+                    if (done) done(QString(), makeError(code, response.httpStatus));
+                    return;
+                }
+                const QString target = destination ? destination(response) : QString();
+                if (target.isEmpty()) {
+                    if (done) done(QString(), std::nullopt);
+                    return;
+                }
+                file->flush();
+                file->close();
+                const QString temp = file->fileName();
+                file->setAutoRemove(false);
+                if (QFile::exists(target)) QFile::remove(target);
+                bool saved = QFile::rename(temp, target);
+                if (!saved) {
+                    saved = QFile::copy(temp, target);
+                    QFile::remove(temp);
+                }
+                if (!saved) {
+                    if (done) done(QString(), makeError(NetworkErrorCode::CannotWriteToFile, response.httpStatus));
+                    return;
+                }
+                if (done) done(target, std::nullopt);
+            });
+    armTimeout(transfer, reply, timeoutMs);
+}
+
+} // namespace rwa

@@ -1,0 +1,202 @@
+#pragma once
+// The one client of the service's JSON API.
+//
+// Every screen sends its requests through CKHttpCommunicate::createRequest() and
+// gets the parsed reply, or the error, back in a callback on the main thread. The
+// client owns the current base URL, the session headers and the persistence of the
+// session cookie "ECM_ID"; it lays a loading overlay over the caller's view while a
+// request runs, and reacts by itself to a reply header "SecurityStatus" that is not
+// true (the member is signed out), to a time-out or other transport failure (an
+// error HUD) and to a host it cannot reach (it switches to the backup host for
+// 600 s and sends the request there once more).
+//
+// Transport: QNetworkAccessManager with TLS certificates always verified. Delays
+// (the 15 s time-out, the 600 s return to the primary host) run on rwa::Scheduler.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/api/CKRequestType.h"
+#include "foundation/api/NetworkError.h"
+#include "platform/Scheduler.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QWidget;
+
+namespace rwa {
+
+// The client's cookie storage: a cookie jar that can also list and drop what it holds.
+class CKCookieStorage : public QNetworkCookieJar {
+    Q_OBJECT
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> allStoredCookies() const { return allCookies(); }
+    int deleteCookiesNamed(const QByteArray& name); // returns how many were dropped
+    void removeAll() { setAllCookies({}); }
+};
+
+// Headers every request carries, and the time-out (idle time without progress).
+class CKRequestSerializer {
+public:
+    // A null value removes the header. Field names keep the case they were set with.
+    void setValueForHTTPHeaderField(const QString& value, const QString& field);
+    QString valueForHTTPHeaderField(const QString& field) const; // null when not set
+    QList<QPair<QString, QString>> HTTPRequestHeaders() const { return m_headers; }
+    qint64 timeoutIntervalMs = 15000;
+
+private:
+    QList<QPair<QString, QString>> m_headers;
+};
+
+// What the client accepts as a reply: status codes 200 to 299 and these content types.
+class CKResponseSerializer {
+public:
+    QSet<QString> acceptableContentTypes{QStringLiteral("application/json"), QStringLiteral("text/json"),
+                                         QStringLiteral("text/html"), QStringLiteral("text/plain")};
+    bool acceptsStatus(int status) const { return status >= 200 && status <= 299; }
+    // The media type of a Content-Type header value, lower case, without parameters.
+    static QString mimeTypeOf(const QByteArray& contentTypeHeader);
+    // An empty body may come without a content type; anything else needs an accepted one.
+    bool acceptsContentType(const QString& mimeType, qint64 bodyLength) const;
+};
+
+// The session manager: the network access manager with its cookie storage and serialisers.
+class CKSessionManager : public QObject {
+    Q_OBJECT
+public:
+    explicit CKSessionManager(QObject* parent = nullptr);
+    QNetworkAccessManager* network() const { return m_network; }
+    CKCookieStorage* cookieStorage() const { return m_cookies; }
+    CKRequestSerializer& requestSerializer() { return m_requestSerializer; }
+    const CKRequestSerializer& requestSerializer() const { return m_requestSerializer; }
+    CKResponseSerializer& responseSerializer() { return m_responseSerializer; }
+
+private:
+    QNetworkAccessManager* m_network = nullptr;
+    CKCookieStorage* m_cookies = nullptr;
+    CKRequestSerializer m_requestSerializer;
+    CKResponseSerializer m_responseSerializer;
+};
+
+// What a file download's destination callback learns about the response.
+struct CKDownloadResponse {
+    QUrl url;
+    int httpStatus = 0;
+    QString mimeType;
+    qint64 expectedLength = -1;
+};
+
+class CKHttpCommunicate : public QObject {
+    Q_OBJECT
+public:
+    // The parsed reply: a QVariantMap or QVariantList for a JSON object or array; a
+    // QString of the body for anything else; an invalid QVariant when the body is not
+    // valid UTF-8 either.
+    using SuccessFn = std::function<void(const QVariant& reply)>;
+    using FailureFn = std::function<void(const NetworkError& error)>;
+    using ProgressFn = std::function<void(qint64 completed, qint64 total)>;
+    using DestinationFn = std::function<QString(const CKDownloadResponse& response)>;
+    using DownloadDoneFn = std::function<void(const QString& filePath, const std::optional<NetworkError>& error)>;
+
+    static constexpr qint64 kRestorePrimaryAfterMs = 600 * 1000;
+    static constexpr qint64 kDefaultMaximumBodyBytes = 32LL * 1024 * 1024;
+
+    static CKHttpCommunicate& sharedInstance();
+
+    // Sends a request (path such as "/Member/Login" under the current base URL;
+    // parameters form-encoded; method a CKRequestType code) and returns at once. With
+    // a view, the loading overlay lies on it until the request completes. Either
+    // callback may be empty.
+    static void createRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
+                              FailureFn failure, QWidget* showHUD = nullptr);
+    // Sends a multipart upload: one text part per parameter, then one JPEG file part
+    // per entry of `exParam` (part name -> JPEG data). No overlay.
+    static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
+                              int method, SuccessFn success, ProgressFn uploadFileProgress, FailureFn failure);
+    // Downloads the file at the full URL `urlString` (not under the base URL). The
+    // destination callback names the file the download is saved to (empty: nothing is
+    // kept); the completion gets that path, or the error. Empty URL text: nothing happens.
+    static void createDownloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
+                                                DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler);
+
+    void createUnloginedRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
+                                FailureFn failure, QWidget* showHUD);
+    void createUnloginedRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
+                                int method, SuccessFn success, FailureFn failure, ProgressFn uploadFileProgress);
+    void downloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
+                                   DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler);
+
+    // "GET" for 1, "PUT" for 2, "DELETE" for 3, "POST" for anything else.
+    static QString getStringForRequestType(int type);
+    // Lays the loading overlay on the view (at most one per view).
+    static void loding(QWidget* view);
+    // A reply body as the success callback gets it: a JSON object or array as
+    // QVariantMap / QVariantList, else the body's UTF-8 text, else an invalid QVariant.
+    static QVariant parseReplyBody(const QByteArray& body);
+    // The value as pretty-printed JSON text, or a null text when it is no JSON object or array.
+    static QString DataTOjsonString(const QVariant& object);
+
+    // Sets the headers "appID" and "appToken" from the stored "MemberID" and "rwaToken".
+    static void applySessionHeaders();
+    // Signs the member out on this device: removes the nine session keys, the session
+    // headers, the stored and the live "ECM_ID" cookie, and the member's app-wide fields.
+    static void clearStoredSession();
+
+    CKSessionManager* HTTPManager() const { return m_manager; }
+    QString currentBase() const { return _str; }
+
+    // The switch to the backup host: base URL and image prefix to the backup host,
+    // and the return to the primary host scheduled 600 s from now.
+    void switchToBackupHost();
+    // Base URL and image prefix back to the primary host.
+    void restorePrimaryBaseURL();
+    // Reacts to a reply's "SecurityStatus" header (absent: nullopt). When present and not
+    // true: clears the session, logs the event, shows "抱歉！无权限查看" and presents the
+    // login screen unless it is on view. Returns whether it signed the member out.
+    bool securityStatusLogout(const std::optional<QByteArray>& securityStatus, QWidget* keyWindow);
+
+    // The largest reply body the client takes (larger ones end in an error).
+    qint64 maximumBodyBytes() const { return m_maxBody; }
+    void setMaximumBodyBytes(qint64 bytes) { m_maxBody = bytes > 0 ? bytes : kDefaultMaximumBodyBytes; }
+
+    // Puts the client back to its state right after creation, as on a new launch:
+    // primary base URL, creation headers (and the session headers for a stored member),
+    // empty cookie storage, no pending return to the primary host.
+    void resetToLaunchState();
+
+private:
+    struct Call;
+    struct Outcome;
+
+    CKHttpCommunicate();
+    void setUpHeaders();
+    void send(const std::shared_ptr<Call>& call);
+    QNetworkRequest buildRequest(const QUrl& url) const;
+    void finished(const std::shared_ptr<Call>& call, QNetworkReply* reply);
+    void requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
+    void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
+    void restoreSessionCookie();
+    void storeSessionCookies();
+
+    QString _str;
+    CKSessionManager* m_manager = nullptr;
+    Scheduler::TaskId m_restoreTask = 0;
+    qint64 m_maxBody = kDefaultMaximumBodyBytes;
+};
+
+} // namespace rwa

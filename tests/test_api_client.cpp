@@ -1,0 +1,756 @@
+// The API client against service doubles on loopback: request building, session
+// headers, the reaction to "SecurityStatus", failures and their HUDs, the switch to
+// the backup host, reply parsing, the session cookie and the loading overlay.
+#include "tests/support/ApiTestFixture.h"
+
+#include "foundation/ui/LoadingOverlay.h"
+#include "platform/NetworkActivity.h"
+#include "platform/UsageStats.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewTags.h"
+#include "foundation/api/JsonReader.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace rwa;
+using namespace rwa::test;
+using rwa::dbl::Reply;
+
+namespace {
+
+CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+
+const QStringList kSessionKeys = {"user", "displayName", "mainPhoto", "MemberID", "rwaToken",
+                                  "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID"};
+
+void storeSession(const QString& memberId, const QString& token)
+{
+    UserDefaults& d = UserDefaults::standard();
+    d.setObject("user", QVariantMap{{"Status", 2}, {"MemberID", memberId}});
+    d.setObject("displayName", "小红");
+    d.setObject("mainPhoto", "/p/1.jpg");
+    d.setObject("MemberID", memberId);
+    d.setObject("rwaToken", token);
+    d.setObject("RestaurantID", 3);
+    d.setObject("DatingTipsID", 4);
+    d.setObject("SuccessStoryID", 5);
+    d.setObject("MediaCoverageID", 6);
+}
+
+} // namespace
+
+class ApiClientTest : public ApiFixture {};
+
+// ---- request building ----------------------------------------------------------
+
+TEST_F(ApiClientTest, MethodCodesChooseTheMethodAndWhereParametersGo)
+{
+    struct Case {
+        int code;
+        const char* method;
+        bool inQuery;
+    };
+    const Case cases[] = {{1, "GET", true},   {2, "PUT", false},  {3, "DELETE", true},
+                          {0, "POST", false}, {4, "POST", false}, {-7, "POST", false}};
+    for (const Case& c : cases) {
+        primary.on(c.method, v5("/Test/Method"), Reply::json(R"({"Status":true})"));
+    }
+    const QVariantMap params{{"MemberID", 42}, {"Name", "张 三&x=1"}, {"Flag", true}, {"Ratio", 0.5}};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(CKHttpCommunicate::getStringForRequestType(c.code), QString::fromLatin1(c.method));
+        primary.clearRequests();
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Test/Method", params, c.code, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        EXPECT_EQ(r.successes, 1);
+        ASSERT_EQ(primary.requests().size(), 1u);
+        const dbl::Request req = primary.requests().front();
+        EXPECT_EQ(req.method, c.method);
+        EXPECT_EQ(req.path, v5("/Test/Method"));
+        const auto& where = c.inQuery ? req.query : req.form;
+        const auto& other = c.inQuery ? req.form : req.query;
+        EXPECT_EQ(where.size(), 4u);
+        EXPECT_TRUE(other.empty());
+        EXPECT_EQ(req.param("MemberID"), "42");
+        EXPECT_EQ(req.param("Name"), "张 三&x=1");
+        EXPECT_EQ(req.param("Flag"), "1");
+        EXPECT_EQ(req.param("Ratio"), "0.5");
+        if (!c.inQuery) EXPECT_EQ(req.contentType, "application/x-www-form-urlencoded");
+    }
+}
+
+TEST_F(ApiClientTest, EveryRequestCarriesTheClientHeaders)
+{
+    primary.on("GET", v5("/Member/GetMyInfo"), Reply::json("{}"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/GetMyInfo", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    const dbl::Request req = primary.requests().front();
+
+    EXPECT_EQ(qs(req.header("MM-Version")), "iOS-" + ServiceConfig::shortVersion());
+    EXPECT_EQ(req.header("Accept"), "application/json");
+    EXPECT_EQ(qs(req.header("Accept-Language")), QLocale::system().uiLanguages().join(", "));
+    const QRegularExpression ua(QStringLiteral(R"(^[^/]+/%1 \([^;]*; iOS [^;]*; Scale/\d+\.\d\d\)$)")
+                                    .arg(QRegularExpression::escape(ServiceConfig::shortVersion())));
+    EXPECT_TRUE(ua.match(qs(req.header("User-Agent"))).hasMatch()) << req.header("User-Agent");
+    // Nobody is signed in: no session headers.
+    EXPECT_FALSE(req.hasHeader("appID"));
+    EXPECT_FALSE(req.hasHeader("appToken"));
+}
+
+TEST_F(ApiClientTest, SessionHeadersFollowTheStoredMemberAndGoAtLogOut)
+{
+    primary.on("POST", v5("/Member/Echo"), Reply::json("{}"));
+    auto sendAndRecord = [&] {
+        primary.clearRequests();
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Member/Echo", {}, 0, r.success(), r.failure(), nullptr);
+        EXPECT_TRUE(waitCalls(r, 1));
+        return primary.requests().front();
+    };
+
+    // A member stored at launch: the first request already carries the headers.
+    storeSession("1001", "tok-A");
+    client().resetToLaunchState();
+    dbl::Request req = sendAndRecord();
+    EXPECT_EQ(req.header("appID"), "1001");
+    EXPECT_EQ(req.header("appToken"), "tok-A");
+    // The token is kept by the credential store, not in the defaults file.
+    QFile file(UserDefaults::standard().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("tok-A"));
+
+    // A new sign-in stores another member; applySessionHeaders takes it over.
+    UserDefaults::standard().setObject("MemberID", 2002);
+    UserDefaults::standard().setObject("rwaToken", "tok-B");
+    CKHttpCommunicate::applySessionHeaders();
+    req = sendAndRecord();
+    EXPECT_EQ(req.header("appID"), "2002");
+    EXPECT_EQ(req.header("appToken"), "tok-B");
+
+    // Log-out: the nine keys, the headers and the member's app-wide fields go.
+    AppDelegate::shared()->mobile = "138****0000";
+    AppDelegate::shared()->PhotoNo = 3;
+    CKHttpCommunicate::clearStoredSession();
+    for (const QString& key : kSessionKeys) EXPECT_FALSE(UserDefaults::standard().hasKey(key)) << key.toStdString();
+    EXPECT_TRUE(AppDelegate::shared()->mobile.isEmpty());
+    EXPECT_EQ(AppDelegate::shared()->PhotoNo, 0);
+    req = sendAndRecord();
+    EXPECT_FALSE(req.hasHeader("appID"));
+    EXPECT_FALSE(req.hasHeader("appToken"));
+
+    // A launch without a stored member sets none either.
+    client().resetToLaunchState();
+    req = sendAndRecord();
+    EXPECT_FALSE(req.hasHeader("appID"));
+}
+
+// A raw loopback server for replies no HTTP library would send on purpose.
+class RawServer {
+public:
+    explicit RawServer(QByteArray response) : m_response(std::move(response))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    m_received += s->readAll();
+                    if (!m_received.contains("\r\n\r\n")) return;
+                    s->write(m_response);
+                    s->flush();
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_response;
+    QByteArray m_received;
+};
+
+// ---- SecurityStatus --------------------------------------------------------------
+
+TEST_F(ApiClientTest, SecurityStatusThatIsNotTrueSignsTheMemberOut)
+{
+    struct Case {
+        const char* header; // nullptr: no header
+        int screenCode;
+        bool signsOut;
+        bool presentsLogin;
+    };
+    const Case cases[] = {
+        {"false", 5, true, true}, {"0", 0, true, true}, {"false", 8, true, false},
+        {nullptr, 5, false, false}, {"true", 5, false, false}, {"1", 5, false, false}, {"Yes", 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header ? c.header : "(absent)");
+        SCOPED_TRACE(c.screenCode);
+        resetSharedState();
+        newWindow();
+        AppDelegate::shared()->AFNetWorkNumber = c.screenCode;
+        storeSession("77", "tok");
+        client().resetToLaunchState();
+
+        Reply reply = Reply::json(R"({"Status":false,"Message":"已在别处登录"})");
+        if (c.header) reply.headers.push_back({"SecurityStatus", c.header});
+        primary.on("POST", v5("/Dating/SendDating"), reply);
+
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Dating/SendDating", {{"MemberID", "77"}}, 0, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        // The reply is handed on in every case.
+        ASSERT_EQ(r.successes, 1);
+        EXPECT_EQ(r.reply.toMap().value("Message").toString(), "已在别处登录");
+
+        EXPECT_EQ(UserDefaults::standard().hasKey("MemberID"), !c.signsOut);
+        EXPECT_EQ(UserDefaults::standard().hasKey("rwaToken"), !c.signsOut);
+        EXPECT_EQ(UserDefaults::standard().hasKey("MediaCoverageID"), !c.signsOut);
+        EXPECT_EQ(UsageStats::shared().eventLabels().contains("Onclick 退出登录成功"), c.signsOut);
+        EXPECT_EQ(hudTexts().contains("抱歉！无权限查看"), c.signsOut);
+        ViewController* presented = root->presentedViewController();
+        EXPECT_EQ(presented != nullptr, c.presentsLogin);
+        if (presented) EXPECT_EQ(presented->className(), "LoginViewController");
+        if (c.signsOut) {
+            EXPECT_EQ(client().HTTPManager()->requestSerializer().valueForHTTPHeaderField("appID"), QString());
+        }
+    }
+}
+
+// ---- failures ---------------------------------------------------------------------
+
+TEST_F(ApiClientTest, RejectedRepliesFailWithNetworkErrorHUD)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        int code;
+        int status;
+    };
+    const Case cases[] = {
+        {"500", Reply::json(R"({"Status":true})", 500), NetworkErrorCode::BadServerResponse, 500},
+        {"404", Reply::text("missing", "text/html", 404), NetworkErrorCode::BadServerResponse, 404},
+        {"302 without location", Reply::text("", "text/plain", 302), NetworkErrorCode::BadServerResponse, 302},
+        {"xml", Reply::text("<a/>", "application/xml"), NetworkErrorCode::CannotDecodeContentData, 200},
+        {"no content type", Reply::text("{}", ""), NetworkErrorCode::CannotDecodeContentData, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newWindow();
+        primary.on("GET", v5("/Filter/Get"), c.reply);
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Filter/Get", {}, 1, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        processEvents(2);
+        EXPECT_EQ(r.successes, 0);
+        ASSERT_EQ(r.failures, 1);
+        EXPECT_EQ(r.error.code, c.code);
+        EXPECT_EQ(r.error.httpStatus, c.status);
+        EXPECT_EQ(hudTexts(), QStringList{"网络异常"});
+        EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
+    }
+}
+
+TEST_F(ApiClientTest, AcceptedContentTypesAndEmptyBodiesPass)
+{
+    const char* types[] = {"application/json; charset=utf-8", "text/json", "text/html", "text/plain; charset=UTF-8"};
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        primary.on("GET", v5("/Info"), Reply::text(R"({"Status":true})", type));
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Info", {}, 1, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        EXPECT_EQ(r.successes, 1);
+        EXPECT_TRUE(r.reply.toMap().value("Status").toBool());
+    }
+    // An empty body needs no content type.
+    primary.on("GET", v5("/Info"), Reply::text("", "", 204));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Info", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    EXPECT_EQ(r.successes, 1);
+    EXPECT_EQ(r.reply, QVariant(QString("")));
+}
+
+TEST_F(ApiClientTest, TimeOutAfterFifteenSecondsShowsRequestTimedOut)
+{
+    Reply hang = Reply::json("{}");
+    hang.hang = true;
+    primary.on("POST", v5("/Dating/GetDating"), hang);
+    QWidget* view = new QWidget(window.get());
+    view->setGeometry(0, 0, 375, 667);
+
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Dating/GetDating", {}, 0, r.success(), r.failure(), view);
+    ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 1; }));
+    EXPECT_NE(LoadingOverlay::findIn(view), nullptr);
+
+    clock.advance(14999);
+    processEvents(3);
+    EXPECT_EQ(r.calls(), 0);
+    clock.advance(1);
+    ASSERT_TRUE(waitCalls(r, 1));
+    processEvents(3);
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(r.successes, 0);
+    EXPECT_EQ(r.error.code, NetworkErrorCode::TimedOut);
+    EXPECT_EQ(hudTexts(), QStringList{"请求超时"});
+    EXPECT_EQ(LoadingOverlay::findIn(view), nullptr);
+    EXPECT_FALSE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
+{
+    const QString backupRoot = qs(backup.root());
+    pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()), backupRoot);
+    backup.on("POST", v5("/Dating/SendDating"), Reply::json(R"({"Status":true,"Message":"邀约已发送"})"));
+    QWidget* view = new QWidget(window.get());
+
+    CallRecord r;
+    auto overlayDuringResend = std::make_shared<bool>(false);
+    QPointer<QWidget> guard(view);
+    auto failure = [overlayDuringResend, guard, f = r.failure()](const NetworkError& e) {
+        *overlayDuringResend = LoadingOverlay::findIn(guard) != nullptr; // the re-send lays a new one
+        f(e);
+    };
+    CKHttpCommunicate::createRequest("/Dating/SendDating", {{"MemberID", "5"}, {"MatchID", "9"}, {"Status", 2}}, 0,
+                                     r.success(), failure, view);
+    ASSERT_TRUE(waitCalls(r, 2));
+    EXPECT_TRUE(*overlayDuringResend);
+    // The caller hears of the failure first, then gets the backup's reply.
+    EXPECT_EQ(r.order, (QStringList{"failure", "success"}));
+    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
+    EXPECT_EQ(r.reply.toMap().value("Message").toString(), "邀约已发送");
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
+    EXPECT_EQ(AppDelegate::shared()->imgdomain, backupRoot);
+    ASSERT_EQ(backup.requests().size(), 1u);
+    EXPECT_EQ(backup.requests().front().param("MatchID"), "9");
+    EXPECT_EQ(backup.requests().front().param("Status"), "2");
+    EXPECT_EQ(LoadingOverlay::findIn(view), nullptr);
+
+    // While on the backup, a -1004 neither re-sends nor shows anything.
+    backup.stop();
+    CallRecord second;
+    CKHttpCommunicate::createRequest("/Dating/SendDating", {}, 0, second.success(), second.failure(), view);
+    ASSERT_TRUE(waitCalls(second, 1));
+    processEvents(10);
+    EXPECT_EQ(second.order, QStringList{"failure"});
+    EXPECT_EQ(second.error.code, NetworkErrorCode::CannotConnectToHost);
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(LoadingOverlay::findIn(view), nullptr);
+
+    // 600 s after the switch the primary host is back.
+    clock.advance(599'000);
+    EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
+    clock.advance(1'000);
+    EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
+    EXPECT_EQ(AppDelegate::shared()->imgdomain, ServiceConfig::imageRoot());
+}
+
+TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)
+{
+    pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
+                  QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/CheckLogin", {}, 0, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    // Let the re-send to the (also unreachable) backup complete.
+    ASSERT_TRUE(waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
+    processEvents(10);
+    EXPECT_EQ(r.order, QStringList{"failure"});
+    EXPECT_TRUE(hudTexts().isEmpty());
+}
+
+TEST_F(ApiClientTest, BrokenRepliesEndInTheFailureCallback)
+{
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        int code;
+    };
+    const Case cases[] = {
+        {"truncated body",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"Status\":tr",
+         NetworkErrorCode::NetworkConnectionLost},
+        {"closed before any reply", "", NetworkErrorCode::NetworkConnectionLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newWindow();
+        RawServer server(c.raw);
+        pointClientAt(server.root(), qs(backup.root()));
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Member/Login", {{"loginMethod", 1}}, 0, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        processEvents(2);
+        EXPECT_EQ(r.successes, 0);
+        EXPECT_EQ(r.error.code, c.code);
+        EXPECT_EQ(hudTexts(), QStringList{"网络异常"});
+    }
+}
+
+TEST_F(ApiClientTest, BodyLargerThanTheLimitFails)
+{
+    client().setMaximumBodyBytes(64 * 1024);
+    primary.on("GET", v5("/Big"), Reply::text(std::string(200 * 1024, 'x'), "text/plain"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Big", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    EXPECT_EQ(r.successes, 0);
+    EXPECT_EQ(r.error.code, NetworkErrorCode::DataLengthExceedsMaximum);
+    EXPECT_EQ(hudTexts(), QStringList{"网络异常"});
+}
+
+// ---- reply bodies ----------------------------------------------------------------------
+
+TEST_F(ApiClientTest, BodiesAreParsedAsJsonObjectsOrArraysElseHandedOnAsText)
+{
+    const std::string big(3 * 1024 * 1024, 'a');
+    struct Case {
+        const char* name;
+        std::string body;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"object", R"({"Status":true,"Message":"好"})", QVariantMap{{"Status", true}, {"Message", "好"}}},
+        {"array", R"([1,"b"])", QVariantList{1.0, "b"}},
+        {"text ok", "ok", QString("ok")},
+        {"bare true", "true", QString("true")},
+        {"bare number", "42", QString("42")},
+        {"bare string", R"("hi")", QString(R"("hi")")},
+        {"truncated json", R"({"Status":)", QString(R"({"Status":)")},
+        {"empty", "", QString("")},
+        {"invalid utf-8", std::string("\xff\xfe\x80", 3), QVariant()},
+        {"huge text", big, QString::fromStdString(big)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("GET", v5("/Shape"), Reply::text(c.body, "application/json"));
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Shape", {}, 1, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1, 15000));
+        ASSERT_EQ(r.successes, 1);
+        EXPECT_EQ(r.reply.isValid(), c.expected.isValid());
+        EXPECT_EQ(r.reply.typeId(), c.expected.typeId());
+        EXPECT_TRUE(r.reply == c.expected);
+    }
+    // Nulls and odd types come through as they are, nothing breaks.
+    primary.on("GET", v5("/Shape"), Reply::json(R"({"Status":null,"List":[null,{"a":null}],"Message":7})"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Shape", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    const QVariantMap m = r.reply.toMap();
+    EXPECT_EQ(m.value("Status").typeId(), QMetaType::Nullptr);
+    EXPECT_EQ(m.value("List").toList().size(), 2);
+    EXPECT_TRUE(hudTexts().isEmpty());
+}
+
+TEST_F(ApiClientTest, DataToJsonStringWritesObjectsAndArraysOnly)
+{
+    const QVariantMap object{{"MemberID", 5}, {"Name", "张三"}, {"List", QVariantList{1, "x"}}};
+    const QString text = CKHttpCommunicate::DataTOjsonString(object);
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(text.contains('\n')); // pretty-printed
+    EXPECT_EQ(QJsonDocument::fromJson(text.toUtf8()).toVariant().toMap().value("Name").toString(), "张三");
+    EXPECT_FALSE(CKHttpCommunicate::DataTOjsonString(QVariantList{true}).isNull());
+    EXPECT_TRUE(CKHttpCommunicate::DataTOjsonString(QVariant(5)).isNull());
+    EXPECT_TRUE(CKHttpCommunicate::DataTOjsonString(QVariant()).isNull());
+}
+
+// ---- session cookie ------------------------------------------------------------------
+
+TEST_F(ApiClientTest, SessionCookieIsStoredAfterSuccessAndOnlyEcmIdIsRestored)
+{
+    Reply login = Reply::json(R"({"Status":2})");
+    login.headers = {{"Set-Cookie", "ECM_ID=abc123; Path=/"}, {"Set-Cookie", "Other=1; Path=/"}};
+    primary.on("POST", v5("/Member/Login"), login);
+    primary.on("GET", v5("/Member/Next"), Reply::json("{}"));
+
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/Login", {}, 0, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    const QByteArray stored = UserDefaults::standard().dataForKey("Cookie");
+    EXPECT_TRUE(stored.contains("ECM_ID=abc123"));
+    EXPECT_TRUE(stored.contains("Other=1"));
+
+    // A new launch: the jar starts empty, and only ECM_ID comes back from the store.
+    client().resetToLaunchState();
+    CallRecord next;
+    CKHttpCommunicate::createRequest("/Member/Next", {}, 1, next.success(), next.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(next, 1));
+    const dbl::Request req = primary.requestsTo(v5("/Member/Next")).back();
+    ASSERT_EQ(req.cookies.count("ECM_ID"), 1u);
+    EXPECT_EQ(req.cookies.at("ECM_ID"), "abc123");
+    EXPECT_EQ(req.cookies.count("Other"), 0u);
+
+    // A log-out drops the stored and the live session cookie.
+    CKHttpCommunicate::clearStoredSession();
+    EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
+    CallRecord after;
+    CKHttpCommunicate::createRequest("/Member/Next", {}, 1, after.success(), after.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(after, 1));
+    EXPECT_EQ(primary.requestsTo(v5("/Member/Next")).back().cookies.count("ECM_ID"), 0u);
+}
+
+TEST_F(ApiClientTest, StoredCookieWithoutDomainOrPathIsStillSent)
+{
+    UserDefaults::standard().setObject("Cookie", QByteArray("ECM_ID=bare\nJUNK\n\n;;=\n"));
+    primary.on("GET", v5("/Member/Next"), Reply::json("{}"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/Next", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    const dbl::Request req = primary.requests().back();
+    ASSERT_EQ(req.cookies.count("ECM_ID"), 1u);
+    EXPECT_EQ(req.cookies.at("ECM_ID"), "bare");
+}
+
+TEST_F(ApiClientTest, NoCookiesAreStoredWithoutASuccessCallback)
+{
+    Reply reply = Reply::json("{}");
+    reply.headers = {{"Set-Cookie", "ECM_ID=zzz; Path=/"}};
+    primary.on("POST", v5("/Member/Quiet"), reply);
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/Quiet", {}, 0, nullptr, r.failure(), nullptr);
+    ASSERT_TRUE(waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
+    processEvents(3);
+    EXPECT_EQ(primary.requestCount(), 1u);
+    EXPECT_EQ(r.calls(), 0);
+    EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
+}
+
+// ---- loading overlay and indicator ------------------------------------------------------
+
+TEST_F(ApiClientTest, OverlayIsOnePerViewAndTheFirstCompletionRemovesIt)
+{
+    Reply hang = Reply::json(R"({"Status":true})");
+    hang.hang = true;
+    primary.on("GET", v5("/Slow"), hang);
+    QWidget* view = new QWidget(window.get());
+    view->setGeometry(0, 0, 375, 667);
+    view->show();
+    auto* button = new QPushButton("确定", view);
+    button->setGeometry(100, 300, 100, 40);
+    button->show();
+
+    CallRecord a, b;
+    struct Seen {
+        int completions = 0;
+        bool overlayGoneAtFirstCompletion = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    QPointer<QWidget> guard(view);
+    auto note = [seen, guard](CallRecord& rec) {
+        return [seen, guard, s = rec.success()](const QVariant& v) {
+            if (++seen->completions == 1) seen->overlayGoneAtFirstCompletion = LoadingOverlay::findIn(guard) == nullptr;
+            s(v);
+        };
+    };
+    CKHttpCommunicate::createRequest("/Slow", {}, 1, note(a), a.failure(), view);
+    CKHttpCommunicate::createRequest("/Slow", {}, 1, note(b), b.failure(), view);
+    ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 2; }));
+    EXPECT_TRUE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
+
+    int overlays = 0;
+    for (QWidget* w : view->findChildren<QWidget*>())
+        if (tagOf(w) == LoadingOverlay::kTag) ++overlays;
+    EXPECT_EQ(overlays, 1);
+    auto* overlay = qobject_cast<LoadingOverlay*>(LoadingOverlay::findIn(view));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), view->rect());
+    // Half the screen's width, 320:300 high, centred on the view.
+    const int w = Application::mainScreenSize().width() / 2;
+    EXPECT_EQ(overlay->imageView()->size(), QSize(w, w * 320 / 300));
+    EXPECT_LE((overlay->imageView()->geometry().center() - view->rect().center()).manhattanLength(), 1);
+    // It takes the touches meant for the view.
+    EXPECT_EQ(view->childAt(button->geometry().center()), overlay);
+    // Eight images, 2 s per cycle.
+    EXPECT_EQ(overlay->currentFrame(), 0);
+    clock.advance(LoadingOverlay::kFrameMs);
+    EXPECT_EQ(overlay->currentFrame(), 1);
+    clock.advance(LoadingOverlay::kFrameMs * 6);
+    EXPECT_EQ(overlay->currentFrame(), 7);
+    clock.advance(LoadingOverlay::kFrameMs);
+    EXPECT_EQ(overlay->currentFrame(), 0);
+
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return a.calls() + b.calls() >= 2; }));
+    EXPECT_TRUE(seen->overlayGoneAtFirstCompletion);
+    EXPECT_EQ(LoadingOverlay::findIn(view), nullptr);
+    EXPECT_FALSE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(ApiClientTest, RequestWithoutViewShowsAndRemovesNoOverlay)
+{
+    primary.on("GET", v5("/Plain"), Reply::json("{}"));
+    QWidget* view = new QWidget(window.get());
+    // Somebody else's view with tag 500 is not the client's to remove.
+    auto* own = new QWidget(view);
+    setTag(own, LoadingOverlay::kTag);
+
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Plain", {}, 1, r.success(), r.failure(), nullptr);
+    EXPECT_TRUE(window->findChildren<LoadingOverlay*>().isEmpty());
+    ASSERT_TRUE(waitCalls(r, 1));
+    processEvents(2);
+    EXPECT_EQ(LoadingOverlay::findIn(view), own);
+
+    // A view that already holds a tag-500 view gets no second one.
+    CKHttpCommunicate::loding(view);
+    EXPECT_TRUE(view->findChildren<LoadingOverlay*>().isEmpty());
+}
+
+TEST_F(ApiClientTest, ViewGoneBeforeCompletionIsHarmless)
+{
+    Reply hang = Reply::json("{}");
+    hang.hang = true;
+    primary.on("GET", v5("/Slow"), hang);
+    auto* view = new QWidget(window.get());
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Slow", {}, 1, r.success(), r.failure(), view);
+    ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 1; }));
+    delete view;
+    primary.releaseHung();
+    ASSERT_TRUE(waitCalls(r, 1));
+    EXPECT_EQ(r.successes, 1);
+}
+
+// ---- the JSON reader behind the success callback ------------------------------------
+
+namespace {
+
+// Same value and same variant kinds all the way down.
+bool sameShape(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId()) return false;
+    if (a.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.keys() != y.keys()) return false;
+        for (auto it = x.begin(); it != x.end(); ++it)
+            if (!sameShape(it.value(), y.value(it.key()))) return false;
+        return true;
+    }
+    if (a.typeId() == QMetaType::QVariantList) {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size()) return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (!sameShape(x[i], y[i])) return false;
+        return true;
+    }
+    if (a.typeId() == QMetaType::Nullptr) return true;
+    return a == b;
+}
+
+std::optional<QVariant> qtReading(const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) return std::nullopt;
+    return doc.toVariant();
+}
+
+} // namespace
+
+TEST(JsonReaderTest, ReadsWhatQtReadsWithTheSameKinds)
+{
+    const QByteArray cases[] = {
+        "{}",
+        "[]",
+        " \n{\"a\":1}\t\r\n",
+        "\xEF\xBB\xBF{\"bom\":true}",
+        R"({"Status":true,"Message":"好","List":[1,2.5,-3,"x",null,false,{"k":[]}]})",
+        R"([0,-0,1.5,-1e3,1E+2,2e-2,9223372036854775807,-9223372036854775808,9223372036854775808,123456789012345678901234])",
+        R"({"e":"\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00\u0000end"})",
+        "{\"utf8\":\"\xE5\xBC\xA0\xE4\xB8\x89\xF0\x9F\x98\x80 \xC3\xA9\"}",
+        R"({"a":1,"a":2})",
+        R"([{"MemberID":1,"displayName":"a"},{"MemberID":2,"displayName":"a"},{"MemberID":3,"displayName":"b"}])",
+        R"({"long":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nb"})",
+        QByteArray(100, '[') + QByteArray(100, ']'),
+    };
+    for (const QByteArray& body : cases) {
+        SCOPED_TRACE(body.toStdString());
+        const std::optional<QVariant> ours = JsonReader::readContainer(body);
+        const std::optional<QVariant> qt = qtReading(body);
+        ASSERT_TRUE(ours.has_value());
+        ASSERT_TRUE(qt.has_value());
+        EXPECT_TRUE(sameShape(*ours, *qt));
+        EXPECT_TRUE(sameShape(CKHttpCommunicate::parseReplyBody(body), *qt));
+    }
+    // Numbers below the smallest double read as zero.
+    const auto tiny = JsonReader::readContainer("[1e-400,-0." + QByteArray(400, '0') + "1]");
+    ASSERT_TRUE(tiny.has_value());
+    EXPECT_EQ(tiny->toList().value(0).toDouble(), 0.0);
+    EXPECT_EQ(tiny->toList().value(1).toDouble(), 0.0);
+}
+
+TEST(JsonReaderTest, RejectsWhatIsNoJsonObjectOrArray)
+{
+    const QByteArray cases[] = {
+        "",            "   ",           "true",          "\"s\"",        "1",
+        "null",        "{\"a\":}",      "{\"a\":1,}",    "[1,]",         "{'a':1}",
+        "{\"a\":01}",  "{\"a\":1.}",    "{\"a\":.5}",    "{\"a\":+1}",   "{\"a\":tru}",
+        "{\"a\" 1}",   "[1 2]",         "{\"a\":1} x",   "{\"a\":1}}",   "[",
+        "{\"a\":\"\x01\"}",             "{\"a\":\"\\q\"}",               "{\"a\":\"\\u12\"}",
+        "{\"a\":\"\\ud800\"}",          "{\"a\":\"\\udc00\"}",           "{\"a\":\"\\ud800\\u0041\"}",
+        "{\"a\":\"\xC0\x80\"}",         "{\"a\":\"\xED\xA0\x80\"}",      "{\"a\":\"\xF4\x90\x80\x80\"}",
+        "{\"a\":\"\xE5\xBC\"}",         "{\"a\":\"\xFF\"}",              "{\"a\":1e400}",
+        "{\"a\":-}",   "{\"a\":1e}",    "{\"a\":\"open}", "[nul]",        "\xEF\xBB",
+        QByteArray(JsonReader::kMaxDepth + 1, '[') + QByteArray(JsonReader::kMaxDepth + 1, ']'),
+        QByteArray("{\"a\":1}\0", 8),
+    };
+    for (const QByteArray& body : cases) {
+        SCOPED_TRACE(body.toStdString());
+        EXPECT_FALSE(JsonReader::readContainer(body).has_value());
+    }
+    // Nesting up to the limit is fine.
+    const QByteArray deep = QByteArray(JsonReader::kMaxDepth, '[') + QByteArray(JsonReader::kMaxDepth, ']');
+    EXPECT_TRUE(JsonReader::readContainer(deep).has_value());
+}
+
+TEST(JsonReaderTest, DamagedRepliesNeverCrashAndAgreeWithQtWhenBothRead)
+{
+    const QByteArray good =
+        R"({"Status":true,"Message":"提交成功","dating":[{"MemberID":12,"displayName":"小\"明","Height":"175",)"
+        R"("Sex":false,"Photos":["/a.jpg",null],"Score":4.5e1,"Tags":{"x":[1,2,{"y":"\u4e2d"}]}}]})";
+    quint32 seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    int bothRead = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray body = good;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(next() % quint32(body.size()));
+            switch (next() % 3) {
+            case 0: body[at] = char(next() & 0xFF); break;
+            case 1: body.remove(at, 1 + int(next() % 5)); break;
+            default: body.truncate(at); break;
+            }
+            if (body.isEmpty()) break;
+        }
+        const std::optional<QVariant> ours = JsonReader::readContainer(body);
+        const std::optional<QVariant> qt = qtReading(body);
+        if (ours && qt) {
+            ++bothRead;
+            EXPECT_TRUE(sameShape(*ours, *qt)) << body.toStdString();
+        }
+        // Whatever it is, the client hands something to the success callback.
+        const QVariant handed = CKHttpCommunicate::parseReplyBody(body);
+        if (!ours) EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString);
+    }
+    EXPECT_GT(bothRead, 0);
+}
