@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace rwa {
 
@@ -128,20 +130,60 @@ void registerModelKind(const QMetaObject& metaObject, QMetaType type)
     if (separator >= 0) r.kinds.insert(fullName.mid(separator + 2), kind);
 }
 
+namespace {
+
+// The writable fields of a model kind, sorted by key as a QVariantMap sorts its keys,
+// so that a reply object and the fields can be matched in one pass.
+struct FieldTable {
+    struct Field {
+        QString key;
+        QMetaProperty property;
+    };
+    std::vector<Field> fields;
+};
+
+const FieldTable& fieldTable(const QMetaObject& metaObject)
+{
+    static std::mutex mutex;
+    // Node-based: a table stays where it is while others are added.
+    static std::unordered_map<const QMetaObject*, FieldTable> tables;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = tables.try_emplace(&metaObject);
+    FieldTable* table = &it->second;
+    if (added) {
+        for (int i = 0; i < metaObject.propertyCount(); ++i) {
+            const QMetaProperty property = metaObject.property(i);
+            if (!property.isWritable()) continue;
+            table->fields.push_back({QString::fromLatin1(property.name()), property});
+        }
+        std::sort(table->fields.begin(), table->fields.end(),
+                  [](const FieldTable::Field& a, const FieldTable::Field& b) { return a.key < b.key; });
+    }
+    return *table;
+}
+
+} // namespace
+
 bool fillGadget(void* gadget, const QMetaObject& metaObject, const QVariantMap& dict)
 {
     if (!gadget) return false;
     bool filled = false;
-    for (int i = 0; i < metaObject.propertyCount(); ++i) {
-        const QMetaProperty property = metaObject.property(i);
-        if (!property.isWritable()) continue;
-        const auto it = dict.constFind(QString::fromLatin1(property.name()));
-        if (it == dict.cend() || isAbsent(*it)) continue;
-        const QVariant value = fieldValue(metaObject, property, *it);
-        if (!value.isValid()) continue;
-        // A QVariant field is written as the value itself (Qt passes QVariant
-        // properties through untouched), every other field with its own type.
-        if (property.writeOnGadget(gadget, value)) filled = true;
+    const FieldTable& table = fieldTable(metaObject);
+    auto field = table.fields.cbegin();
+    auto entry = dict.cbegin();
+    // Both sides are sorted by key: walk them together.
+    while (field != table.fields.cend() && entry != dict.cend()) {
+        if (field->key < entry.key()) { ++field; continue; }
+        if (entry.key() < field->key) { ++entry; continue; }
+        const QVariant& raw = entry.value();
+        if (!isAbsent(raw)) {
+            const QVariant value = fieldValue(metaObject, field->property, raw);
+            // A QVariant field is written as the value itself (Qt passes QVariant
+            // properties through untouched), every other field with its own type.
+            if (value.isValid() && field->property.writeOnGadget(gadget, value)) filled = true;
+        }
+        ++field;
+        ++entry;
     }
     return filled;
 }
