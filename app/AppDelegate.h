@@ -163,6 +163,7 @@ protected:
 
 private:
     void setRoot(ViewController* vc);
+    void leaveAdvertisement(); // the road of a skip, and of the time-out
     QPointer<ViewController> m_rwaguide;
     quint64 m_launchTimeoutTask = 0;
     QPointer<Window> m_window;

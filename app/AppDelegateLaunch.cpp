@@ -178,20 +178,18 @@ void AppDelegate::onTap1change()
 void AppDelegate::onTap2change()
 {
     onTapchange = true;
-    isConnectionAvailable();
-    if (hasStoredMember()) {
-        checkLogin();
-    } else if (pushtypebool2) {
-        setRoot(new LoginViewController());
-    } else {
-        setRoot(new GuideViewController());
-    }
+    leaveAdvertisement();
 }
 
 void AppDelegate::launchGuideTimeout()
 {
     // Only when the member has not left the advertisement yet; it marks nothing.
     if (onTapchange) return;
+    leaveAdvertisement();
+}
+
+void AppDelegate::leaveAdvertisement()
+{
     isConnectionAvailable();
     if (hasStoredMember()) {
         checkLogin();

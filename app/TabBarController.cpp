@@ -82,10 +82,7 @@ char16_t TabBarController::selectedGlyph(int index)
     return index >= 0 && index < kTabCount ? kTabGlyphs[index].selected : 0;
 }
 
-TabBarController::TabBarController(QObject* parent) : TabBarControllerBase(parent)
-{
-    connect(this, &TabBarControllerBase::selectionChanged, this, [this](int) { decorateTabItems(); });
-}
+TabBarController::TabBarController(QObject* parent) : TabBarControllerBase(parent) {}
 
 TabBarController::~TabBarController()
 {
@@ -170,16 +167,10 @@ void TabBarController::createUI()
 
 void TabBarController::decorateTabItems()
 {
-    if (m_bar) {
-        m_bar->setStyleSheet(QStringLiteral("QPushButton { color: #8e8e93; } QPushButton:checked { color: %1; }").arg(kBrandPink));
-    }
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        QPixmap image = tabItemImage(i, i == selectedIndex());
-        if (!image.isNull()) {
-            m_buttons[i]->setIcon(QIcon(image));
-            m_buttons[i]->setIconSize(QSize(kTabGlyphSize, kTabGlyphSize));
-        }
-    }
+    // Selected titles in the app's pink; the glyph images keep their own colours.
+    setItemTitleColors(itemTitleColor(false), colorWithHexString(kBrandPink));
+    for (int i = 0; i < m_normalImages.size() && i < m_selectedImages.size(); ++i)
+        setItemImages(i, m_normalImages[i], m_selectedImages[i]);
 }
 
 QPixmap TabBarController::tabItemImage(int index, bool selected) const

@@ -11,6 +11,7 @@
 #include "features/account/LoginViewController.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/Animation.h"
+#include "platform/Bundle.h"
 #include "platform/CredentialStore.h"
 #include "platform/Keyboard.h"
 #include "platform/PushKit.h"
@@ -19,11 +20,13 @@
 #include "platform/UserDefaults.h"
 #include "platform/ViewTags.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSysInfo>
 #include <QTest>
+#include <algorithm>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -490,4 +493,88 @@ TEST_F(LoginTest, CheckTelNumberAcceptsMobileNumbersOnly)
     EXPECT_FALSE(LoginViewController::checkTelNumber("1380013800"));
     EXPECT_FALSE(LoginViewController::checkTelNumber("138001380001"));
     EXPECT_FALSE(LoginViewController::checkTelNumber(" 13800138000"));
+}
+
+// ---- what the window shows ---------------------------------------------------------
+
+namespace {
+
+// What the window shows, with no field focused (so no text cursor is drawn).
+QImage shown(QWidget* window)
+{
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    processEvents(2);
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+bool nearWhite(QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250; }
+
+} // namespace
+
+TEST_F(LoginTest, PresentedOverTheLandingScreenItCoversItWhole)
+{
+    // The landing screen as the window's root; its "登录" presents the login screen.
+    auto* landing = new GuideViewController();
+    window->setRootViewController(landing);
+    processEvents(2);
+    const QImage landingShot = shown(window.get());
+    QTest::mouseClick(landing->login(), Qt::LeftButton);
+    processEvents(2);
+    ASSERT_TRUE(qobject_cast<LoginViewController*>(landing->presentedViewController()));
+    const QImage presented = shown(window.get());
+
+    // The login screen as the root of a window of its own: the same picture, pixel for pixel.
+    Window alone;
+    alone.setRootViewController(new LoginViewController());
+    alone.makeKeyAndVisible();
+    processEvents(2);
+    const QImage byItself = shown(&alone);
+
+    ASSERT_EQ(presented.size(), byItself.size());
+    EXPECT_EQ(differingPixels(presented, byItself), 0) << "something of the landing screen shows through";
+    EXPECT_GT(differingPixels(presented, landingShot), presented.width() * presented.height() / 4);
+}
+
+TEST_F(LoginTest, BackgroundBehindThePanelIsAPlainPicture)
+{
+    ASSERT_FALSE(Bundle::image(QStringLiteral("bg1.jpg")).isNull()) << "the bundle's pictures are compiled in";
+    LoginViewController* login = presentLogin();
+    const QImage shot = shown(window.get());
+    QWidget* v = login->view();
+    const QPoint origin = v->mapTo(window.get(), QPoint(0, 0));
+
+    // Where only the background picture shows: outside every visible part of the screen
+    // but its picture, its two clear containers and its clear fields.
+    QWidget* const clear[] = {findView(v, "backgroundImage"), login->viewbg(), findView(v, "topBar")};
+    QRegion bare(v->rect());
+    for (QWidget* w : v->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(v) || std::find(std::begin(clear), std::end(clear), w) != std::end(clear)) continue;
+        if (qobject_cast<QLineEdit*>(w)) continue;
+        bare -= QRect(w->mapTo(v, QPoint(0, 0)), w->size());
+    }
+    // The middle of the screen, where the fields lie over the picture, is part of it.
+    const QSize screen = Application::mainScreenSize();
+    ASSERT_TRUE(bare.contains(QPoint(screen.width() / 2, login->pwdtext()->mapTo(v, QPoint(0, 20)).y())));
+
+    // The picture's hearts and circles are translucent: nothing there is white, as a
+    // logo or any other picture of its own would be.
+    int white = 0, counted = 0;
+    for (const QRect& r : bare) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++counted;
+                white += nearWhite(shot.pixel(origin + QPoint(x, y)));
+            }
+    }
+    EXPECT_GT(counted, screen.width() * screen.height() / 2);
+    EXPECT_LT(white, 20) << "white pixels on the bare background";
 }

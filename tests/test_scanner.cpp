@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/ZHScanView.h"
 #include "platform/Camera.h"
 #include "platform/Scheduler.h"
@@ -97,10 +97,11 @@ protected:
         return scan;
     }
 
-    QMessageBox* deviceAlert() const
+    rwa::Alert* deviceAlert()
     {
-        for (QMessageBox* box : window->findChildren<QMessageBox*>())
-            if (box->text() == QStringLiteral("设备不可用")) return box;
+        clock.flush(); // alerts come up on the next turn of the main queue
+        for (rwa::Alert* alert : window->findChildren<rwa::Alert*>())
+            if (alert->messageText() == QStringLiteral("设备不可用")) return alert;
         return nullptr;
     }
 
@@ -310,9 +311,10 @@ TEST_F(ScannerTest, UnavailableCameraShowsTheAlertAndTheLineStillMoves)
         cameraPresent = c.present;
         cameraUsable = c.usable;
         ZHScanView* scan = startScanner();
-        QMessageBox* box = deviceAlert();
+        rwa::Alert* box = deviceAlert();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
+        EXPECT_EQ(box->titleText(), QStringLiteral("提示"));
+        EXPECT_EQ(rwa::tagOf(box), 10);
         ASSERT_EQ(box->buttons().size(), 1);
         EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("确定"));
         EXPECT_FALSE(scan->isSessionRunning());

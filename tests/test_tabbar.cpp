@@ -26,7 +26,10 @@
 #include "platform/PushKit.h"
 #include "platform/UserDefaults.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
 #include <QPointer>
 
 using namespace rwa;
@@ -491,6 +494,81 @@ TEST_F(TabBarTest, HideKeyBoardEndsTextEntryInEveryWindow)
     tab->hideKeyBoard();
     EXPECT_NE(window->focusWidget(), field);
     EXPECT_FALSE(field->hasFocus());
+}
+
+// ---- the look of the bar -------------------------------------------------------------
+
+namespace {
+
+// How the grabbed bar shows one item.
+struct ItemPixels {
+    int tintedInImage = 0, tintedInTitle = 0;   // pink-tinted pixels
+    int greyInImage = 0, greyInTitle = 0;       // neutral dark pixels
+    int faceOutside = 0;                        // pixels outside image, title and badge unlike the bar
+};
+
+bool tinted(QRgb c) { return qRed(c) - qBlue(c) > 30; }
+bool darkGrey(QRgb c) { return std::abs(qRed(c) - qBlue(c)) < 12 && qRed(c) < 200; }
+
+ItemPixels itemPixels(const QImage& shot, TabBarController* tab, int index)
+{
+    ItemPixels out;
+    TabBarItem* item = tab->tabBarItem(index);
+    const QPoint origin = item->mapTo(item->window(), QPoint(0, 0));
+    const QColor bar = tab->tabBar()->palette().color(QPalette::Window);
+    QRegion content = QRegion(item->imageRect()) + item->titleRect();
+    for (QLabel* badge : item->findChildren<QLabel*>())
+        if (badge->isVisible()) content += badge->geometry();
+    for (int y = 1; y < item->height(); ++y) { // row 0: the bar's top hairline
+        for (int x = 0; x < item->width(); ++x) {
+            const QRgb c = shot.pixel(origin + QPoint(x, y));
+            if (item->imageRect().contains(x, y)) {
+                out.tintedInImage += tinted(c);
+                out.greyInImage += darkGrey(c);
+            } else if (item->titleRect().contains(x, y)) {
+                out.tintedInTitle += tinted(c);
+                out.greyInTitle += darkGrey(c);
+            }
+            if (!content.contains(QPoint(x, y)) && c != bar.rgb()) ++out.faceOutside;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(TabBarTest, ItemsShowTheirGlyphOverTheTitleTintedWhenSelected)
+{
+    TabBarController* tab = newTabBar();
+    for (int selected : {int(TabProposals), int(TabConfirmed)}) {
+        SCOPED_TRACE(selected);
+        QTest::mouseClick(tab->tabBarItem(selected), Qt::LeftButton);
+        QTest::mouseClick(tab->tabBarItem(selected), Qt::LeftButton); // a second tap keeps it selected
+        processEvents(2);
+        ASSERT_EQ(tab->selectedIndex(), selected);
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < kTabCount; ++i) {
+            SCOPED_TRACE(i);
+            TabBarItem* item = tab->tabBarItem(i);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->isChecked(), i == selected);
+            EXPECT_EQ(item->text(), tab->itemTitle(i));
+            // The glyph above the title, both centred on the item.
+            EXPECT_LT(item->imageRect().bottom(), item->titleRect().top());
+            EXPECT_NEAR(item->imageRect().center().x(), item->width() / 2, 1);
+            const ItemPixels px = itemPixels(shot, tab, i);
+            EXPECT_EQ(px.faceOutside, 0) << "an item draws no button face";
+            if (i == selected) {
+                EXPECT_GT(px.tintedInImage, 40);
+                EXPECT_GT(px.tintedInTitle, 5);
+                EXPECT_EQ(px.greyInImage + px.greyInTitle, 0);
+            } else {
+                EXPECT_EQ(px.tintedInImage + px.tintedInTitle, 0);
+                EXPECT_GT(px.greyInImage, 20);
+                EXPECT_GT(px.greyInTitle, 5);
+            }
+        }
+    }
 }
 
 #include "test_tabbar.moc"

@@ -671,7 +671,22 @@ void CKHttpCommunicate::requestCompletionHandler(const std::shared_ptr<Call>& ca
     QWidget* keyWindow = Application::shared().keyWindow();
     securityStatusLogout(outcome.securityStatus, keyWindow);
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
+    // The caller hears of this failure now; a re-sent request reports no failure of its own.
+    finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/false);
+}
 
+void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome)
+{
+    NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
+    QWidget* keyWindow = Application::shared().keyWindow();
+    securityStatusLogout(outcome.securityStatus, keyWindow);
+    // An upload sent again keeps all three callbacks.
+    finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/true);
+}
+
+void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow,
+                                   bool resendKeepsFailure)
+{
     if (outcome.failed) {
         const int code = outcome.error.code;
         if (code == NetworkErrorCode::TimedOut) {
@@ -680,35 +695,8 @@ void CKHttpCommunicate::requestCompletionHandler(const std::shared_ptr<Call>& ca
             if (_str != ServiceConfig::backupBase()) {
                 switchToBackupHost();
                 std::shared_ptr<Call> again = call->again();
-                again->failure = nullptr; // the caller hears of this failure now, not of the re-send's
+                if (!resendKeepsFailure) again->failure = nullptr;
                 send(again);
-            }
-        } else {
-            HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);
-        }
-        if (call->failure) call->failure(outcome.error);
-        return;
-    }
-    if (call->success) {
-        storeSessionCookies();
-        call->success(parseReplyBody(outcome.body));
-    }
-}
-
-void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome)
-{
-    NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
-    QWidget* keyWindow = Application::shared().keyWindow();
-    securityStatusLogout(outcome.securityStatus, keyWindow);
-
-    if (outcome.failed) {
-        const int code = outcome.error.code;
-        if (code == NetworkErrorCode::TimedOut) {
-            HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
-        } else if (code == NetworkErrorCode::CannotConnectToHost) {
-            if (_str != ServiceConfig::backupBase()) {
-                switchToBackupHost();
-                send(call->again()); // an upload keeps all three callbacks
             }
         } else {
             HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);

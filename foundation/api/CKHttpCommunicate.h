@@ -190,6 +190,7 @@ private:
     void finished(const std::shared_ptr<Call>& call, QNetworkReply* reply);
     void requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
+    void finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow, bool resendKeepsFailure);
     void restoreSessionCookie();
     void storeSessionCookies();
 

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -742,12 +741,10 @@ bool Alert::eventFilter(QObject* watched, QEvent* event)
 
 void Alert::showWithMessage(const QString& message)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("提示"), message, QMessageBox::NoButton,
-                                Application::shared().keyWindow());
-    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose, true);
-    setTag(box, 10);
-    box->open();
+    // The platform's plain alert: drawn in the app's window like every other alert.
+    auto* alert = new Alert(QStringLiteral("提示"), message, nullptr, QStringLiteral("确定"), {});
+    setTag(alert, 10);
+    alert->show();
 }
 
 QImage Alert::getiImage()

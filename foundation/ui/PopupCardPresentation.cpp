@@ -8,6 +8,7 @@
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace rwa {
 
@@ -171,6 +172,8 @@ void PopupCardPresentation::setCloseGlyph(QAbstractButton* button, double size)
     if (!button) return;
     button->setFont(iconFont(size));
     button->setText(glyphText(0xE6D4));
+    // The cross stands alone on the card, without a button face.
+    if (auto* push = qobject_cast<QPushButton*>(button)) push->setFlat(true);
 }
 
 void PopupCardPresentation::paintEvent(QPaintEvent*)
