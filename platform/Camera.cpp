@@ -1,5 +1,7 @@
 #include "platform/Camera.h"
 
+#include "platform/SystemCamera.h"
+
 namespace rwa {
 
 void FrameFeedCamera::start()
@@ -32,7 +34,7 @@ Camera::Provider& Camera::provider()
 CameraSource* Camera::defaultVideoDevice(QObject* owner)
 {
     if (provider()) return provider()(owner);
-    return nullptr; // no camera backend in this build
+    return SystemCamera::createDefault(owner); // nullptr when the machine has no camera
 }
 
 void Camera::setDeviceProvider(Provider p) { provider() = std::move(p); }

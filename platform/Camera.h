@@ -1,7 +1,7 @@
 #pragma once
 // The video camera as a source of frames. `Camera::defaultVideoDevice()` gives the
-// device the app films with, or nullptr when the machine has none. This build has no
-// camera backend of its own; a frame feeder (`FrameFeedCamera`) stands in for one in
+// device the app films with (the system camera through Qt Multimedia), or nullptr when
+// the machine has none. A frame feeder (`FrameFeedCamera`) stands in for a camera in
 // tests and demos: install a provider with `Camera::setDeviceProvider` and feed it images.
 #include <QImage>
 #include <QObject>
@@ -57,7 +57,7 @@ public:
 
     // A new source for the default video device, owned by `owner`; nullptr when there is no camera.
     static CameraSource* defaultVideoDevice(QObject* owner);
-    // Replaces where cameras come from (an empty provider restores the default: no camera).
+    // Replaces where cameras come from (an empty provider restores the system camera).
     static void setDeviceProvider(Provider provider);
 
 private:

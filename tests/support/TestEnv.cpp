@@ -26,6 +26,7 @@ void prepareTestEnvironment()
     }
     AppPaths::setDataDirOverride(g_dir->path());
     qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
+    qputenv("RWA_NO_SYSTEM_CAMERA", "1");
 }
 
 QString testDataDir() { return g_dir ? g_dir->path() : QString(); }

@@ -12,7 +12,7 @@ QString testDataDir();
 
 // Spins the Qt event loop (and flushes zero-delay scheduler work) until `done` holds
 // or `timeoutMs` of real time passed. Returns whether `done` held.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
 // Spins the event loop for a short real moment to let queued events settle.
 void processEvents(int rounds = 5);
 

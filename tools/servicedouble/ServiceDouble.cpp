@@ -299,7 +299,7 @@ int ServiceDouble::start(int port)
     // One request per connection: no idle keep-alive connection can hold up stop().
     server->set_keep_alive_max_count(1);
     // An idle connection (a client that opened one and sent nothing) must not hold up stop().
-    server->set_read_timeout(0, 300000);
+    server->set_read_timeout(1, 500000);
     server->new_task_queue = [] { return new httplib::ThreadPool(16); };
     // httplib's default is SO_REUSEPORT, which would let a second double share a busy
     // port silently; SO_REUSEADDR alone still allows rebinding right after a stop.
