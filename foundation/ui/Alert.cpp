@@ -788,7 +788,10 @@ void presentToast(QWidget* box, double y, const QSizeF& textSize, QLabel* label)
 
 } // namespace
 
-QWidget* Alert::showMessage(const QString& text, double coordinateY)
+namespace {
+
+// A one-line toast (at most 290 points wide, cut at its tail) on the key window; nullptr without one.
+QWidget* presentOneLineToast(const QString& text, double coordinateY)
 {
     Window* window = Application::shared().keyWindow();
     if (!window) return nullptr;
@@ -799,6 +802,15 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY)
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     label->setText(QFontMetricsF(label->font()).elidedText(line, Qt::ElideRight, measured.size.width()));
     presentToast(box, coordinateY, measured.size, label);
+    return box;
+}
+
+} // namespace
+
+QWidget* Alert::showMessage(const QString& text, double coordinateY)
+{
+    QWidget* box = presentOneLineToast(text, coordinateY);
+    if (!box) return nullptr;
     Animation::opacity(box, 0.0, kToastDefaultSeconds * 1000, AnimationCurve::EaseInOut,
                        [box](bool) { removeFromSuperview(box); });
     return box;
@@ -821,15 +833,8 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time
 QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time, QObject* addTarget)
 {
     Q_UNUSED(addTarget);
-    Window* window = Application::shared().keyWindow();
-    if (!window) return nullptr;
-    auto* box = makeToastBox(window);
-    const TextBox measured = measureText(text, systemFont(17), 290, 9000);
-    QLabel* label = makeToastLabel(box);
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    label->setText(QFontMetricsF(label->font()).elidedText(line, Qt::ElideRight, measured.size.width()));
-    presentToast(box, coordinateY, measured.size, label);
+    QWidget* box = presentOneLineToast(text, coordinateY);
+    if (!box) return nullptr;
     QPointer<QWidget> guarded(box);
     Scheduler::shared().after(std::max<qint64>(0, time) * 1000, [guarded] {
         if (guarded) Animation::opacity(guarded, 0.0, 2000, AnimationCurve::EaseInOut, [guarded](bool) { removeFromSuperview(guarded); });
