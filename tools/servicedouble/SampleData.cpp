@@ -256,6 +256,15 @@ void installLaunchAdvertisement(ServiceDouble& service, const std::string& prefi
     service.on("GET", "/v5/AppSetting/AppFlashAd", Reply::json(toJson(o)));
 }
 
+// A sign-in reply that does not sign in ("Status" 1) with its message.
+Reply refusal(const char* message)
+{
+    QJsonObject o;
+    o["Status"] = 1;
+    o["Message"] = QString::fromUtf8(message);
+    return Reply::json(toJson(o));
+}
+
 // POST "/v5/Member/CheckLogin": a stored session of a known member is still good.
 void installCheckLogin(ServiceDouble& service)
 {
@@ -265,10 +274,7 @@ void installCheckLogin(ServiceDouble& service)
         if (id == std::to_string(a.memberId)) return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
         for (const SocialSample& s : kKnownSocial)
             if (id == std::to_string(s.memberId)) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
-        QJsonObject o;
-        o["Status"] = 1;
-        o["Message"] = "登录已失效，请重新登录";
-        return Reply::json(toJson(o));
+        return refusal("登录已失效，请重新登录");
     });
 }
 
@@ -279,10 +285,7 @@ void installPhoneLogin(ServiceDouble& service)
         const SampleAccount& a = sampleAccount();
         if (r.param("username") == a.phone && r.param("password") == a.password)
             return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
-        QJsonObject o;
-        o["Status"] = 1;
-        o["Message"] = "手机号或密码错误";
-        return Reply::json(toJson(o));
+        return refusal("手机号或密码错误");
     });
 }
 
@@ -293,10 +296,7 @@ void installSocialLogin(ServiceDouble& service)
         const std::string openId = r.param("OpenID");
         for (const SocialSample& s : kKnownSocial)
             if (openId == s.openId) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
-        QJsonObject o;
-        o["Status"] = 1;
-        o["Message"] = "首次登录，请完善资料";
-        return Reply::json(toJson(o));
+        return refusal("首次登录，请完善资料");
     });
 }
 
