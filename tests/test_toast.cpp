@@ -18,7 +18,11 @@
 #include "platform/ViewController.h"
 #include "platform/ViewTags.h"
 #include "platform/Window.h"
+#include "platform/ImageLoader.h"
 #include "tests/support/TestEnv.h"
+#include "tools/servicedouble/ServiceDouble.h"
+
+#include <QBuffer>
 
 using namespace rwa;
 
@@ -509,5 +513,40 @@ TEST_F(ToastTest, UpwardSwipeRemovesThePushBannerAtOnce)
 }
 
 } // namespace
+
+
+TEST_F(ToastTest, PushBannerAvatarLoadsThroughTheSharedImageCache)
+{
+    // A solid green picture on the image host; the avatar shows the placeholder until it arrives.
+    dbl::ServiceDouble host;
+    ASSERT_GT(host.start(), 0);
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    host.serveFile("/img/sender.png", "image/png", png.toStdString());
+    const QString url = QString::fromStdString(host.root()) + QStringLiteral("/img/sender.png");
+    ImageLoader::shared().clearMemoryCache();
+    ImageLoader::shared().clearDiskCache();
+
+    auto avatarIsGreen = [](Alert& carrier) {
+        QWidget* avatar = findView(carrier.showview(), QStringLiteral("avatarImageView"));
+        if (!avatar) return false;
+        const QColor centre = avatar->grab().toImage().pixelColor(avatar->width() / 2, avatar->height() / 2);
+        return centre.green() > 150 && centre.red() < 60 && centre.blue() < 60;
+    };
+    Alert first;
+    first.showMessage2(QStringLiteral("小美给你发来一条消息"), nullptr, url, 0);
+    ASSERT_NE(first.showview(), nullptr);
+    EXPECT_FALSE(avatarIsGreen(first)) << "the placeholder shows first";
+    ASSERT_TRUE(test::waitFor([&] { return avatarIsGreen(first); }));
+
+    Alert second;
+    second.showMessage2(QStringLiteral("小美给你发来一条消息"), nullptr, url, 0);
+    ASSERT_TRUE(test::waitFor([&] { return avatarIsGreen(second); }));
+    EXPECT_EQ(host.requestsTo("/img/sender.png").size(), 1u) << "the second banner takes the cached picture";
+}
 
 #include "test_toast.moc"

@@ -5,6 +5,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/ImageLoader.h"
 #include "platform/Keyboard.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -253,27 +252,15 @@ private:
     QPixmap m_pixmap;
 };
 
-QNetworkAccessManager* imageNetwork()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(qApp);
-    return manager;
-}
-
-// Loads a remote image into `view`; the view keeps its placeholder until the image arrives.
+// Loads a remote image into `view` through the shared image loader (cached);
+// the view keeps its placeholder until the image arrives.
 void loadRemoteImage(RoundImageView* view, const QString& path)
 {
     const QUrl url(path);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(15000);
-    QNetworkReply* reply = imageNetwork()->get(request);
-    QPointer<QWidget> target(view);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, target] {
-        reply->deleteLater();
-        if (!target || reply->error() != QNetworkReply::NoError) return;
-        QPixmap image;
-        if (image.loadFromData(reply->readAll())) static_cast<RoundImageView*>(target.data())->setPixmap(image);
+    QPointer<RoundImageView> target(view);
+    ImageLoader::shared().load(url, view, [target](const QPixmap& image) {
+        if (target && !image.isNull()) target->setPixmap(image);
     });
 }
 
