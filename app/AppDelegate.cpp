@@ -33,13 +33,7 @@ void AppDelegate::resetToLaunchValues()
 {
     // member and session
     imgdomain = ServiceConfig::imageRoot();
-    Photo1.clear();
-    mobile.clear();
-    PhoneVerifyStatus.clear();
-    dic.clear();
-    MatchmakerCount = 0;
-    PhotoNo = 0;
-    dataLoatDict.clear();
+    resetMemberFields();
     deviceToken11.clear();
 
     // screen and network

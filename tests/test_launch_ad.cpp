@@ -1,7 +1,7 @@
 // The launch advertisement end to end: the real screen on an offscreen window, the
 // real API client and image loader against the service double on loopback, the
 // real SQLite store in the Documents folder, the countdown on the virtual clock.
-#include "tests/support/ApiTestFixture.h"
+#include "tests/support/LaunchFixture.h"
 
 #include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
@@ -71,24 +71,12 @@ void seedStore(const QStringList& rows)
 
 bool sameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
 
-class LaunchAdTest : public ApiFixture {
+class LaunchAdTest : public LaunchFixture {
 protected:
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        Application::setMainScreenSize({375, 667});
-        RWAGuideViewController::setScreenScaleOverride(2);
-        QFile::remove(RWataQiDongTu::databasePath());
-        ImageLoader::shared().clearMemoryCache();
-        ImageLoader::shared().clearDiskCache();
-        Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+        LaunchFixture::SetUp();
         NotificationCenter::defaultCenter().clearHistory();
-    }
-    void TearDown() override
-    {
-        RWAGuideViewController::setScreenScaleOverride(0);
-        Application::setMainScreenSize({});
-        ApiFixture::TearDown();
     }
 
     // The screen as start-up shows it: the window's root.

@@ -3,7 +3,7 @@
 // through the real API client against the service double on loopback, and the
 // delegate's reachability, background, foreground and URL hand-off. Every delay
 // (the 5.2 s time-out, the countdown) runs on the virtual clock.
-#include "tests/support/ApiTestFixture.h"
+#include "tests/support/LaunchFixture.h"
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
@@ -67,17 +67,11 @@ Reply silentReply() { return Reply::text(std::string("\xff\xfe\xfd"), "applicati
 
 std::map<std::string, std::string> formOf(const dbl::Request& r) { return {r.form.begin(), r.form.end()}; }
 
-class StartupTest : public ApiFixture {
+class StartupTest : public LaunchFixture {
 protected:
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        Application::setMainScreenSize({375, 667});
-        RWAGuideViewController::setScreenScaleOverride(2);
-        QFile::remove(RWataQiDongTu::databasePath());
-        ImageLoader::shared().clearMemoryCache();
-        ImageLoader::shared().clearDiskCache();
-        Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+        LaunchFixture::SetUp();
         Application::shared().setApplicationState(Application::Active);
         Application::shared().setApplicationIconBadgeNumber(0);
         PushKit::shared().reset();
@@ -88,12 +82,6 @@ protected:
         // (not even text): the screen then waits, and only a tap or the time-out ends it.
         primary.on("GET", kAdPath, silentReply());
         NotificationCenter::defaultCenter().clearHistory();
-    }
-    void TearDown() override
-    {
-        RWAGuideViewController::setScreenScaleOverride(0);
-        Application::setMainScreenSize({});
-        ApiFixture::TearDown();
     }
 
     void launch(const QVariantMap& push = {})
