@@ -1,8 +1,7 @@
 #pragma once
-// The application delegate: starts the app and holds the state that screens of
-// every part of the app share (who the member is, the image prefix, what is on
-// view, hand-over flags between screens, push-routing state). Fields are plain:
-// screens read and write them directly on the main thread.
+// The application delegate: starts the app, follows its life cycle and answers
+// what screens ask of the shell. The state that screens of every part of the app
+// share lives in AppState (foundation/models/AppState.h).
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -12,10 +11,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "platform/NavigationController.h"
-#include "platform/Window.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/Window.h"
 #include "app/PushRouting.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/AppShell.h"
+#include "foundation/models/AppState.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <functional>
 
@@ -24,35 +25,17 @@ namespace rwa {
 class Window;
 
 
-// The tab bar routes pushes through this.
-class AppJumeDelegate {
-public:
-    virtual ~AppJumeDelegate() = default;
-    virtual void networkDidReceiveMessage111(const QVariantMap& userInfo) = 0; // a push arrived while active
-    virtual void networkDidReceiveMessage222(const QVariantMap& userInfo) = 0; // a push was opened, or launched the app
-};
-
-// The open chat screen takes chat pushes through this.
-class AppJumeDelegate2 {
-public:
-    virtual ~AppJumeDelegate2() = default;
-    virtual void notiChatMessage(const QVariantMap& userInfo) = 0;
-    virtual void notiChatMessage2() = 0;
-};
-
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public AppShell {
     Q_OBJECT
 public:
     static AppDelegate* shared();      // the one delegate of the run (created on first use)
     ~AppDelegate() override;
 
-    // Puts every field back to its launch value (a new run; tests).
+    // Puts the app-wide state and the push routing back to launch values (a new run; tests).
     void resetToLaunchValues();
-    // Member fields back to launch values at log-out, so the next member inherits nothing.
-    void resetMemberFields();
 
     // Presents a new login screen, animated, over the window's root screen.
-    virtual void showWindowHome();
+    void showWindowHome() override;
 
     // --- start-up (app/AppDelegateLaunch.cpp) ---
     // The launch as the platform runs it: the window is made first (setWindow), then
@@ -102,61 +85,14 @@ public:
     // The push kit's in-app message channel.
     void networkDidReceiveMessage33(const Notification& notification);
 
-    // --- member and session ---
-    QString imgdomain;                 // prefix of every image URL
-    QString Photo1;                    // own main photo (relative path)
-    QString mobile;                    // masked phone number
-    QString PhoneVerifyStatus;         // "1" when the phone is verified
-    QVariantMap dic;                   // {"validateSatus": 1 when identity verified}
-    qint64 MatchmakerCount = 0;        // agent invitations left
-    qint64 PhotoNo = 0;                // photos uploaded
-    QVariantMap dataLoatDict;          // social profile of the last platform sign-in
-    QByteArray deviceToken11;          // device token for remote notifications
+    // The app-wide state the delegate starts and follows.
+    AppState* state() const { return AppState::shared(); }
+    // The app's window (kept in the app-wide state).
+    Window* window() const { return AppState::shared()->window(); }
+    void setWindow(Window* w) { AppState::shared()->setWindow(w); }
 
-    // --- screen and network ---
-    qint64 AFNetWorkNumber = 5;        // code of the screen on view
-    bool AFNetWork = false;            // network reachable
-    Window* window() const;            // the app's window
-    void setWindow(Window* w);
-
-    // --- launch and hand-over flags ---
-    bool onTapchange = false;
-    bool pushtypebool2 = false;
-    bool activitiChange = false;
-    bool changebtn = false;
-    bool miaoyimiao = false;
-    bool xieyiBool = false;
-    bool toiuxiangBool = false;
-    bool zeOutiaojianbool = false;
-    bool payOnclick = false;
-    QString ToIDNoStr;
-    QString ToMberIDStr;
-    bool isShowOne = false;
-
-    // --- push routing ---
-    AppJumeDelegate* delegate() const;
-    void setDelegate(AppJumeDelegate* d, QObject* lifetime);   // weak: cleared when `lifetime` goes
-    AppJumeDelegate2* delegate2() const;
-    void setDelegate2(AppJumeDelegate2* d, QObject* lifetime);
-    QVariantMap launchOptionsDic;
-    qint64 stateBackground = 0;
-    QVariantMap extras;
-    qint64 pushNumber = 88;
-    qint64 datingNoNumber = 88;
-    qint64 sendPushMemberNumber = 0;
-    bool notiMessBool = false;
-    bool notiChatBool = false;
-    bool notiLookBool = false;
-    bool choozeBool = false;
-    bool zidingyiBool = false;
-    bool safetyBool = false;
-    bool liaotianBool = false;
-    QVariantList noticeArray;
-    QString notReaderString;
-    bool isDating = false;
-    bool isConfirm = false;
-    QString change1, change2, change3, change4;
-    QPointer<NavigationController> nav1, nav2, nav3, nav4, nav5;
+    // AppShell: what screens ask of the shell.
+    void selectTab(int index) override;
 
 protected:
     AppDelegate();
@@ -166,11 +102,6 @@ private:
     void leaveAdvertisement(); // the road of a skip, and of the time-out
     QPointer<ViewController> m_rwaguide;
     quint64 m_launchTimeoutTask = 0;
-    QPointer<Window> m_window;
-    AppJumeDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateLife;
-    AppJumeDelegate2* m_delegate2 = nullptr;
-    QPointer<QObject> m_delegate2Life;
 };
 
 } // namespace rwa

@@ -12,18 +12,18 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/Alert.h"
-#include "platform/KitSettings.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
-#include "platform/PhotoEditKit.h"
-#include "platform/PushKit.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/SocialKit.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/Window.h"
+#include "platform/kits/KitSettings.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/kits/PhotoEditKit.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/Window.h"
 
 #include <QPalette>
 
@@ -78,8 +78,8 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& 
 bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
     // 1. image prefix
-    imgdomain = ServiceConfig::imageRoot();
-    pushtypebool2 = false;
+    state()->imgdomain = ServiceConfig::imageRoot();
+    state()->pushtypebool2 = false;
 
     // 2. launch by a push
     bool launchedByPush = false;
@@ -87,21 +87,21 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     if (isDictionary(remote)) {
         const QVariantMap notification = remote.toMap();
         if (readInteger(notification.value(QStringLiteral("PushType"))) == kSignedInElsewhere) {
-            pushtypebool2 = true;
+            state()->pushtypebool2 = true;
             CKHttpCommunicate::clearStoredSession();
         }
         // The tab bar routes it (once) and clears it.
-        launchOptionsDic = notification;
-        stateBackground = 2;
+        state()->launchOptionsDic = notification;
+        state()->stateBackground = 2;
         launchedByPush = true;
     } else {
-        launchOptionsDic.clear();
+        state()->launchOptionsDic.clear();
     }
 
     // 3.
-    miaoyimiao = false;
-    onTapchange = false;
-    activitiChange = false;
+    state()->miaoyimiao = false;
+    state()->onTapchange = false;
+    state()->activitiChange = false;
 
     // 4. the launch advertisement
     auto* guide = new RWAGuideViewController();
@@ -109,7 +109,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     setRoot(guide);
 
     // 5.
-    AFNetWorkNumber = 5;
+    state()->AFNetWorkNumber = 5;
 
     // 6. the advertisement's two notifications
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -126,17 +126,17 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     }, this);
 
     // 8. start values
-    pushNumber = 88;
-    datingNoNumber = 88;
-    xieyiBool = false;
-    toiuxiangBool = false;
-    payOnclick = false;
-    changebtn = false;
-    zeOutiaojianbool = false;
-    notiMessBool = false;
-    notiChatBool = false;
-    notiLookBool = false;
-    if (!launchedByPush) stateBackground = 0;
+    state()->pushNumber = 88;
+    state()->datingNoNumber = 88;
+    state()->xieyiBool = false;
+    state()->toiuxiangBool = false;
+    state()->payOnclick = false;
+    state()->changebtn = false;
+    state()->zeOutiaojianbool = false;
+    state()->notiMessBool = false;
+    state()->notiChatBool = false;
+    state()->notiLookBool = false;
+    if (!launchedByPush) state()->stateBackground = 0;
 
     // 9.
     if (Window* w = window()) {
@@ -165,10 +165,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
 
 void AppDelegate::onTap1change()
 {
-    onTapchange = true;
+    state()->onTapchange = true;
     isConnectionAvailable();
     if (hasStoredMember()) {
-        activitiChange = true; // the events list opens after the sign-in
+        state()->activitiChange = true; // the events list opens after the sign-in
         checkLogin();
     } else {
         setRoot(new LoginViewController());
@@ -177,14 +177,14 @@ void AppDelegate::onTap1change()
 
 void AppDelegate::onTap2change()
 {
-    onTapchange = true;
+    state()->onTapchange = true;
     leaveAdvertisement();
 }
 
 void AppDelegate::launchGuideTimeout()
 {
     // Only when the member has not left the advertisement yet; it marks nothing.
-    if (onTapchange) return;
+    if (state()->onTapchange) return;
     leaveAdvertisement();
 }
 
@@ -193,7 +193,7 @@ void AppDelegate::leaveAdvertisement()
     isConnectionAvailable();
     if (hasStoredMember()) {
         checkLogin();
-    } else if (pushtypebool2) {
+    } else if (state()->pushtypebool2) {
         setRoot(new LoginViewController());
     } else {
         setRoot(new GuideViewController());
@@ -219,15 +219,15 @@ void AppDelegate::isConnectionAvailable()
 
 void AppDelegate::reachabilityStatusChanged(int status)
 {
-    AFNetWork = status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi;
+    state()->AFNetWork = status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi;
     static const char* const kNames[] = {
         "AFNetworkisConnectionAvailableZero",
         "AFNetworkisConnectionAvailableOne",
         "AFNetworkisConnectionAvailableTwo",
         "AFNetworkisConnectionAvailableThree",
     };
-    if (AFNetWorkNumber >= 0 && AFNetWorkNumber <= 3)
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kNames[AFNetWorkNumber]));
+    if (state()->AFNetWorkNumber >= 0 && state()->AFNetWorkNumber <= 3)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kNames[state()->AFNetWorkNumber]));
 }
 
 // ---- stored-session check -------------------------------------------------------------
@@ -262,7 +262,7 @@ void AppDelegate::checkLoginSucceeded(const QVariant& reply)
     if (isAbsent(reply)) return;
     if (!isDictionary(reply)) {
         // A body that was no JSON object: a refused check, with nothing to show.
-        activitiChange = false;
+        state()->activitiChange = false;
         setRoot(new LoginViewController());
         return;
     }
@@ -275,14 +275,14 @@ void AppDelegate::checkLoginSucceeded(const QVariant& reply)
     const QVariant message = dict.value(QStringLiteral("Message"));
     if (!isAbsent(message))
         Alert::showMessage(describe(message), Application::mainScreenSize().height() / kToastDivisor, kToastSeconds);
-    activitiChange = false;
+    state()->activitiChange = false;
     setRoot(new LoginViewController());
 }
 
 void AppDelegate::checkLoginFailed()
 {
     // The client has shown its own HUD.
-    activitiChange = false;
+    state()->activitiChange = false;
     setRoot(new LoginViewController());
 }
 
@@ -290,9 +290,9 @@ void AppDelegate::checkLoginFailed()
 
 void AppDelegate::applicationDidEnterBackground()
 {
-    zidingyiBool = false;
-    choozeBool = false;
-    liaotianBool = false;
+    state()->zidingyiBool = false;
+    state()->choozeBool = false;
+    state()->liaotianBool = false;
     PushKit::shared().resetBadge();
     Application::shared().setApplicationIconBadgeNumber(0);
     PushKit::shared().cancelAllLocalNotifications();
@@ -302,11 +302,11 @@ void AppDelegate::applicationWillEnterForeground()
 {
     PushKit& push = PushKit::shared();
     push.cancelAllLocalNotifications();
-    zidingyiBool = false;
-    choozeBool = false;
-    liaotianBool = false;
-    safetyBool = false;
-    stateBackground = 0;
+    state()->zidingyiBool = false;
+    state()->choozeBool = false;
+    state()->liaotianBool = false;
+    state()->safetyBool = false;
+    state()->stateBackground = 0;
     if (Application::shared().applicationIconBadgeNumber() >= 1) NotificationCenter::defaultCenter().post(QStringLiteral("getData"));
     push.resetBadge();
     Application::shared().setApplicationIconBadgeNumber(0);
@@ -320,7 +320,7 @@ bool AppDelegate::application_openURL(const QUrl& url, const QString& sourceAppl
     Q_UNUSED(sourceApplication);
     Q_UNUSED(annotation);
     if (SocialKit::shared().handleOpenURL(url)) return true;
-    if (payOnclick) {
+    if (state()->payOnclick) {
         PaymentKit::shared().handleOpenURL(url, [](const QString& result, const PaymentError& error) {
             // A new payment screen, never shown, takes the result.
             auto* screen = new ActivityParViewController();

@@ -1,6 +1,6 @@
 #include "app/MainViewController.h"
 
-#include "platform/Window.h"
+#include "platform/views/Window.h"
 
 namespace rwa {
 

@@ -2,7 +2,7 @@
 // The screen of the app's main interface: the window's first root before the
 // start-up puts the launch advertisement (or another screen) in its place. It has
 // no behaviour of its own: a plain background view holding one image view.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,17 +1,17 @@
 #include "app/PushRouting.h"
 
 #include "app/AppDelegate.h"
-#include "app/PushPayload.h"
+#include "foundation/models/PushPayload.h"
 #include "app/TabBarController.h"
-#include "app/TabIndex.h"
+#include "foundation/models/TabIndex.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushKit.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/Window.h"
 
 #include <QSysInfo>
 
@@ -54,7 +54,7 @@ void openChat(TabBarController* tab)
 // just done so, in which case the guard is taken down instead.
 void dateFollowUp(TabBarController* tab, const PushPayload& push)
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     if (app->safetyBool) {
         app->safetyBool = false;
         return;
@@ -66,7 +66,7 @@ void dateFollowUp(TabBarController* tab, const PushPayload& push)
 // Type 17: every second one reloads the message list.
 void toggleMessageList()
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     if (!app->liaotianBool) {
         app->liaotianBool = true;
         post("messageViewcontroller");
@@ -125,7 +125,7 @@ void PushRouting::connectSystemCallbacks(AppDelegate* app)
 
 void PushRouting::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
 {
-    AppDelegate::shared()->deviceToken11 = deviceToken;
+    AppState::shared()->deviceToken11 = deviceToken;
     PushKit::shared().registerDeviceToken(deviceToken);
     sendPendingRegistration();
 }
@@ -137,7 +137,7 @@ void PushRouting::loadView11()
     defaults.setObject(QStringLiteral("JPushID"), registrationId);
     defaults.synchronize();
 
-    const QByteArray token = AppDelegate::shared()->deviceToken11;
+    const QByteArray token = AppState::shared()->deviceToken11;
     if (registrationId.isEmpty() || token.isEmpty()) {
         // Nothing to register yet: the device token (and the registration id that
         // follows it) have not come. The registration goes out when they have.
@@ -152,7 +152,7 @@ void PushRouting::sendPendingRegistration()
 {
     if (!m_registrationPending) return;
     const QString registrationId = PushKit::shared().registrationID();
-    const QByteArray token = AppDelegate::shared()->deviceToken11;
+    const QByteArray token = AppState::shared()->deviceToken11;
     if (registrationId.isEmpty() || token.isEmpty()) return;
     m_registrationPending = false;
     // The member who signed in may have left in the meantime.
@@ -185,7 +185,7 @@ void PushRouting::didReceiveRemoteNotification(const QVariantMap& userInfo,
     const PushPayload push(userInfo);
     if (push.pushType() == PushTypeSignedInElsewhere) return;
 
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     switch (Application::shared().applicationState()) {
     case Application::Active:
         if (AppJumeDelegate* d = app->delegate()) d->networkDidReceiveMessage111(userInfo);
@@ -202,7 +202,7 @@ void PushRouting::didReceiveRemoteNotification(const QVariantMap& userInfo,
 
 void PushRouting::networkDidReceiveMessage33(const QVariantMap& userInfo)
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->extras = PushPayload::workingCopyFromCustom(userInfo);
     const PushPayload push(app->extras);
     if (push.pushType() == PushTypeSignedInElsewhere) {
@@ -216,7 +216,7 @@ void PushRouting::networkDidReceiveMessage33(const QVariantMap& userInfo)
 void PushRouting::forcedOfflineLogout(const QVariantMap& userInfo)
 {
     // A launch by this very push has already signed the member out.
-    if (AppDelegate::shared()->pushtypebool2) return;
+    if (AppState::shared()->pushtypebool2) return;
     CKHttpCommunicate::clearStoredSession();
     post("pushtypetabcontroll", userInfo);
 }
@@ -244,7 +244,7 @@ void PushRouting::resetToLaunchValues()
 
 void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, TabBarController* tab)
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     const PushPayload push(working);
     const qint64 type = push.pushType();
 
@@ -386,7 +386,7 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
 
 void PushRouting::chatPushRouting(PushRoad road, const QVariantMap& working, TabBarController* tab)
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     const PushPayload push(working);
     const qint64 sender = push.sendPushMemberID();
     const bool sameSender = app->sendPushMemberNumber == sender;

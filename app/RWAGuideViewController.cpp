@@ -4,15 +4,15 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/RWImageView.h"
-#include "platform/AppPaths.h"
-#include "platform/Bundle.h"
-#include "platform/Gestures.h"
-#include "platform/ImageLoader.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SqliteDatabase.h"
-#include "platform/ValueReading.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/Gestures.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/SqliteDatabase.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -295,7 +295,7 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     if (isAbsent(reply)) return;
     const QVariantMap dict = isDictionary(reply) ? reply.toMap() : QVariantMap();
     const QString adImg = textOf(dict.value(QStringLiteral("AdImg")));
-    const QString domain = AppDelegate::shared()->imgdomain;
+    const QString domain = AppState::shared()->imgdomain;
     const QString urlText = domain + adImg;
 
     if (m_passView) m_passView->show();

@@ -18,9 +18,9 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
 
 class QLabel;
 

@@ -1,7 +1,10 @@
 // Every screen class that the app creates by name. Add a line for each new screen.
-#include "platform/ScreenRegistry.h"
+#include "app/ScreenCatalog.h"
+
+#include "platform/views/ScreenRegistry.h"
 
 #include "app/RWAGuideViewController.h"
+#include "app/TabBarController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -23,6 +26,7 @@ namespace rwa {
 
 void registerAppScreens()
 {
+    registerScreenClass<TabBarController>(QStringLiteral("TabBarController"));
     registerScreenClass<LoginViewController>(QStringLiteral("LoginViewController"));
     registerScreenClass<RWAGuideViewController>(QStringLiteral("RWAGuideViewController"));
     registerScreenClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
@@ -41,5 +45,7 @@ void registerAppScreens()
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
 }
+
+void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }
 
 } // namespace rwa

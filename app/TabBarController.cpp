@@ -1,9 +1,9 @@
 #include "app/TabBarController.h"
 
-#include "app/ATNavigationController.h"
-#include "app/PushPayload.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/models/PushPayload.h"
 #include "app/PushRouting.h"
-#include "app/TabIndex.h"
+#include "foundation/models/TabIndex.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
@@ -14,14 +14,14 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/ZHPickView.h"
-#include "platform/Bundle.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ScreenRegistry.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/Window.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -98,7 +98,7 @@ void TabBarController::viewDidLoad()
     createUI();
     getData();
     isGodata = false;
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->setDelegate(this, this);
 
     // The push that launched the app is routed by the first tab bar of the run only:
@@ -132,7 +132,7 @@ void TabBarController::createUI()
 {
     const QVariant list = Bundle::propertyList(QStringLiteral("tabbar"));
     const QVariantList entries = isList(list) ? list.toList() : QVariantList();
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     QPointer<NavigationController>* stacks[kTabCount] = {&app->nav1, &app->nav2, &app->nav3, &app->nav4, &app->nav5};
 
     QList<ViewController*> navs;
@@ -181,7 +181,7 @@ QPixmap TabBarController::tabItemImage(int index, bool selected) const
 
 NavigationController* TabBarController::formNav(qint64 index) const
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     switch (index) {
     case TabProposals: return app->nav1;
     case TabArrangement: return app->nav2;
@@ -218,7 +218,7 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     const QVariantList list = reply.toList();
     if (list.isEmpty() || !isDictionary(list.first())) return;
     const QVariantMap r = list.first().toMap();
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
 
     // 1. The four notice counts and the chat count.
     const QString profileLikes = countText(r, "profileSayGoodCount");
@@ -288,7 +288,7 @@ void TabBarController::goChaingControler()
 {
     NavigationController* nav = formNav(selectedIndex());
     if (!nav) return;
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     auto* chat = new ChattingViewController();
     chat->number = app->sendPushMemberNumber;
     // A push names no member type: the chat opens as with an ordinary member.
@@ -303,7 +303,7 @@ void TabBarController::DatingCounfontroll()
     NavigationController* nav = formNav(selectedIndex());
     if (!nav) return;
     auto* detail = new DeterDetailViewController();
-    const QVariantMap one{{QStringLiteral("DatingNo"), QString::number(AppDelegate::shared()->datingNoNumber)}};
+    const QVariantMap one{{QStringLiteral("DatingNo"), QString::number(AppState::shared()->datingNoNumber)}};
     if (std::optional<DeterModel> model = fillFromDictionary<DeterModel>(one)) detail->setDeterModel(*model);
     nav->pushViewController(detail, true);
 }
@@ -333,7 +333,7 @@ void TabBarController::presentDateFollowUp(const QString& datingNo)
 void TabBarController::safetyHome(const QVariantMap& userInfo)
 {
     presentDateFollowUp(PushPayload(userInfo).datingNoText());
-    Scheduler::shared().after(kSafetyResetMs, [] { AppDelegate::shared()->safetyBool = false; }, AppDelegate::shared());
+    Scheduler::shared().after(kSafetyResetMs, [] { AppState::shared()->safetyBool = false; }, AppDelegate::shared());
 }
 
 // ---- pop-ups and keyboard -----------------------------------------------------------
@@ -403,7 +403,7 @@ bool TabBarController::dismissAllKeyBoardInView(QWidget* view)
 
 void TabBarController::networkDidReceiveMessage222(const QVariantMap& userInfo)
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     extras = PushPayload::workingCopyFromRemote(userInfo);
     const PushPayload push(extras);
     isValistaus = push.pushType() == PushTypeIdentityResult;
@@ -447,7 +447,7 @@ void TabBarController::onTap3(QAbstractButton* sender)
     post("hideViewtabar");
 
     const PushPayload push(extras);
-    AppDelegate::shared()->pushNumber = push.pushType();
+    AppState::shared()->pushNumber = push.pushType();
     if (push.messageType() == PushMessageNotice) PushRouting::noticePushRouting(PushRoad::C, extras, this);
     else if (push.messageType() == PushMessageChat) PushRouting::chatPushRouting(PushRoad::C, extras, this);
 }
@@ -457,7 +457,7 @@ void TabBarController::onTap3(QAbstractButton* sender)
 void TabBarController::pushtypeboolController()
 {
     if (!PushRouting::shared().takeForcedOfflineOnce()) return;
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     if (app->changebtn) return;
     app->changebtn = true;
     auto* a = new Alert(QStringLiteral("下线通知"), QStringLiteral("您的帐号在另一个设备上登录，您被迫下线。"), this,

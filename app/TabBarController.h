@@ -17,7 +17,7 @@
 #include "app/AppDelegate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/AlertDelegate.h"
-#include "platform/TabBarControllerBase.h"
+#include "platform/views/TabBarControllerBase.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -16,11 +16,11 @@
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/IconFont.h"
-#include "platform/AppPaths.h"
-#include "platform/PushKit.h"
-#include "platform/Window.h"
-#include "tools/servicedouble/SampleData.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "platform/core/AppPaths.h"
+#include "platform/kits/PushKit.h"
+#include "platform/views/Window.h"
+#include "servicedouble/SampleData.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -28,8 +28,8 @@
 #include "foundation/models/DeleteNull.h"
 #include "foundation/models/MemberInfo.h"
 #include "foundation/models/ModelFill.h"
-#include "platform/AppPaths.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "platform/core/AppPaths.h"
+#include "servicedouble/ServiceDouble.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/AlertDelegate.h"
-#include "platform/Animation.h"
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Keyboard.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 using namespace rwa;

@@ -4,10 +4,10 @@
 #include "tests/support/ApiTestFixture.h"
 
 #include "foundation/ui/LoadingOverlay.h"
-#include "platform/NetworkActivity.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewTags.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewTags.h"
 #include "foundation/api/JsonReader.h"
 
 #include <QJsonDocument>
@@ -141,12 +141,12 @@ TEST_F(ApiClientTest, SessionHeadersFollowTheStoredMemberAndGoAtLogOut)
     EXPECT_EQ(req.header("appToken"), "tok-B");
 
     // Log-out: the nine keys, the headers and the member's app-wide fields go.
-    AppDelegate::shared()->mobile = "138****0000";
-    AppDelegate::shared()->PhotoNo = 3;
+    AppState::shared()->mobile = "138****0000";
+    AppState::shared()->PhotoNo = 3;
     CKHttpCommunicate::clearStoredSession();
     for (const QString& key : kSessionKeys) EXPECT_FALSE(UserDefaults::standard().hasKey(key)) << key.toStdString();
-    EXPECT_TRUE(AppDelegate::shared()->mobile.isEmpty());
-    EXPECT_EQ(AppDelegate::shared()->PhotoNo, 0);
+    EXPECT_TRUE(AppState::shared()->mobile.isEmpty());
+    EXPECT_EQ(AppState::shared()->PhotoNo, 0);
     req = sendAndRecord();
     EXPECT_FALSE(req.hasHeader("appID"));
     EXPECT_FALSE(req.hasHeader("appToken"));
@@ -203,7 +203,7 @@ TEST_F(ApiClientTest, SecurityStatusThatIsNotTrueSignsTheMemberOut)
         SCOPED_TRACE(c.screenCode);
         resetSharedState();
         newWindow();
-        AppDelegate::shared()->AFNetWorkNumber = c.screenCode;
+        AppState::shared()->AFNetWorkNumber = c.screenCode;
         storeSession("77", "tok");
         client().resetToLaunchState();
 
@@ -338,7 +338,7 @@ TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
     EXPECT_EQ(r.reply.toMap().value("Message").toString(), "邀约已发送");
     EXPECT_TRUE(hudTexts().isEmpty());
     EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
-    EXPECT_EQ(AppDelegate::shared()->imgdomain, backupRoot);
+    EXPECT_EQ(AppState::shared()->imgdomain, backupRoot);
     ASSERT_EQ(backup.requests().size(), 1u);
     EXPECT_EQ(backup.requests().front().param("MatchID"), "9");
     EXPECT_EQ(backup.requests().front().param("Status"), "2");
@@ -360,7 +360,7 @@ TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
     EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
     clock.advance(1'000);
     EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
-    EXPECT_EQ(AppDelegate::shared()->imgdomain, ServiceConfig::imageRoot());
+    EXPECT_EQ(AppState::shared()->imgdomain, ServiceConfig::imageRoot());
 }
 
 TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)

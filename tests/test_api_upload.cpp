@@ -3,9 +3,9 @@
 #include "tests/support/ApiTestFixture.h"
 
 #include "foundation/ui/LoadingOverlay.h"
-#include "platform/NetworkActivity.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -143,7 +143,7 @@ TEST_F(ApiUploadTest, UnreachablePrimaryResendsTheUploadWithAllCallbacks)
     EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
     EXPECT_GT(*progressCalls, 0); // the re-sent upload reports its progress to the same callback
     EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
-    EXPECT_EQ(AppDelegate::shared()->imgdomain, backupRoot);
+    EXPECT_EQ(AppState::shared()->imgdomain, backupRoot);
     ASSERT_EQ(backup.requests().size(), 1u);
     EXPECT_EQ(backup.requests().front().files.size(), 1u);
     EXPECT_TRUE(hudTexts().isEmpty());

@@ -9,11 +9,11 @@
 #include "app/AppDelegate.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
-#include "platform/Scheduler.h"
-#include "platform/TabBarControllerBase.h"
-#include "platform/UsageStats.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 using namespace rwa;
@@ -28,8 +28,8 @@ public:
     explicit CodedScreen(qint64 code) : m_code(code) {}
 
 protected:
-    void viewDidAppear(bool) override { AppDelegate::shared()->AFNetWorkNumber = m_code; }
-    void viewDidDisappear(bool) override { AppDelegate::shared()->AFNetWorkNumber = kNoScreen; }
+    void viewDidAppear(bool) override { AppState::shared()->AFNetWorkNumber = m_code; }
+    void viewDidDisappear(bool) override { AppState::shared()->AFNetWorkNumber = kNoScreen; }
 
 private:
     qint64 m_code;
@@ -61,6 +61,7 @@ protected:
         AppDelegate::shared()->resetToLaunchValues();
     }
     AppDelegate& app() { return *AppDelegate::shared(); }
+    AppState& state() { return *AppState::shared(); }
 
     VirtualClock clock;
 };
@@ -74,35 +75,35 @@ TEST_F(AppStateTest, LaunchValuesAreSetAfresh)
     Chat chat;
     QObject chatLife;
     // A run's worth of changes.
-    app().AFNetWorkNumber = 3;
-    app().pushNumber = 4;
-    app().datingNoNumber = 1234;
-    app().imgdomain = QStringLiteral("http://backup.test/img");
-    app().Photo1 = QStringLiteral("/p/1.jpg");
-    app().MatchmakerCount = 2;
-    app().dic = {{QStringLiteral("validateSatus"), 1}};
-    app().activitiChange = true;
-    app().stateBackground = 2;
-    app().noticeArray = {1, 2, 3, 4};
-    app().launchOptionsDic = {{QStringLiteral("PushType"), 16}};
-    app().setDelegate(&router, &router);
-    app().setDelegate2(&chat, &chatLife);
+    state().AFNetWorkNumber = 3;
+    state().pushNumber = 4;
+    state().datingNoNumber = 1234;
+    state().imgdomain = QStringLiteral("http://backup.test/img");
+    state().Photo1 = QStringLiteral("/p/1.jpg");
+    state().MatchmakerCount = 2;
+    state().dic = {{QStringLiteral("validateSatus"), 1}};
+    state().activitiChange = true;
+    state().stateBackground = 2;
+    state().noticeArray = {1, 2, 3, 4};
+    state().launchOptionsDic = {{QStringLiteral("PushType"), 16}};
+    state().setDelegate(&router, &router);
+    state().setDelegate2(&chat, &chatLife);
 
     app().resetToLaunchValues();
 
-    EXPECT_EQ(app().AFNetWorkNumber, 5);
-    EXPECT_EQ(app().pushNumber, 88);
-    EXPECT_EQ(app().datingNoNumber, 88);
-    EXPECT_EQ(app().imgdomain, QStringLiteral("http://images.test/root")) << "read from the service configuration";
-    EXPECT_TRUE(app().Photo1.isEmpty());
-    EXPECT_EQ(app().MatchmakerCount, 0);
-    EXPECT_TRUE(app().dic.isEmpty());
-    EXPECT_FALSE(app().activitiChange);
-    EXPECT_EQ(app().stateBackground, 0);
-    EXPECT_TRUE(app().noticeArray.isEmpty());
-    EXPECT_TRUE(app().launchOptionsDic.isEmpty());
-    EXPECT_EQ(app().delegate(), nullptr);
-    EXPECT_EQ(app().delegate2(), nullptr);
+    EXPECT_EQ(state().AFNetWorkNumber, 5);
+    EXPECT_EQ(state().pushNumber, 88);
+    EXPECT_EQ(state().datingNoNumber, 88);
+    EXPECT_EQ(state().imgdomain, QStringLiteral("http://images.test/root")) << "read from the service configuration";
+    EXPECT_TRUE(state().Photo1.isEmpty());
+    EXPECT_EQ(state().MatchmakerCount, 0);
+    EXPECT_TRUE(state().dic.isEmpty());
+    EXPECT_FALSE(state().activitiChange);
+    EXPECT_EQ(state().stateBackground, 0);
+    EXPECT_TRUE(state().noticeArray.isEmpty());
+    EXPECT_TRUE(state().launchOptionsDic.isEmpty());
+    EXPECT_EQ(state().delegate(), nullptr);
+    EXPECT_EQ(state().delegate2(), nullptr);
     EXPECT_EQ(Application::shared().delegate(), &app()) << "the application's delegate is the app-wide state";
 }
 
@@ -138,12 +139,12 @@ TEST_F(AppStateTest, ShowWindowHomePresentsTheLoginScreenWhichKeepsTheScreenCode
         EXPECT_TRUE(login->lastPresentationAnimated());
         EXPECT_TRUE(login->isOnScreen());
         EXPECT_EQ(login->title(), QStringLiteral("登录"));
-        EXPECT_EQ(app().AFNetWorkNumber, 8);
+        EXPECT_EQ(state().AFNetWorkNumber, 8);
         EXPECT_TRUE(UsageStats::shared().isPageOpen(QStringLiteral("登录")));
 
         login->dismissViewControllerAnimated(true);
         EXPECT_EQ(root->presentedViewController(), nullptr);
-        EXPECT_EQ(app().AFNetWorkNumber, c.codeAfterDismiss);
+        EXPECT_EQ(state().AFNetWorkNumber, c.codeAfterDismiss);
         EXPECT_FALSE(UsageStats::shared().isPageOpen(QStringLiteral("登录")));
         test::processEvents();
     }
@@ -153,12 +154,12 @@ TEST_F(AppStateTest, ShowWindowHomeWithoutAWindowOrRootDoesNothing)
 {
     ASSERT_TRUE(Application::shared().windows().isEmpty());
     app().showWindowHome();
-    EXPECT_EQ(app().AFNetWorkNumber, 5);
+    EXPECT_EQ(state().AFNetWorkNumber, 5);
 
     Window window;
     window.makeKeyAndVisible();
     app().showWindowHome(); // a window with no root screen yet
-    EXPECT_EQ(app().AFNetWorkNumber, 5);
+    EXPECT_EQ(state().AFNetWorkNumber, 5);
     EXPECT_EQ(window.rootViewController(), nullptr);
 }
 
@@ -169,7 +170,7 @@ TEST_F(AppStateTest, MovingBetweenTabsLeavesTheNewScreensCode)
     auto* tabs = new TabBarControllerBase();
     tabs->setViewControllers({new CodedScreen(0), new CodedScreen(3), new ViewController()});
     window.setRootViewController(tabs);
-    EXPECT_EQ(app().AFNetWorkNumber, 0);
+    EXPECT_EQ(state().AFNetWorkNumber, 0);
 
     // The tab that leaves sets 5 before the new one sets its code.
     const struct {
@@ -179,7 +180,7 @@ TEST_F(AppStateTest, MovingBetweenTabsLeavesTheNewScreensCode)
     for (const auto& m : moves) {
         SCOPED_TRACE(m.tab);
         tabs->setSelectedIndex(m.tab);
-        EXPECT_EQ(app().AFNetWorkNumber, m.code);
+        EXPECT_EQ(state().AFNetWorkNumber, m.code);
     }
 }
 
@@ -187,62 +188,62 @@ TEST_F(AppStateTest, ResetMemberFieldsForgetsTheMemberAndKeepsTheRest)
 {
     ServiceConfig::setImageRoot(QStringLiteral("http://images.test"));
     app().resetToLaunchValues();
-    app().mobile = QStringLiteral("138******21");
-    app().PhoneVerifyStatus = QStringLiteral("1");
-    app().PhotoNo = 6;
-    app().dic = {{QStringLiteral("validateSatus"), 1}};
-    app().Photo1 = QStringLiteral("/upload/a.jpg");
-    app().MatchmakerCount = 3;
-    app().dataLoatDict = {{QStringLiteral("SocialType"), QStringLiteral("wx")}, {QStringLiteral("Token"), QStringLiteral("t")}};
+    state().mobile = QStringLiteral("138******21");
+    state().PhoneVerifyStatus = QStringLiteral("1");
+    state().PhotoNo = 6;
+    state().dic = {{QStringLiteral("validateSatus"), 1}};
+    state().Photo1 = QStringLiteral("/upload/a.jpg");
+    state().MatchmakerCount = 3;
+    state().dataLoatDict = {{QStringLiteral("SocialType"), QStringLiteral("wx")}, {QStringLiteral("Token"), QStringLiteral("t")}};
     // Not the member's: the screen on view, the image prefix, push state.
-    app().AFNetWorkNumber = 8;
-    app().imgdomain = QStringLiteral("http://backup.test/img");
-    app().pushNumber = 16;
-    app().pushtypebool2 = true;
+    state().AFNetWorkNumber = 8;
+    state().imgdomain = QStringLiteral("http://backup.test/img");
+    state().pushNumber = 16;
+    state().pushtypebool2 = true;
 
-    app().resetMemberFields();
+    state().resetMemberFields();
 
-    EXPECT_TRUE(app().mobile.isEmpty());
-    EXPECT_TRUE(app().PhoneVerifyStatus.isEmpty());
-    EXPECT_EQ(app().PhotoNo, 0);
-    EXPECT_TRUE(app().dic.isEmpty());
-    EXPECT_TRUE(app().Photo1.isEmpty());
-    EXPECT_EQ(app().MatchmakerCount, 0);
-    EXPECT_TRUE(app().dataLoatDict.isEmpty());
-    EXPECT_EQ(app().AFNetWorkNumber, 8);
-    EXPECT_EQ(app().imgdomain, QStringLiteral("http://backup.test/img"));
-    EXPECT_EQ(app().pushNumber, 16);
-    EXPECT_TRUE(app().pushtypebool2);
+    EXPECT_TRUE(state().mobile.isEmpty());
+    EXPECT_TRUE(state().PhoneVerifyStatus.isEmpty());
+    EXPECT_EQ(state().PhotoNo, 0);
+    EXPECT_TRUE(state().dic.isEmpty());
+    EXPECT_TRUE(state().Photo1.isEmpty());
+    EXPECT_EQ(state().MatchmakerCount, 0);
+    EXPECT_TRUE(state().dataLoatDict.isEmpty());
+    EXPECT_EQ(state().AFNetWorkNumber, 8);
+    EXPECT_EQ(state().imgdomain, QStringLiteral("http://backup.test/img"));
+    EXPECT_EQ(state().pushNumber, 16);
+    EXPECT_TRUE(state().pushtypebool2);
 }
 
 TEST_F(AppStateTest, WeakDelegatesAreClearedWhenTheirOwnerGoes)
 {
     // The tab bar is its own lifetime object.
     auto* router = new Router();
-    app().setDelegate(router, nullptr);
-    EXPECT_EQ(app().delegate(), router);
+    state().setDelegate(router, nullptr);
+    EXPECT_EQ(state().delegate(), router);
     delete router;
-    EXPECT_EQ(app().delegate(), nullptr);
+    EXPECT_EQ(state().delegate(), nullptr);
 
     // The chat screen hands in a part of itself, with the screen as the lifetime.
     auto* screen = new ViewController();
     Chat chat;
-    app().setDelegate2(&chat, screen);
-    EXPECT_EQ(app().delegate2(), &chat);
+    state().setDelegate2(&chat, screen);
+    EXPECT_EQ(state().delegate2(), &chat);
     delete screen;
-    EXPECT_EQ(app().delegate2(), nullptr);
+    EXPECT_EQ(state().delegate2(), nullptr);
 
     // Without any lifetime it is not kept (it could not be cleared).
-    app().setDelegate2(&chat, nullptr);
-    EXPECT_EQ(app().delegate2(), nullptr);
+    state().setDelegate2(&chat, nullptr);
+    EXPECT_EQ(state().delegate2(), nullptr);
 
     // A new delegate replaces the old one; nullptr clears.
     Router a, b;
-    app().setDelegate(&a, &a);
-    app().setDelegate(&b, &b);
-    EXPECT_EQ(app().delegate(), &b);
-    app().setDelegate(nullptr, nullptr);
-    EXPECT_EQ(app().delegate(), nullptr);
+    state().setDelegate(&a, &a);
+    state().setDelegate(&b, &b);
+    EXPECT_EQ(state().delegate(), &b);
+    state().setDelegate(nullptr, nullptr);
+    EXPECT_EQ(state().delegate(), nullptr);
 }
 
 TEST_F(AppStateTest, TheWindowIsTheOneSetElseTheKeyWindow)

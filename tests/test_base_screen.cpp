@@ -1,10 +1,10 @@
 // The base screen of pushed screens: its look, its back and edit items, the screens
 // that hide the edit item or replace the actions, and its timed page view.
-#include "app/ATNavigationController.h"
-#include "app/OneBaseViewController.h"
-#include "platform/Scheduler.h"
-#include "platform/UsageStats.h"
-#include "platform/Window.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/OneBaseViewController.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>

@@ -7,11 +7,11 @@
 #include "foundation/ui/PopupCardPresentation.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
-#include "platform/Bundle.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 #include <QLineEdit>

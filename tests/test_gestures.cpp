@@ -1,7 +1,7 @@
 // Touch gestures from mouse input: tap, swipe and pan recognisers on real widgets,
 // velocities on the virtual clock, and which recogniser wins a touch.
-#include "platform/Gestures.h"
-#include "platform/Scheduler.h"
+#include "platform/views/Gestures.h"
+#include "platform/core/Scheduler.h"
 #include "tests/support/TestEnv.h"
 
 #include <QPushButton>

@@ -11,9 +11,9 @@
 
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 using namespace rwa;

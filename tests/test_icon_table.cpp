@@ -10,12 +10,12 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/Bundle.h"
-#include "platform/ImageLoader.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
 #include <QImage>

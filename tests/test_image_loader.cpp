@@ -11,11 +11,11 @@
 #include <QThread>
 #include <optional>
 
-#include "platform/AppPaths.h"
-#include "platform/ImageLoader.h"
-#include "platform/Scheduler.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/Scheduler.h"
 #include "tests/support/TestEnv.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 using namespace rwa;
 

@@ -3,13 +3,13 @@
 // hands the settings to them without a secret ever reaching the log.
 #include "tests/support/ApiTestFixture.h"
 
-#include "platform/KitSettings.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
-#include "platform/PhotoEditKit.h"
-#include "platform/PushKit.h"
-#include "platform/SocialKit.h"
-#include "platform/UsageStats.h"
+#include "platform/kits/KitSettings.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/kits/PhotoEditKit.h"
+#include "platform/kits/PushKit.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,6 +34,7 @@ using Platform = SocialKit::Platform;
 namespace {
 
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 
 // Every message that Qt's logging sees while alive.
 class LogCapture {
@@ -200,7 +201,7 @@ TEST_F(KitsTest, PushRegistrationGivesATokenThenARegistrationId)
     EXPECT_EQ(token.size(), 32);
     // The application delegate takes the token and hands it back to the kit, which
     // then registers and tells the registration id.
-    EXPECT_EQ(app().deviceToken11, token);
+    EXPECT_EQ(state().deviceToken11, token);
     EXPECT_EQ(push.deviceToken(), token);
     ASSERT_EQ(ids.count(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{19}$")).match(push.registrationID()).hasMatch());
@@ -211,7 +212,7 @@ TEST_F(KitsTest, PushRegistrationGivesATokenThenARegistrationId)
     EXPECT_EQ(push.registrationID(), QStringLiteral("160a3797c80f4a5d82b"));
     EXPECT_EQ(ids.count(), 2);
     push.simulateDeviceToken(QByteArray(32, '\x01'));
-    EXPECT_EQ(app().deviceToken11, QByteArray(32, '\x01'));
+    EXPECT_EQ(state().deviceToken11, QByteArray(32, '\x01'));
 
     // Badge and local notifications.
     push.setBadge(4);

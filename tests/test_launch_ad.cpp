@@ -6,13 +6,13 @@
 #include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
 #include "foundation/ui/RWImageView.h"
-#include "platform/AppPaths.h"
-#include "platform/Bundle.h"
-#include "platform/ImageLoader.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
-#include "platform/SqliteDatabase.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/SqliteDatabase.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -155,7 +155,7 @@ TEST_F(LaunchAdTest, ANewAdvertisementIsShownAndReplacesTheStoredRow)
 
     ASSERT_TRUE(waitFor([&] { return guide->advertisementShown(); }));
     EXPECT_TRUE(guide->passView()->isVisible());
-    EXPECT_EQ(guide->advertisementURL(), AppDelegate::shared()->imgdomain + QStringLiteral("/ads/new.png"));
+    EXPECT_EQ(guide->advertisementURL(), AppState::shared()->imgdomain + QStringLiteral("/ads/new.png"));
     EXPECT_EQ(guide->qidongtuImage()->image().toImage().pixelColor(5, 5), QColor(Qt::green));
     EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/new.png")}) << "exactly one row, the new path";
     EXPECT_EQ(posted("onTap2change"), 0);
@@ -215,10 +215,10 @@ TEST_F(LaunchAdTest, NoUsablePathMeansNoAdvertisement)
         {"a text for a reply", Reply::text("AdImg=/ads/x.png", "text/html")},
         {"a path that would lead to another host", Reply::json(adReply(QString("@elsewhere.invalid/x.png"))), true},
     };
-    const QString imageRoot = AppDelegate::shared()->imgdomain;
+    const QString imageRoot = AppState::shared()->imgdomain;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        AppDelegate::shared()->imgdomain = c.bareImageRoot ? qs(primary.root()) : imageRoot;
+        AppState::shared()->imgdomain = c.bareImageRoot ? qs(primary.root()) : imageRoot;
         NotificationCenter::defaultCenter().clearHistory();
         primary.clearRequests();
         primary.on("GET", kAdPath, c.reply);

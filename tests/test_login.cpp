@@ -3,22 +3,22 @@
 // loopback, and every delay of the screen on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 
-#include "app/ATNavigationController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/ui/LoadingOverlay.h"
-#include "platform/Animation.h"
-#include "platform/Bundle.h"
-#include "platform/CredentialStore.h"
-#include "platform/Keyboard.h"
-#include "platform/PushKit.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewTags.h"
+#include "platform/views/Animation.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/views/Keyboard.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewTags.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,6 +38,7 @@ const std::string kLogin = "/v5/Member/Login";
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 
 std::set<std::string> keysOf(const std::multimap<std::string, std::string>& form)
 {
@@ -211,9 +212,9 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
         UsageStats::shared().clear();
-        app().changebtn = true;
-        app().pushtypebool2 = true;
-        app().dic = QVariantMap{{"stale", 1}};
+        state().changebtn = true;
+        state().pushtypebool2 = true;
+        state().dic = QVariantMap{{"stale", 1}};
         primary.on("POST", kLogin, Reply::json(signedInReply(c.withValidate)));
 
         QPointer<LoginViewController> login = presentLogin();
@@ -235,11 +236,11 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         EXPECT_FALSE(file.readAll().contains("tok-9f3a"));
 
         // The app-wide state.
-        EXPECT_EQ(app().Photo1, "/p/1.jpg");
-        EXPECT_EQ(app().dic, c.expectedDic);
-        EXPECT_EQ(app().MatchmakerCount, 4);
-        EXPECT_FALSE(app().changebtn);
-        EXPECT_FALSE(app().pushtypebool2);
+        EXPECT_EQ(state().Photo1, "/p/1.jpg");
+        EXPECT_EQ(state().dic, c.expectedDic);
+        EXPECT_EQ(state().MatchmakerCount, 4);
+        EXPECT_FALSE(state().changebtn);
+        EXPECT_FALSE(state().pushtypebool2);
 
         // The tab bar is the root; the device is registered once.
         EXPECT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
@@ -266,14 +267,14 @@ TEST_F(LoginTest, AbsentReplyKeysRemoveStoredValues)
 {
     defaults().setObject("displayName", "旧名字");
     defaults().setObject("Progress", 9);
-    app().mobile = "138****8000";
+    state().mobile = "138****8000";
     setupLoginSession(QVariantMap{{"Status", 2}, {"MemberID", "77"}, {"rwaToken", "t-77"}, {"mainPhoto", QVariant::fromValue(nullptr)}});
     EXPECT_FALSE(defaults().hasKey("displayName"));
     EXPECT_FALSE(defaults().hasKey("Progress"));
     EXPECT_EQ(defaults().stringForKey("MemberID"), "77");
-    EXPECT_TRUE(app().Photo1.isEmpty());
-    EXPECT_EQ(app().MatchmakerCount, 0);
-    EXPECT_TRUE(app().dic.isEmpty());
+    EXPECT_TRUE(state().Photo1.isEmpty());
+    EXPECT_EQ(state().MatchmakerCount, 0);
+    EXPECT_TRUE(state().dic.isEmpty());
     EXPECT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
     // The plain sequence posts nothing: each road decides.
     EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 0);
@@ -358,7 +359,7 @@ TEST_F(LoginTest, ExpiredSessionWhileOnTheLoginScreenPresentsNoSecondLoginScreen
     primary.on("POST", kLogin,
                Reply{.body = R"({"Status":1,"Message":"请重新登录"})", .headers = {{"SecurityStatus", "false"}}});
     LoginViewController* login = presentLogin();
-    EXPECT_EQ(app().AFNetWorkNumber, LoginViewController::kScreenCode);
+    EXPECT_EQ(state().AFNetWorkNumber, LoginViewController::kScreenCode);
     signIn(login, "13800138000", "secret1");
 
     EXPECT_FALSE(defaults().hasKey("MemberID"));
@@ -478,10 +479,10 @@ TEST_F(LoginTest, ForgottenPasswordAndBackOpenTheirScreensWithoutAnimation)
 TEST_F(LoginTest, ScreenCodeAndPageViewFollowTheScreenOnView)
 {
     LoginViewController* login = presentLogin();
-    EXPECT_EQ(app().AFNetWorkNumber, 8);
+    EXPECT_EQ(state().AFNetWorkNumber, 8);
     EXPECT_TRUE(UsageStats::shared().isPageOpen("登录"));
     login->dismissViewControllerAnimated(false);
-    EXPECT_EQ(app().AFNetWorkNumber, 5);
+    EXPECT_EQ(state().AFNetWorkNumber, 5);
     EXPECT_FALSE(UsageStats::shared().isPageOpen("登录"));
 }
 

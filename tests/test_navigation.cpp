@@ -1,12 +1,12 @@
 // The navigation stack and its drag-back: push and pop with and without the slide,
 // the screens' lifecycle order, the screenshots kept for covered screens, and the
 // drag-back driven by real mouse events on an offscreen window.
-#include "app/ATNavigationController.h"
-#include "platform/Gestures.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/TabBarControllerBase.h"
-#include "platform/Window.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "platform/views/Gestures.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>

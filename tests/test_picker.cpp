@@ -9,11 +9,11 @@
 
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/ZHPickView.h"
-#include "platform/Bundle.h"
-#include "platform/Scheduler.h"
-#include "platform/ValueReading.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 using rwa::ZHPickView;

@@ -1,10 +1,10 @@
 // The platform layer's core: scheduler, notifications, defaults and secrets, value readings.
-#include "platform/AppPaths.h"
-#include "platform/CredentialStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

@@ -5,22 +5,22 @@
 // service double on loopback, and the time guards on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 
-#include "app/ATNavigationController.h"
-#include "app/PushPayload.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/models/PushPayload.h"
 #include "app/PushRouting.h"
 #include "app/TabBarController.h"
-#include "app/TabIndex.h"
+#include "foundation/models/TabIndex.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "foundation/ui/Alert.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkActivity.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushKit.h"
-#include "platform/ScreenRegistry.h"
-#include "platform/UserDefaults.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PushKit.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -39,6 +39,7 @@ const std::string kRegisterPath = "/v5/Member/RegisterDevice";
 const std::string kZeroCounts = R"([{"ActivityCount":0}])";
 
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
 PushKit& kit() { return PushKit::shared(); }
 UserDefaults& defaults() { return UserDefaults::standard(); }
@@ -102,8 +103,8 @@ std::set<QString> names(std::initializer_list<const char*> list)
 // Stands in for the identity-verification screen when its own class is not in the app yet.
 class IdentityStandIn : public ViewController {
 protected:
-    void viewDidAppear(bool) override { AppDelegate::shared()->AFNetWorkNumber = ScreenCodeIdentityVerification; }
-    void viewDidDisappear(bool) override { AppDelegate::shared()->AFNetWorkNumber = ScreenCodeNone; }
+    void viewDidAppear(bool) override { AppState::shared()->AFNetWorkNumber = ScreenCodeIdentityVerification; }
+    void viewDidDisappear(bool) override { AppState::shared()->AFNetWorkNumber = ScreenCodeNone; }
 };
 
 class PushRoutingTest : public ApiFixture {
@@ -209,7 +210,7 @@ TEST_F(PushRoutingTest, RegistrationCarriesTheDeviceFields)
     EXPECT_EQ(r.param("appID"), PushRouting::appIdentifier().toStdString());
     EXPECT_FALSE(r.param("deviceType").empty());
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("JPushID")), QStringLiteral("reg-19-chars-000001"));
-    EXPECT_EQ(app().deviceToken11, QByteArray::fromHex("0a1b2c3d4e5f"));
+    EXPECT_EQ(state().deviceToken11, QByteArray::fromHex("0a1b2c3d4e5f"));
     EXPECT_EQ(kit().deviceToken(), QByteArray::fromHex("0a1b2c3d4e5f"));
     EXPECT_FALSE(PushRouting::shared().registrationPending());
 }
@@ -231,7 +232,7 @@ TEST_F(PushRoutingTest, RegistrationWaitsForTokenAndIdAndGoesOutOnce)
         SCOPED_TRACE(c.name);
         kit().reset();
         kit().setAutomaticRegistration(false);
-        app().deviceToken11.clear();
+        state().deviceToken11.clear();
         if (c.idFirst) kit().simulateRegistrationId(QStringLiteral("reg-a"));
 
         app().loadView11();
@@ -297,15 +298,15 @@ TEST_F(PushRoutingTest, RemoteEntryRoutesByApplicationState)
     kit().deliverRemote(remotePush(PushTypeMessages13), Delivery::Foreground);
     EXPECT_EQ(tab->selectedIndex(), TabProposals);
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(app().stateBackground, 0);
+    EXPECT_EQ(state().stateBackground, 0);
     EXPECT_EQ(tab->extras.value(QStringLiteral("content")).toString(), QStringLiteral("通知 13"));
     ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 1; }));
 
     // Opened from outside: road A.
     kit().deliverRemote(remotePush(PushTypeMessages13), Delivery::OpenedFromOutside);
     EXPECT_EQ(tab->selectedIndex(), TabMessages);
-    EXPECT_EQ(app().stateBackground, 1);
-    EXPECT_EQ(app().pushNumber, PushTypeMessages13);
+    EXPECT_EQ(state().stateBackground, 1);
+    EXPECT_EQ(state().pushNumber, PushTypeMessages13);
     ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 2; }));
 
     // In the background: nothing but the hand-over to the kit.
@@ -356,12 +357,12 @@ TEST_F(PushRoutingTest, RoadAOpenedPushesGoToTheirTab)
         kit().deliverRemote(remotePush(c.type), Delivery::OpenedFromOutside);
         EXPECT_EQ(tab->selectedIndex(), c.tab);
         EXPECT_EQ(postedRouting(), c.posts);
-        EXPECT_EQ(app().pushNumber, c.type);
+        EXPECT_EQ(state().pushNumber, c.type);
         EXPECT_EQ(banner(), nullptr);
         ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 1; })) << "the badge counts reload";
     }
     // The events list flag is handed to the "我的" tab, which takes it down.
-    EXPECT_FALSE(app().activitiChange);
+    EXPECT_FALSE(state().activitiChange);
 }
 
 TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
@@ -389,12 +390,12 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
         const int start = c.tapTab == TabProposals ? TabMine : TabArrangement;
         TabBarController* tab = newTabBar(start);
         const size_t before = badgeRequests();
-        app().pushNumber = 88;
+        state().pushNumber = 88;
         const QVariantMap push = remotePush(c.type, PushMessageNotice, {{QStringLiteral("MainPhoto"), QStringLiteral("/m.jpg")}});
         kit().deliverRemote(push, Delivery::Foreground);
         EXPECT_EQ(tab->selectedIndex(), start);
         EXPECT_EQ(postedRouting(), c.whileActive);
-        EXPECT_EQ(app().pushNumber, 88) << "road B leaves the last routed type";
+        EXPECT_EQ(state().pushNumber, 88) << "road B leaves the last routed type";
         ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 1; }));
         QPushButton* button = bannerButton();
         ASSERT_NE(button, nullptr);
@@ -414,7 +415,7 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
         EXPECT_TRUE(shownDialogs().isEmpty());
         EXPECT_EQ(tab->selectedIndex(), c.tapTab);
         EXPECT_EQ(postedRouting(), c.onTap);
-        EXPECT_EQ(app().pushNumber, c.type);
+        EXPECT_EQ(state().pushNumber, c.type);
         processEvents();
         EXPECT_EQ(badgeRequests(), before + 1) << "a banner tap does not reload the badges";
     }
@@ -458,15 +459,15 @@ TEST_F(PushRoutingTest, RoadDInAppMessagesPostOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         TabBarController* tab = newTabBar(TabArrangement);
-        app().liaotianBool = false;
-        app().AFNetWorkNumber = c.screenCode;
+        state().liaotianBool = false;
+        state().AFNetWorkNumber = c.screenCode;
         const size_t before = badgeRequests();
         const QVariantMap push = remotePush(c.type);
         inApp(push);
         EXPECT_EQ(postedRouting(), c.posts);
         EXPECT_EQ(tab->selectedIndex(), TabArrangement);
-        EXPECT_EQ(app().extras.value(QStringLiteral("content")).toString(), alertOf(push));
-        EXPECT_EQ(app().extras.value(QStringLiteral("PushType")).toLongLong(), c.type);
+        EXPECT_EQ(state().extras.value(QStringLiteral("content")).toString(), alertOf(push));
+        EXPECT_EQ(state().extras.value(QStringLiteral("PushType")).toLongLong(), c.type);
         processEvents();
         EXPECT_EQ(badgeRequests(), before);
     }
@@ -477,9 +478,9 @@ TEST_F(PushRoutingTest, MessageListPushesToggle)
     newTabBar();
     // Every second type-17 push reloads the list, whichever channel brings it.
     inApp(remotePush(PushTypeMessageList));
-    EXPECT_TRUE(app().liaotianBool);
+    EXPECT_TRUE(state().liaotianBool);
     kit().deliverRemote(remotePush(PushTypeMessageList), Delivery::OpenedFromOutside);
-    EXPECT_FALSE(app().liaotianBool);
+    EXPECT_FALSE(state().liaotianBool);
     EXPECT_EQ(nc().countPosted(QStringLiteral("messageViewcontroller")), 1);
     inApp(remotePush(PushTypeMessageList));
     EXPECT_EQ(nc().countPosted(QStringLiteral("messageViewcontroller")), 2);
@@ -497,31 +498,31 @@ TEST_F(PushRoutingTest, DatePushesOpenOneDetailWithinEightSeconds)
     auto* detail = qobject_cast<DeterDetailViewController*>(topOf(TabConfirmed, tab));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->DeterModel().DatingNo(), QStringLiteral("1234"));
-    EXPECT_EQ(app().datingNoNumber, 1234);
-    EXPECT_EQ(app().AFNetWorkNumber, ScreenCodeDateDetail);
+    EXPECT_EQ(state().datingNoNumber, 1234);
+    EXPECT_EQ(state().AFNetWorkNumber, ScreenCodeDateDetail);
 
     // Within 8 s: another date push and a "我的" push do nothing (they share the guard).
     clock.advance(3000);
     kit().deliverRemote(remotePush(5, PushMessageNotice, {{QStringLiteral("DatingNo"), "99"}}), Delivery::OpenedFromOutside);
     clock.advance(2000);
     kit().deliverRemote(remotePush(PushTypeMine), Delivery::OpenedFromOutside);
-    EXPECT_EQ(app().datingNoNumber, 1234);
+    EXPECT_EQ(state().datingNoNumber, 1234);
     EXPECT_EQ(tab->selectedIndex(), TabConfirmed);
-    EXPECT_EQ(app().nav3->viewControllers().size(), 2);
+    EXPECT_EQ(state().nav3->viewControllers().size(), 2);
 
     clock.advance(3100);
     EXPECT_FALSE(tab->isGodata) << "cleared 8 s after the first";
     // A date detail on view: a new date push opens nothing.
     kit().deliverRemote(remotePush(5, PushMessageNotice, {{QStringLiteral("DatingNo"), "99"}}), Delivery::OpenedFromOutside);
     clock.advance(NavigationController::kTransitionMs + 50);
-    EXPECT_EQ(app().datingNoNumber, 99);
-    EXPECT_EQ(app().nav3->viewControllers().size(), 2);
+    EXPECT_EQ(state().datingNoNumber, 99);
+    EXPECT_EQ(state().nav3->viewControllers().size(), 2);
 }
 
 TEST_F(PushRoutingTest, DatePushOnTheConfirmedTabStaysThere)
 {
     TabBarController* tab = newTabBar(TabConfirmed);
-    ASSERT_EQ(app().AFNetWorkNumber, TabConfirmed);
+    ASSERT_EQ(state().AFNetWorkNumber, TabConfirmed);
     nc().clearHistory();
     kit().deliverRemote(remotePush(5, PushMessageNotice, {{QStringLiteral("DatingNo"), "42"}}), Delivery::OpenedFromOutside);
     clock.advance(NavigationController::kTransitionMs + 50);
@@ -531,7 +532,7 @@ TEST_F(PushRoutingTest, DatePushOnTheConfirmedTabStaysThere)
     EXPECT_EQ(detail->DeterModel().DatingNo(), QStringLiteral("42"));
 
     // The banner road opens it too, unless a detail is on view.
-    app().nav3->popToRootViewControllerAnimated(false);
+    state().nav3->popToRootViewControllerAnimated(false);
     tab->setSelectedIndex(TabProposals);
     kit().deliverRemote(remotePush(4, PushMessageNotice, {{QStringLiteral("DatingNo"), "43"}}), Delivery::Foreground);
     ASSERT_NE(bannerButton(), nullptr);
@@ -543,15 +544,15 @@ TEST_F(PushRoutingTest, DatePushOnTheConfirmedTabStaysThere)
     kit().deliverRemote(remotePush(4, PushMessageNotice, {{QStringLiteral("DatingNo"), "44"}}), Delivery::Foreground);
     bannerButton()->click();
     clock.advance(NavigationController::kTransitionMs + 50);
-    EXPECT_EQ(app().nav1->viewControllers().size(), 2);
+    EXPECT_EQ(state().nav1->viewControllers().size(), 2);
 }
 
 TEST_F(PushRoutingTest, MinePushPopsToRootWithFiveSecondGuard)
 {
     TabBarController* tab = newTabBar(TabArrangement);
-    app().nav2->pushViewController(new LookFilesViewController(), false);
+    state().nav2->pushViewController(new LookFilesViewController(), false);
     kit().deliverRemote(remotePush(PushTypeMine), Delivery::OpenedFromOutside);
-    EXPECT_EQ(app().nav2->viewControllers().size(), 1) << "the stack that was on view back to its root";
+    EXPECT_EQ(state().nav2->viewControllers().size(), 1) << "the stack that was on view back to its root";
     EXPECT_EQ(tab->selectedIndex(), TabMine);
 
     tab->setSelectedIndex(TabProposals);
@@ -570,7 +571,7 @@ TEST_F(PushRoutingTest, FollowUpIsPresentedOnceWhenBothChannelsCarryIt)
     for (bool remoteFirst : {true, false}) {
         SCOPED_TRACE(remoteFirst ? "remote first" : "in-app first");
         TabBarController* tab = newTabBar();
-        app().safetyBool = false;
+        state().safetyBool = false;
         const QVariantMap push = remotePush(PushTypeDateFollowUp, PushMessageNotice, {{QStringLiteral("DatingNo"), "55"}});
         if (remoteFirst) {
             kit().deliverRemote(push, Delivery::Foreground);
@@ -585,7 +586,7 @@ TEST_F(PushRoutingTest, FollowUpIsPresentedOnceWhenBothChannelsCarryIt)
         auto* followUp = qobject_cast<MemberViewController*>(stack->viewControllers().value(0));
         ASSERT_NE(followUp, nullptr);
         EXPECT_EQ(followUp->DatingNo(), QStringLiteral("55"));
-        EXPECT_FALSE(app().safetyBool);
+        EXPECT_FALSE(state().safetyBool);
         EXPECT_EQ(nc().countPosted(QStringLiteral("safetyHome")), remoteFirst ? 0 : 1);
     }
 }
@@ -596,27 +597,27 @@ TEST_F(PushRoutingTest, FollowUpGuardsClearAfterTenSecondsAndInTheBackground)
     const QVariantMap push = remotePush(PushTypeDateFollowUp, PushMessageNotice, {{QStringLiteral("DatingNo"), 8}});
     inApp(push);
     ASSERT_NE(tab->presentedViewController(), nullptr);
-    EXPECT_TRUE(app().safetyBool);
+    EXPECT_TRUE(state().safetyBool);
     clock.advance(9900);
-    EXPECT_TRUE(app().safetyBool);
+    EXPECT_TRUE(state().safetyBool);
     clock.advance(200);
-    EXPECT_FALSE(app().safetyBool);
+    EXPECT_FALSE(state().safetyBool);
 
     // Not while a push was last opened from outside.
-    app().stateBackground = 1;
+    state().stateBackground = 1;
     nc().clearHistory();
     inApp(push);
     EXPECT_EQ(nc().countPosted(QStringLiteral("safetyHome")), 0);
-    EXPECT_FALSE(app().safetyBool);
+    EXPECT_FALSE(state().safetyBool);
 
     // Road A: presented, then the next one only clears the guard.
     TabBarController* fresh = newTabBar();
     kit().deliverRemote(push, Delivery::OpenedFromOutside);
     auto* first = fresh->presentedViewController();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(app().safetyBool);
+    EXPECT_TRUE(state().safetyBool);
     kit().deliverRemote(push, Delivery::OpenedFromOutside);
-    EXPECT_FALSE(app().safetyBool);
+    EXPECT_FALSE(state().safetyBool);
     EXPECT_EQ(first->presentedViewController(), nullptr);
 }
 
@@ -624,22 +625,22 @@ TEST_F(PushRoutingTest, IdentityResultOpensTheIdentityScreenAndRefreshesTheState
 {
     primary.on("GET", kBadgePath, Reply::json(R"([{"validateStatus":1,"ActivityCount":0}])"));
     TabBarController* tab = newTabBar(TabMessages);
-    app().dic = {{QStringLiteral("validateSatus"), 0}};
+    state().dic = {{QStringLiteral("validateSatus"), 0}};
     kit().deliverRemote(remotePush(PushTypeIdentityResult), Delivery::OpenedFromOutside);
     ViewController* top = topOf(TabMessages, tab);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(ScreenRegistry::knows(QStringLiteral("AuthentiController")));
-    EXPECT_NE(top, app().nav4->viewControllers().first()) << "the identity screen is pushed";
+    EXPECT_NE(top, state().nav4->viewControllers().first()) << "the identity screen is pushed";
     EXPECT_TRUE(tab->isValistaus);
-    ASSERT_TRUE(waitFor([&] { return app().dic.value(QStringLiteral("validateSatus")) == QStringLiteral("1"); }));
+    ASSERT_TRUE(waitFor([&] { return state().dic.value(QStringLiteral("validateSatus")) == QStringLiteral("1"); }));
 
     // While the identity screen is on view it is only told to reload.
-    app().AFNetWorkNumber = ScreenCodeIdentityVerification;
-    const int depth = app().nav4->viewControllers().size();
+    state().AFNetWorkNumber = ScreenCodeIdentityVerification;
+    const int depth = state().nav4->viewControllers().size();
     nc().clearHistory();
     kit().deliverRemote(remotePush(PushTypeIdentityResult), Delivery::OpenedFromOutside);
     EXPECT_EQ(postedRouting(), names({"usercheck"}));
-    EXPECT_EQ(app().nav4->viewControllers().size(), depth);
+    EXPECT_EQ(state().nav4->viewControllers().size(), depth);
 
     // Another push takes the identity refresh of the badge replies away.
     kit().deliverRemote(remotePush(PushTypeProposals7), Delivery::Foreground);
@@ -650,22 +651,22 @@ TEST_F(PushRoutingTest, IdentityResultOpensTheIdentityScreenAndRefreshesTheState
 
 TEST_F(PushRoutingTest, LaunchByChatPushOpensTheChatOnTheMessagesTab)
 {
-    app().launchOptionsDic = chatPush(77, QStringLiteral("hi"));
-    app().stateBackground = 2;
+    state().launchOptionsDic = chatPush(77, QStringLiteral("hi"));
+    state().stateBackground = 2;
     TabBarController* tab = newTabBar();
     EXPECT_EQ(tab->selectedIndex(), TabMessages);
     auto* chat = qobject_cast<ChattingViewController*>(topOf(TabMessages, tab));
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->number, 77);
-    EXPECT_EQ(app().sendPushMemberNumber, 77);
-    EXPECT_EQ(app().pushNumber, 88);
+    EXPECT_EQ(state().sendPushMemberNumber, 77);
+    EXPECT_EQ(state().pushNumber, 88);
     EXPECT_TRUE(PushRouting::shared().launchPushRouted());
 }
 
 TEST_F(PushRoutingTest, LaunchPushIsRoutedOnceInARun)
 {
-    app().launchOptionsDic = remotePush(PushTypeArrangementPaid);
-    app().stateBackground = 2;
+    state().launchOptionsDic = remotePush(PushTypeArrangementPaid);
+    state().stateBackground = 2;
     nc().clearHistory();
     auto* first = new TabBarController();
     window->setRootViewController(first);
@@ -679,11 +680,11 @@ TEST_F(PushRoutingTest, LaunchPushIsRoutedOnceInARun)
     processEvents(2);
     EXPECT_EQ(second->selectedIndex(), TabProposals);
     EXPECT_EQ(nc().countPosted(QStringLiteral("buyfresh")), 1);
-    EXPECT_FALSE(app().launchOptionsDic.isEmpty()) << "the launch options themselves stay";
+    EXPECT_FALSE(state().launchOptionsDic.isEmpty()) << "the launch options themselves stay";
 
     // A new run routes its own launch push again.
     app().resetToLaunchValues();
-    app().launchOptionsDic = remotePush(PushTypeArrangementPaid);
+    state().launchOptionsDic = remotePush(PushTypeArrangementPaid);
     auto* third = new TabBarController();
     window->setRootViewController(third);
     processEvents(2);
@@ -698,28 +699,28 @@ TEST_F(PushRoutingTest, OpenedChatPushByWhatIsOnScreen)
     auto* chat = qobject_cast<ChattingViewController*>(topOf(TabArrangement, tab));
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->number, 77);
-    EXPECT_TRUE(app().choozeBool);
+    EXPECT_TRUE(state().choozeBool);
     EXPECT_EQ(nc().countPosted(QStringLiteral("messageViewcontroller")), 1);
-    ASSERT_TRUE(app().notiChatBool);
+    ASSERT_TRUE(state().notiChatBool);
 
     // The chat with the sender open: it reloads, nothing new opens.
     nc().clearHistory();
     kit().deliverRemote(chatPush(77, QStringLiteral("b")), Delivery::OpenedFromOutside);
     EXPECT_EQ(nc().countPosted(QStringLiteral("notiChatMessage2")), 1);
-    EXPECT_EQ(app().nav2->viewControllers().size(), 2);
+    EXPECT_EQ(state().nav2->viewControllers().size(), 2);
 
     // A profile opened from that chat: it reloads the chat and goes back to it.
-    app().nav2->pushViewController(new LookFilesViewController(), false);
-    app().notiLookBool = true;
+    state().nav2->pushViewController(new LookFilesViewController(), false);
+    state().notiLookBool = true;
     nc().clearHistory();
     kit().deliverRemote(chatPush(77, QStringLiteral("c")), Delivery::OpenedFromOutside);
     EXPECT_EQ(nc().countPosted(QStringLiteral("notiChatMessage2")), 1);
     EXPECT_EQ(topOf(TabArrangement, tab), chat);
-    EXPECT_FALSE(app().notiLookBool);
+    EXPECT_FALSE(state().notiLookBool);
 
     // The messages tab on view: the chat opens there.
     tab->setSelectedIndex(TabMessages);
-    ASSERT_TRUE(app().notiMessBool);
+    ASSERT_TRUE(state().notiMessBool);
     kit().deliverRemote(chatPush(88, QStringLiteral("d")), Delivery::OpenedFromOutside);
     auto* other = qobject_cast<ChattingViewController*>(topOf(TabMessages, tab));
     ASSERT_NE(other, nullptr);
@@ -731,12 +732,12 @@ TEST_F(PushRoutingTest, ChatMessageOnBothChannelsIsAppendedOnce)
     for (bool remoteFirst : {true, false}) {
         SCOPED_TRACE(remoteFirst ? "remote first" : "in-app first");
         TabBarController* tab = newTabBar(TabMessages);
-        app().sendPushMemberNumber = 77;
+        state().sendPushMemberNumber = 77;
         tab->goChaingControler();
         auto* chat = qobject_cast<ChattingViewController*>(topOf(TabMessages, tab));
         ASSERT_NE(chat, nullptr);
-        ASSERT_TRUE(app().notiChatBool);
-        ASSERT_FALSE(app().notiMessBool);
+        ASSERT_TRUE(state().notiChatBool);
+        ASSERT_FALSE(state().notiMessBool);
 
         const QVariantMap push = chatPush(77, QStringLiteral("你好"));
         if (remoteFirst) {
@@ -747,44 +748,44 @@ TEST_F(PushRoutingTest, ChatMessageOnBothChannelsIsAppendedOnce)
             kit().deliverRemote(push, Delivery::Foreground);
         }
         EXPECT_EQ(chat->receivedMessages(), QStringList{QStringLiteral("你好")});
-        EXPECT_FALSE(app().zidingyiBool);
+        EXPECT_FALSE(state().zidingyiBool);
         EXPECT_EQ(banner(), nullptr) << "no banner over the open chat";
 
         // A message of another sender is not appended.
         inApp(chatPush(12, QStringLiteral("x")));
         kit().deliverRemote(chatPush(12, QStringLiteral("x")), Delivery::Foreground);
         EXPECT_EQ(chat->receivedMessages().size(), 1);
-        app().choozeBool = false;
-        app().zidingyiBool = false;
+        state().choozeBool = false;
+        state().zidingyiBool = false;
     }
 }
 
 TEST_F(PushRoutingTest, ChatPushWhileActiveShowsTheBannerWhoseTapOpensTheChat)
 {
     TabBarController* tab = newTabBar(TabProposals);
-    app().sendPushMemberNumber = 5;
+    state().sendPushMemberNumber = 5;
     kit().deliverRemote(chatPush(66, QStringLiteral("hey")), Delivery::Foreground);
     ASSERT_NE(bannerButton(), nullptr);
-    EXPECT_EQ(app().sendPushMemberNumber, 5) << "road B leaves the sender";
-    EXPECT_EQ(topOf(TabProposals, tab), app().nav1->viewControllers().first());
+    EXPECT_EQ(state().sendPushMemberNumber, 5) << "road B leaves the sender";
+    EXPECT_EQ(topOf(TabProposals, tab), state().nav1->viewControllers().first());
 
     bannerButton()->click();
     auto* chat = qobject_cast<ChattingViewController*>(topOf(TabProposals, tab));
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->number, 66);
-    EXPECT_EQ(app().sendPushMemberNumber, 66);
+    EXPECT_EQ(state().sendPushMemberNumber, 66);
 
     // The in-app copy of a push the remote road routed is dropped once.
-    ASSERT_TRUE(app().choozeBool);
+    ASSERT_TRUE(state().choozeBool);
     nc().clearHistory();
     inApp(chatPush(66, QStringLiteral("hey")));
-    EXPECT_FALSE(app().choozeBool);
+    EXPECT_FALSE(state().choozeBool);
     EXPECT_TRUE(postedRouting().empty());
 
     // Not in the foreground since a push was opened from outside: the in-app channel leaves chats alone.
-    app().stateBackground = 1;
+    state().stateBackground = 1;
     inApp(chatPush(66, QStringLiteral("later")));
-    EXPECT_FALSE(app().zidingyiBool);
+    EXPECT_FALSE(state().zidingyiBool);
     EXPECT_TRUE(chat->receivedMessages().isEmpty());
 }
 
@@ -815,7 +816,7 @@ TEST_F(PushRoutingTest, SignedInElsewhereShowsTheOfflineAlertOnce)
     EXPECT_EQ(alert->messageText().value_or(QString()), QStringLiteral("您的帐号在另一个设备上登录，您被迫下线。"));
     EXPECT_EQ(alert->argsArray(), QStringList{QStringLiteral("确认")});
     EXPECT_EQ(alert->contentAlignment(), 1);
-    EXPECT_TRUE(app().changebtn);
+    EXPECT_TRUE(state().changebtn);
 
     // Again within 8 s: nothing more shows.
     clock.advance(3000);
@@ -838,7 +839,7 @@ TEST_F(PushRoutingTest, SignedInElsewhereShowsTheOfflineAlertOnce)
     inApp(push);
     processEvents();
     EXPECT_TRUE(shownDialogs().isEmpty());
-    app().changebtn = false;
+    state().changebtn = false;
     clock.advance(8000);
     inApp(push);
     processEvents();
@@ -849,7 +850,7 @@ TEST_F(PushRoutingTest, SignedInElsewhereAfterSuchALaunchOrWithoutTabBar)
 {
     // Launched by such a push: the session was cleared at launch; the in-app copy does nothing.
     newTabBar();
-    app().pushtypebool2 = true;
+    state().pushtypebool2 = true;
     inApp(remotePush(PushTypeSignedInElsewhere));
     processEvents();
     EXPECT_EQ(defaults().formattedForKey(QStringLiteral("MemberID")), QStringLiteral("1001"));
@@ -857,7 +858,7 @@ TEST_F(PushRoutingTest, SignedInElsewhereAfterSuchALaunchOrWithoutTabBar)
     EXPECT_TRUE(shownDialogs().isEmpty());
 
     // No member signed in (no tab bar): only the session goes.
-    app().pushtypebool2 = false;
+    state().pushtypebool2 = false;
     window->setRootViewController(new ViewController());
     processEvents();
     inApp(remotePush(PushTypeSignedInElsewhere));
@@ -865,5 +866,5 @@ TEST_F(PushRoutingTest, SignedInElsewhereAfterSuchALaunchOrWithoutTabBar)
     EXPECT_EQ(defaults().formattedForKey(QStringLiteral("MemberID")), QStringLiteral("(null)"));
     EXPECT_EQ(nc().countPosted(QStringLiteral("pushtypetabcontroll")), 1);
     EXPECT_TRUE(shownDialogs().isEmpty());
-    EXPECT_FALSE(app().changebtn);
+    EXPECT_FALSE(state().changebtn);
 }

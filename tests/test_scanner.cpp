@@ -15,11 +15,11 @@
 
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/ZHScanView.h"
-#include "platform/Camera.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/kits/Camera.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
 using rwa::ZHScanView;

@@ -1,7 +1,7 @@
 // The service double itself, driven by a plain httplib client from std threads.
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
-#include "tools/servicedouble/HttpLib.h"
+#include "servicedouble/HttpLib.h"
 
 #include <QByteArray>
 #include <QImage>

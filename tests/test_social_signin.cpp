@@ -4,7 +4,7 @@
 // virtual clock.
 #include "tests/support/ApiTestFixture.h"
 
-#include "app/ATNavigationController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/GuideViewController.h"
@@ -15,14 +15,14 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/RWImageView.h"
-#include "platform/Animation.h"
-#include "platform/CredentialStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushKit.h"
-#include "platform/SocialKit.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewTags.h"
+#include "platform/views/Animation.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PushKit.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewTags.h"
 
 #include <QJsonDocument>
 #include <QSysInfo>
@@ -41,6 +41,7 @@ const QString kGuangzhou = QStringLiteral("%E5%B9%BF%E5%B7%9E");
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 
 std::set<std::string> keysOf(const std::multimap<std::string, std::string>& form)
 {
@@ -156,7 +157,7 @@ protected:
 TEST_F(SocialSignInTest, LandingScreenLoadsItsPictureFontsAndButtonImages)
 {
     GuideViewController* guide = guideAsRoot();
-    EXPECT_EQ(guide->appdele, AppDelegate::shared());
+    EXPECT_EQ(guide->appdele, AppState::shared());
     EXPECT_EQ(guide->SocialType, "mobile");
 
     auto* feature = findView<RWImageView>(guide->Scrollview(), "featureImage");
@@ -279,7 +280,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         NotificationCenter::defaultCenter().clearHistory();
         UsageStats::shared().clear();
         SocialKit::shared().reset();
-        app().changebtn = true;
+        state().changebtn = true;
         primary.clearRequests();
 
         QPointer<GuideViewController> guide = guideAsRoot();
@@ -307,13 +308,13 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         EXPECT_EQ(defaults().stringForKey("displayName"), "小林");
         EXPECT_EQ(defaults().integerForKey("Progress"), 6);
         EXPECT_EQ(defaults().stringForKey("SocialType"), c.type);
-        EXPECT_EQ(app().Photo1, "/p/9.jpg");
-        EXPECT_EQ(app().dic, (QVariantMap{{"validateSatus", 0}}));
-        EXPECT_EQ(app().MatchmakerCount, 2);
-        EXPECT_FALSE(app().changebtn);
+        EXPECT_EQ(state().Photo1, "/p/9.jpg");
+        EXPECT_EQ(state().dic, (QVariantMap{{"validateSatus", 0}}));
+        EXPECT_EQ(state().MatchmakerCount, 2);
+        EXPECT_FALSE(state().changebtn);
         EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 1);
         EXPECT_TRUE(UsageStats::shared().eventLabels().contains("Onclick 引导页的第三方登录成功"));
-        EXPECT_EQ(app().dataLoatDict, c.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, c.expectedProfile);
         if (guide) {
             EXPECT_EQ(guide->OpenID, c.account.openId);
             EXPECT_EQ(guide->Token, c.account.accessToken);
@@ -331,7 +332,7 @@ TEST_F(SocialSignInTest, FirstSignInWithAnAccountOpensTheChoiceWithTheNewProfile
         SCOPED_TRACE(c.name);
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
-        app().dataLoatDict = QVariantMap{{"SocialType", "qq"}, {"Birthday", "1990-01-01"}}; // an earlier profile
+        state().dataLoatDict = QVariantMap{{"SocialType", "qq"}, {"Birthday", "1990-01-01"}}; // an earlier profile
         GuideViewController* guide = guideAsRoot();
         HUDHelper::showMessage("登录中", nullptr);
         ASSERT_TRUE(HUDView::topmostIn(window.get()));
@@ -345,7 +346,7 @@ TEST_F(SocialSignInTest, FirstSignInWithAnAccountOpensTheChoiceWithTheNewProfile
         EXPECT_TRUE(qobject_cast<ChooseUserViewController*>(nav->topViewController()));
         EXPECT_EQ(HUDView::topmostIn(window.get()), nullptr);
         // The choice finds the new profile, whole.
-        EXPECT_EQ(app().dataLoatDict, c.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, c.expectedProfile);
         EXPECT_EQ(defaults().stringForKey("SocialType"), c.type);
         EXPECT_FALSE(defaults().hasKey("MemberID"));
         EXPECT_EQ(window->rootViewController(), guide);
@@ -386,7 +387,7 @@ TEST_F(SocialSignInTest, OtherRepliesChangeNothingOnScreenButStoreTheSocialType)
 TEST_F(SocialSignInTest, CancelledPlatformSignInSendsNothing)
 {
     const PlatformCase wx = platformCases()[0];
-    app().dataLoatDict = wx.expectedProfile;
+    state().dataLoatDict = wx.expectedProfile;
     GuideViewController* guide = guideAsRoot();
     for (int code : {SocialKit::kResponseCancelled, SocialKit::kResponseFailed}) {
         SCOPED_TRACE(code);
@@ -395,7 +396,7 @@ TEST_F(SocialSignInTest, CancelledPlatformSignInSendsNothing)
         EXPECT_EQ(guide->SocialType, "mobile");
         EXPECT_TRUE(guide->OpenID.isEmpty());
         EXPECT_FALSE(defaults().hasKey("SocialType"));
-        EXPECT_EQ(app().dataLoatDict, wx.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, wx.expectedProfile);
     }
 }
 
@@ -446,7 +447,7 @@ TEST_F(SocialSignInTest, ProfileReadingPerPlatform)
         SocialKit::shared().reset();
         const SocialKit::Account acc = account("id-1", "tok-1", "某人", QString(), c.profile);
         tapSocial(guide, c.tag, SocialKit::kResponseSuccess, acc);
-        const QVariantMap& p = app().dataLoatDict;
+        const QVariantMap& p = state().dataLoatDict;
         EXPECT_EQ(p.size(), 8);
         EXPECT_EQ(p.value("Sex").toString(), c.sex);
         EXPECT_EQ(p.value("Province").toString(), c.province);
@@ -472,5 +473,5 @@ TEST_F(SocialSignInTest, FailedRequestLogsTheEventOnly)
     EXPECT_EQ(guide->presentedViewController(), nullptr);
     EXPECT_FALSE(defaults().hasKey("SocialType"));
     // The profile was taken all the same.
-    EXPECT_EQ(app().dataLoatDict, wx.expectedProfile);
+    EXPECT_EQ(state().dataLoatDict, wx.expectedProfile);
 }

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "platform/SqliteDatabase.h"
+#include "platform/core/SqliteDatabase.h"
 
 using namespace rwa;
 

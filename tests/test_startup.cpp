@@ -11,14 +11,14 @@
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/ui/RWImageView.h"
-#include "platform/ImageLoader.h"
-#include "platform/KitSettings.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
-#include "platform/PushKit.h"
-#include "platform/Reachability.h"
-#include "platform/SocialKit.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/kits/KitSettings.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/Reachability.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -41,6 +41,7 @@ const std::string kAdPath = "/v5/AppSetting/AppFlashAd";
 const std::string kCheckPath = "/v5/Member/CheckLogin";
 
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
 std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
@@ -162,14 +163,14 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
             EXPECT_EQ(posted("onTap2change"), 1);
         } else {
             EXPECT_EQ(rootName(), QStringLiteral("RWAGuideViewController"));
-            EXPECT_EQ(app().AFNetWorkNumber, 5);
+            EXPECT_EQ(state().AFNetWorkNumber, 5);
         }
-        EXPECT_EQ(app().pushNumber, 88);
-        EXPECT_EQ(app().datingNoNumber, 88);
-        EXPECT_EQ(app().imgdomain, ServiceConfig::imageRoot());
-        EXPECT_EQ(app().pushtypebool2, forced);
-        EXPECT_EQ(app().launchOptionsDic, c.launchPush) << "kept for the tab bar to route";
-        EXPECT_EQ(app().stateBackground, c.launchPush.isEmpty() ? 0 : 2);
+        EXPECT_EQ(state().pushNumber, 88);
+        EXPECT_EQ(state().datingNoNumber, 88);
+        EXPECT_EQ(state().imgdomain, ServiceConfig::imageRoot());
+        EXPECT_EQ(state().pushtypebool2, forced);
+        EXPECT_EQ(state().launchOptionsDic, c.launchPush) << "kept for the tab bar to route";
+        EXPECT_EQ(state().stateBackground, c.launchPush.isEmpty() ? 0 : 2);
         if (forced) EXPECT_FALSE(defaults().hasKey("MemberID"));
 
         switch (c.action) {
@@ -188,10 +189,10 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
             break; // the advertisement leaves by itself at the first status report
         }
         EXPECT_EQ(rootName(), c.root);
-        EXPECT_EQ(app().onTapchange, c.marksTap);
+        EXPECT_EQ(state().onTapchange, c.marksTap);
         EXPECT_EQ(checks(), 0u) << "nothing to check without a member";
         if (c.action != Action::Nothing) EXPECT_LT(clock.now() - start, AppDelegate::kLaunchGuideTimeoutMs);
-        EXPECT_EQ(app().AFNetWork, c.action != Action::Offline) << "the roads start the reachability monitor";
+        EXPECT_EQ(state().AFNetWork, c.action != Action::Offline) << "the roads start the reachability monitor";
 
         // The time-out after a road changes nothing.
         clock.advance(AppDelegate::kLaunchGuideTimeoutMs);
@@ -240,7 +241,7 @@ TEST_F(StartupTest, ASkipBeforeTheTimeOutChecksOnceAndTheTimeOutThenDoesNothing)
     EXPECT_EQ(checks(), 1u) << "the 5.2 s block did nothing";
     EXPECT_EQ(rootName(), QStringLiteral("TabBarController"));
     EXPECT_EQ(posted("AppDelegate"), 0) << "a restored session does not register the device again";
-    EXPECT_FALSE(app().activitiChange);
+    EXPECT_FALSE(state().activitiChange);
 }
 
 TEST_F(StartupTest, ASkipAfterTheTimeOutStartsASecondCheck)
@@ -251,12 +252,12 @@ TEST_F(StartupTest, ASkipAfterTheTimeOutStartsASecondCheck)
     launch();
     clock.advance(AppDelegate::kLaunchGuideTimeoutMs);
     ASSERT_TRUE(waitFor([&] { return checks() == 1; })) << "the time-out's check";
-    EXPECT_FALSE(app().onTapchange) << "the time-out marks nothing";
+    EXPECT_FALSE(state().onTapchange) << "the time-out marks nothing";
     EXPECT_EQ(rootName(), QStringLiteral("RWAGuideViewController")) << "the advertisement stays while the check runs";
 
     tapSkip();
     ASSERT_TRUE(waitFor([&] { return checks() == 2; })) << "the skip takes its own road";
-    EXPECT_TRUE(app().onTapchange);
+    EXPECT_TRUE(state().onTapchange);
     primary.on("POST", kCheckPath, Reply::json(signedIn()));
     primary.releaseHung();
     processEvents();
@@ -290,10 +291,10 @@ TEST_F(StartupTest, TheCheckReplyDecidesBetweenTabBarAndLoginScreen)
         primary.on("POST", kCheckPath, c.reply);
         launch();
         tapPicture(); // the tap road: activitiChange YES before the check
-        EXPECT_TRUE(app().activitiChange);
+        EXPECT_TRUE(state().activitiChange);
         ASSERT_TRUE(waitFor([&] { return rootName() != QStringLiteral("RWAGuideViewController"); }));
         EXPECT_EQ(rootName(), c.root);
-        EXPECT_EQ(app().activitiChange, c.activitiChangeAfter);
+        EXPECT_EQ(state().activitiChange, c.activitiChangeAfter);
         EXPECT_EQ(posted("AppDelegate"), 0);
         QStringList toasts;
         for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("toastLabel"))) toasts << l->text();
@@ -371,7 +372,7 @@ TEST_F(StartupTest, ReachabilityChangesAreToldToTheTabOnView)
     launch();
     app().isConnectionAvailable();
     clock.flush();
-    EXPECT_TRUE(app().AFNetWork);
+    EXPECT_TRUE(state().AFNetWork);
 
     const struct {
         qint64 screen;
@@ -385,12 +386,12 @@ TEST_F(StartupTest, ReachabilityChangesAreToldToTheTabOnView)
                           "AFNetworkisConnectionAvailableTwo", "AFNetworkisConnectionAvailableThree"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        app().AFNetWorkNumber = c.screen;
+        state().AFNetWorkNumber = c.screen;
         for (Reachability::Status status : {Reachability::NotReachable, Reachability::ReachableViaWWAN,
                                             Reachability::Unknown, Reachability::ReachableViaWiFi}) {
             NotificationCenter::defaultCenter().clearHistory();
             Reachability::shared().setStatus(status);
-            EXPECT_EQ(app().AFNetWork, status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi);
+            EXPECT_EQ(state().AFNetWork, status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi);
             QStringList names;
             for (const Notification& n : NotificationCenter::defaultCenter().history())
                 if (all.contains(n.name)) names << n.name;
@@ -403,11 +404,11 @@ TEST_F(StartupTest, ForegroundWithABadgeReloadsTheCountsOnceAndClearsTheBadge)
 {
     launch();
     Application& application = Application::shared();
-    app().zidingyiBool = app().choozeBool = app().liaotianBool = true;
+    state().zidingyiBool = state().choozeBool = state().liaotianBool = true;
     PushKit::shared().setBadge(2);
     application.setApplicationIconBadgeNumber(2);
     application.setApplicationState(Application::Background);
-    EXPECT_FALSE(app().zidingyiBool || app().choozeBool || app().liaotianBool);
+    EXPECT_FALSE(state().zidingyiBool || state().choozeBool || state().liaotianBool);
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_EQ(PushKit::shared().badge(), 0);
     EXPECT_EQ(posted("getData"), 0);
@@ -416,15 +417,15 @@ TEST_F(StartupTest, ForegroundWithABadgeReloadsTheCountsOnceAndClearsTheBadge)
     application.setApplicationIconBadgeNumber(3);
     PushKit::shared().setBadge(3);
     PushKit::shared().scheduleLocalNotification({{"alert", "x"}});
-    app().zidingyiBool = app().choozeBool = app().liaotianBool = app().safetyBool = true;
-    app().stateBackground = 1;
+    state().zidingyiBool = state().choozeBool = state().liaotianBool = state().safetyBool = true;
+    state().stateBackground = 1;
     application.setApplicationState(Application::Active);
     EXPECT_EQ(posted("getData"), 1);
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_EQ(PushKit::shared().badge(), 0);
     EXPECT_TRUE(PushKit::shared().pendingLocalNotifications().isEmpty());
-    EXPECT_FALSE(app().zidingyiBool || app().choozeBool || app().liaotianBool || app().safetyBool);
-    EXPECT_EQ(app().stateBackground, 0);
+    EXPECT_FALSE(state().zidingyiBool || state().choozeBool || state().liaotianBool || state().safetyBool);
+    EXPECT_EQ(state().stateBackground, 0);
 
     // Without a badge the counts are not reloaded.
     application.setApplicationState(Application::Background);
@@ -459,15 +460,15 @@ TEST_F(StartupTest, URLsGoToTheSharingKitFirstThenToThePaymentKitDuringAPayment)
         SCOPED_TRACE(c.what);
         NotificationCenter::defaultCenter().clearHistory();
         PaymentKit::shared().reset();
-        app().payOnclick = c.paying;
+        state().payOnclick = c.paying;
         EXPECT_EQ(app().application_openURL(QUrl(c.url)), c.answer);
         EXPECT_EQ(PaymentKit::shared().handledURLs().size(), c.paymentURLs);
         processEvents();
         if (c.paymentURLs) {
-            EXPECT_FALSE(app().payOnclick) << "the payment screen took the result";
+            EXPECT_FALSE(state().payOnclick) << "the payment screen took the result";
             EXPECT_TRUE(hudTexts().contains(c.hud)) << qPrintable(hudTexts().join('|'));
         } else {
-            EXPECT_EQ(app().payOnclick, c.paying);
+            EXPECT_EQ(state().payOnclick, c.paying);
         }
         EXPECT_EQ(posted("SystemMessageCount"), c.systemMessageCount ? 1 : 0);
         if (!c.answer && !c.paymentURLs) EXPECT_TRUE(NotificationCenter::defaultCenter().history().empty());

@@ -5,9 +5,9 @@
 // of pop-ups and the keyboard before a push opens a screen.
 #include "tests/support/ApiTestFixture.h"
 
-#include "app/ATNavigationController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
-#include "app/TabIndex.h"
+#include "foundation/models/TabIndex.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -19,12 +19,12 @@
 #include "features/profile/MineViewController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/ZHPickView.h"
-#include "platform/Bundle.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkActivity.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushKit.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +41,7 @@ namespace {
 const std::string kBadgePath = "/v5/Member/GetMemberDigitalAngleJson";
 
 AppDelegate& app() { return *AppDelegate::shared(); }
+AppState& state() { return *AppState::shared(); }
 NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
 
 // The last posting of a notification (empty user info when none was posted).
@@ -149,7 +150,7 @@ TEST_F(TabBarTest, BuildsFiveStacksWithTheirRootsTitlesAndGlyphs)
     const QList<ViewController*> stacks = tab->viewControllers();
     ASSERT_EQ(stacks.size(), kTabCount);
 
-    NavigationController* navs[] = {app().nav1, app().nav2, app().nav3, app().nav4, app().nav5};
+    NavigationController* navs[] = {state().nav1, state().nav2, state().nav3, state().nav4, state().nav5};
     for (int i = 0; i < kTabCount; ++i) {
         auto* nav = qobject_cast<ATNavigationController*>(stacks[i]);
         ASSERT_NE(nav, nullptr) << i;
@@ -170,7 +171,7 @@ TEST_F(TabBarTest, BuildsFiveStacksWithTheirRootsTitlesAndGlyphs)
     EXPECT_EQ(tab->formNav(-1), nullptr);
     EXPECT_EQ(tab->formNav(5), nullptr);
     EXPECT_EQ(tab->selectedIndex(), TabProposals);
-    EXPECT_EQ(app().delegate(), static_cast<AppJumeDelegate*>(tab)) << "the tab bar routes pushes";
+    EXPECT_EQ(state().delegate(), static_cast<AppJumeDelegate*>(tab)) << "the tab bar routes pushes";
     EXPECT_FALSE(tab->isGodata);
     for (const char* name : {"pushtypetabcontroll", "safetyHome", "getData"})
         EXPECT_TRUE(nc().isObserving(tab, QString::fromLatin1(name))) << name;
@@ -179,20 +180,20 @@ TEST_F(TabBarTest, BuildsFiveStacksWithTheirRootsTitlesAndGlyphs)
 TEST_F(TabBarTest, EachRootKeepsTheScreenCodeWhileOnView)
 {
     TabBarController* tab = newTabBar();
-    EXPECT_EQ(app().AFNetWorkNumber, TabProposals);
+    EXPECT_EQ(state().AFNetWorkNumber, TabProposals);
     for (int i : {TabArrangement, TabConfirmed, TabMessages, TabMine, TabProposals, TabMessages}) {
         tab->setSelectedIndex(i);
-        EXPECT_EQ(app().AFNetWorkNumber, i) << "the leaving tab sets 5 before the coming one sets its code";
-        EXPECT_EQ(app().isDating, i == TabArrangement);
-        EXPECT_EQ(app().isConfirm, i == TabConfirmed);
-        EXPECT_EQ(app().notiMessBool, i == TabMessages);
+        EXPECT_EQ(state().AFNetWorkNumber, i) << "the leaving tab sets 5 before the coming one sets its code";
+        EXPECT_EQ(state().isDating, i == TabArrangement);
+        EXPECT_EQ(state().isConfirm, i == TabConfirmed);
+        EXPECT_EQ(state().notiMessBool, i == TabMessages);
     }
     // A date detail on the confirmed-dates stack.
     tab->setSelectedIndex(TabConfirmed);
-    app().nav3->pushViewController(new DeterDetailViewController(), false);
-    EXPECT_EQ(app().AFNetWorkNumber, ScreenCodeDateDetail);
-    app().nav3->popViewControllerAnimated(false);
-    EXPECT_EQ(app().AFNetWorkNumber, TabConfirmed);
+    state().nav3->pushViewController(new DeterDetailViewController(), false);
+    EXPECT_EQ(state().AFNetWorkNumber, ScreenCodeDateDetail);
+    state().nav3->popViewControllerAnimated(false);
+    EXPECT_EQ(state().AFNetWorkNumber, TabConfirmed);
 }
 
 TEST_F(TabBarTest, BadgeRequestCarriesTheStoredMember)
@@ -262,7 +263,7 @@ TEST_F(TabBarTest, BadgeRepliesSetTheTabBadgesAndPostTheNoticeCounts)
         EXPECT_EQ(nc().countPosted(QStringLiteral("AllSystemMessageCount")), c.postsNoticeCounts ? 1 : 0);
         if (c.postsNoticeCounts) EXPECT_EQ(lastUserInfo(QStringLiteral("AllSystemMessageCount")), c.noticeInfo);
         EXPECT_EQ(tab->noticeArray, c.noticeArray);
-        EXPECT_EQ(app().noticeArray, c.noticeArray);
+        EXPECT_EQ(state().noticeArray, c.noticeArray);
         EXPECT_EQ(lastUserInfo(QStringLiteral("ActivityCount")),
                   (QVariantMap{{QStringLiteral("ActivityCount"), c.activity}}));
     }
@@ -274,32 +275,32 @@ TEST_F(TabBarTest, BadgeReplyFillsTheAppWideCounters)
                Reply::json(badgeReply(R"("UploadPhotoCount":"4","MatchmakerCount":2,"mobile":"13812345678",)"
                                       R"("PhoneVerifyStatus":1,"validateStatus":1,"DatingMatchCount":"5",)"
                                       R"("DatingNoPayCount":0,"ReachUntreatedCount":3,"ReachTreatedCount":"1")")));
-    app().dic = {{QStringLiteral("validateSatus"), 0}};
+    state().dic = {{QStringLiteral("validateSatus"), 0}};
     TabBarController* tab = newTabBar();
     ASSERT_TRUE(waitBadgeReplies(1));
-    EXPECT_EQ(app().PhotoNo, 4);
-    EXPECT_EQ(app().MatchmakerCount, 2);
-    EXPECT_EQ(app().mobile, QStringLiteral("138******78"));
-    EXPECT_EQ(app().PhoneVerifyStatus, QStringLiteral("1"));
-    EXPECT_EQ(app().change1, QStringLiteral("5"));
-    EXPECT_EQ(app().change2, QStringLiteral("0"));
-    EXPECT_EQ(app().change3, QStringLiteral("3"));
-    EXPECT_EQ(app().change4, QStringLiteral("1"));
-    EXPECT_EQ(app().dic, (QVariantMap{{QStringLiteral("validateSatus"), 0}})) << "identity state untouched without a type-14 push";
+    EXPECT_EQ(state().PhotoNo, 4);
+    EXPECT_EQ(state().MatchmakerCount, 2);
+    EXPECT_EQ(state().mobile, QStringLiteral("138******78"));
+    EXPECT_EQ(state().PhoneVerifyStatus, QStringLiteral("1"));
+    EXPECT_EQ(state().change1, QStringLiteral("5"));
+    EXPECT_EQ(state().change2, QStringLiteral("0"));
+    EXPECT_EQ(state().change3, QStringLiteral("3"));
+    EXPECT_EQ(state().change4, QStringLiteral("1"));
+    EXPECT_EQ(state().dic, (QVariantMap{{QStringLiteral("validateSatus"), 0}})) << "identity state untouched without a type-14 push";
 
     // After an identity-verification push the badge reply carries the new state.
     tab->isValistaus = true;
     tab->getData();
     ASSERT_TRUE(waitBadgeReplies(2));
-    EXPECT_EQ(app().dic, (QVariantMap{{QStringLiteral("validateSatus"), QStringLiteral("1")}}));
+    EXPECT_EQ(state().dic, (QVariantMap{{QStringLiteral("validateSatus"), QStringLiteral("1")}}));
 
     primary.on("GET", kBadgePath, Reply::json(badgeReply(R"("validateStatus":"2")")));
     tab->getData();
     ASSERT_TRUE(waitBadgeReplies(3));
-    EXPECT_EQ(app().dic, (QVariantMap{{QStringLiteral("validateSatus"), QStringLiteral("0")}}));
-    EXPECT_EQ(app().PhoneVerifyStatus, QStringLiteral("(null)"));
-    EXPECT_EQ(app().mobile, QString(QLatin1String(""))) << "no number: empty text";
-    EXPECT_EQ(app().PhotoNo, 0);
+    EXPECT_EQ(state().dic, (QVariantMap{{QStringLiteral("validateSatus"), QStringLiteral("0")}}));
+    EXPECT_EQ(state().PhoneVerifyStatus, QStringLiteral("(null)"));
+    EXPECT_EQ(state().mobile, QString(QLatin1String(""))) << "no number: empty text";
+    EXPECT_EQ(state().PhotoNo, 0);
 }
 
 TEST_F(TabBarTest, PhoneNumberIsMaskedByPosition)
@@ -326,7 +327,7 @@ TEST_F(TabBarTest, PhoneNumberIsMaskedByPosition)
     primary.on("GET", kBadgePath, Reply::json(badgeReply(R"("mobile":13900001111)")));
     newTabBar();
     ASSERT_TRUE(waitBadgeReplies(1));
-    EXPECT_EQ(app().mobile, QStringLiteral("139******11"));
+    EXPECT_EQ(state().mobile, QStringLiteral("139******11"));
 }
 
 TEST_F(TabBarTest, BadRepliesAndFailuresChangeNothing)
@@ -348,8 +349,8 @@ TEST_F(TabBarTest, BadRepliesAndFailuresChangeNothing)
         SCOPED_TRACE(c.name);
         nc().clearHistory();
         primary.on("GET", kBadgePath, c.reply);
-        app().mobile = QStringLiteral("keep");
-        app().MatchmakerCount = 3;
+        state().mobile = QStringLiteral("keep");
+        state().MatchmakerCount = 3;
         auto* tab = new TabBarController();
         window->setRootViewController(tab);
         tab->setBadgeValue(TabMessages, QStringLiteral("4"));
@@ -357,8 +358,8 @@ TEST_F(TabBarTest, BadRepliesAndFailuresChangeNothing)
         ASSERT_TRUE(waitBadgeRequestsDone(requests));
         processEvents();
         EXPECT_EQ(tab->badgeValue(TabMessages), QStringLiteral("4"));
-        EXPECT_EQ(app().mobile, QStringLiteral("keep"));
-        EXPECT_EQ(app().MatchmakerCount, 3);
+        EXPECT_EQ(state().mobile, QStringLiteral("keep"));
+        EXPECT_EQ(state().MatchmakerCount, 3);
         EXPECT_EQ(nc().countPosted(QStringLiteral("ActivityCount")), 0);
     }
 }
@@ -379,7 +380,7 @@ TEST_F(TabBarTest, DateTabsOnViewHearOfNewCounts)
     EXPECT_EQ(nc().countPosted(QStringLiteral("networkFreshbage")), 1);
     EXPECT_EQ(nc().countPosted(QStringLiteral("ConfirmViewcontroller")), 1);
     EXPECT_EQ(nc().countPosted(QStringLiteral("networkDidReceiveMessagechange")), 0);
-    auto* confirm = rootOf<DatingConfirmController>(app().nav3);
+    auto* confirm = rootOf<DatingConfirmController>(state().nav3);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->segmentBadges(), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
 
@@ -395,7 +396,7 @@ TEST_F(TabBarTest, DateTabsOnViewHearOfNewCounts)
     EXPECT_EQ(nc().countPosted(QStringLiteral("networkFreshbage")), 0) << "the confirmed tab is not on view";
     EXPECT_EQ(nc().countPosted(QStringLiteral("ConfirmViewcontroller")), 0);
     EXPECT_EQ(nc().countPosted(QStringLiteral("networkDidReceiveMessagechange")), 1);
-    auto* arrange = rootOf<DatingArrangeController>(app().nav2);
+    auto* arrange = rootOf<DatingArrangeController>(state().nav2);
     ASSERT_NE(arrange, nullptr);
     EXPECT_EQ(arrange->segmentBadges(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
@@ -406,7 +407,7 @@ TEST_F(TabBarTest, MessagesTabRowsGetTheNoticeCountsInRowOrder)
                Reply::json(badgeReply(R"("profileSayGoodCount":4,"PhotoComment":5,"profileReadCount":6,"SystemMessageCount":7)")));
     TabBarController* tab = newTabBar();
     ASSERT_TRUE(waitBadgeReplies(1));
-    auto* messages = rootOf<MessageViewController>(app().nav4);
+    auto* messages = rootOf<MessageViewController>(state().nav4);
     ASSERT_NE(messages, nullptr);
     // Rows: profile likes, photo likes, visitors, system notices.
     EXPECT_EQ(messages->rowCounts(), (QList<qint64>{4, 5, 6, 7}));
@@ -424,25 +425,25 @@ TEST_F(TabBarTest, OpenersPushOnTheSelectedStack)
     TabBarController* tab = newTabBar();
     tab->setSelectedIndex(TabMessages);
 
-    app().sendPushMemberNumber = 4321;
-    app().pushNumber = 17;
+    state().sendPushMemberNumber = 4321;
+    state().pushNumber = 17;
     tab->goChaingControler();
-    auto* chat = qobject_cast<ChattingViewController*>(app().nav4->topViewController());
+    auto* chat = qobject_cast<ChattingViewController*>(state().nav4->topViewController());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->number, 4321);
-    EXPECT_EQ(app().pushNumber, 88);
-    EXPECT_EQ(app().notReaderString, QStringLiteral("12345678"));
-    EXPECT_TRUE(app().notiChatBool);
-    EXPECT_EQ(app().delegate2(), static_cast<AppJumeDelegate2*>(chat));
+    EXPECT_EQ(state().pushNumber, 88);
+    EXPECT_EQ(state().notReaderString, QStringLiteral("12345678"));
+    EXPECT_TRUE(state().notiChatBool);
+    EXPECT_EQ(state().delegate2(), static_cast<AppJumeDelegate2*>(chat));
 
     tab->setSelectedIndex(TabConfirmed);
-    app().datingNoNumber = 1234;
+    state().datingNoNumber = 1234;
     tab->DatingCounfontroll();
     clock.advance(NavigationController::kTransitionMs + 50);
-    auto* detail = qobject_cast<DeterDetailViewController*>(app().nav3->topViewController());
+    auto* detail = qobject_cast<DeterDetailViewController*>(state().nav3->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->DeterModel().DatingNo(), QStringLiteral("1234"));
-    EXPECT_EQ(app().AFNetWorkNumber, ScreenCodeDateDetail);
+    EXPECT_EQ(state().AFNetWorkNumber, ScreenCodeDateDetail);
 
     tab->presentDateFollowUp(QStringLiteral("77"));
     auto* stack = qobject_cast<ATNavigationController*>(tab->presentedViewController());

@@ -11,16 +11,16 @@
 #include "app/AppDelegate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NetworkErrorBanner.h"
-#include "platform/Animation.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
-#include "platform/ImageLoader.h"
+#include "platform/views/Animation.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+#include "platform/core/ImageLoader.h"
 #include "tests/support/TestEnv.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
 
@@ -53,8 +53,8 @@ protected:
         window = new Window();
         window->makeKeyAndVisible();
         AppDelegate::shared()->setWindow(window);
-        AppDelegate::shared()->AFNetWork = true;
-        AppDelegate::shared()->AFNetWorkNumber = 5;
+        AppState::shared()->AFNetWork = true;
+        AppState::shared()->AFNetWorkNumber = 5;
     }
     void TearDown() override
     {
@@ -346,7 +346,7 @@ public:
 
     void isConnectionAvailable()
     {
-        if (AppDelegate::shared()->AFNetWork) {
+        if (AppState::shared()->AFNetWork) {
             networkErrorBanner::hide(alert);
         } else if (rowsInList) {
             networkErrorBanner::show(alert, this, view());
@@ -360,8 +360,8 @@ private:
 // What the app shell does on a reachability change.
 void reachabilityChanged(bool reachable)
 {
-    AppDelegate::shared()->AFNetWork = reachable;
-    const QString name = networkErrorBanner::notificationForScreen(AppDelegate::shared()->AFNetWorkNumber);
+    AppState::shared()->AFNetWork = reachable;
+    const QString name = networkErrorBanner::notificationForScreen(AppState::shared()->AFNetWorkNumber);
     if (!name.isEmpty()) NotificationCenter::defaultCenter().post(name);
 }
 
@@ -374,7 +374,7 @@ TEST_F(ToastTest, TabScreensShowAndHideTheBannerByTheirScreenCode)
         EXPECT_EQ(networkErrorBanner::notificationForScreen(code), QLatin1String(names[code]));
         auto* screen = new TabScreen(code);
         window->setRootViewController(screen);
-        AppDelegate::shared()->AFNetWorkNumber = code;
+        AppState::shared()->AFNetWorkNumber = code;
 
         reachabilityChanged(false);
         ASSERT_TRUE(screen->alert);
@@ -400,7 +400,7 @@ TEST_F(ToastTest, TabScreensShowAndHideTheBannerByTheirScreenCode)
         EXPECT_EQ(viewWithTag(screen->view(), 10), nullptr);
 
         // Another screen on view: the screen hears nothing.
-        AppDelegate::shared()->AFNetWorkNumber = 5;
+        AppState::shared()->AFNetWorkNumber = 5;
         reachabilityChanged(false);
         EXPECT_EQ(viewWithTag(screen->view(), 10), nullptr);
         collect();

@@ -7,7 +7,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIImageRwa.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/Bundle.h"
+#include "platform/core/Bundle.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "features/account/ChooseUserViewController.h"
 
 #include "foundation/ui/RWUIFactory.h"
-#include "platform/NavigationController.h"
-#include "platform/UsageStats.h"
+#include "platform/views/NavigationController.h"
+#include "platform/kits/UsageStats.h"
 
 namespace rwa {
 

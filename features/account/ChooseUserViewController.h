@@ -3,7 +3,7 @@
 // new profile or bind the account to a phone account. Presented as the root of its
 // own navigation stack; it reads the social profile from the application
 // delegate's dataLoatDict.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // The password reset screen "修改密码". Opened with plain construction inside its
 // own navigation stack, presented over the login screen.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 namespace rwa {
 

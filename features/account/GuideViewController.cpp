@@ -1,7 +1,7 @@
 #include "features/account/GuideViewController.h"
 
-#include "app/ATNavigationController.h"
-#include "app/AppDelegate.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/models/AppState.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
@@ -12,17 +12,17 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/Animation.h"
-#include "platform/Bundle.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScreenRegistry.h"
-#include "platform/SocialKit.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/views/Animation.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QScrollBar>
 #include <QUrl>
@@ -154,7 +154,7 @@ void GuideViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     // 1.
-    appdele = AppDelegate::shared();
+    appdele = AppState::shared();
     SocialType = QStringLiteral("mobile");
 
     // 2. The feature picture over the whole screen.
@@ -293,7 +293,7 @@ void GuideViewController::allwqwOnclick(QAbstractButton* sender)
         self->Token = account.accessToken;
         self->SocialType = type;
         self->kuiLogin();
-        AppDelegate* app = AppDelegate::shared();
+        AppState* app = AppState::shared();
         app->dataLoatDict.clear();
         app->dataLoatDict = socialProfile(type, account);
     });
@@ -327,7 +327,7 @@ void GuideViewController::handleSocialReply(const QVariant& reply)
     } else if (isDictionary(reply) && status == 2) {
         setupLoginSession(object);
         logEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
-        AppDelegate::shared()->changebtn = false;
+        AppState::shared()->changebtn = false;
         NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
     }
     UserDefaults::standard().setObject(QStringLiteral("SocialType"), SocialType);

@@ -7,8 +7,8 @@
 // Views (object names): "login", "Register", "Scrollview" (with the feature
 // picture "featureImage"), "aimBtn", "wxbtn" (tag 10011), "qqbtn" (tag 10012),
 // "wbbtn" (tag 10013), "loginLabel", "phoneBtn".
-#include "platform/SocialKit.h"
-#include "platform/ViewController.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/views/ViewController.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,7 +19,7 @@
 
 namespace rwa {
 
-class AppDelegate;
+class AppState;
 class StateImageButton;
 
 class GuideViewController : public ViewController {
@@ -51,7 +51,7 @@ public:
     QPushButton* phoneBtn();
 
     // Properties.
-    AppDelegate* appdele = nullptr;  // set when the view loads
+    AppState* appdele = nullptr;  // set when the view loads
     QString OpenID;                  // platform user id of the last platform sign-in
     QString Token;                   // its access token
     QString SocialType;              // "mobile" after loading; "wx", "qq" or "wb" after a platform sign-in

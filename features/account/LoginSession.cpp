@@ -1,13 +1,13 @@
 #include "features/account/LoginSession.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabBarController.h"
+#include "foundation/models/AppState.h"
+#include "platform/views/ScreenRegistry.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
-#include "platform/PushKit.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/Window.h"
+#include "platform/kits/PushKit.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/Window.h"
 
 #include <QSysInfo>
 
@@ -60,7 +60,7 @@ void setupLoginSession(const QVariantMap& reply)
     defaults.setObject(QStringLiteral("Progress"), reply.value(QStringLiteral("progress")));
     defaults.synchronize();
 
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     // 2. Own main photo.
     app->Photo1 = textOf(reply.value(QStringLiteral("mainPhoto")));
     // 3. Identity-verification state.
@@ -71,7 +71,10 @@ void setupLoginSession(const QVariantMap& reply)
     // 5. Agent invitations left.
     app->MatchmakerCount = readInteger(reply.value(QStringLiteral("MatchmakerCount")));
     // 6. The tab bar replaces whatever the window showed.
-    if (Window* window = app->window()) window->setRootViewController(new TabBarController());
+    if (Window* window = app->window()) {
+        if (ViewController* tabs = ScreenRegistry::create(QStringLiteral("TabBarController")))
+            window->setRootViewController(tabs);
+    }
 }
 
 QString systemVersionText() { return QSysInfo::productVersion(); }

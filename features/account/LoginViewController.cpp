@@ -1,7 +1,7 @@
 #include "features/account/LoginViewController.h"
 
-#include "app/ATNavigationController.h"
-#include "app/AppDelegate.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/models/AppState.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
@@ -12,17 +12,17 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/Animation.h"
-#include "platform/Bundle.h"
-#include "platform/Keyboard.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/views/Animation.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -280,14 +280,14 @@ void LoginViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     UsageStats::shared().beginLogPageView(pageName());
-    AppDelegate::shared()->AFNetWorkNumber = kScreenCode;
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
 void LoginViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
     UsageStats::shared().endLogPageView(pageName());
-    AppDelegate::shared()->AFNetWorkNumber = kNoScreenCode;
+    AppState::shared()->AFNetWorkNumber = kNoScreenCode;
 }
 
 bool LoginViewController::eventFilter(QObject* watched, QEvent* event)
@@ -369,7 +369,7 @@ void LoginViewController::handleReply(const QVariant& reply)
             m_logbutton->setText(signInTitle());
             m_logbutton->setEnabled(true);
         }
-        AppDelegate* app = AppDelegate::shared();
+        AppState* app = AppState::shared();
         app->changebtn = false;
         app->pushtypebool2 = false;
         UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 登录成功"));

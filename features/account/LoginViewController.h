@@ -8,7 +8,7 @@
 // Views (object names): "viewbg" the content panel, "nametext" the phone field
 // (tag 100), "pwdtext" the password field (tag 200), "logbutton" the sign-in
 // button, "backButton", "forgetButton", "titleLabel".
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QLineEdit>
 #include <QPointer>

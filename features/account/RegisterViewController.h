@@ -2,7 +2,7 @@
 // Registration step 1: phone number, SMS code and password. Created by class name
 // with plain construction and presented modally by the landing screen and by
 // guest browsing.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 namespace rwa {
 

@@ -1,6 +1,6 @@
 #include "features/account/StateImageButton.h"
 
-#include "platform/Bundle.h"
+#include "platform/core/Bundle.h"
 
 #include <QPainter>
 

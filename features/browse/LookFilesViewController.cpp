@@ -1,6 +1,6 @@
 #include "features/browse/LookFilesViewController.h"
 
-#include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 
 namespace rwa {
 
@@ -14,7 +14,7 @@ LookFilesViewController::~LookFilesViewController() = default;
 void LookFilesViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate::shared()->notiLookBool = false;
+    AppState::shared()->notiLookBool = false;
 }
 
 } // namespace rwa

@@ -3,7 +3,7 @@
 // member's id (`ToMemberID`) and whether the profile is another member's
 // (`isOther`) and pushes it. When it leaves the screen it clears
 // AppDelegate::notiLookBool (the chat sets it when it opens a profile).
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "features/browse/TakeAimViewController.h"
 
 #include "foundation/ui/RWUIFactory.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 

@@ -3,7 +3,7 @@
 // with plain construction (nothing to set) and presented as the root of its own
 // navigation stack by the landing screen. Its back action dismisses that stack
 // without animation, and it dismisses itself when "takeaimViewcontroller" is posted.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "features/dating/DatingArrangeController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -27,7 +27,7 @@ void DatingArrangeController::viewDidLoad()
 void DatingArrangeController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->AFNetWorkNumber = kScreenCode;
     app->isDating = true;
 }
@@ -35,7 +35,7 @@ void DatingArrangeController::viewDidAppear(bool animated)
 void DatingArrangeController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->AFNetWorkNumber = ScreenCodeNone;
     app->isDating = false;
 }
@@ -46,7 +46,7 @@ void DatingArrangeController::buyfresh() {}
 
 void DatingArrangeController::networkDidReceiveMessagechange()
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     m_segmentBadges = {app->change1, app->change2};
 }
 

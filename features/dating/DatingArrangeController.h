@@ -2,7 +2,7 @@
 // The date arrangement: root of the second tab (TabArrangement). Created by class
 // name from the bundle's tab list. While on view the app-wide screen code is 1 and
 // AppDelegate::isDating is set, so that badge replies tell it about new items.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QStringList>
 

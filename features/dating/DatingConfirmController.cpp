@@ -1,8 +1,8 @@
 #include "features/dating/DatingConfirmController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -25,7 +25,7 @@ void DatingConfirmController::viewDidLoad()
 void DatingConfirmController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->AFNetWorkNumber = kScreenCode;
     app->isConfirm = true;
 }
@@ -33,14 +33,14 @@ void DatingConfirmController::viewDidAppear(bool animated)
 void DatingConfirmController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->AFNetWorkNumber = ScreenCodeNone;
     app->isConfirm = false;
 }
 
 void DatingConfirmController::networkFreshbage()
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     m_segmentBadges = {app->change3, app->change4};
 }
 

@@ -2,7 +2,7 @@
 // The confirmed dates: root of the third tab (TabConfirmed). Created by class name
 // from the bundle's tab list. While on view the app-wide screen code is 2 and
 // AppDelegate::isConfirm is set, so that badge replies tell it about new dates.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QStringList>
 

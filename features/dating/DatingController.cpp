@@ -1,8 +1,8 @@
 #include "features/dating/DatingController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -20,13 +20,13 @@ void DatingController::viewDidLoad()
 void DatingController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = kScreenCode;
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
 void DatingController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = ScreenCodeNone;
+    AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
 void DatingController::networkStatusChanged() {}

@@ -2,7 +2,7 @@
 // The daily proposals: root of the first tab (TabProposals). Created by class
 // name from the bundle's tab list. While on view the app-wide screen code is 0;
 // it follows the reachability of the network while it is the screen on view.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 namespace rwa {
 

@@ -1,7 +1,7 @@
 #include "features/dating/DeterDetailViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
 
 namespace rwa {
 
@@ -15,13 +15,13 @@ DeterDetailViewController::~DeterDetailViewController() = default;
 void DeterDetailViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = kScreenCode;
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
 void DeterDetailViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = ScreenCodeNone;
+    AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
 } // namespace rwa

@@ -4,7 +4,7 @@
 // app-wide screen code is 6 (a date detail), which keeps the push routing from
 // opening the same date again.
 #include "foundation/models/DeterModel.h"
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 namespace rwa {
 

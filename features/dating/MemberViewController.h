@@ -1,7 +1,7 @@
 #pragma once
 // The follow-up after a date: opened with plain construction, given the date's
 // number and presented as the root of its own navigation stack.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "features/messages/ChattingViewController.h"
 
-#include "app/PushPayload.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/PushPayload.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -19,13 +19,13 @@ ChattingViewController::~ChattingViewController() = default;
 void ChattingViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    AppDelegate::shared()->setDelegate2(this, this);
+    AppState::shared()->setDelegate2(this, this);
 }
 
 void ChattingViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->setDelegate2(this, this);
     app->notiChatBool = true;
 }
@@ -33,7 +33,7 @@ void ChattingViewController::viewWillAppear(bool animated)
 void ChattingViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     app->notiChatBool = false;
     app->choozeBool = false;
 }

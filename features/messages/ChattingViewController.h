@@ -4,8 +4,8 @@
 // pushes it. While on view AppDelegate::notiChatBool is set, and the screen is the
 // application delegate's second delegate: chat messages of the in-app push channel
 // from its counterpart are appended to the conversation.
-#include "app/AppDelegate.h"
-#include "platform/ViewController.h"
+#include "foundation/models/AppState.h"
+#include "platform/views/ViewController.h"
 
 #include <QStringList>
 

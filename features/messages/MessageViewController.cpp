@@ -1,9 +1,9 @@
 #include "features/messages/MessageViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ValueReading.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
 
 namespace rwa {
 
@@ -21,7 +21,7 @@ void MessageViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     // The counts of the last badge reply, when one came before the tab was first shown.
-    const QVariantList counts = AppDelegate::shared()->noticeArray;
+    const QVariantList counts = AppState::shared()->noticeArray;
     for (int i = 0; i < m_rowCounts.size() && i < counts.size(); ++i) m_rowCounts[i] = readInteger(counts[i]);
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableThree"),
                                                     [this](const Notification&) { networkStatusChanged(); });
@@ -30,25 +30,25 @@ void MessageViewController::viewDidLoad()
 void MessageViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    AppDelegate::shared()->notiMessBool = true;
+    AppState::shared()->notiMessBool = true;
 }
 
 void MessageViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = kScreenCode;
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
 void MessageViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    AppDelegate::shared()->notiMessBool = false;
+    AppState::shared()->notiMessBool = false;
 }
 
 void MessageViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = ScreenCodeNone;
+    AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
 void MessageViewController::messageViewcontroller() {}

@@ -4,7 +4,7 @@
 // AppDelegate::notiMessBool is set, so that chat pushes know the list is showing.
 // Its four fixed rows (likes of the profile, likes of photos, visitors, system
 // notices) carry the counts the tab bar hands over with "AllSystemMessageCount".
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "features/profile/ActivityParViewController.h"
 
-#include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"
-#include "platform/NotificationCenter.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -18,7 +18,7 @@ void ActivityParViewController::handleResult(const QString& result, const QVaria
 {
     Q_UNUSED(error);
     Q_UNUSED(currentViewController);
-    AppDelegate::shared()->payOnclick = false;
+    AppState::shared()->payOnclick = false;
     if (result == QLatin1String("success")) {
         HUDHelper::showSuccess(QStringLiteral("支付成功"));
         NotificationCenter::defaultCenter().post(QStringLiteral("SystemMessageCount"), nullptr,

@@ -3,7 +3,7 @@
 // (setting AppDelegate::payOnclick) and takes the kit's result in handleResult(),
 // also when the result comes back through a URL that another app opens the client
 // with (the application delegate then makes a new instance for it).
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 #include <QString>
 #include <QVariant>

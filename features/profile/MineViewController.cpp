@@ -1,8 +1,8 @@
 #include "features/profile/MineViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/TabIndex.h"
-#include "platform/NotificationCenter.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace rwa {
 
@@ -18,13 +18,13 @@ MineViewController::~MineViewController() = default;
 void MineViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = kScreenCode;
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
 void MineViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppDelegate::shared()->AFNetWorkNumber = ScreenCodeNone;
+    AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
 void MineViewController::passCallView() { LoadDateShare(); }
@@ -33,7 +33,7 @@ void MineViewController::LoadDateShare() {}
 
 void MineViewController::activitiControll()
 {
-    AppDelegate* app = AppDelegate::shared();
+    AppState* app = AppState::shared();
     if (!app->activitiChange) return;
     app->activitiChange = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The "我的" tab: root of the fifth tab (TabMine). Created by class name from the
 // bundle's tab list. While on view the app-wide screen code is 4.
-#include "platform/ViewController.h"
+#include "platform/views/ViewController.h"
 
 namespace rwa {
 

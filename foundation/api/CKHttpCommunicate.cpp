@@ -1,16 +1,16 @@
 #include "foundation/api/CKHttpCommunicate.h"
 
-#include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/api/JsonReader.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
-#include "platform/NetworkActivity.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
-#include "platform/ValueReading.h"
-#include "platform/ViewController.h" // before Window.h, which needs the complete type
-#include "platform/Window.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/ViewController.h" // before Window.h, which needs the complete type
+#include "platform/views/Window.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -460,7 +460,7 @@ void CKHttpCommunicate::clearStoredSession()
     d.removeObjectForKey(kCookieDefault);
     self.m_manager->cookieStorage()->deleteCookiesNamed(kSessionCookieName);
 
-    AppDelegate::shared()->resetMemberFields();
+    AppState::shared()->resetMemberFields();
 }
 
 void CKHttpCommunicate::restoreSessionCookie()
@@ -498,7 +498,7 @@ void CKHttpCommunicate::storeSessionCookies()
 void CKHttpCommunicate::switchToBackupHost()
 {
     _str = ServiceConfig::backupBase();
-    AppDelegate::shared()->imgdomain = ServiceConfig::backupRoot();
+    AppState::shared()->imgdomain = ServiceConfig::backupRoot();
     if (m_restoreTask) Scheduler::shared().cancel(m_restoreTask);
     m_restoreTask = Scheduler::shared().after(kRestorePrimaryAfterMs, [this] {
         m_restoreTask = 0;
@@ -509,7 +509,7 @@ void CKHttpCommunicate::switchToBackupHost()
 void CKHttpCommunicate::restorePrimaryBaseURL()
 {
     _str = ServiceConfig::primaryBase();
-    AppDelegate::shared()->imgdomain = ServiceConfig::imageRoot();
+    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
 }
 
 bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& securityStatus, QWidget* keyWindow)
@@ -519,7 +519,7 @@ bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& se
     clearStoredSession();
     UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 退出登录成功"));
     HUDHelper::showError(QStringLiteral("抱歉！无权限查看"), keyWindow);
-    if (AppDelegate::shared()->AFNetWorkNumber != 8) AppDelegate::shared()->showWindowHome();
+    emit sessionLost();
     return true;
 }
 

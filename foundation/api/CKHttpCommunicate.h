@@ -31,7 +31,7 @@
 
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/NetworkError.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -166,8 +166,9 @@ public:
     // Base URL and image prefix back to the primary host.
     void restorePrimaryBaseURL();
     // Reacts to a reply's "SecurityStatus" header (absent: nullopt). When present and not
-    // true: clears the session, logs the event, shows "抱歉！无权限查看" and presents the
-    // login screen unless it is on view. Returns whether it signed the member out.
+    // true: clears the session, logs the event, shows "抱歉！无权限查看" and emits
+    // sessionLost (the shell presents the login screen unless it is on view). Returns
+    // whether it signed the member out.
     bool securityStatusLogout(const std::optional<QByteArray>& securityStatus, QWidget* keyWindow);
 
     // The largest reply body the client takes (larger ones end in an error).
@@ -178,6 +179,10 @@ public:
     // primary base URL, creation headers (and the session headers for a stored member),
     // empty cookie storage, no pending return to the primary host.
     void resetToLaunchState();
+
+signals:
+    // The service ended the member's session (the stored session is cleared already).
+    void sessionLost();
 
 private:
     struct Call;

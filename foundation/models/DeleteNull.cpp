@@ -1,6 +1,6 @@
 #include "foundation/models/DeleteNull.h"
 
-#include "platform/ValueReading.h"
+#include "platform/core/ValueReading.h"
 
 namespace rwa {
 

@@ -32,7 +32,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "platform/ValueReading.h"
+#include "platform/core/ValueReading.h"
 
 namespace rwa {
 

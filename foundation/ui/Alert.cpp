@@ -1,17 +1,17 @@
 #include "foundation/ui/Alert.h"
 
-#include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/UIColorRW.h"
-#include "platform/Animation.h"
-#include "platform/Bundle.h"
-#include "platform/ImageLoader.h"
-#include "platform/Keyboard.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewTags.h"
-#include "platform/Window.h"
+#include "platform/views/Animation.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -914,7 +914,7 @@ void Alert::showMessage2(const QString& text, QObject* target, const QString& im
     if (!nc.isObserving(this, QStringLiteral("hideViewtabar")))
         nc.addObserver(this, QStringLiteral("hideViewtabar"), [this](const Notification&) { hideViewtabar(); });
 
-    Window* window = AppDelegate::shared()->window();
+    Window* window = AppState::shared()->window();
     if (!window) window = Application::shared().keyWindow();
     if (!window) return;
     const double W = Application::mainScreenSize().width();

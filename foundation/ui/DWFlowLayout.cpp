@@ -1,7 +1,7 @@
 #include "foundation/ui/DWFlowLayout.h"
 
-#include "platform/ViewController.h" // Window.h needs the complete type
-#include "platform/Window.h"
+#include "platform/views/ViewController.h" // Window.h needs the complete type
+#include "platform/views/Window.h"
 
 #include <cmath>
 #include <limits>

@@ -6,10 +6,10 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h" // Window.h needs the complete type
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewController.h" // Window.h needs the complete type
+#include "platform/views/Window.h"
 
 #include <QEvent>
 

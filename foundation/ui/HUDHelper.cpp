@@ -1,8 +1,8 @@
 #include "foundation/ui/HUDHelper.h"
 
 #include "foundation/ui/HUDView.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 
 namespace rwa {
 

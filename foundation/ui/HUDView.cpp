@@ -1,8 +1,8 @@
 #include "foundation/ui/HUDView.h"
 
-#include "platform/Bundle.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QMouseEvent>

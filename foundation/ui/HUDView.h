@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 namespace rwa {
 

@@ -1,5 +1,7 @@
 #include "foundation/ui/IconFont.h"
 
+#include "platform/core/Bundle.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QtMath>
@@ -9,6 +11,7 @@ namespace rwa {
 bool registerIconFont()
 {
     static const bool registered = [] {
+        Bundle::ensureLoaded();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/bundle/iconfont.ttf"));
         if (id < 0) {
             qWarning("iconfont: the bundle has no usable :/bundle/iconfont.ttf");

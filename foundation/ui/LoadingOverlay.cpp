@@ -1,9 +1,9 @@
 #include "foundation/ui/LoadingOverlay.h"
 
-#include "platform/Bundle.h"
-#include "platform/ViewTags.h"
-#include "platform/ViewController.h" // before Window.h, which needs the complete type
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/ViewController.h" // before Window.h, which needs the complete type
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QLabel>

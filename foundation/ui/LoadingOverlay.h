@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 class QLabel;
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 namespace rwa {
 

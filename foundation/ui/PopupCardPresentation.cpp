@@ -1,8 +1,8 @@
 #include "foundation/ui/PopupCardPresentation.h"
 
 #include "foundation/ui/IconFont.h"
-#include "platform/ViewController.h" // Window.h needs the complete type
-#include "platform/Window.h"
+#include "platform/views/ViewController.h" // Window.h needs the complete type
+#include "platform/views/Window.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>

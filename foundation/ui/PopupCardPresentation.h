@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 class QAbstractButton;
 

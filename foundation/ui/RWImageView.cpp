@@ -1,6 +1,6 @@
 #include "foundation/ui/RWImageView.h"
 
-#include "platform/ImageLoader.h"
+#include "platform/core/ImageLoader.h"
 
 #include <QMouseEvent>
 #include <QPainter>

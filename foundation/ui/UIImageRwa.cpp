@@ -1,6 +1,6 @@
 #include "foundation/ui/UIImageRwa.h"
 
-#include "platform/Bundle.h"
+#include "platform/core/Bundle.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "foundation/ui/ZHPickView.h"
 
 #include "foundation/ui/PickerView.h"
-#include "platform/Bundle.h"
-#include "platform/ValueReading.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/Window.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>

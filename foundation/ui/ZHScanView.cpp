@@ -2,9 +2,9 @@
 #include "foundation/ui/ZHScanView.h"
 
 #include "foundation/ui/Alert.h"
-#include "platform/Bundle.h"
-#include "platform/Camera.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/kits/Camera.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -18,7 +18,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/Camera.h"
 
 class QLabel;
 

@@ -14,11 +14,11 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/HUDView.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 namespace rwa::test {
 
@@ -87,7 +87,7 @@ protected:
         ServiceConfig::setApiRoot(apiRoot);
         ServiceConfig::setBackupRoot(backupRoot);
         ServiceConfig::setImageRoot(apiRoot + QStringLiteral("/img"));
-        AppDelegate::shared()->imgdomain = ServiceConfig::imageRoot();
+        AppState::shared()->imgdomain = ServiceConfig::imageRoot();
         CKHttpCommunicate::sharedInstance().resetToLaunchState();
     }
 

@@ -4,10 +4,10 @@
 #include "tests/support/ApiTestFixture.h"
 
 #include "app/RWAGuideViewController.h"
-#include "platform/ImageLoader.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
-#include "platform/Window.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
+#include "platform/views/Window.h"
 
 #include <QFile>
 

@@ -1,11 +1,12 @@
 #include "tests/support/TestEnv.h"
 
-#include "platform/AppPaths.h"
-#include "platform/CredentialStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UsageStats.h"
-#include "platform/UserDefaults.h"
+#include "app/ScreenCatalog.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,6 +28,7 @@ void prepareTestEnvironment()
     AppPaths::setDataDirOverride(g_dir->path());
     qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
     qputenv("RWA_NO_SYSTEM_CAMERA", "1");
+    installScreenCatalogue();
 }
 
 QString testDataDir() { return g_dir ? g_dir->path() : QString(); }

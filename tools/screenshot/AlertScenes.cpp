@@ -2,9 +2,9 @@
 #include "app/AppDelegate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NetworkErrorBanner.h"
-#include "platform/NavigationController.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QLabel>

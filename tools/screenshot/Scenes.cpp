@@ -1,8 +1,8 @@
 #include "tools/screenshot/Scenes.h"
 
-#include "app/ATNavigationController.h"
-#include "app/OneBaseViewController.h"
-#include "platform/Window.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/OneBaseViewController.h"
+#include "platform/views/Window.h"
 
 #include <QCoreApplication>
 #include <QLabel>

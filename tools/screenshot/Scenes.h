@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 namespace rwa {
 class Window;

@@ -8,10 +8,10 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
-#include "platform/Reachability.h"
-#include "platform/Window.h"
+#include "platform/core/Reachability.h"
+#include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QPushButton>
 
@@ -26,7 +26,7 @@ void offline()
     ServiceConfig::setApiRoot(closed);
     ServiceConfig::setBackupRoot(closed);
     ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
-    AppDelegate::shared()->imgdomain = closed + QStringLiteral("/img/");
+    AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
 }
 
 } // namespace

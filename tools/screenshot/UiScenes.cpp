@@ -1,6 +1,6 @@
 // Scenes of the shared pieces: HUDs, the loading overlay, the picker sheets, the QR
 // scanner, the empty-state panels, the pop-up card, the icon table and the bar buttons.
-#include "app/ATNavigationController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
@@ -11,11 +11,11 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/ZHPickView.h"
 #include "foundation/ui/ZHScanView.h"
-#include "platform/Camera.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/kits/Camera.h"
+#include "platform/views/NavigationController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QLabel>

@@ -4,9 +4,9 @@
 //   rwa_screenshot --all <dir>        every scene as <dir>/<scene>.png
 //   rwa_screenshot --list
 #include "foundation/ui/IconFont.h"
-#include "platform/AppPaths.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/core/AppPaths.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QApplication>

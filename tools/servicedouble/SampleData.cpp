@@ -1,6 +1,6 @@
-#include "tools/servicedouble/SampleData.h"
+#include "servicedouble/SampleData.h"
 
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
 #include <QColor>

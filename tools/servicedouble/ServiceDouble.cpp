@@ -1,7 +1,7 @@
-#include "tools/servicedouble/ServiceDouble.h"
+#include "servicedouble/ServiceDouble.h"
 
-#include "tools/servicedouble/HttpLib.h"
-#include "tools/servicedouble/SampleData.h"
+#include "servicedouble/HttpLib.h"
+#include "servicedouble/SampleData.h"
 
 #include <algorithm>
 #include <cctype>

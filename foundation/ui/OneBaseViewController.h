@@ -1,0 +1,51 @@
+#pragma once
+// The base of the screens that are pushed onto a navigation stack and share one
+// look: the light grey background, the app's own back button in place of the
+// platform's, and an edit button on the right that a screen either hides
+// (hiderightItem) or uses (by replacing Modify).
+#include "platform/views/ViewController.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace rwa {
+
+class OneBaseViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit OneBaseViewController(QObject* parent = nullptr);
+    ~OneBaseViewController() override;
+
+    // The back item (glyph U+E602), made on first use with goBackAction as its action.
+    QPushButton* backBBI();
+    // The edit item (glyph U+E631), made on first use with Modify as its action.
+    QPushButton* ModifyBBI();
+
+    // Removes all right bar items of this screen.
+    void hiderightItem();
+
+    // The timed page view of the screen: when a subclass names it, it begins each
+    // time the screen is about to come on screen and ends when it is about to leave.
+    void setPageViewName(const QString& name) { m_pageViewName = name; }
+    QString pageViewName() const { return m_pageViewName; }
+
+public slots:
+    // The back item's action: one screen back, without animation.
+    virtual void goBackAction();
+    // The edit item's action: nothing here; screens that edit replace it.
+    virtual void Modify();
+
+protected:
+    // Subclasses call this first.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    static QPushButton* emptyCustomButton(const QString& name);
+    QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
+    QString m_pageViewName;
+    bool m_pageOpen = false;
+};
+
+} // namespace rwa

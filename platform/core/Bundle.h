@@ -1,0 +1,23 @@
+#pragma once
+// The app's bundle: images, fonts, property lists and other resources compiled in
+// with the Qt resource system under ":/bundle/". Images are looked up by name with
+// or without extension ("success.png", "lod1", "Nodata.jpg").
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+namespace rwa {
+
+struct Bundle {
+    // The image of that name, or a null pixmap when the bundle has none.
+    static QPixmap image(const QString& name);
+    static bool hasImage(const QString& name);
+    // Registers the compiled-in resources (done by every look-up; once is enough).
+    static void ensureLoaded();
+    // The resource path of a file (":/bundle/<name>"), or empty when absent.
+    static QString path(const QString& name);
+    // A property list (JSON file "<name>.json" in the bundle) as a variant; invalid when absent.
+    static QVariant propertyList(const QString& name);
+};
+
+} // namespace rwa

@@ -1,0 +1,124 @@
+#include "platform/kits/PhotoEditKit.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTransform>
+#include <QVBoxLayout>
+
+namespace rwa {
+
+PhotoEditorViewController::PhotoEditorViewController(const QImage& image, PhotoEditorReceiver* receiver,
+                                                     QObject* receiverLifetime)
+    : m_original(image.copy()), m_edited(image.copy()), m_receiver(receiver)
+{
+    QObject* life = receiverLifetime ? receiverLifetime : dynamic_cast<QObject*>(receiver);
+    m_receiverLife = life;
+    m_hasLife = life != nullptr;
+    setTitle(QStringLiteral("编辑照片"));
+}
+
+PhotoEditorReceiver* PhotoEditorViewController::receiver() const
+{
+    if (m_hasLife && !m_receiverLife) return nullptr;
+    return m_receiver;
+}
+
+void PhotoEditorViewController::loadView()
+{
+    auto* root = new QWidget();
+    root->setObjectName(QStringLiteral("photoEditorView"));
+    root->setAttribute(Qt::WA_StyledBackground, true);
+    root->setStyleSheet(QStringLiteral("#photoEditorView { background: black; } QPushButton { color: white; background: "
+                                       "transparent; border: none; font-size: 16px; padding: 8px; }"));
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+
+    auto* image = new QLabel(root);
+    image->setObjectName(QStringLiteral("photoEditorImage"));
+    image->setAlignment(Qt::AlignCenter);
+    image->setMinimumSize(1, 1);
+    m_imageLabel = image;
+    column->addWidget(image, 1);
+
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(8, 8, 8, 8);
+    const struct {
+        const char* name;
+        QString title;
+    } buttons[] = {
+        {"photoEditorCancel", QStringLiteral("取消")},
+        {"photoEditorKeepOriginal", QStringLiteral("使用原图")},
+        {"photoEditorRotate", QStringLiteral("旋转")},
+        {"photoEditorDone", QStringLiteral("完成")},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(b.title, root);
+        button->setObjectName(QString::fromLatin1(b.name));
+        bar->addWidget(button);
+    }
+    column->addLayout(bar);
+    setView(root);
+
+    connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorCancel")), &QPushButton::clicked, this,
+            [this] { cancel(false); });
+    connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorKeepOriginal")), &QPushButton::clicked, this,
+            [this] { cancel(true); });
+    connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorRotate")), &QPushButton::clicked, this,
+            &PhotoEditorViewController::rotateRight);
+    connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorDone")), &QPushButton::clicked, this,
+            &PhotoEditorViewController::finish);
+    showImage();
+}
+
+void PhotoEditorViewController::showImage()
+{
+    if (!m_imageLabel) return;
+    const QSize box = m_imageLabel->size().isValid() && !m_imageLabel->size().isEmpty() ? m_imageLabel->size() : QSize(375, 560);
+    m_imageLabel->setPixmap(QPixmap::fromImage(m_edited.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void PhotoEditorViewController::rotateRight()
+{
+    m_edited = m_edited.transformed(QTransform().rotate(90));
+    showImage();
+}
+
+void PhotoEditorViewController::finish()
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    m_edited.save(&buffer, "JPEG", 95);
+    if (PhotoEditorReceiver* r = receiver()) r->photoEditorFinished(this, data);
+}
+
+void PhotoEditorViewController::cancel(bool keepOriginal)
+{
+    if (PhotoEditorReceiver* r = receiver()) r->photoEditorCancelled(this, keepOriginal);
+}
+
+PhotoEditKit& PhotoEditKit::shared()
+{
+    static PhotoEditKit* kit = new PhotoEditKit();
+    return *kit;
+}
+
+PhotoEditorViewController* PhotoEditKit::createEditor(const QImage& image, PhotoEditorReceiver* receiver,
+                                                      QObject* receiverLifetime)
+{
+    if (m_fails || image.isNull()) return nullptr;
+    ++m_created;
+    return new PhotoEditorViewController(image, receiver, receiverLifetime);
+}
+
+void PhotoEditKit::reset()
+{
+    m_started = false;
+    m_fails = false;
+    m_created = 0;
+}
+
+} // namespace rwa

@@ -1,0 +1,85 @@
+#pragma once
+// The photo-editing kit: an editor screen created for a copy of a picture, with the
+// calling screen as the receiver of its two reports: finished (the edited picture as
+// image data) and cancelled (with a flag set when the member chose to keep the
+// picture unedited). Creation can fail; then there is no editor to show.
+//
+// Local form: the editor shows the picture with "取消", "使用原图", "旋转" and "完成".
+// Tests drive it through its buttons or finish() / cancel(), and make creation fail
+// with setCreationFails().
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include "platform/views/ViewController.h"
+
+class QLabel;
+
+namespace rwa {
+
+class PhotoEditorViewController;
+
+// The editor's receiver (the screen that created it).
+class PhotoEditorReceiver {
+public:
+    virtual ~PhotoEditorReceiver() = default;
+    virtual void photoEditorFinished(PhotoEditorViewController* editor, const QByteArray& imageData) = 0;
+    virtual void photoEditorCancelled(PhotoEditorViewController* editor, bool keepOriginal) = 0;
+};
+
+class PhotoEditorViewController : public ViewController {
+    Q_OBJECT
+public:
+    PhotoEditorViewController(const QImage& image, PhotoEditorReceiver* receiver, QObject* receiverLifetime);
+
+    QImage originalImage() const { return m_original; }
+    QImage editedImage() const { return m_edited; }
+    PhotoEditorReceiver* receiver() const;
+
+    // Edits of the local editor.
+    void rotateRight();
+    // The reports: "完成" (JPEG data of the edited picture) and "取消" / "使用原图".
+    void finish();
+    void cancel(bool keepOriginal);
+
+protected:
+    void loadView() override;
+
+private:
+    void showImage();
+    QImage m_original, m_edited;
+    PhotoEditorReceiver* m_receiver = nullptr;
+    QPointer<QObject> m_receiverLife;
+    bool m_hasLife = false;
+    QPointer<QLabel> m_imageLabel;
+};
+
+class PhotoEditKit : public QObject {
+    Q_OBJECT
+public:
+    static PhotoEditKit& shared();
+
+    void start() { m_started = true; }
+    bool isStarted() const { return m_started; }
+
+    // A new editor for a copy of `image`, reporting to `receiver` (dropped when
+    // `receiverLifetime` goes; a QObject receiver is its own lifetime when none is
+    // given). Null when the editor cannot be created: a null picture, or the driver
+    // switch. The caller shows (pushes) the editor and owns it.
+    PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver, QObject* receiverLifetime = nullptr);
+
+    // --- test driver ---
+    void setCreationFails(bool fails) { m_fails = fails; }
+    bool creationFails() const { return m_fails; }
+    int createdCount() const { return m_created; }
+    void reset();
+
+private:
+    PhotoEditKit() = default;
+    bool m_started = false;
+    bool m_fails = false;
+    int m_created = 0;
+};
+
+} // namespace rwa

@@ -1,0 +1,308 @@
+#include "platform/kits/SocialKit.h"
+
+#include "platform/kits/KitSettings.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/Window.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rwa {
+
+namespace {
+
+QString displayName(SocialKit::Platform p)
+{
+    switch (p) {
+    case SocialKit::Platform::WeChatSession:
+    case SocialKit::Platform::WeChatTimeline:
+        return QStringLiteral("微信");
+    case SocialKit::Platform::QQ:
+    case SocialKit::Platform::Qzone:
+        return QStringLiteral("QQ");
+    case SocialKit::Platform::SinaWeibo:
+        return QStringLiteral("微博");
+    }
+    return QString();
+}
+
+// The chooser's dimmed full-window backdrop.
+class ChooserBackdrop : public QWidget {
+public:
+    using QWidget::QWidget;
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+};
+
+} // namespace
+
+SocialKit& SocialKit::shared()
+{
+    static SocialKit* kit = new SocialKit();
+    return *kit;
+}
+
+QString SocialKit::platformName(Platform p)
+{
+    switch (p) {
+    case Platform::WeChatSession: return QStringLiteral("wxsession");
+    case Platform::WeChatTimeline: return QStringLiteral("wxtimeline");
+    case Platform::QQ: return QStringLiteral("qq");
+    case Platform::Qzone: return QStringLiteral("qzone");
+    case Platform::SinaWeibo: return QStringLiteral("sina");
+    }
+    return QString();
+}
+
+std::optional<SocialKit::Platform> SocialKit::platformForName(const QString& name)
+{
+    for (Platform p : {Platform::WeChatSession, Platform::WeChatTimeline, Platform::QQ, Platform::Qzone, Platform::SinaWeibo})
+        if (platformName(p) == name) return p;
+    return std::nullopt;
+}
+
+// WeChat chats and moments share one registration and one account, as do QQ and Qzone.
+SocialKit::Platform SocialKit::accountPlatformOf(Platform p)
+{
+    if (p == Platform::WeChatTimeline) return Platform::WeChatSession;
+    if (p == Platform::Qzone) return Platform::QQ;
+    return p;
+}
+
+void SocialKit::setAppKey(const QString& appKey) { m_appKey = appKey; }
+
+void SocialKit::registerPlatform(Platform p, const PlatformConfig& config) { m_configs.insert(int(accountPlatformOf(p)), config); }
+
+bool SocialKit::isRegistered(Platform p) const { return m_configs.contains(int(accountPlatformOf(p))); }
+
+QString SocialKit::registeredAppId(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).appId; }
+
+bool SocialKit::hasSecret(Platform p) const { return !m_configs.value(int(accountPlatformOf(p))).appSecret.isEmpty(); }
+
+QString SocialKit::redirectUrl(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).redirectUrl; }
+
+bool SocialKit::webViewSupport(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).webViewSupport; }
+
+void SocialKit::registerFromSettings()
+{
+    setAppKey(KitSettings::value(KitSettings::StatsAppKey));
+    registerPlatform(Platform::WeChatSession,
+                     {KitSettings::value(KitSettings::WxAppId), KitSettings::value(KitSettings::WxAppSecret),
+                      KitSettings::value(KitSettings::SocialCallbackUrl), false});
+    registerPlatform(Platform::QQ, {KitSettings::value(KitSettings::QqAppId), KitSettings::value(KitSettings::QqAppKey),
+                                    KitSettings::value(KitSettings::SocialCallbackUrl), true});
+    registerPlatform(Platform::SinaWeibo,
+                     {KitSettings::value(KitSettings::WbAppKey), KitSettings::value(KitSettings::WbAppSecret),
+                      KitSettings::value(KitSettings::WbRedirectUrl), false});
+}
+
+// ---- sign-in --------------------------------------------------------------------------
+
+QList<SocialKit::Account> SocialKit::testAccounts(Platform p)
+{
+    // Percent-escaped UTF-8, as the platforms hand over place names.
+    const QString guangdong = QStringLiteral("%E5%B9%BF%E4%B8%9C");
+    const QString guangzhou = QStringLiteral("%E5%B9%BF%E5%B7%9E");
+    const QString zhejiang = QStringLiteral("%E6%B5%99%E6%B1%9F");
+    const QString hangzhou = QStringLiteral("%E6%9D%AD%E5%B7%9E");
+    QList<Account> out;
+    switch (accountPlatformOf(p)) {
+    case Platform::WeChatSession:
+        out << Account{QStringLiteral("oLocalWx0001"), QStringLiteral("local-wx-token-0001"), QStringLiteral("微信会员小林"),
+                       QString(), QStringLiteral("1"), guangdong, guangzhou,
+                       {{QStringLiteral("sex"), 1}, {QStringLiteral("province"), guangdong}, {QStringLiteral("city"), guangzhou}}};
+        out << Account{QStringLiteral("oLocalWx0002"), QStringLiteral("local-wx-token-0002"), QStringLiteral("微信新朋友"),
+                       QString(), QStringLiteral("2"), zhejiang, hangzhou,
+                       {{QStringLiteral("sex"), 2}, {QStringLiteral("province"), zhejiang}, {QStringLiteral("city"), hangzhou}}};
+        break;
+    case Platform::QQ:
+        out << Account{QStringLiteral("LOCALQQ0001"), QStringLiteral("local-qq-token-0001"), QStringLiteral("QQ会员阿杰"),
+                       QString(), QStringLiteral("男"), guangdong, guangzhou,
+                       {{QStringLiteral("gender"), QStringLiteral("男")}, {QStringLiteral("province"), guangdong},
+                        {QStringLiteral("city"), guangzhou}}};
+        out << Account{QStringLiteral("LOCALQQ0002"), QStringLiteral("local-qq-token-0002"), QStringLiteral("QQ新朋友"),
+                       QString(), QStringLiteral("女"), zhejiang, hangzhou,
+                       {{QStringLiteral("gender"), QStringLiteral("女")}, {QStringLiteral("province"), zhejiang},
+                        {QStringLiteral("city"), hangzhou}}};
+        break;
+    case Platform::SinaWeibo:
+        out << Account{QStringLiteral("5000000001"), QStringLiteral("local-wb-token-0001"), QStringLiteral("微博会员小周"),
+                       QString(), QStringLiteral("f"), QString(), QString(),
+                       {{QStringLiteral("gender"), QStringLiteral("f")}, {QStringLiteral("location"), QStringLiteral("广东 广州")}}};
+        out << Account{QStringLiteral("5000000002"), QStringLiteral("local-wb-token-0002"), QStringLiteral("微博新朋友"),
+                       QString(), QStringLiteral("m"), QString(), QString(),
+                       {{QStringLiteral("gender"), QStringLiteral("m")}, {QStringLiteral("location"), QStringLiteral("浙江 杭州")}}};
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void SocialKit::setNextSignInResult(int responseCode, const Account& account) { m_nextSignIn = std::make_pair(responseCode, account); }
+
+void SocialKit::setNextShareResult(int responseCode) { m_nextShare = responseCode; }
+
+void SocialKit::finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback)
+{
+    if (code == kResponseSuccess && account.isValid()) m_accounts.insert(int(accountPlatformOf(p)), account);
+    if (callback) callback(code, code == kResponseSuccess ? account : Account{});
+}
+
+void SocialKit::signIn(Platform p, QObject* presenter, SignInCallback callback)
+{
+    ++m_signIns;
+    if (m_nextSignIn) {
+        const auto [code, account] = *m_nextSignIn;
+        m_nextSignIn.reset();
+        Scheduler::shared().async([this, p, code = code, account = account, callback] { finishSignIn(p, code, account, callback); });
+        return;
+    }
+    if (!isRegistered(p)) {
+        Scheduler::shared().async([this, p, callback] { finishSignIn(p, kResponseFailed, {}, callback); });
+        return;
+    }
+    showChooser(p, presenter, std::move(callback));
+}
+
+void SocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callback)
+{
+    // One chooser at a time: an earlier one ends as cancelled.
+    if (m_chooser) {
+        QWidget* old = m_chooser;
+        m_chooser = nullptr;
+        if (auto cancel = old->findChild<QPushButton*>(QStringLiteral("socialCancel"))) cancel->click();
+    }
+    Window* window = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(presenter)) window = qobject_cast<Window*>(w->window());
+    if (!window) window = Application::shared().keyWindow();
+    if (!window) {
+        Scheduler::shared().async([this, p, callback] { finishSignIn(p, kResponseFailed, {}, callback); });
+        return;
+    }
+
+    auto* backdrop = new ChooserBackdrop(window);
+    backdrop->setObjectName(QStringLiteral("socialSignInChooser"));
+    backdrop->setProperty("rwaOverlay", true);
+    backdrop->setProperty("rwaFillsWindow", true);
+    backdrop->setGeometry(window->rect());
+
+    auto* card = new QWidget(backdrop);
+    card->setObjectName(QStringLiteral("socialChooserCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("#socialChooserCard { background: white; border-radius: 8px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("%1登录（本地测试账号）").arg(displayName(p)), card);
+    title->setObjectName(QStringLiteral("socialChooserTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+
+    auto done = std::make_shared<bool>(false);
+    QPointer<QWidget> guard(backdrop);
+    auto answer = [this, p, callback, done, guard](int code, const Account& account) {
+        if (*done) return;
+        *done = true;
+        if (guard) {
+            if (m_chooser == guard) m_chooser = nullptr;
+            guard->hide();
+            guard->deleteLater();
+        }
+        Scheduler::shared().async([this, p, code, account, callback] { finishSignIn(p, code, account, callback); });
+    };
+
+    const QList<Account> accounts = testAccounts(p);
+    for (int i = 0; i < accounts.size(); ++i) {
+        auto* b = new QPushButton(accounts[i].userName, card);
+        b->setObjectName(QStringLiteral("socialAccount%1").arg(i));
+        b->setMinimumHeight(40);
+        const Account a = accounts[i];
+        QObject::connect(b, &QPushButton::clicked, b, [answer, a] { answer(kResponseSuccess, a); });
+        layout->addWidget(b);
+    }
+    auto* cancel = new QPushButton(QStringLiteral("取消"), card);
+    cancel->setObjectName(QStringLiteral("socialCancel"));
+    cancel->setMinimumHeight(40);
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [answer] { answer(kResponseCancelled, {}); });
+    layout->addWidget(cancel);
+
+    const int width = std::min(280, window->width() - 40);
+    card->setFixedWidth(width);
+    card->adjustSize();
+    card->move((window->width() - width) / 2, (window->height() - card->height()) / 2);
+    backdrop->show();
+    backdrop->raise();
+    m_chooser = backdrop;
+}
+
+std::optional<SocialKit::Account> SocialKit::account(Platform p) const
+{
+    auto it = m_accounts.constFind(int(accountPlatformOf(p)));
+    if (it == m_accounts.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void SocialKit::cancelAuthorization(Platform p, std::function<void(int)> done)
+{
+    m_accounts.remove(int(accountPlatformOf(p)));
+    m_revoked << accountPlatformOf(p);
+    if (done) Scheduler::shared().async([done] { done(kResponseSuccess); });
+}
+
+// ---- sharing --------------------------------------------------------------------------
+
+void SocialKit::share(const ShareRequest& request, ShareCallback callback)
+{
+    m_shares << request;
+    const int code = m_nextShare.value_or(kResponseSuccess);
+    m_nextShare.reset();
+    if (callback) Scheduler::shared().async([callback, code] { callback(code); });
+}
+
+// ---- URLs -----------------------------------------------------------------------------
+
+bool SocialKit::handleOpenURL(const QUrl& url)
+{
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty()) return false;
+    bool claimed = false;
+    if (isRegistered(Platform::WeChatSession) && scheme == registeredAppId(Platform::WeChatSession).toLower()) claimed = true;
+    if (isRegistered(Platform::QQ) && scheme == QStringLiteral("tencent") + registeredAppId(Platform::QQ).toLower()) claimed = true;
+    if (isRegistered(Platform::SinaWeibo) && scheme == QStringLiteral("wb") + registeredAppId(Platform::SinaWeibo).toLower())
+        claimed = true;
+    if (claimed) m_handledUrls << url;
+    return claimed;
+}
+
+void SocialKit::reset()
+{
+    if (m_chooser) {
+        m_chooser->hide();
+        m_chooser->deleteLater();
+    }
+    m_chooser = nullptr;
+    m_appKey.clear();
+    m_configs.clear();
+    m_accounts.clear();
+    m_shares.clear();
+    m_handledUrls.clear();
+    m_revoked.clear();
+    m_nextSignIn.reset();
+    m_nextShare.reset();
+    m_signIns = 0;
+    m_orientations = 0;
+}
+
+} // namespace rwa

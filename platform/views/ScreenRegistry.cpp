@@ -1,0 +1,53 @@
+#include "platform/views/ScreenRegistry.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace rwa {
+
+namespace {
+QHash<QString, ScreenRegistry::Factory>& factories()
+{
+    static QHash<QString, ScreenRegistry::Factory> f;
+    return f;
+}
+std::function<void()>& catalogue()
+{
+    static std::function<void()> c;
+    return c;
+}
+void ensureCatalogue()
+{
+    if (!catalogue()) return;
+    // Taken out before it runs: a screen made while registering finds the catalogue done.
+    const std::function<void()> run = std::exchange(catalogue(), nullptr);
+    run();
+}
+} // namespace
+
+void ScreenRegistry::setCatalogue(std::function<void()> c) { catalogue() = std::move(c); }
+
+void ScreenRegistry::registerScreen(const QString& className, Factory factory) { factories().insert(className, std::move(factory)); }
+
+ViewController* ScreenRegistry::create(const QString& className)
+{
+    ensureCatalogue();
+    auto it = factories().constFind(className);
+    if (it == factories().constEnd() || !*it) return nullptr;
+    return (*it)();
+}
+
+bool ScreenRegistry::knows(const QString& className)
+{
+    ensureCatalogue();
+    return factories().contains(className);
+}
+
+QStringList ScreenRegistry::classNames()
+{
+    ensureCatalogue();
+    return factories().keys();
+}
+
+} // namespace rwa

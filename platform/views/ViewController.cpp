@@ -1,0 +1,175 @@
+#include "platform/views/ViewController.h"
+
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
+
+namespace rwa {
+
+ViewController::ViewController(QObject* parent) : QObject(parent) {}
+
+ViewController::~ViewController()
+{
+    if (m_presented) delete m_presented.data();
+    if (m_view) delete m_view.data();
+}
+
+QString ViewController::className() const
+{
+    QString name = QString::fromLatin1(metaObject()->className());
+    const int sep = name.lastIndexOf(QLatin1String("::"));
+    return sep >= 0 ? name.mid(sep + 2) : name;
+}
+
+QWidget* ViewController::view()
+{
+    if (!m_view && !m_loading) {
+        m_loading = true;
+        loadView();
+        if (!m_view) setView(new QWidget());
+        m_loading = false;
+        viewDidLoad();
+        emit viewLoaded();
+    }
+    return m_view;
+}
+
+void ViewController::loadView()
+{
+    auto* v = new QWidget();
+    v->setAutoFillBackground(true);
+    QPalette p = v->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    v->setPalette(p);
+    v->resize(Application::mainScreenSize());
+    setView(v);
+}
+
+void ViewController::setView(QWidget* view)
+{
+    m_view = view;
+    if (view && view->objectName().isEmpty()) view->setObjectName(className() + QStringLiteral(".view"));
+}
+
+void ViewController::setTitle(const QString& title)
+{
+    m_title = title;
+    if (auto* nav = qobject_cast<NavigationController*>(m_parent.data())) nav->updateBar();
+}
+
+NavigationController* ViewController::navigationController() const
+{
+    for (ViewController* p = m_parent; p; p = p->parentViewController())
+        if (auto* nav = qobject_cast<NavigationController*>(p)) return nav;
+    return nullptr;
+}
+
+TabBarControllerBase* ViewController::tabBarController() const
+{
+    for (ViewController* p = m_parent; p; p = p->parentViewController())
+        if (auto* tab = qobject_cast<TabBarControllerBase*>(p)) return tab;
+    // A presented screen reaches the tab bar of its presenter.
+    for (const ViewController* c = this; c; c = c->parentViewController()) {
+        if (c->m_presenting) return c->m_presenting->tabBarController();
+        if (!c->parentViewController()) break;
+    }
+    return nullptr;
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    view();
+    m_pendingAnimated = animated;
+    if (appearing) {
+        if (m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing) return;
+        m_appearance = Appearance::Appearing;
+        viewWillAppear(animated);
+    } else {
+        if (m_appearance == Appearance::Disappeared || m_appearance == Appearance::Disappearing) return;
+        m_appearance = Appearance::Disappearing;
+        viewWillDisappear(animated);
+    }
+    forwardAppearance(appearing, animated, true);
+}
+
+void ViewController::endAppearanceTransition()
+{
+    if (m_appearance == Appearance::Appearing) {
+        m_appearance = Appearance::Appeared;
+        viewDidAppear(m_pendingAnimated);
+        forwardAppearance(true, m_pendingAnimated, false);
+        emit appeared();
+    } else if (m_appearance == Appearance::Disappearing) {
+        m_appearance = Appearance::Disappeared;
+        viewDidDisappear(m_pendingAnimated);
+        forwardAppearance(false, m_pendingAnimated, false);
+        emit disappeared();
+    }
+}
+
+void ViewController::forwardAppearance(bool, bool, bool) {}
+
+static ViewController* topPresented(ViewController* vc)
+{
+    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+    return vc;
+}
+
+void ViewController::presentViewController(ViewController* vc, bool animated, std::function<void()> completion)
+{
+    if (!vc) return;
+    // Present from the top of the chain, as a full-screen modal does.
+    ViewController* presenter = this;
+    while (presenter->parentViewController()) presenter = presenter->parentViewController();
+    if (presenter->m_presented) presenter = topPresented(presenter);
+    Window* window = Application::shared().keyWindow();
+    if (presenter->isViewLoaded())
+        if (auto* w = qobject_cast<Window*>(presenter->view()->window())) window = w;
+    if (!window) return;
+
+    presenter->m_presented = vc;
+    vc->m_presenting = presenter;
+    vc->m_lastPresentAnimated = animated;
+    vc->setParent(presenter);
+    vc->view()->setProperty("rwaFillsWindow", true);
+
+    vc->beginAppearanceTransition(true, animated);
+    presenter->beginAppearanceTransition(false, animated);
+    window->showPresentedView(vc->view());
+    presenter->endAppearanceTransition();
+    vc->endAppearanceTransition();
+    if (completion) completion();
+}
+
+void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
+{
+    // Called on the presented controller (or anything inside it), or on its presenter.
+    ViewController* target = m_presented ? m_presented.data() : nullptr;
+    if (!target) {
+        for (ViewController* c = this; c; c = c->parentViewController()) {
+            if (c->m_presenting) { target = c; break; }
+        }
+    }
+    if (!target) {
+        if (completion) completion();
+        return;
+    }
+    // Anything presented over the target goes too.
+    if (target->m_presented) target->m_presented->dismissViewControllerAnimated(false);
+    ViewController* presenter = target->m_presenting;
+    target->beginAppearanceTransition(false, animated);
+    if (presenter) presenter->beginAppearanceTransition(true, animated);
+    if (target->isViewLoaded()) target->view()->hide();
+    target->endAppearanceTransition();
+    if (presenter) {
+        presenter->endAppearanceTransition();
+        presenter->m_presented = nullptr;
+    }
+    target->m_presenting = nullptr;
+    if (target->isViewLoaded()) target->view()->setParent(nullptr);
+    target->setParent(nullptr);
+    target->deleteLater();
+    if (completion) completion();
+}
+
+} // namespace rwa

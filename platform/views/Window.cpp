@@ -1,0 +1,194 @@
+#include "platform/views/Window.h"
+
+#include "platform/views/ViewController.h"
+
+#include <QDesktopServices>
+#include <QResizeEvent>
+
+namespace rwa {
+
+namespace {
+QSize& screenSizeOverride()
+{
+    static QSize s;
+    return s;
+}
+} // namespace
+
+Window::Window(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("window"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString());
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    resize(Application::mainScreenSize());
+    Application::shared().registerWindow(this);
+}
+
+Window::~Window()
+{
+    Application::shared().unregisterWindow(this);
+    if (m_root) {
+        ViewController* root = m_root;
+        m_root = nullptr;
+        delete root;
+    }
+}
+
+void Window::setRootViewController(ViewController* vc)
+{
+    if (vc == m_root) return;
+    ViewController* old = m_root;
+    if (old) {
+        // Screens presented over the old root leave with it, top first.
+        QList<ViewController*> chain;
+        for (ViewController* c = old->presentedViewController(); c; c = c->presentedViewController()) chain.prepend(c);
+        for (ViewController* c : chain) {
+            if (c->isViewLoaded() && c->isOnScreen()) {
+                c->beginAppearanceTransition(false, false);
+                c->view()->hide();
+                c->endAppearanceTransition();
+            }
+            if (c->isViewLoaded()) c->view()->hide();
+        }
+        if (old->isViewLoaded() && old->isOnScreen()) {
+            old->beginAppearanceTransition(false, false);
+            old->view()->hide();
+            old->endAppearanceTransition();
+        }
+        // Whatever the old root presented goes with it.
+        if (old->isViewLoaded()) old->view()->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_root = vc;
+    if (!vc) return;
+    vc->setParent(this);
+    QWidget* v = vc->view();
+    v->setParent(this);
+    v->setGeometry(rect());
+    const bool visible = isVisible() || testAttribute(Qt::WA_WState_ExplicitShowHide) || true;
+    if (visible) {
+        vc->beginAppearanceTransition(true, false);
+        v->show();
+        v->lower();
+        vc->endAppearanceTransition();
+    }
+    raiseOverlays();
+}
+
+void Window::makeKeyAndVisible()
+{
+    Application::shared().makeKey(this);
+    show();
+}
+
+void Window::showPresentedView(QWidget* view)
+{
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+    view->raise();
+    raiseOverlays();
+}
+
+void Window::raiseOverlays()
+{
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w->property("rwaOverlay").toBool()) w->raise();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w->property("rwaFillsWindow").toBool()) w->setGeometry(rect());
+    }
+    if (m_root && m_root->isViewLoaded()) m_root->view()->setGeometry(rect());
+}
+
+Application& Application::shared()
+{
+    static Application* a = new Application();
+    return *a;
+}
+
+QSize Application::mainScreenSize()
+{
+    if (screenSizeOverride().isValid()) return screenSizeOverride();
+    const QString env = qEnvironmentVariable("RWA_SCREEN");
+    const auto parts = env.split(QLatin1Char('x'));
+    if (parts.size() == 2) {
+        const int w = parts[0].toInt(), h = parts[1].toInt();
+        if (w > 0 && h > 0) return {w, h};
+    }
+    return {375, 667};
+}
+
+void Application::setMainScreenSize(const QSize& size) { screenSizeOverride() = size; }
+
+Window* Application::keyWindow() const
+{
+    if (m_key) return m_key;
+    return lastWindow();
+}
+
+Window* Application::lastWindow() const
+{
+    for (int i = m_windows.size() - 1; i >= 0; --i)
+        if (m_windows[i]) return m_windows[i];
+    return nullptr;
+}
+
+QList<Window*> Application::windows() const
+{
+    QList<Window*> out;
+    for (const auto& w : m_windows)
+        if (w) out << w;
+    return out;
+}
+
+void Application::registerWindow(Window* w)
+{
+    if (!m_windows.contains(w)) m_windows << w;
+}
+
+void Application::unregisterWindow(Window* w)
+{
+    m_windows.removeAll(w);
+    if (m_key == w) m_key = nullptr;
+}
+
+void Application::makeKey(Window* w) { m_key = w; }
+
+void Application::setApplicationIconBadgeNumber(int n)
+{
+    m_badge = std::max(0, n);
+    emit badgeChanged(m_badge);
+}
+
+void Application::setApplicationState(State s)
+{
+    if (s == m_state) return;
+    const State old = m_state;
+    if (old == Active) emit willResignActive();
+    m_state = s;
+    if (s == Background) emit didEnterBackground();
+    if (old == Background && s != Background) emit willEnterForeground();
+    if (s == Active) emit didBecomeActive();
+}
+
+bool Application::openURL(const QUrl& url)
+{
+    m_opened << url;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) return true;
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) return QDesktopServices::openUrl(url);
+    return true;
+}
+
+} // namespace rwa

@@ -1,0 +1,88 @@
+#pragma once
+// The app's window (375 x 667 points by default) and the application object
+// that knows the windows, the key window, the app delegate, the icon badge and
+// the app's foreground/background state.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/views/ViewController.h"
+
+namespace rwa {
+
+
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    void setRootViewController(ViewController* vc); // the window owns its root
+    ViewController* rootViewController() const { return m_root; }
+    void makeKeyAndVisible();
+
+    // Places a presented controller's view over everything (used by presentation).
+    void showPresentedView(QWidget* view);
+    // Keeps overlays (alerts, toasts, HUDs) above screens.
+    void raiseOverlays();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QPointer<ViewController> m_root;
+};
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    enum State { Active, Inactive, Background };
+    Q_ENUM(State)
+
+    static Application& shared();
+
+    // The main screen's size in points: 375 x 667 unless RWA_SCREEN="WxH" or a test sets it.
+    static QSize mainScreenSize();
+    static void setMainScreenSize(const QSize& size);
+
+    Window* keyWindow() const;
+    Window* lastWindow() const;       // the last of the app's windows
+    QList<Window*> windows() const;
+    void registerWindow(Window* w);
+    void unregisterWindow(Window* w);
+    void makeKey(Window* w);
+
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* d) { m_delegate = d; }
+
+    int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int n);
+
+    State applicationState() const { return m_state; }
+    void setApplicationState(State s); // emits the state change signals
+
+    // Hands a URL to the system (calls, other apps); recorded for tests.
+    bool openURL(const QUrl& url);
+    QList<QUrl> openedURLs() const { return m_opened; }
+
+signals:
+    void badgeChanged(int n);
+    void didEnterBackground();
+    void willEnterForeground();
+    void didBecomeActive();
+    void willResignActive();
+
+private:
+    QList<QPointer<Window>> m_windows;
+    QPointer<Window> m_key;
+    QPointer<QObject> m_delegate;
+    int m_badge = 0;
+    State m_state = Active;
+    QList<QUrl> m_opened;
+};
+
+} // namespace rwa
