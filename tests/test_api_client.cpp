@@ -543,7 +543,7 @@ TEST_F(ApiClientTest, AReplyThatOutlivesItsSessionStoresNoCookie)
 
         CallRecord r;
         CKHttpCommunicate::createRequest("/Member/Slow", {}, 0, r.success(), r.failure(), nullptr);
-        ASSERT_TRUE(primary.waitForRequests(1, 5000));
+        ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 1; }));
         CKHttpCommunicate::clearStoredSession(); // the member logs out while the reply is on its way
         primary.releaseHung();
         ASSERT_TRUE(waitCalls(r, 1));
@@ -793,4 +793,54 @@ TEST(JsonReaderTest, DamagedRepliesNeverCrashAndAgreeWithQtWhenBothRead)
         if (!ours) EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString);
     }
     EXPECT_GT(bothRead, 0);
+}
+
+// ---- hosts that may be used ----------------------------------------------------------
+
+TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
+{
+    const struct {
+        const char* root;
+        bool accepted;
+        const char* says; // part of the message of a refused root
+    } cases[] = {
+        {"https://api.example.com", true, ""},
+        {"HTTPS://api.example.com:8443/base", true, ""},
+        {"http://127.0.0.1:18080", true, ""},
+        {"http://127.9.8.7", true, ""},
+        {"http://localhost:8080", true, ""},
+        {"http://[::1]:8080/img", true, ""},
+        {"http://api.example.com", false, "plain http"},
+        {"http://10.0.0.5:8080", false, "plain http"},
+        {"http://localhost.example.com", false, "plain http"},
+        {"http://128.0.0.1", false, "plain http"},
+        {"ftp://files.example.com", false, "scheme \"ftp\""},
+        {"file:///etc/hosts", false, "no valid address"},
+        {"api.example.com", false, "no valid address"},
+        {"", false, "no valid address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const QString problem = ServiceConfig::problemWithRoot(QString::fromUtf8(c.root), QStringLiteral("service"));
+        EXPECT_EQ(problem.isNull(), c.accepted) << problem.toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(QStringLiteral("service"))) << "the message names the root";
+        }
+    }
+
+    // The start-up check looks at all three roots and names each refused one.
+    ServiceConfig::setApiRoot(QStringLiteral("https://api.example.com"));
+    ServiceConfig::setBackupRoot(QStringLiteral("http://127.0.0.1:18081"));
+    ServiceConfig::setImageRoot(QStringLiteral("https://img.example.com"));
+    EXPECT_TRUE(ServiceConfig::problem().isNull()) << ServiceConfig::problem().toStdString();
+    ServiceConfig::setBackupRoot(QStringLiteral("http://backup.example.com"));
+    ServiceConfig::setImageRoot(QStringLiteral("ftp://img.example.com"));
+    const QString problem = ServiceConfig::problem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("backup root \"http://backup.example.com\""))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("image root \"ftp://img.example.com\""))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("service root")));
+    ServiceConfig::setApiRoot(QString());
+    ServiceConfig::setBackupRoot(QString());
+    ServiceConfig::setImageRoot(QString());
 }

@@ -302,8 +302,7 @@ TEST_F(LoginTest, ALogOutLeavesNoFieldOfTheMemberBehind)
         f.fill(state());
         ASSERT_FALSE(f.cleared(state())) << f.name << " was not filled";
     }
-    // Not the member's: the screen on view, the image prefix, the window.
-    state().AFNetWorkNumber = 2;
+    // Not the member's: the image prefix, the window.
     const QString imageRoot = state().imgdomain;
 
     // The service ends the session in a reply.
@@ -316,7 +315,6 @@ TEST_F(LoginTest, ALogOutLeavesNoFieldOfTheMemberBehind)
     ASSERT_FALSE(defaults().hasKey("MemberID")) << "the reply signed the member out";
 
     for (const Field& f : fields) EXPECT_TRUE(f.cleared(state())) << f.name << " outlived the log-out";
-    EXPECT_EQ(state().AFNetWorkNumber, 2);
     EXPECT_EQ(state().imgdomain, imageRoot);
     EXPECT_EQ(state().window(), window.get());
 }

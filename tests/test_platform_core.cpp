@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace rwa;
+using rwa::test::defaultsFileHolds;
+using rwa::test::readDefaultsFile;
+using rwa::test::writeDefaultsFile;
 
 namespace {
 QVariant jsonValue(const char* json)

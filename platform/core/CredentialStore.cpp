@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <utility>
 #include <qt6keychain/keychain.h>
 
 namespace rwa {
@@ -40,7 +41,7 @@ void CredentialStore::load(const QStringList& keys, std::function<void()> done)
         readFromBackend(key, [self, generation, key](bool found, const QString& value) {
             if (self) self->answered(generation, key, found, value);
         });
-    if (m_reading.isEmpty()) answered(m_generation, QString(), false, QString());
+    if (toRead.isEmpty()) answered(m_generation, QString(), false, QString()); // nothing new to read
 }
 
 void CredentialStore::whenLoaded(std::function<void()> fn)
