@@ -53,7 +53,8 @@ public:
     void isConnectionAvailable();
     void reachabilityStatusChanged(int status); // a Reachability::Status
     // The stored-session check ("/Member/CheckLogin") and its two callbacks.
-    void checkLogin();
+    void checkLogin();      // waits for the stored token when the launch is still reading it
+    void sendCheckLogin();
     void checkLoginSucceeded(const QVariant& reply);
     void checkLoginFailed();
     // The parameters of the stored-session check.

@@ -13,6 +13,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/Alert.h"
 #include "platform/kits/KitSettings.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/kits/PhotoEditKit.h"
@@ -77,6 +78,14 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& 
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
+    // 0. the client, made now rather than on its first use; the session's secrets, read
+    // once and in the background (the stored-session check waits for them)
+    CKHttpCommunicate& client = CKHttpCommunicate::sharedInstance();
+    QPointer<CKHttpCommunicate> clientAlive(&client);
+    CredentialStore::shared().load(CKHttpCommunicate::sessionSecretKeys(), [clientAlive] {
+        if (clientAlive) clientAlive->sessionCredentialsLoaded();
+    });
+
     // 1. image prefix
     state()->imgdomain = ServiceConfig::imageRoot();
     state()->pushtypebool2 = false;
@@ -244,6 +253,15 @@ QVariantMap AppDelegate::checkLoginParameters()
 }
 
 void AppDelegate::checkLogin()
+{
+    QPointer<AppDelegate> self(this);
+    // The check carries the stored token: it goes out once the launch has read it.
+    CredentialStore::shared().whenLoaded([self] {
+        if (self) self->sendCheckLogin();
+    });
+}
+
+void AppDelegate::sendCheckLogin()
 {
     QPointer<AppDelegate> self(this);
     CKHttpCommunicate::createRequest(

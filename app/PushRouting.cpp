@@ -93,11 +93,7 @@ PushRouting& PushRouting::shared()
     return *instance;
 }
 
-PushRouting::PushRouting()
-{
-    // A registration that waits for its registration id goes out when the id comes.
-    connect(&PushKit::shared(), &PushKit::registrationIdChanged, this, [this](const QString&) { sendPendingRegistration(); });
-}
+PushRouting::PushRouting() = default;
 
 QString PushRouting::appIdentifier() { return QStringLiteral("com.rwa.matchmaking"); }
 
@@ -137,10 +133,12 @@ void PushRouting::loadView11()
     defaults.setObject(QStringLiteral("JPushID"), registrationId);
     defaults.synchronize();
 
+    // Without a registration id the registration ends here; the next sign-in registers again.
+    m_registrationPending = false;
+    if (registrationId.isEmpty()) return;
     const QByteArray token = AppState::shared()->deviceToken11;
-    if (registrationId.isEmpty() || token.isEmpty()) {
-        // Nothing to register yet: the device token (and the registration id that
-        // follows it) have not come. The registration goes out when they have.
+    if (token.isEmpty()) {
+        // The device token has not come yet: the registration goes out when it does.
         m_registrationPending = true;
         return;
     }
@@ -153,8 +151,9 @@ void PushRouting::sendPendingRegistration()
     if (!m_registrationPending) return;
     const QString registrationId = PushKit::shared().registrationID();
     const QByteArray token = AppState::shared()->deviceToken11;
-    if (registrationId.isEmpty() || token.isEmpty()) return;
+    if (token.isEmpty()) return;
     m_registrationPending = false;
+    if (registrationId.isEmpty()) return;
     // The member who signed in may have left in the meantime.
     if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) == QLatin1String("(null)")) return;
     UserDefaults::standard().setObject(QStringLiteral("JPushID"), registrationId);

@@ -17,9 +17,10 @@
 // follow-up), and the once-flag of the forced-offline alert (8 s).
 //
 // The device is registered with the service ("/Member/RegisterDevice") after every
-// interactive sign-in ("AppDelegate" notification, loadView11). Without a device
-// token or a registration id nothing is sent; the registration then waits and goes
-// out as soon as both have arrived.
+// interactive sign-in ("AppDelegate" notification, loadView11). Without a push
+// registration id at that moment nothing is sent, now or later: the next interactive
+// sign-in registers again. Without a device token the registration waits and goes out
+// as soon as the token arrives.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -77,7 +78,7 @@ public:
     static void chatPushRouting(PushRoad road, const QVariantMap& push, TabBarController* tab);
 
     // --- state of the run ---
-    // A registration waits for a device token or a registration id.
+    // A registration waits for the device token.
     bool registrationPending() const { return m_registrationPending; }
     // The push that launched the app has been routed by a tab bar.
     bool launchPushRouted() const { return m_launchPushRouted; }

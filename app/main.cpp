@@ -196,6 +196,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    // Session tokens travel over TLS only: a remote host named with another scheme stops the start.
+    if (const QString problem = rwa::ServiceConfig::problem(); !problem.isNull()) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(problem));
+        return 2;
+    }
+
     // Pushes from the command line (rwa_app --push ...).
     rwa::PushKit& push = rwa::PushKit::shared();
     if (!road && !push.listen())

@@ -1,9 +1,11 @@
 // The API client against service doubles on loopback: request building, session
 // headers, the reaction to "SecurityStatus", failures and their HUDs, the switch to
 // the backup host, reply parsing, the session cookie and the loading overlay.
+#include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "foundation/ui/LoadingOverlay.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
@@ -128,9 +130,8 @@ TEST_F(ApiClientTest, SessionHeadersFollowTheStoredMemberAndGoAtLogOut)
     EXPECT_EQ(req.header("appID"), "1001");
     EXPECT_EQ(req.header("appToken"), "tok-A");
     // The token is kept by the credential store, not in the defaults file.
-    QFile file(UserDefaults::standard().filePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("tok-A"));
+    ASSERT_TRUE(readDefaultsFile(UserDefaults::standard().filePath()).has_value());
+    EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), "tok-A"));
 
     // A new sign-in stores another member; applySessionHeaders takes it over.
     UserDefaults::standard().setObject("MemberID", 2002);
@@ -485,9 +486,12 @@ TEST_F(ApiClientTest, SessionCookieIsStoredAfterSuccessAndOnlyEcmIdIsRestored)
     CallRecord r;
     CKHttpCommunicate::createRequest("/Member/Login", {}, 0, r.success(), r.failure(), nullptr);
     ASSERT_TRUE(waitCalls(r, 1));
-    const QByteArray stored = UserDefaults::standard().dataForKey("Cookie");
+    // The session cookie is a session credential: the credential store keeps it, not the defaults.
+    const QString stored = CredentialStore::shared().secret("ECM_ID");
     EXPECT_TRUE(stored.contains("ECM_ID=abc123"));
-    EXPECT_TRUE(stored.contains("Other=1"));
+    EXPECT_FALSE(stored.contains("Other=1"));
+    EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
+    EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), "abc123"));
 
     // A new launch: the jar starts empty, and only ECM_ID comes back from the store.
     client().resetToLaunchState();
@@ -501,16 +505,17 @@ TEST_F(ApiClientTest, SessionCookieIsStoredAfterSuccessAndOnlyEcmIdIsRestored)
 
     // A log-out drops the stored and the live session cookie.
     CKHttpCommunicate::clearStoredSession();
-    EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
+    EXPECT_FALSE(CredentialStore::shared().hasSecret("ECM_ID"));
     CallRecord after;
     CKHttpCommunicate::createRequest("/Member/Next", {}, 1, after.success(), after.failure(), nullptr);
     ASSERT_TRUE(waitCalls(after, 1));
     EXPECT_EQ(primary.requestsTo(v5("/Member/Next")).back().cookies.count("ECM_ID"), 0u);
 }
 
-TEST_F(ApiClientTest, StoredCookieWithoutDomainOrPathIsStillSent)
+TEST_F(ApiClientTest, APlainStoredCookieMovesToTheCredentialStoreAndIsStillSent)
 {
-    UserDefaults::standard().setObject("Cookie", QByteArray("ECM_ID=bare\nJUNK\n\n;;=\n"));
+    // Older versions kept the cookies in the plain defaults, without domain or path.
+    UserDefaults::standard().setObject("Cookie", QByteArray("ECM_ID=bare\nOther=2\nJUNK\n\n;;=\n"));
     primary.on("GET", v5("/Member/Next"), Reply::json("{}"));
     CallRecord r;
     CKHttpCommunicate::createRequest("/Member/Next", {}, 1, r.success(), r.failure(), nullptr);
@@ -518,6 +523,40 @@ TEST_F(ApiClientTest, StoredCookieWithoutDomainOrPathIsStillSent)
     const dbl::Request req = primary.requests().back();
     ASSERT_EQ(req.cookies.count("ECM_ID"), 1u);
     EXPECT_EQ(req.cookies.at("ECM_ID"), "bare");
+    EXPECT_EQ(req.cookies.count("Other"), 0u);
+    // Moved: the credential store has the session cookie, the defaults file nothing of it.
+    EXPECT_TRUE(CredentialStore::shared().secret("ECM_ID").startsWith("ECM_ID=bare"));
+    EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
+    EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), "bare"));
+}
+
+TEST_F(ApiClientTest, AReplyThatOutlivesItsSessionStoresNoCookie)
+{
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success ? "a success" : "a refused status");
+        Reply late = success ? Reply::json(R"({"Status":2})") : Reply::json(R"({"Status":false})", 500);
+        late.headers = {{"Set-Cookie", "ECM_ID=late; Path=/"}};
+        late.hang = true;
+        primary.on("POST", v5("/Member/Slow"), late);
+        primary.on("GET", v5("/Member/Next"), Reply::json("{}"));
+        primary.clearRequests();
+
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Member/Slow", {}, 0, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 1; }));
+        CKHttpCommunicate::clearStoredSession(); // the member logs out while the reply is on its way
+        primary.releaseHung();
+        ASSERT_TRUE(waitCalls(r, 1));
+        processEvents();
+
+        EXPECT_FALSE(CredentialStore::shared().hasSecret("ECM_ID"));
+        for (const QNetworkCookie& c : client().HTTPManager()->cookieStorage()->allStoredCookies())
+            EXPECT_NE(c.name(), QByteArray("ECM_ID"));
+        CallRecord next;
+        CKHttpCommunicate::createRequest("/Member/Next", {}, 1, next.success(), next.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(next, 1));
+        EXPECT_EQ(primary.requestsTo(v5("/Member/Next")).back().cookies.count("ECM_ID"), 0u);
+    }
 }
 
 TEST_F(ApiClientTest, NoCookiesAreStoredWithoutASuccessCallback)
@@ -531,6 +570,7 @@ TEST_F(ApiClientTest, NoCookiesAreStoredWithoutASuccessCallback)
     processEvents(3);
     EXPECT_EQ(primary.requestCount(), 1u);
     EXPECT_EQ(r.calls(), 0);
+    EXPECT_FALSE(CredentialStore::shared().hasSecret("ECM_ID"));
     EXPECT_FALSE(UserDefaults::standard().hasKey("Cookie"));
 }
 
@@ -753,4 +793,54 @@ TEST(JsonReaderTest, DamagedRepliesNeverCrashAndAgreeWithQtWhenBothRead)
         if (!ours) EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString);
     }
     EXPECT_GT(bothRead, 0);
+}
+
+// ---- hosts that may be used ----------------------------------------------------------
+
+TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
+{
+    const struct {
+        const char* root;
+        bool accepted;
+        const char* says; // part of the message of a refused root
+    } cases[] = {
+        {"https://api.example.com", true, ""},
+        {"HTTPS://api.example.com:8443/base", true, ""},
+        {"http://127.0.0.1:18080", true, ""},
+        {"http://127.9.8.7", true, ""},
+        {"http://localhost:8080", true, ""},
+        {"http://[::1]:8080/img", true, ""},
+        {"http://api.example.com", false, "plain http"},
+        {"http://10.0.0.5:8080", false, "plain http"},
+        {"http://localhost.example.com", false, "plain http"},
+        {"http://128.0.0.1", false, "plain http"},
+        {"ftp://files.example.com", false, "scheme \"ftp\""},
+        {"file:///etc/hosts", false, "no valid address"},
+        {"api.example.com", false, "no valid address"},
+        {"", false, "no valid address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const QString problem = ServiceConfig::problemWithRoot(QString::fromUtf8(c.root), QStringLiteral("service"));
+        EXPECT_EQ(problem.isNull(), c.accepted) << problem.toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(QStringLiteral("service"))) << "the message names the root";
+        }
+    }
+
+    // The start-up check looks at all three roots and names each refused one.
+    ServiceConfig::setApiRoot(QStringLiteral("https://api.example.com"));
+    ServiceConfig::setBackupRoot(QStringLiteral("http://127.0.0.1:18081"));
+    ServiceConfig::setImageRoot(QStringLiteral("https://img.example.com"));
+    EXPECT_TRUE(ServiceConfig::problem().isNull()) << ServiceConfig::problem().toStdString();
+    ServiceConfig::setBackupRoot(QStringLiteral("http://backup.example.com"));
+    ServiceConfig::setImageRoot(QStringLiteral("ftp://img.example.com"));
+    const QString problem = ServiceConfig::problem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("backup root \"http://backup.example.com\""))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("image root \"ftp://img.example.com\""))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("service root")));
+    ServiceConfig::setApiRoot(QString());
+    ServiceConfig::setBackupRoot(QString());
+    ServiceConfig::setImageRoot(QString());
 }

@@ -1,6 +1,7 @@
 // The phone sign-in screen and the session set-up, end to end: real widgets on an
 // offscreen key window, the real API client against the service double on
 // loopback, and every delay of the screen on the virtual clock.
+#include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "foundation/ui/ATNavigationController.h"
@@ -27,6 +28,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -231,9 +233,8 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         EXPECT_EQ(CredentialStore::shared().secret("rwaToken"), "tok-9f3a");
         EXPECT_EQ(defaults().integerForKey("Progress"), 3);
         EXPECT_EQ(defaults().stringForKey("SocialType"), "mobile");
-        QFile file(defaults().filePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(file.readAll().contains("tok-9f3a"));
+        ASSERT_TRUE(readDefaultsFile(defaults().filePath()).has_value());
+        EXPECT_FALSE(defaultsFileHolds(defaults().filePath(), "tok-9f3a"));
 
         // The app-wide state.
         EXPECT_EQ(state().Photo1, "/p/1.jpg");
@@ -261,6 +262,61 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         EXPECT_EQ(echo.back().header("appID"), "1001");
         EXPECT_EQ(echo.back().header("appToken"), "tok-9f3a");
     }
+}
+
+TEST_F(LoginTest, ALogOutLeavesNoFieldOfTheMemberBehind)
+{
+    primary.on("POST", kLogin, Reply::json(signedInReply()));
+    QPointer<LoginViewController> login = presentLogin();
+    signIn(login, "13800138000", "secret1");
+    ASSERT_EQ(defaults().stringForKey("MemberID"), "1001");
+    ASSERT_EQ(state().Photo1, "/p/1.jpg") << "the sign-in filled the member's fields";
+
+    using Fill = std::function<void(AppState&)>;
+    using Cleared = std::function<bool(const AppState&)>;
+    struct Field {
+        const char* name;
+        Fill fill;
+        Cleared cleared;
+    };
+    const Field fields[] = {
+        {"Photo1", [](AppState& s) { s.Photo1 = "/p/2.jpg"; }, [](const AppState& s) { return s.Photo1.isEmpty(); }},
+        {"mobile", [](AppState& s) { s.mobile = "138****0000"; }, [](const AppState& s) { return s.mobile.isEmpty(); }},
+        {"PhoneVerifyStatus", [](AppState& s) { s.PhoneVerifyStatus = "1"; }, [](const AppState& s) { return s.PhoneVerifyStatus.isEmpty(); }},
+        {"dic", [](AppState& s) { s.dic = {{"validateSatus", 1}}; }, [](const AppState& s) { return s.dic.isEmpty(); }},
+        {"MatchmakerCount", [](AppState& s) { s.MatchmakerCount = 9; }, [](const AppState& s) { return s.MatchmakerCount == 0; }},
+        {"PhotoNo", [](AppState& s) { s.PhotoNo = 4; }, [](const AppState& s) { return s.PhotoNo == 0; }},
+        {"dataLoatDict", [](AppState& s) { s.dataLoatDict = {{"SocialType", "wx"}}; }, [](const AppState& s) { return s.dataLoatDict.isEmpty(); }},
+        {"change1", [](AppState& s) { s.change1 = "3"; }, [](const AppState& s) { return s.change1.isEmpty(); }},
+        {"change2", [](AppState& s) { s.change2 = "1"; }, [](const AppState& s) { return s.change2.isEmpty(); }},
+        {"change3", [](AppState& s) { s.change3 = "7"; }, [](const AppState& s) { return s.change3.isEmpty(); }},
+        {"change4", [](AppState& s) { s.change4 = "2"; }, [](const AppState& s) { return s.change4.isEmpty(); }},
+        {"noticeArray", [](AppState& s) { s.noticeArray = {QVariantMap{{"Title", "n"}}}; }, [](const AppState& s) { return s.noticeArray.isEmpty(); }},
+        {"ToIDNoStr", [](AppState& s) { s.ToIDNoStr = "D-77"; }, [](const AppState& s) { return s.ToIDNoStr.isEmpty(); }},
+        {"ToMberIDStr", [](AppState& s) { s.ToMberIDStr = "2002"; }, [](const AppState& s) { return s.ToMberIDStr.isEmpty(); }},
+        {"extras", [](AppState& s) { s.extras = {{"PushType", 2}}; }, [](const AppState& s) { return s.extras.isEmpty(); }},
+        {"sendPushMemberNumber", [](AppState& s) { s.sendPushMemberNumber = 2002; }, [](const AppState& s) { return s.sendPushMemberNumber == 0; }},
+        {"notReaderString", [](AppState& s) { s.notReaderString = "5"; }, [](const AppState& s) { return s.notReaderString.isEmpty(); }},
+    };
+    for (const Field& f : fields) {
+        f.fill(state());
+        ASSERT_FALSE(f.cleared(state())) << f.name << " was not filled";
+    }
+    // Not the member's: the image prefix, the window.
+    const QString imageRoot = state().imgdomain;
+
+    // The service ends the session in a reply.
+    Reply ended = Reply::json(R"({"Status":false})");
+    ended.headers = {{"SecurityStatus", "false"}};
+    primary.on("GET", "/v5/Member/Echo", ended);
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/Echo", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    ASSERT_FALSE(defaults().hasKey("MemberID")) << "the reply signed the member out";
+
+    for (const Field& f : fields) EXPECT_TRUE(f.cleared(state())) << f.name << " outlived the log-out";
+    EXPECT_EQ(state().imgdomain, imageRoot);
+    EXPECT_EQ(state().window(), window.get());
 }
 
 TEST_F(LoginTest, AbsentReplyKeysRemoveStoredValues)

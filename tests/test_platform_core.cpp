@@ -1,10 +1,12 @@
 // The platform layer's core: scheduler, notifications, defaults and secrets, value readings.
 #include "platform/core/AppPaths.h"
 #include "platform/core/CredentialStore.h"
+#include "platform/kits/CredentialStoreDriver.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "tests/support/DefaultsFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace rwa;
+using rwa::test::defaultsFileHolds;
+using rwa::test::readDefaultsFile;
+using rwa::test::writeDefaultsFile;
 
 namespace {
 QVariant jsonValue(const char* json)
@@ -137,11 +142,11 @@ TEST_F(DefaultsTest, PersistsAcrossReloadOwnerOnlyAndKeepsTheTokenOutOfTheFile)
     EXPECT_EQ(d.dataForKey("Cookie"), QByteArray("ECM_ID=1"));
     EXPECT_EQ(d.stringForKey("rwaToken"), "secret-token-value");
 
-    QFile f(d.filePath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray raw = f.readAll();
-    EXPECT_FALSE(raw.contains("secret-token-value")) << "the token never reaches the defaults file";
-    EXPECT_FALSE(raw.contains(QString("secret-token-value").toUtf8()));
+    // Read back through the file's own format: the other values are there, the token is not.
+    const std::optional<QVariantMap> file = readDefaultsFile(d.filePath());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->value("displayName").toString(), QStringLiteral("小明"));
+    EXPECT_FALSE(defaultsFileHolds(d.filePath(), "secret-token-value")) << "the token never reaches the defaults file";
     const auto perms = QFileInfo(d.filePath()).permissions();
     EXPECT_TRUE(perms & QFile::ReadOwner);
     EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
@@ -244,4 +249,104 @@ TEST(CredentialStore, MemoryFormKeepsSecretsForTheRunOnly)
     cs.setSecret("rwaToken", "abc");
     cs.reset();
     EXPECT_FALSE(cs.hasSecret("rwaToken"));
+}
+
+TEST_F(DefaultsTest, TheTokenCheckFindsATokenPlantedInTheFile)
+{
+    // A faulty store that wrote the token, at the top level or inside another value:
+    // the check reads the file through its format and finds it each time.
+    const QString token = QStringLiteral("planted-token-4711");
+    const QVariantMap plantings[] = {
+        {{"rwaToken", token}},
+        {{"user", QVariantMap{{"MemberID", 1}, {"rwaToken", token}}}},
+        {{"history", QVariantList{1, QVariantMap{{"t", token}}}}},
+        {{"Cookie", QByteArray("ECM_ID=") + token.toUtf8()}},
+    };
+    const QString path = UserDefaults::standard().filePath();
+    for (const QVariantMap& planted : plantings) {
+        ASSERT_TRUE(writeDefaultsFile(path, planted));
+        EXPECT_TRUE(defaultsFileHolds(path, token)) << planted.firstKey().toStdString();
+        EXPECT_FALSE(defaultsFileHolds(path, QStringLiteral("another-token")));
+    }
+    // Texts are UTF-16 in the file: a search of its bytes for UTF-8 text finds nothing.
+    ASSERT_TRUE(writeDefaultsFile(path, plantings[0]));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains(token.toUtf8()));
+    UserDefaults::standard().resetForTesting();
+}
+
+TEST(CredentialStore, ReadsNeverWaitAndALateAnswerFillsTheStore)
+{
+    CredentialStoreDriver store;
+    store.backend.insert("rwaToken", "tok-late");
+    store.backend.insert("ECM_ID", "ECM_ID=c1");
+    store.holdReads = true;
+
+    int loadedCalls = 0;
+    store.load({"rwaToken", "ECM_ID"}, [&] { ++loadedCalls; });
+    EXPECT_TRUE(store.isLoading());
+    // Work queued on the main thread does not run inside a read: no event loop is spun.
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(&store, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(store.secret("rwaToken").isNull()) << "not read yet";
+    EXPECT_FALSE(queuedRan);
+    int whenLoadedCalls = 0;
+    store.whenLoaded([&] { ++whenLoadedCalls; });
+    EXPECT_EQ(whenLoadedCalls, 0);
+
+    // A value written while its read is in flight is newer than what the read finds.
+    store.setSecret("ECM_ID", "ECM_ID=c2");
+    store.answerReads();
+    EXPECT_EQ(loadedCalls, 1);
+    EXPECT_EQ(whenLoadedCalls, 1);
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(store.secret("rwaToken"), "tok-late");
+    EXPECT_EQ(store.secret("ECM_ID"), "ECM_ID=c2");
+    EXPECT_EQ(store.backend.value("ECM_ID"), "ECM_ID=c2");
+
+    // Each key is read once a run; a load with nothing left to read is done at once.
+    store.load({"rwaToken"}, [&] { ++loadedCalls; });
+    EXPECT_EQ(loadedCalls, 2);
+    EXPECT_EQ(store.reads, (QStringList{"rwaToken", "ECM_ID"}));
+
+    // A reset drops a read in flight: its late answer changes nothing.
+    store.reset();
+    store.load({"rwaToken"});
+    store.reset();
+    store.answerReads();
+    EXPECT_TRUE(store.secret("rwaToken").isNull());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queuedRan);
+}
+
+TEST(CredentialStore, TheKeychainPathEndsCleanlyWhereNoKeychainServiceAnswers)
+{
+    // The keychain form, with no session bus to reach a keychain service on.
+    const QByteArray savedMode = qgetenv("RWA_CREDENTIALS");
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("RWA_CREDENTIALS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rwa-test-bus");
+    {
+        VirtualClock clock;
+        LocalCredentialStore store;
+        EXPECT_TRUE(store.isPersistent()) << "the keychain is tried first";
+        bool done = false;
+        store.load({"rwaToken"}, [&] { done = true; });
+        // The keychain's own error, or the guard when it keeps silent.
+        test::waitFor([&] { return done; }, 5000);
+        if (!done) clock.advance(LocalCredentialStore::kReadGuardMs);
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(store.isLoading());
+        EXPECT_FALSE(store.isPersistent()) << "no keychain here: memory for the run";
+        EXPECT_TRUE(store.secret("rwaToken").isNull());
+        store.setSecret("rwaToken", "tok-mem");
+        EXPECT_EQ(store.secret("rwaToken"), "tok-mem");
+        store.removeSecret("rwaToken");
+        EXPECT_FALSE(store.hasSecret("rwaToken"));
+        test::processEvents();
+    }
+    qputenv("RWA_CREDENTIALS", savedMode);
+    if (savedBus.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
 }

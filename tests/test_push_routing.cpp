@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 #include <set>
 
 using namespace rwa;
@@ -215,55 +216,61 @@ TEST_F(PushRoutingTest, RegistrationCarriesTheDeviceFields)
     EXPECT_FALSE(PushRouting::shared().registrationPending());
 }
 
-TEST_F(PushRoutingTest, RegistrationWaitsForTokenAndIdAndGoesOutOnce)
+TEST_F(PushRoutingTest, ALateDeviceTokenIsWaitedForOnceButALateRegistrationIdIsNot)
 {
+    // The id known at sign-in: the registration waits for the token and goes out once.
+    kit().simulateRegistrationId(QStringLiteral("reg-a"));
+    state().deviceToken11.clear();
+    app().loadView11();
+    EXPECT_TRUE(PushRouting::shared().registrationPending());
+    processEvents();
+    EXPECT_EQ(registrations(), 0u);
+    const QByteArray token = QByteArray::fromHex("beef01");
+    kit().simulateDeviceToken(token);
+    ASSERT_TRUE(waitFor([&] { return registrations() == 1; }));
+    kit().simulateDeviceToken(token); // a second hand-over does not register again
+    processEvents();
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_FALSE(PushRouting::shared().registrationPending());
+    const auto first = primary.requestsTo(kRegisterPath)[0];
+    EXPECT_EQ(first.param("token"), "beef01");
+    EXPECT_EQ(first.param("registrationID"), "reg-a");
+
+    // No id at sign-in: the registration stops there, whatever comes later; the next
+    // interactive sign-in registers again.
     struct Case {
         const char* name;
-        bool idFirst;       // the registration id is known at sign-in
-        bool tokenBeforeId; // when neither is known: which comes first
+        std::optional<QString> idAtSignIn; // nullopt: the kit has none
+        bool tokenAtSignIn;
     };
     const Case cases[] = {
-        {"id known, token comes later", true, true},
-        {"nothing known, token then id", false, true},
-        {"nothing known, id then token", false, false},
+        {"no id, token known", std::nullopt, true},
+        {"no id, no token", std::nullopt, false},
+        {"empty id, token known", QString(QLatin1String("")), true},
+        {"empty id, no token", QString(QLatin1String("")), false},
     };
-    size_t sent = 0;
+    size_t sent = registrations();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit().reset();
         kit().setAutomaticRegistration(false);
         state().deviceToken11.clear();
-        if (c.idFirst) kit().simulateRegistrationId(QStringLiteral("reg-a"));
+        if (c.idAtSignIn) kit().simulateRegistrationId(*c.idAtSignIn);
+        if (c.tokenAtSignIn) kit().simulateDeviceToken(QByteArray::fromHex("c0ffee"));
 
         app().loadView11();
-        EXPECT_TRUE(PushRouting::shared().registrationPending());
+        EXPECT_FALSE(PushRouting::shared().registrationPending());
+        kit().simulateRegistrationId(QStringLiteral("reg-late"));
+        kit().simulateDeviceToken(QByteArray::fromHex("c0ffee"));
         processEvents();
+        EXPECT_EQ(registrations(), sent) << "a registration went out after the sign-in";
 
-        const QByteArray token = QByteArray::fromHex("beef01");
-        if (c.idFirst || c.tokenBeforeId) {
-            kit().simulateDeviceToken(token);
-            if (!c.idFirst) {
-                processEvents();
-                EXPECT_TRUE(PushRouting::shared().registrationPending()) << "no id yet";
-                kit().simulateRegistrationId(QStringLiteral("reg-a"));
-            }
-        } else {
-            kit().simulateRegistrationId(QStringLiteral("reg-a"));
-            processEvents();
-            EXPECT_TRUE(PushRouting::shared().registrationPending()) << "no token yet";
-            kit().simulateDeviceToken(token);
-        }
+        app().loadView11();
         ++sent;
         ASSERT_TRUE(waitFor([&] { return registrations() == sent; }));
-        // A second token hand-over does not register again.
-        kit().simulateDeviceToken(token);
-        processEvents();
-        EXPECT_EQ(registrations(), sent);
-        EXPECT_FALSE(PushRouting::shared().registrationPending());
-    }
-    for (const auto& r : primary.requestsTo(kRegisterPath)) {
-        EXPECT_EQ(r.param("token"), "beef01");
-        EXPECT_EQ(r.param("registrationID"), "reg-a");
+        const auto r = primary.requestsTo(kRegisterPath).back();
+        EXPECT_EQ(r.param("registrationID"), "reg-late");
+        EXPECT_EQ(r.param("token"), "c0ffee");
     }
 }
 

@@ -11,7 +11,9 @@
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/ui/RWImageView.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/ImageLoader.h"
+#include "platform/kits/CredentialStoreDriver.h"
 #include "platform/kits/KitSettings.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
@@ -363,6 +365,38 @@ TEST_F(StartupTest, TheCheckSendsTheStoredSessionFields)
         ASSERT_TRUE(waitFor([&] { return rootName() == QStringLiteral("LoginViewController"); }));
         clock.advance(10000);
     }
+}
+
+TEST_F(StartupTest, TheCheckWaitsForALateCredentialStoreAndCarriesTheStoredSession)
+{
+    // A keychain that answers only after the advertisement has gone.
+    CredentialStoreDriver store;
+    store.backend.insert(QStringLiteral("rwaToken"), QStringLiteral("tok-stored"));
+    store.backend.insert(QStringLiteral("ECM_ID"), QStringLiteral("ECM_ID=sess-1; path=/"));
+    store.holdReads = true;
+    CredentialStore::install(&store);
+    struct Restore {
+        ~Restore() { CredentialStore::install(nullptr); }
+    } restore;
+
+    storeMember();
+    primary.on("POST", kCheckPath, Reply::json(signedIn()));
+    launch();
+    EXPECT_EQ(store.heldReads(), 2) << "the token and the session cookie are read at launch";
+    clock.advance(AppDelegate::kLaunchGuideTimeoutMs);
+    processEvents();
+    EXPECT_EQ(checks(), 0u) << "no check before the stored token is known";
+
+    store.answerReads();
+    ASSERT_TRUE(waitFor([&] { return checks() == 1; }));
+    const dbl::Request r = primary.requestsTo(kCheckPath).front();
+    EXPECT_EQ(r.header("appID"), "10000");
+    EXPECT_EQ(r.header("appToken"), "tok-stored");
+    ASSERT_EQ(r.cookies.count("ECM_ID"), 1u);
+    EXPECT_EQ(r.cookies.at("ECM_ID"), "sess-1");
+    ASSERT_TRUE(waitFor([&] { return rootName() == QStringLiteral("TabBarController"); }));
+    EXPECT_EQ(store.reads.count(QStringLiteral("rwaToken")), 1) << "read once a run";
+    clock.advance(10000);
 }
 
 // ---- the delegate's other duties ------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ViewController.h" // before Window.h, which needs the complete type
@@ -37,8 +38,11 @@ namespace rwa {
 
 namespace {
 
-const QString kCookieDefault = QStringLiteral("Cookie");
+// Where older versions kept the session cookie in the clear; read once to move it.
+const QString kPlainCookieDefault = QStringLiteral("Cookie");
 const QByteArray kSessionCookieName = QByteArrayLiteral("ECM_ID");
+// The session cookie is a session credential: the credential store keeps it, with the token.
+const QString kSessionCookieSecret = QStringLiteral("ECM_ID");
 const QByteArray kSecurityStatusHeader = QByteArrayLiteral("SecurityStatus");
 
 // The session keys a log-out removes, in this order.
@@ -300,6 +304,7 @@ struct CKHttpCommunicate::Call {
     FailureFn failure;
     ProgressFn progress;
     QPointer<QWidget> view;
+    quint64 session = 0; // the member's session the call was sent in
     bool upload = false;
     QMap<QString, QByteArray> files;
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
@@ -391,6 +396,7 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
     call->success = std::move(success);
     call->failure = std::move(failure);
     call->view = showHUD;
+    call->session = m_session;
     send(call);
 }
 
@@ -407,6 +413,7 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
     call->progress = std::move(uploadFileProgress);
     call->upload = true;
     call->files = exParam;
+    call->session = m_session;
     send(call);
 }
 
@@ -457,15 +464,50 @@ void CKHttpCommunicate::clearStoredSession()
     CKRequestSerializer& s = self.m_manager->requestSerializer();
     s.setValueForHTTPHeaderField(QString(), QStringLiteral("appID"));
     s.setValueForHTTPHeaderField(QString(), QStringLiteral("appToken"));
-    d.removeObjectForKey(kCookieDefault);
+    d.removeObjectForKey(kPlainCookieDefault);
+    CredentialStore::shared().removeSecret(kSessionCookieSecret);
     self.m_manager->cookieStorage()->deleteCookiesNamed(kSessionCookieName);
+    // Replies still in flight belong to the ended session: they store no cookie.
+    ++self.m_session;
 
     AppState::shared()->resetMemberFields();
 }
 
+void CKHttpCommunicate::moveStoredCookieOutOfDefaults()
+{
+    UserDefaults& d = UserDefaults::standard();
+    if (!d.hasKey(kPlainCookieDefault)) return;
+    const QByteArray plain = d.dataForKey(kPlainCookieDefault);
+    QByteArray session;
+    for (const QByteArray& line : plain.split('\n')) {
+        for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(line)) {
+            if (cookie.name() != kSessionCookieName) continue;
+            session += cookie.toRawForm(QNetworkCookie::Full);
+            session += '\n';
+        }
+    }
+    CredentialStore& secrets = CredentialStore::shared();
+    if (!session.isEmpty() && !secrets.hasSecret(kSessionCookieSecret))
+        secrets.setSecret(kSessionCookieSecret, QString::fromLatin1(session));
+    d.removeObjectForKey(kPlainCookieDefault);
+}
+
+void CKHttpCommunicate::sessionCredentialsLoaded()
+{
+    moveStoredCookieOutOfDefaults();
+    if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)"))
+        applySessionHeaders();
+}
+
+QStringList CKHttpCommunicate::sessionSecretKeys()
+{
+    return {QStringLiteral("rwaToken"), kSessionCookieSecret};
+}
+
 void CKHttpCommunicate::restoreSessionCookie()
 {
-    const QByteArray stored = UserDefaults::standard().dataForKey(kCookieDefault);
+    moveStoredCookieOutOfDefaults();
+    const QByteArray stored = CredentialStore::shared().secret(kSessionCookieSecret).toLatin1();
     if (stored.isEmpty()) return;
     const QUrl base(_str);
     for (const QByteArray& line : stored.split('\n')) {
@@ -483,14 +525,16 @@ void CKHttpCommunicate::storeSessionCookies()
 {
     QByteArray data;
     for (const QNetworkCookie& cookie : m_manager->cookieStorage()->cookiesForUrl(QUrl(_str))) {
+        if (cookie.name() != kSessionCookieName) continue;
         data += cookie.toRawForm(QNetworkCookie::Full);
         data += '\n';
     }
-    UserDefaults& d = UserDefaults::standard();
-    // Written only when it changed: the store writes through to its file.
-    const QVariant current = d.objectForKey(kCookieDefault);
-    if (current.typeId() == QMetaType::QByteArray && current.toByteArray() == data) return;
-    d.setObject(kCookieDefault, data);
+    if (data.isEmpty()) return;
+    CredentialStore& secrets = CredentialStore::shared();
+    // Written only when it changed: the store writes through to its backend.
+    const QString text = QString::fromLatin1(data);
+    if (secrets.secret(kSessionCookieSecret) == text) return;
+    secrets.setSecret(kSessionCookieSecret, text);
 }
 
 // ---- hosts ----------------------------------------------------------------------
@@ -528,6 +572,8 @@ bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& se
 QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url) const
 {
     QNetworkRequest request(url);
+    // The reply's cookies are taken by hand, and only while the session the call was sent in lasts.
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : m_manager->requestSerializer().HTTPRequestHeaders())
         request.setRawHeader(name.toLatin1(), headerValue(value));
     return request;
@@ -613,6 +659,12 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
 {
     if (call->transfer->done) return;
     disarm(call->transfer);
+
+    if (call->session == m_session) {
+        const QVariant cookies = reply->header(QNetworkRequest::SetCookieHeader);
+        if (cookies.isValid())
+            m_manager->cookieStorage()->setCookiesFromUrl(cookies.value<QList<QNetworkCookie>>(), reply->url());
+    }
 
     Outcome outcome;
     if (reply->isOpen()) outcome.body = reply->readAll();
@@ -705,7 +757,7 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
         return;
     }
     if (call->success) {
-        storeSessionCookies();
+        if (call->session == m_session) storeSessionCookies();
         call->success(parseReplyBody(outcome.body));
     }
 }

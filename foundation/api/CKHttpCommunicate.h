@@ -21,6 +21,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -155,7 +156,15 @@ public:
     static void applySessionHeaders();
     // Signs the member out on this device: removes the nine session keys, the session
     // headers, the stored and the live "ECM_ID" cookie, and the member's app-wide fields.
+    // Replies to calls sent before it store no cookie.
     static void clearStoredSession();
+    // The credential-store keys of a session (the token and the session cookie): the
+    // launch reads them once before the stored-session check.
+    static QStringList sessionSecretKeys();
+    // Once those keys are read: moves a session cookie an older version kept in the
+    // plain defaults into the credential store, and sets the session headers of a
+    // stored member.
+    void sessionCredentialsLoaded();
 
     CKSessionManager* HTTPManager() const { return m_manager; }
     QString currentBase() const { return _str; }
@@ -197,12 +206,14 @@ private:
     void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow, bool resendKeepsFailure);
     void restoreSessionCookie();
+    void moveStoredCookieOutOfDefaults();
     void storeSessionCookies();
 
     QString _str;
     CKSessionManager* m_manager = nullptr;
     Scheduler::TaskId m_restoreTask = 0;
     qint64 m_maxBody = kDefaultMaximumBodyBytes;
+    quint64 m_session = 0; // counts log-outs: a call remembers the one it was sent in
 };
 
 } // namespace rwa

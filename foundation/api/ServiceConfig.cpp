@@ -1,5 +1,9 @@
 #include "foundation/api/ServiceConfig.h"
 
+#include <QHostAddress>
+#include <QStringList>
+#include <QUrl>
+
 namespace rwa {
 
 namespace {
@@ -31,6 +35,44 @@ QString ServiceConfig::imageRoot() { return pick(overrides().image, "RWA_IMAGE_R
 QString ServiceConfig::primaryBase() { return apiRoot() + QStringLiteral("/v5"); }
 QString ServiceConfig::backupBase() { return backupRoot() + QStringLiteral("/v5"); }
 QString ServiceConfig::shortVersion() { return QStringLiteral(RWA_SHORT_VERSION); }
+
+namespace {
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+} // namespace
+
+QString ServiceConfig::problemWithRoot(const QString& root, const QString& name)
+{
+    const QUrl url(root, QUrl::StrictMode);
+    if (root.isEmpty() || !url.isValid() || url.host().isEmpty())
+        return QStringLiteral("The %1 root \"%2\" is no valid address.").arg(name, root);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return QString();
+    if (scheme == QLatin1String("http")) {
+        if (isLoopbackHost(url.host())) return QString();
+        return QStringLiteral("The %1 root \"%2\" uses plain http; a host that is not on this machine must be https.")
+            .arg(name, root);
+    }
+    return QStringLiteral("The %1 root \"%2\" uses the scheme \"%3\"; only https (or http on this machine) is allowed.")
+        .arg(name, root, url.scheme());
+}
+
+QString ServiceConfig::problem()
+{
+    const QString roots[][2] = {
+        {apiRoot(), QStringLiteral("service")},
+        {backupRoot(), QStringLiteral("backup")},
+        {imageRoot(), QStringLiteral("image")},
+    };
+    QStringList problems;
+    for (const auto& [root, name] : roots)
+        if (QString p = problemWithRoot(root, name); !p.isNull()) problems << p;
+    return problems.isEmpty() ? QString() : problems.join(QLatin1Char('\n'));
+}
 
 void ServiceConfig::setApiRoot(const QString& root) { overrides().api = root; }
 void ServiceConfig::setBackupRoot(const QString& root) { overrides().backup = root; }

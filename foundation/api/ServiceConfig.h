@@ -14,6 +14,14 @@ struct ServiceConfig {
     static QString backupBase();     // backupRoot() + "/v5"
     static QString shortVersion();   // the app's short version, e.g. "5.0.0"
 
+    // Why the configured roots cannot be used, or a null text when they can: the API,
+    // backup and image roots must be https, or http on the loopback (127.0.0.0/8,
+    // "localhost", ::1) only; any other scheme, a missing host or a plain-HTTP remote
+    // host is refused. The app checks this at start-up and stops when it is not null.
+    static QString problem();
+    // The same check for one root; `name` is how the message calls it.
+    static QString problemWithRoot(const QString& root, const QString& name);
+
     static void setApiRoot(const QString& root);   // empty: back to environment/build default
     static void setBackupRoot(const QString& root);
     static void setImageRoot(const QString& root);

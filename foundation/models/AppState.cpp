@@ -85,6 +85,17 @@ void AppState::resetMemberFields()
     MatchmakerCount = 0;
     PhotoNo = 0;
     dataLoatDict.clear();
+    // Counts, texts and pushes addressed to that member.
+    change1.clear();
+    change2.clear();
+    change3.clear();
+    change4.clear();
+    noticeArray.clear();
+    ToIDNoStr.clear();
+    ToMberIDStr.clear();
+    extras.clear();
+    sendPushMemberNumber = 0;
+    notReaderString.clear();
 }
 
 Window* AppState::window() const

@@ -1,8 +1,10 @@
 #include "platform/core/CredentialStore.h"
 
-#include <QEventLoop>
+#include "platform/core/Scheduler.h"
+
+#include <QPointer>
 #include <memory>
-#include <QTimer>
+#include <utility>
 #include <qt6keychain/keychain.h>
 
 namespace rwa {
@@ -11,67 +13,133 @@ namespace {
 const char* kService = "rwa-client";
 
 bool memoryOnlyRequested() { return qEnvironmentVariable("RWA_CREDENTIALS") == QLatin1String("memory"); }
+
+CredentialStore* g_installed = nullptr;
 } // namespace
+
+// ---- the interface --------------------------------------------------------------------
 
 CredentialStore& CredentialStore::shared()
 {
-    static CredentialStore* s = new CredentialStore();
-    return *s;
+    if (g_installed) return *g_installed;
+    static LocalCredentialStore* local = new LocalCredentialStore();
+    return *local;
 }
 
-CredentialStore::CredentialStore() { m_persistent = !memoryOnlyRequested(); }
+void CredentialStore::install(CredentialStore* impl) { g_installed = impl; }
 
-void CredentialStore::reset()
+void CredentialStore::load(const QStringList& keys, std::function<void()> done)
 {
-    m_cache.clear();
-    m_probed = false;
-    m_persistent = !memoryOnlyRequested();
+    QStringList toRead;
+    for (const QString& key : keys)
+        if (!m_known.contains(key) && !m_reading.contains(key) && !toRead.contains(key)) toRead << key;
+    for (const QString& key : toRead) m_reading.insert(key);
+    if (done) m_waiters.append(std::move(done));
+    const quint64 generation = m_generation;
+    QPointer<CredentialStore> self(this);
+    for (const QString& key : toRead)
+        readFromBackend(key, [self, generation, key](bool found, const QString& value) {
+            if (self) self->answered(generation, key, found, value);
+        });
+    if (toRead.isEmpty()) answered(m_generation, QString(), false, QString()); // nothing new to read
 }
 
-void CredentialStore::loadFromKeychain(const QString& key)
+void CredentialStore::whenLoaded(std::function<void()> fn)
 {
-    if (!m_persistent || m_cache.contains(key)) return;
-    // One blocking read per key and run, bounded: a missing keyring daemon must not hold up the app.
-    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
-    job->setAutoDelete(false);
-    job->setKey(key);
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] { finished = true; loop.quit(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    job->start();
-    guard.start(3000);
-    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        // The job may still answer later; it cleans up after itself then.
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-        job->setAutoDelete(true);
-        m_persistent = false;
+    if (!fn) return;
+    if (!isLoading()) {
+        fn();
         return;
     }
-    std::unique_ptr<QKeychain::ReadPasswordJob> owned(job);
-    if ( (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)) {
-        // No credential store here: keep secrets in memory for this run.
-        m_persistent = false;
-        return;
-    }
-    if (job->error() == QKeychain::NoError) m_cache.insert(key, job->textData());
-    else m_cache.insert(key, QString());
+    m_waiters.append(std::move(fn));
 }
 
-QString CredentialStore::secret(const QString& key) const
+void CredentialStore::answered(quint64 generation, const QString& key, bool found, const QString& value)
 {
-    const_cast<CredentialStore*>(this)->loadFromKeychain(key);
-    return m_cache.value(key);
+    if (generation != m_generation) return; // a read from before a reset
+    if (!key.isEmpty()) {
+        if (!m_reading.remove(key)) return; // answered twice
+        // A value written while the read was in flight is newer than what the read found.
+        if (!m_known.contains(key)) {
+            m_known.insert(key);
+            if (found) m_cache.insert(key, value);
+        }
+    }
+    if (!m_reading.isEmpty()) return;
+    const QList<std::function<void()>> waiters = std::exchange(m_waiters, {});
+    for (const auto& fn : waiters) fn();
+    emit loaded();
 }
 
-bool CredentialStore::hasSecret(const QString& key) const { return !secret(key).isNull(); }
+QString CredentialStore::secret(const QString& key) const { return m_cache.value(key); }
 
 void CredentialStore::setSecret(const QString& key, const QString& value)
 {
-    m_cache.insert(key, value.isNull() ? QString(QLatin1String("")) : value);
+    const QString text = value.isNull() ? QString(QLatin1String("")) : value;
+    m_known.insert(key);
+    m_cache.insert(key, text);
+    writeToBackend(key, text);
+}
+
+void CredentialStore::removeSecret(const QString& key)
+{
+    m_known.insert(key);
+    m_cache.remove(key);
+    removeFromBackend(key);
+}
+
+void CredentialStore::reset()
+{
+    ++m_generation;
+    m_cache.clear();
+    m_known.clear();
+    m_reading.clear();
+    m_waiters.clear();
+    resetBackend();
+}
+
+// ---- the local form -------------------------------------------------------------------
+
+LocalCredentialStore::LocalCredentialStore() { m_persistent = !memoryOnlyRequested(); }
+
+void LocalCredentialStore::resetBackend() { m_persistent = !memoryOnlyRequested(); }
+
+void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
+{
+    if (!m_persistent) {
+        done(false, QString());
+        return;
+    }
+    // One answer per read: the job's, or the guard's when the keychain keeps silent.
+    auto answer = std::make_shared<ReadDone>(std::move(done));
+    QPointer<LocalCredentialStore> self(this);
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
+    job->setAutoDelete(true);
+    job->setKey(key);
+    const Scheduler::TaskId guard = Scheduler::shared().after(kReadGuardMs, [self, answer] {
+        if (!*answer) return;
+        if (self) self->m_persistent = false; // no keychain for this run: memory only
+        const ReadDone fn = std::exchange(*answer, ReadDone());
+        fn(false, QString());
+    }, this);
+    connect(job, &QKeychain::Job::finished, this, [self, answer, guard](QKeychain::Job* finished) {
+        Scheduler::shared().cancel(guard);
+        if (!*answer || !self) return;
+        const ReadDone fn = std::exchange(*answer, ReadDone());
+        const auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+        if (read->error() == QKeychain::NoError) {
+            fn(true, read->textData());
+            return;
+        }
+        // Not found is an answer; any other error means no keychain here: memory for this run.
+        if (read->error() != QKeychain::EntryNotFound) self->m_persistent = false;
+        fn(false, QString());
+    });
+    job->start();
+}
+
+void LocalCredentialStore::writeToBackend(const QString& key, const QString& value)
+{
     if (!m_persistent) return;
     auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
     job->setAutoDelete(true);
@@ -80,9 +148,8 @@ void CredentialStore::setSecret(const QString& key, const QString& value)
     job->start();
 }
 
-void CredentialStore::removeSecret(const QString& key)
+void LocalCredentialStore::removeFromBackend(const QString& key)
 {
-    m_cache.insert(key, QString());
     if (!m_persistent) return;
     auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
     job->setAutoDelete(true);

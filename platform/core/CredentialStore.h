@@ -1,34 +1,89 @@
 #pragma once
-// Secrets (the session token) live in the operating system's credential store,
-// never in the plain defaults file. Where no credential store can be reached
-// (headless machines, CI) or RWA_CREDENTIALS=memory is set, they live in memory
-// for the run only.
+// Secrets (the session token, the session cookie) live in the operating system's
+// credential store, never in the plain defaults file.
+//
+// Reading is asynchronous and never blocks the main thread: the launch asks for the
+// keys it needs once (load), and every later read (secret) answers from what has
+// arrived. A key whose read has not answered yet reads as absent. Writes go to the
+// memory copy at once and to the backend in the background.
+//
+// The store follows the kit pattern: shared() is the installed implementation, or the
+// local form (LocalCredentialStore) when none is installed; tests install a driver.
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace rwa {
 
 class CredentialStore : public QObject {
     Q_OBJECT
 public:
-    static CredentialStore& shared();
+    using ReadDone = std::function<void(bool found, const QString& value)>;
 
-    QString secret(const QString& key) const;   // null text when absent
-    bool hasSecret(const QString& key) const;
+    static CredentialStore& shared();
+    // A test (or the run command) installs its driver; nullptr restores the local form.
+    static void install(CredentialStore* impl);
+
+    // Reads the keys from the backend, once each; `done` runs on the main thread when
+    // every read has answered (at once when nothing is left to read).
+    void load(const QStringList& keys, std::function<void()> done = {});
+    // Runs `fn` now when no read is in flight, else when the last one answers.
+    void whenLoaded(std::function<void()> fn);
+    bool isLoading() const { return !m_reading.isEmpty(); }
+    bool isKnown(const QString& key) const { return m_known.contains(key); }
+
+    QString secret(const QString& key) const;   // null text when absent or not read yet; never waits
+    bool hasSecret(const QString& key) const { return !secret(key).isNull(); }
     void setSecret(const QString& key, const QString& value);
     void removeSecret(const QString& key);
 
-    bool isPersistent() const { return m_persistent; }
-    // Drops everything held in memory and re-reads the backend (tests, account switch).
+    // Whether secrets outlive the run (false: memory only).
+    virtual bool isPersistent() const = 0;
+    // Drops everything held in memory and every read in flight (tests, account switch).
     void reset();
 
+signals:
+    void loaded();
+
+protected:
+    CredentialStore() = default;
+    // The backend. A read answers through `done`, now or later, on the main thread.
+    virtual void readFromBackend(const QString& key, ReadDone done) = 0;
+    virtual void writeToBackend(const QString& key, const QString& value) = 0;
+    virtual void removeFromBackend(const QString& key) = 0;
+    virtual void resetBackend() {}
+
 private:
-    CredentialStore();
-    void loadFromKeychain(const QString& key);
-    bool m_persistent = false;
-    bool m_probed = false;
+    void answered(quint64 generation, const QString& key, bool found, const QString& value);
+
     QHash<QString, QString> m_cache;
+    QSet<QString> m_known;    // keys read, written or removed this run
+    QSet<QString> m_reading;  // keys whose read is in flight
+    QList<std::function<void()>> m_waiters;
+    quint64 m_generation = 0;
+};
+
+// The local form: the desktop keychain through QtKeychain, or memory only when
+// RWA_CREDENTIALS=memory is set or no keychain service answers (headless machines, CI).
+class LocalCredentialStore : public CredentialStore {
+    Q_OBJECT
+public:
+    static constexpr qint64 kReadGuardMs = 3000; // a keychain that has not answered by then is given up for the run
+
+    LocalCredentialStore();
+    bool isPersistent() const override { return m_persistent; }
+
+protected:
+    void readFromBackend(const QString& key, ReadDone done) override;
+    void writeToBackend(const QString& key, const QString& value) override;
+    void removeFromBackend(const QString& key) override;
+    void resetBackend() override;
+
+private:
+    bool m_persistent = false;
 };
 
 } // namespace rwa
