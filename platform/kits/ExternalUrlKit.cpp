@@ -1,13 +1,13 @@
 #include "platform/kits/ExternalUrlKit.h"
 
+#include "platform/kits/KitSlot.h"
+
 #include <QDesktopServices>
 #include <QRegularExpression>
 
 namespace rwa {
 
 namespace {
-ExternalUrlKit* g_installed = nullptr;
-
 bool isDialable(const QString& number)
 {
     static const QRegularExpression dialable(QStringLiteral("^[0-9+*#,;()\\- ]*[0-9][0-9+*#,;()\\- ]*$"));
@@ -15,14 +15,9 @@ bool isDialable(const QString& number)
 }
 } // namespace
 
-ExternalUrlKit& ExternalUrlKit::shared()
-{
-    if (g_installed) return *g_installed;
-    static LocalExternalUrlKit local;
-    return local;
-}
+ExternalUrlKit& ExternalUrlKit::shared() { return KitSlot<ExternalUrlKit, LocalExternalUrlKit>::shared(); }
 
-void ExternalUrlKit::install(ExternalUrlKit* impl) { g_installed = impl; }
+void ExternalUrlKit::install(ExternalUrlKit* impl) { KitSlot<ExternalUrlKit, LocalExternalUrlKit>::install(impl); }
 
 bool ExternalUrlKit::isHandedOn(const QUrl& url)
 {

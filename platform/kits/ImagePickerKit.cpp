@@ -1,6 +1,7 @@
 #include "platform/kits/ImagePickerKit.h"
 
 #include "platform/core/Scheduler.h"
+#include "platform/kits/KitSlot.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -12,20 +13,14 @@
 namespace rwa {
 
 namespace {
-ImagePickerKit* g_installed = nullptr;
-
-// Pictures bigger than this are refused: a picked photo is shown and uploaded, never printed.
+// Pictures larger than this on a side are refused: a broken or hostile file must not
+// make the app decode gigabytes.
 constexpr int kMaxPictureSide = 8000;
 } // namespace
 
-ImagePickerKit& ImagePickerKit::shared()
-{
-    if (g_installed) return *g_installed;
-    static LocalImagePickerKit local;
-    return local;
-}
+ImagePickerKit& ImagePickerKit::shared() { return KitSlot<ImagePickerKit, LocalImagePickerKit>::shared(); }
 
-void ImagePickerKit::install(ImagePickerKit* impl) { g_installed = impl; }
+void ImagePickerKit::install(ImagePickerKit* impl) { KitSlot<ImagePickerKit, LocalImagePickerKit>::install(impl); }
 
 void ImagePickerKit::answer(QObject* context, const Done& done, Result result)
 {

@@ -1,6 +1,7 @@
 #include "platform/kits/NotificationPermissionKit.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/kits/KitSlot.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace rwa {
 
 namespace {
-NotificationPermissionKit* g_installed = nullptr;
-
 struct Switch {
     NotificationPermissionKit::Type type;
     const char* key;
@@ -34,14 +33,9 @@ bool readSwitch(const QSettings& record, const char* key)
 }
 } // namespace
 
-NotificationPermissionKit& NotificationPermissionKit::shared()
-{
-    if (g_installed) return *g_installed;
-    static LocalNotificationPermissionKit local;
-    return local;
-}
+NotificationPermissionKit& NotificationPermissionKit::shared() { return KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::shared(); }
 
-void NotificationPermissionKit::install(NotificationPermissionKit* impl) { g_installed = impl; }
+void NotificationPermissionKit::install(NotificationPermissionKit* impl) { KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::install(impl); }
 
 LocalNotificationPermissionKit::LocalNotificationPermissionKit(const QString& recordPath) : m_recordPath(recordPath) {}
 

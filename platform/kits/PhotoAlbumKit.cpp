@@ -1,5 +1,7 @@
 #include "platform/kits/PhotoAlbumKit.h"
 
+#include "platform/kits/KitSlot.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -9,18 +11,12 @@
 namespace rwa {
 
 namespace {
-PhotoAlbumKit* g_installed = nullptr;
 constexpr int kMaxNameTries = 1000;
 } // namespace
 
-PhotoAlbumKit& PhotoAlbumKit::shared()
-{
-    if (g_installed) return *g_installed;
-    static LocalPhotoAlbumKit local;
-    return local;
-}
+PhotoAlbumKit& PhotoAlbumKit::shared() { return KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::shared(); }
 
-void PhotoAlbumKit::install(PhotoAlbumKit* impl) { g_installed = impl; }
+void PhotoAlbumKit::install(PhotoAlbumKit* impl) { KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::install(impl); }
 
 LocalPhotoAlbumKit::LocalPhotoAlbumKit(const QString& picturesDir) : m_picturesDir(picturesDir) {}
 
