@@ -34,8 +34,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <memory>
+
+// In sanitizer builds: the web engine's own library frees some of its objects through
+// a base of another size; the sanitizer is told not to stop the run there.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 namespace {
 
@@ -166,6 +171,12 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
     }
+    // The web views' engine: no GPU process; the sandbox stays on except as root, where
+    // the engine refuses to start with it. Shared GL contexts must be asked for before
+    // the application exists. The engine itself starts only when the first web view is made.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(argc, argv);
 
     // The road starts as a visitor: a data folder of its own unless one is given.

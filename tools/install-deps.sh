@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
-  qtkeychain-qt6-dev qt6-multimedia-dev
+  qtkeychain-qt6-dev qt6-multimedia-dev qt6-webengine-dev
   libsqlite3-dev
   libcpp-httplib-dev libssl-dev
   libzxing-dev

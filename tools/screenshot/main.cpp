@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+// In sanitizer builds: the web engine's own library frees some of its objects through
+// a base of another size; the sanitizer is told not to stop the run there.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 namespace {
 
 int usage()
@@ -50,6 +54,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
+    // Web view scenes: the engine without a GPU or a sandbox, shared GL contexts set
+    // before the application exists.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Scenes never touch the member's real data.
     QTemporaryDir data;

@@ -1,0 +1,62 @@
+#pragma once
+// The image picker: the member takes a picture with the camera or chooses one from the
+// photo library; the caller gets the picture, or learns that the member cancelled.
+// The answer always comes on a later turn of the main queue (through the Scheduler),
+// and is dropped when the caller's context object is gone.
+//
+// Local form: a file dialog for pictures (for either source). Without a display
+// (offscreen) there is no one to choose, so it picks from sample pictures it draws
+// itself, a different one each time. Tests install ImagePickerKitDriver.
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace rwa {
+
+class ImagePickerKit : public QObject {
+    Q_OBJECT
+public:
+    enum class Source { Camera, PhotoLibrary };
+
+    struct Result {
+        Source source = Source::PhotoLibrary;
+        bool cancelled = true;
+        QImage image; // upright; null when cancelled
+    };
+    using Done = std::function<void(const Result&)>;
+
+    static ImagePickerKit& shared();
+    static void install(ImagePickerKit* impl);
+
+    virtual bool isSourceAvailable(Source source) const = 0;
+    // Starts a pick from `source` over `parent`; `done` gets the answer unless `context`
+    // went first. False (and no answer) when the source is not available.
+    virtual bool pick(Source source, QWidget* parent, QObject* context, Done done) = 0;
+
+protected:
+    // Hands an answer to a caller on the next turn of the main queue.
+    static void answer(QObject* context, const Done& done, Result result);
+};
+
+class LocalImagePickerKit : public ImagePickerKit {
+    Q_OBJECT
+public:
+    bool isSourceAvailable(Source source) const override;
+    bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+
+    // Whether there is a display to show a file dialog on.
+    static bool hasDisplay();
+    // The sample picture number `index` (they repeat after a few).
+    static QImage samplePicture(int index);
+    static int sampleCount();
+    // Reads a picture file, upright; null when it is not a picture.
+    static QImage readPicture(const QString& path);
+
+private:
+    int m_nextSample = 0;
+};
+
+} // namespace rwa

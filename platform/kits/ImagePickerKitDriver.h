@@ -1,0 +1,41 @@
+#pragma once
+// The image picker's test driver: records each pick and answers with scripted pictures
+// or cancels, in order. A pick with no answer scripted waits for the next one.
+#include "platform/kits/ImagePickerKit.h"
+
+#include <QList>
+#include <deque>
+#include <optional>
+
+namespace rwa {
+
+class ImagePickerKitDriver : public ImagePickerKit {
+    Q_OBJECT
+public:
+    void scriptPick(const QImage& image);
+    void scriptCancel();
+    void setSourceAvailable(Source source, bool available);
+
+    bool isSourceAvailable(Source source) const override;
+    bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+
+    QList<Source> requests() const { return m_requests; }
+    bool isWaiting() const { return m_waiting.has_value(); }
+
+private:
+    struct Pending {
+        Source source;
+        QPointer<QObject> context;
+        bool hasContext;
+        Done done;
+    };
+    void deliver(const Pending& to, const std::optional<QImage>& image);
+
+    std::deque<std::optional<QImage>> m_script; // nullopt: cancel
+    std::optional<Pending> m_waiting;
+    QList<Source> m_requests;
+    bool m_cameraAvailable = true;
+    bool m_libraryAvailable = true;
+};
+
+} // namespace rwa

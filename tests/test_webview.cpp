@@ -1,0 +1,257 @@
+// The web view on the real web engine, offscreen: pages served by the service double
+// on loopback, a dead address, HTML texts with JavaScript off and on, base addresses,
+// history, the rendered picture, and "tel:" addresses going to the external URL kit.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "platform/kits/ExternalUrlKitDriver.h"
+#include "platform/views/WebView.h"
+#include "servicedouble/ServiceDouble.h"
+#include "tests/support/TestEnv.h"
+
+// The web engine's own library frees some of its objects through a base of another
+// size; that is its business, not this code's, so the sanitizer is told not to stop there.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
+using namespace rwa;
+using rwa::test::waitFor;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QUrl& u, std::ostream* os) { *os << u.toString().toStdString(); }
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string page(const std::string& title, const std::string& body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+// Pixels of the page picture within a small distance of `colour`.
+int pixelsNear(const QImage& picture, QColor colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            if (std::abs(qRed(p) - colour.red()) <= 6 && std::abs(qGreen(p) - colour.green()) <= 6 &&
+                std::abs(qBlue(p) - colour.blue()) <= 6)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int nonWhitePixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xffffff) != 0xffffff) ++count;
+    }
+    return count;
+}
+
+// First in the file, so that no web view was made before it in this process.
+TEST(WebEngineStartUp, EngineStartsWithTheFirstWebView)
+{
+    EXPECT_FALSE(WebView::isEngineStarted());
+    {
+        WebView view;
+    }
+    EXPECT_TRUE(WebView::isEngineStarted());
+}
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(service.start(), 0);
+        ExternalUrlKit::install(&urls);
+        view = std::make_unique<WebView>();
+        view->resize(375, 667);
+        view->show();
+        connectSpies();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ExternalUrlKit::install(nullptr);
+        service.stop();
+    }
+
+    void connectSpies()
+    {
+        QObject::connect(view.get(), &WebView::loadStarted, [this] { events << QStringLiteral("start"); });
+        QObject::connect(view.get(), &WebView::loadFinished, [this] { events << QStringLiteral("finish"); });
+        QObject::connect(view.get(), &WebView::loadFailed, [this](const QString& error) {
+            events << QStringLiteral("fail");
+            errors << error;
+        });
+    }
+
+    // Waits until the current load ended either way.
+    bool waitForLoadEnd(int ends = 1)
+    {
+        return waitFor([&] { return events.count(QStringLiteral("finish")) + events.count(QStringLiteral("fail")) >= ends; },
+                       kLoadTimeoutMs);
+    }
+
+    QUrl served(const std::string& target) const { return QUrl(qs(service.root() + target)); }
+
+    dbl::ServiceDouble service;
+    ExternalUrlKitDriver urls;
+    std::unique_ptr<WebView> view;
+    QStringList events;
+    QStringList errors;
+};
+
+TEST_F(WebViewTest, PageFromTheServiceReportsStartThenFinishAndItsTitle)
+{
+    service.serveFile("/v5/rwainfo/about", "text/html; charset=utf-8",
+                      page("我们的故事", "<h1>珂维</h1><p>真真实实的相亲约会平台</p>"));
+    ASSERT_FALSE(view->canGoBack());
+    view->loadUrl(served("/v5/rwainfo/about?RWAInformation=6"));
+    ASSERT_TRUE(waitForLoadEnd());
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("start"), QStringLiteral("finish")}));
+    EXPECT_EQ(view->title(), QStringLiteral("我们的故事"));
+    EXPECT_FALSE(view->isLoading());
+    const auto requests = service.requestsTo("/v5/rwainfo/about");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().param("RWAInformation"), "6");
+    EXPECT_TRUE(urls.opened().isEmpty());
+}
+
+TEST_F(WebViewTest, DeadAddressReportsFailureWithTheError)
+{
+    const int deadPort = dbl::ServiceDouble::unusedPort();
+    view->loadUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/v5/rwainfo/about").arg(deadPort)));
+    ASSERT_TRUE(waitForLoadEnd());
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("start"), QStringLiteral("fail")}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.front().isEmpty());
+    EXPECT_EQ(view->lastError(), errors.front());
+    EXPECT_NE(view->lastErrorCode(), 0);
+    EXPECT_FALSE(view->isLoading());
+}
+
+TEST_F(WebViewTest, HistoryGoesBackToTheEarlierPage)
+{
+    service.serveFile("/one", "text/html", page("one", "<p>first</p>"));
+    service.serveFile("/two", "text/html", page("two", "<p>second</p>"));
+    view->loadUrl(served("/one"));
+    ASSERT_TRUE(waitForLoadEnd(1));
+    EXPECT_FALSE(view->canGoBack());
+    view->loadUrl(served("/two"));
+    ASSERT_TRUE(waitForLoadEnd(2));
+    EXPECT_EQ(view->title(), QStringLiteral("two"));
+    ASSERT_TRUE(view->canGoBack());
+
+    view->goBack();
+    ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("one") && !view->isLoading(); }, kLoadTimeoutMs));
+    EXPECT_EQ(view->url().path(), QStringLiteral("/one"));
+    EXPECT_FALSE(view->canGoBack());
+    EXPECT_TRUE(view->canGoForward());
+}
+
+// An HTML text whose script would retitle the page: it runs only with JavaScript on.
+TEST_F(WebViewTest, ScriptsOfAnHtmlTextRunOnlyWithJavaScriptOn)
+{
+    const struct {
+        bool javaScript;
+        QString title;
+    } cases[] = {{false, QStringLiteral("as written")}, {true, QStringLiteral("set by script")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.javaScript ? "JavaScript on" : "JavaScript off");
+        auto fresh = std::make_unique<WebView>();
+        fresh->resize(375, 667);
+        fresh->show();
+        fresh->setJavaScriptEnabled(c.javaScript);
+        EXPECT_EQ(fresh->javaScriptEnabled(), c.javaScript);
+        bool ended = false;
+        QObject::connect(fresh.get(), &WebView::loadFinished, [&] { ended = true; });
+        QObject::connect(fresh.get(), &WebView::loadFailed, [&] { ended = true; });
+        fresh->loadHtml(QStringLiteral("<html><head><title>as written</title></head><body>"
+                                       "<script>document.title = 'set by script';</script></body></html>"));
+        ASSERT_TRUE(waitFor([&] { return ended; }, kLoadTimeoutMs));
+        rwa::test::processEvents(20);
+        EXPECT_EQ(fresh->title(), c.title);
+    }
+}
+
+TEST_F(WebViewTest, HtmlTextResolvesItsPicturesAgainstTheBaseAddress)
+{
+    service.serveFile("/base/pic.png", "image/png", std::string());
+    view->loadHtml(QStringLiteral("<html><body><img src=\"pic.png\" width=10 height=10></body></html>"),
+                   served("/base/"));
+    ASSERT_TRUE(waitForLoadEnd());
+    EXPECT_EQ(events.last(), QStringLiteral("finish"));
+    EXPECT_TRUE(service.waitForRequests(1, kLoadTimeoutMs));
+    EXPECT_EQ(service.requestsTo("/base/pic.png").size(), 1u);
+
+    // Without a base address the same text asks the service for no picture.
+    service.clearRequests();
+    view->loadHtml(QStringLiteral("<html><body><img src=\"pic.png\" width=10 height=10></body></html>"));
+    ASSERT_TRUE(waitForLoadEnd(2));
+    EXPECT_EQ(events.last(), QStringLiteral("finish"));
+    rwa::test::processEvents(20);
+    for (const auto& request : service.requests()) EXPECT_EQ(request.path.find("pic.png"), std::string::npos) << request.path;
+}
+
+TEST_F(WebViewTest, GrabShowsTheRenderedPage)
+{
+    const QColor block(0xf7, 0xaa, 0xa5);
+    view->loadHtml(QStringLiteral("<html><body style=\"margin:0;background:white\">"
+                                  "<div style=\"width:200px;height:100px;background:#f7aaa5\"></div></body></html>"));
+    ASSERT_TRUE(waitForLoadEnd());
+    // The first frame follows the end of the load.
+    EXPECT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), block) >= 200 * 100 * 9 / 10; }, kLoadTimeoutMs));
+    const QImage picture = view->grabPage();
+    EXPECT_EQ(picture.size(), QSize(375, 667) * picture.devicePixelRatio());
+    EXPECT_LT(nonWhitePixels(picture), picture.width() * picture.height() / 2) << "only the block is coloured";
+}
+
+TEST_F(WebViewTest, PhoneAddressesGoToTheDesktopNotThePage)
+{
+    view->loadUrl(QUrl(QStringLiteral("tel:4008123456")));
+    rwa::test::processEvents(10);
+    EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:4008123456"))}));
+    EXPECT_TRUE(events.isEmpty()) << "nothing is loaded";
+}
+
+// A call link in a page reaches the desktop when the member clicks it, never from the
+// page's own script.
+TEST_F(WebViewTest, CallLinksOfAPageNeedTheMembersClick)
+{
+    const QColor link(0x57, 0xbb, 0xd9);
+    view->loadHtml(QStringLiteral("<html><body style=\"margin:0\"><a id=\"c\" href=\"tel:10086\" style=\"display:block;"
+                                  "width:375px;height:300px;background:#57bbd9\">call</a>"
+                                  "<a id=\"x\" href=\"weixin://dl/chat\">app</a>"
+                                  "<script>document.getElementById('c').click();"
+                                  "document.getElementById('x').click();</script></body></html>"));
+    ASSERT_TRUE(waitForLoadEnd());
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
+    rwa::test::processEvents(20);
+    EXPECT_TRUE(urls.opened().isEmpty()) << "the script's clicks start nothing";
+
+    QWidget* target = view->childAt(QPoint(100, 100));
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+    ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
+    EXPECT_EQ(urls.opened(), (QList<QUrl>{QUrl(QStringLiteral("tel:10086"))}));
+}
+
+} // namespace
