@@ -1,8 +1,10 @@
 #include "platform/views/Window.h"
 
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/ViewController.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace rwa {
@@ -24,7 +26,7 @@ Window::Window(QWidget* parent) : QWidget(parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(Application::mainScreenSize());
+    setFixedSize(Application::mainScreenSize());
     Application::shared().registerWindow(this);
 }
 
@@ -110,6 +112,20 @@ void Window::resizeEvent(QResizeEvent* e)
         if (w && w->property("rwaFillsWindow").toBool()) w->setGeometry(rect());
     }
     if (m_root && m_root->isViewLoaded()) m_root->view()->setGeometry(rect());
+}
+
+void Window::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape && desktop::goBack(this)) {
+        e->accept();
+        return;
+    }
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && desktop::submit(this, focusWidget())) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 Application& Application::shared()
