@@ -82,6 +82,9 @@ std::string toJson(const QJsonObject& o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// A member request: answered with `reply` only for a signed-in member (see "sessions" below).
+void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply);
+
 QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
 {
     const int n = m.number;
@@ -345,7 +348,6 @@ Reply withoutSession()
     return r;
 }
 
-// A member request: answered with `reply` only for a signed-in member.
 void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply)
 {
     service.onHandler(method, path, [reply = std::move(reply)](const Request& r) {
