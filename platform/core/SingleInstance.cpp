@@ -42,33 +42,28 @@ bool SingleInstance::isRunning() const { return m_server && m_server->isListenin
 SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString* error, int timeoutMs)
 {
     if (isRunning()) return Role::Running;
-    // Twice: a start that ends between our failed listen and our hand-over frees the name.
+    // First ask: listening with access options puts a new socket file over an existing
+    // one, so the name is only taken when nothing answers on it. Twice: a start that
+    // ends between our failed hand-over and our listening frees the name.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        bool reached = false;
+        if (send(arguments, error, timeoutMs, &reached)) return Role::HandedOver;
+        if (reached) return Role::Failed; // an app answers but did not take the arguments
         if (listen()) return Role::Running;
-        if (handOver(arguments, error, timeoutMs)) return Role::HandedOver;
     }
     return Role::Failed;
 }
 
 bool SingleInstance::listen()
 {
+    // Nothing answered on the name: a socket file left by an app that ended without
+    // cleaning up is removed.
+    QLocalServer::removeServer(m_name);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption); // only this user may connect
     if (!server->listen(m_name)) {
-        // A socket file left by an app that ended without cleaning up: take it over,
-        // unless an app still answers on it.
-        QLocalSocket probe;
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(m_name);
-        if (!server->listen(m_name)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     m_server = server;
     connect(server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
@@ -77,12 +72,19 @@ bool SingleInstance::listen()
 
 bool SingleInstance::handOver(const QStringList& arguments, QString* error, int timeoutMs)
 {
+    return send(arguments, error, timeoutMs, nullptr);
+}
+
+bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, bool* reached)
+{
+    if (reached) *reached = false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs)) {
         if (error) *error = QStringLiteral("no running app answers on %1").arg(m_name);
         return false;
     }
+    if (reached) *reached = true;
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
     if (message.size() > kMaxMessageBytes) {
         if (error) *error = QStringLiteral("the arguments are too long");

@@ -42,6 +42,8 @@ signals:
 
 private:
     bool listen();
+    // Hands the arguments over; *reached tells whether a running app answered at all.
+    bool send(const QStringList& arguments, QString* error, int timeoutMs, bool* reached);
     void acceptConnections();
 
     QString m_name;

@@ -35,9 +35,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     // Escape and Enter that no field took (see DesktopKeys.h).
     void keyPressEvent(QKeyEvent* e) override;
+    // Notes the text field a key press went to (it may give up the focus on Enter).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // The window keeps the phone's size: maximised or full screen it goes back to normal.
+    void changeEvent(QEvent* e) override;
 
 private:
     QPointer<ViewController> m_root;
+    QPointer<QWidget> m_keyField;
 };
 
 class Application : public QObject {
