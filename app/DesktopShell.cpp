@@ -14,14 +14,19 @@ namespace rwa::shell {
 
 namespace {
 
-// Watches a window's paint events; after the first one has been handled, quits.
+// Watches the paint events of a window and everything in it (a screen that covers the
+// whole window paints in its place); after the first one, quits.
 class FirstFrameQuit : public QObject {
 public:
-    explicit FirstFrameQuit(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit FirstFrameQuit(QWidget* window) : QObject(window), m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
             m_seen = true;
             // Quit once the frame this paint belongs to is done.
             Scheduler::shared().async([] { QCoreApplication::quit(); }, this);
@@ -30,6 +35,7 @@ public:
     }
 
 private:
+    QPointer<QWidget> m_window;
     bool m_seen = false;
 };
 

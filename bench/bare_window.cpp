@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Hello"), &window), 0, Qt::AlignCenter);
     FirstFrameQuit quit;
-    if (app.arguments().contains(QStringLiteral("--exit-on-first-frame"))) window.installEventFilter(&quit);
+    // Any paint in the window counts (as for rwa_app).
+    if (app.arguments().contains(QStringLiteral("--exit-on-first-frame"))) app.installEventFilter(&quit);
     window.show();
     return app.exec();
 }
