@@ -5,11 +5,17 @@
 //   rwa_app --launch-push '<json>' runs it as if launched by that push
 //   rwa_app --push '<json>'       sends a push to the running app and exits
 //                                 (see PushKit::handlePayload for the shapes)
+//   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
+//                                 frame (start-up measurements)
+//
+// The app runs once per user: a later start hands its arguments to the running
+// app, which brings its window forward, and ends.
 //
 // With RWA_SHOTS_DIR set (offscreen, no display) it walks the road from the launch
 // advertisement through the landing screen and the phone sign-in with the sample
 // account to the tab bar, writes a PNG of each screen to that folder and exits.
 #include "app/AppDelegate.h"
+#include "app/DesktopShell.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
@@ -17,6 +23,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
@@ -52,11 +59,13 @@ const char* argValue(int argc, char** argv, const char* flag)
     return nullptr;
 }
 
-int sendPush(int argc, char** argv, const char* json)
+// `rwa_app --push <json>`: hands the push to the running app.
+int sendPush(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString error;
-    if (!rwa::PushKit::sendToRunningApp(QByteArray(json), &error)) {
+    rwa::SingleInstance running;
+    if (!running.handOver(app.arguments().mid(1), &error)) {
         std::fprintf(stderr, "push not delivered: %s\n", qPrintable(error));
         return 1;
     }
@@ -163,7 +172,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (const char* json = argValue(argc, argv, "--push")) return sendPush(argc, argv, json);
+    if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
 
     const QString shotsDir = qEnvironmentVariable("RWA_SHOTS_DIR");
     const bool road = !shotsDir.isEmpty();
@@ -178,6 +187,23 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(argc, argv);
+    const QStringList arguments = qapp.arguments().mid(1);
+
+    // One app per user: a later start hands over its arguments and ends.
+    rwa::SingleInstance instance;
+    if (!road) {
+        QString error;
+        switch (instance.start(arguments, &error)) {
+        case rwa::SingleInstance::Role::HandedOver:
+            std::printf("the app is already running: its window comes forward\n");
+            return 0;
+        case rwa::SingleInstance::Role::Failed:
+            std::fprintf(stderr, "could not start or reach the running app: %s\n", qPrintable(error));
+            return 1;
+        case rwa::SingleInstance::Role::Running:
+            break;
+        }
+    }
 
     // The road starts as a visitor: a data folder of its own unless one is given.
     std::unique_ptr<QTemporaryDir> roadData;
@@ -225,7 +251,13 @@ int main(int argc, char** argv)
 
     // The window, then the launch.
     rwa::Window window;
-    window.setWindowTitle(QStringLiteral("珂维约会"));
+    rwa::shell::applyIdentity(&window);
+    QObject::connect(&instance, &rwa::SingleInstance::argumentsReceived, &window, [&window](const QStringList& args) {
+        QString error;
+        if (!rwa::shell::takeHandOver(&window, args, &error))
+            std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
+    });
+    if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
     rwa::AppDelegate* app = rwa::AppDelegate::shared();
     app->setWindow(&window);
     const QVariantMap launchOptions = push.launchOptions();

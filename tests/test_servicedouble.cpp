@@ -2,6 +2,7 @@
 #include "servicedouble/ServiceDouble.h"
 
 #include "servicedouble/HttpLib.h"
+#include "servicedouble/SampleData.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -317,13 +318,15 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
 {
     service.loadSampleData(service.root() + "/img");
 
+    const SampleAccount& me = sampleAccount();
+    const httplib::Headers session = {{"appID", std::to_string(me.memberId)}, {"appToken", me.token}};
     const std::pair<std::string, QString> lists[] = {
         {"/v5/Dating/MemberDatingJson?MemberID=1", "dating"},
         {"/v5/Dating/GetMYMMatch?DeviceToken=x&Sex=1", "MYM"},
     };
     for (const auto& [target, key] : lists) {
         SCOPED_TRACE(target);
-        auto res = send("GET", target);
+        auto res = send("GET", target, {}, {}, session);
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200);
         const auto reply = parseObject(res->body);
@@ -356,7 +359,7 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
     }
 
     // Every photo path is served as a PNG under the image root's path.
-    auto res = send("GET", "/v5/Dating/MemberDatingJson");
+    auto res = send("GET", "/v5/Dating/MemberDatingJson", {}, {}, session);
     ASSERT_TRUE(res);
     int photos = 0;
     for (const auto& v : parseObject(res->body).value("dating").toArray()) {
@@ -374,4 +377,60 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
         }
     }
     EXPECT_GE(photos, 12);
+}
+
+TEST(SampleDataPictures, AreDrawnOnFirstRequestOnceForEveryDouble)
+{
+    ServiceDouble a, b;
+    ASSERT_GT(a.start(), 0);
+    ASSERT_GT(b.start(), 0);
+    const size_t before = samplePicturesDrawn();
+    a.loadSampleData(a.root() + "/img");
+    b.loadSampleData(b.root() + "/img");
+    EXPECT_EQ(samplePicturesDrawn(), before) << "installing the sample data draws no picture";
+
+    // (The member photos are fetched by the test above, the member's own photo by the one below.)
+    for (const std::string& path : {sampleAdvertisementPath()}) {
+        SCOPED_TRACE(path);
+        httplib::Client ca("127.0.0.1", a.port()), cb("127.0.0.1", b.port());
+        const size_t drawnBefore = samplePicturesDrawn();
+        auto first = ca.Get("/img" + path);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->status, 200);
+        EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
+        QImage decoded;
+        EXPECT_TRUE(decoded.loadFromData(QByteArray::fromStdString(first->body), "PNG"));
+        EXPECT_FALSE(decoded.isNull());
+        EXPECT_EQ(samplePicturesDrawn(), drawnBefore + 1) << "drawn on its first request";
+
+        // The same picture again, and from the other double: the same bytes, not drawn again.
+        auto again = ca.Get("/img" + path);
+        auto other = cb.Get("/img" + path);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(again->body, first->body);
+        EXPECT_EQ(other->body, first->body);
+        EXPECT_EQ(samplePicturesDrawn(), drawnBefore + 1);
+    }
+}
+
+TEST(SampleDataPictures, ConcurrentFirstRequestsDrawOnce)
+{
+    ServiceDouble a;
+    ASSERT_GT(a.start(), 0);
+    a.loadSampleData(a.root() + "/img");
+    const std::string path = "/img" + sampleAccount().mainPhoto;
+    const size_t before = samplePicturesDrawn();
+    std::vector<std::future<std::string>> bodies;
+    for (int i = 0; i < 6; ++i)
+        bodies.push_back(std::async(std::launch::async, [&] {
+            httplib::Client c("127.0.0.1", a.port());
+            auto res = c.Get(path);
+            return res && res->status == 200 ? res->body : std::string();
+        }));
+    std::set<std::string> distinct;
+    for (auto& f : bodies) distinct.insert(f.get());
+    ASSERT_EQ(distinct.size(), 1u);
+    EXPECT_FALSE(distinct.begin()->empty());
+    EXPECT_EQ(samplePicturesDrawn(), before + 1);
 }

@@ -14,6 +14,7 @@ PKGS=(
   fonts-noto-cjk
   python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
+  hyperfine
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -258,6 +258,7 @@ void LoginViewController::buildLayout()
     setFrame(m_logbutton, centred(QPointF(W / 2, pwdBottom + 60), QSizeF(W - 80, 40)));
     ps::setLayerWithCr(m_logbutton, 3);
     connect(m_logbutton, &QPushButton::clicked, this, &LoginViewController::logbuttonclick1);
+    setMainButton(m_logbutton); // Enter in the password field signs in
 
     setFrame(m_viewbg, QRectF(0, kTopBarHeight, W, pwdBottom + 85));
     topBar->raise();

@@ -1,5 +1,7 @@
 #include "platform/kits/PushKit.h"
 
+#include "platform/core/SingleInstance.h"
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
@@ -201,10 +203,7 @@ QString PushKit::socketName()
 {
     const QString configured = qEnvironmentVariable("RWA_PUSH_SOCKET");
     if (!configured.isEmpty()) return configured;
-    QString user = qEnvironmentVariable("USER");
-    user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
-    if (user.isEmpty()) user = QString::number(::getuid());
-    return QStringLiteral("rwa-push-") + user;
+    return SingleInstance::userSocketName(QStringLiteral("rwa-push-"));
 }
 
 bool PushKit::listen()

@@ -1,5 +1,7 @@
 #include "platform/views/ViewController.h"
 
+#include "platform/views/DesktopKeys.h"
+
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
@@ -98,6 +100,8 @@ void ViewController::endAppearanceTransition()
         m_appearance = Appearance::Appeared;
         viewDidAppear(m_pendingAnimated);
         forwardAppearance(true, m_pendingAnimated, false);
+        // On the desktop a form is typed into at once: its first field takes the focus.
+        if (isViewLoaded() && !m_presented) desktop::focusFirstField(m_view);
         emit appeared();
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;

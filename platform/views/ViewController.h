@@ -4,6 +4,7 @@
 // show it: the window's root, navigation and tab-bar controllers, presentation.
 #include <QObject>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,11 @@ public:
     // The screen's class name, as the bundle's tab list and openers name it.
     QString className() const;
 
+    // The button that Enter in the last text field of the screen clicks (a form's
+    // sign-in, send or save button); none by default.
+    void setMainButton(QAbstractButton* button) { m_mainButton = button; }
+    QAbstractButton* mainButton() const { return m_mainButton; }
+
 signals:
     void viewLoaded();
     void appeared();
@@ -69,6 +75,7 @@ protected:
 private:
     friend class Window;
     QPointer<QWidget> m_view;
+    QPointer<QAbstractButton> m_mainButton;
     QString m_title;
     QPointer<ViewController> m_parent;
     QPointer<ViewController> m_presented;

@@ -1,8 +1,12 @@
 #include "platform/views/Window.h"
 
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/ViewController.h"
 
 #include <QDesktopServices>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 
 namespace rwa {
@@ -24,8 +28,9 @@ Window::Window(QWidget* parent) : QWidget(parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(Application::mainScreenSize());
+    setFixedSize(Application::mainScreenSize());
     Application::shared().registerWindow(this);
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 Window::~Window()
@@ -110,6 +115,42 @@ void Window::resizeEvent(QResizeEvent* e)
         if (w && w->property("rwaFillsWindow").toBool()) w->setGeometry(rect());
     }
     if (m_root && m_root->isViewLoaded()) m_root->view()->setGeometry(rect());
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        auto* field = static_cast<QWidget*>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isAncestorOf(field)) m_keyField = field;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Window::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        resize(Application::mainScreenSize());
+    }
+}
+
+void Window::keyPressEvent(QKeyEvent* e)
+{
+    // The field the key went to, even when it gave up the focus on Enter.
+    QWidget* field = m_keyField ? m_keyField.data() : focusWidget();
+    m_keyField = nullptr;
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape && desktop::goBack(this)) {
+        e->accept();
+        return;
+    }
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && desktop::submit(this, field)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 Application& Application::shared()

@@ -1,5 +1,6 @@
 #pragma once
-// The app's window (375 x 667 points by default) and the application object
+// The app's window (the main screen's size, 375 x 667 points by default, and kept
+// at that size: the screens are laid out for it) and the application object
 // that knows the windows, the key window, the app delegate, the icon badge and
 // the app's foreground/background state.
 #include <QList>
@@ -32,9 +33,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Escape and Enter that no field took (see DesktopKeys.h).
+    void keyPressEvent(QKeyEvent* e) override;
+    // Notes the text field a key press went to (it may give up the focus on Enter).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // The window keeps the phone's size: maximised or full screen it goes back to normal.
+    void changeEvent(QEvent* e) override;
 
 private:
     QPointer<ViewController> m_root;
+    QPointer<QWidget> m_keyField;
 };
 
 class Application : public QObject {

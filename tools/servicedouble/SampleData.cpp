@@ -16,6 +16,12 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace rwa::dbl {
 
 namespace {
@@ -75,6 +81,9 @@ std::string toJson(const QJsonObject& o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
+
+// A member request: answered with `reply` only for a signed-in member (see "sessions" below).
+void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply);
 
 QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
 {
@@ -152,7 +161,7 @@ void installDailyProposals(ServiceDouble& service)
     o["Message"] = "";
     o["csTelephone"] = "400-000-0000";
     o["dating"] = memberArray();
-    service.on("GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
+    installMemberRequest(service, "GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
 }
 
 // GET "/v5/Dating/GetMYMMatch": members for guest browsing.
@@ -165,11 +174,55 @@ void installGuestBrowsing(ServiceDouble& service)
     service.on("GET", "/v5/Dating/GetMYMMatch", Reply::json(toJson(o)));
 }
 
+// ---- pictures ------------------------------------------------------------------------
+// Drawing and encoding the pictures takes far longer than the rest of the sample data,
+// so nothing is drawn when the data is installed: each picture is drawn on its first
+// request (on the server thread that answers it), once per process, and every double
+// of the process serves the same bytes from then on.
+
+struct Picture {
+    std::once_flag once;
+    std::string bytes;
+};
+
+std::atomic<size_t>& picturesDrawn()
+{
+    static std::atomic<size_t> count{0};
+    return count;
+}
+
+// The picture known by `name` (its path under the image root), drawn on first use.
+std::string picture(const std::string& name, const std::function<std::string()>& draw)
+{
+    static std::mutex mu;
+    static std::map<std::string, std::shared_ptr<Picture>> pictures;
+    std::shared_ptr<Picture> p;
+    {
+        std::lock_guard lock(mu);
+        auto& slot = pictures[name];
+        if (!slot) slot = std::make_shared<Picture>();
+        p = slot;
+    }
+    std::call_once(p->once, [&] {
+        p->bytes = draw();
+        ++picturesDrawn();
+    });
+    return p->bytes;
+}
+
+void servePicture(ServiceDouble& service, const std::string& prefix, const std::string& name,
+                  std::function<std::string()> draw)
+{
+    service.onHandler("GET", prefix + name, [name, draw = std::move(draw)](const Request&) {
+        return Reply::text(picture(name, draw), "image/png");
+    });
+}
+
 void installPhotos(ServiceDouble& service, const std::string& prefix)
 {
     for (const auto& m : sampleMembers())
         for (size_t k = 0; k < m.photoPaths.size(); ++k)
-            service.serveFile(prefix + m.photoPaths[k], "image/png", drawSamplePhoto(m, static_cast<int>(k) + 1));
+            servePicture(service, prefix, m.photoPaths[k], [&m, k] { return drawSamplePhoto(m, static_cast<int>(k) + 1); });
 }
 
 // ---- start-up and sign-in -------------------------------------------------------------
@@ -202,7 +255,7 @@ QJsonObject signInReply(long long memberId, const std::string& displayName, cons
     o["Status"] = 2;
     o["Message"] = "登录成功";
     o["MemberID"] = static_cast<qint64>(memberId);
-    o["rwaToken"] = QString("sample-token-%1").arg(memberId);
+    o["rwaToken"] = q(sampleToken(memberId));
     o["displayName"] = q(displayName);
     o["mainPhoto"] = q(mainPhoto);
     o["validateSatus"] = 1;
@@ -248,7 +301,7 @@ std::string drawAdvertisement()
 // GET "/v5/AppSetting/AppFlashAd": the launch advertisement, and its picture.
 void installLaunchAdvertisement(ServiceDouble& service, const std::string& prefix)
 {
-    service.serveFile(prefix + sampleAdvertisementPath(), "image/png", drawAdvertisement());
+    servePicture(service, prefix, sampleAdvertisementPath(), drawAdvertisement);
     QJsonObject o;
     o["Status"] = true;
     o["Message"] = "";
@@ -265,11 +318,49 @@ Reply refusal(const char* message)
     return Reply::json(toJson(o));
 }
 
-// POST "/v5/Member/CheckLogin": a stored session of a known member is still good.
+// ---- sessions --------------------------------------------------------------------------
+// As the service does, the double knows a signed-in member by the token its sign-in
+// handed out: the stored-session check needs the member's token in the header
+// "appToken", and the member's own requests need "appID" and "appToken" of a member
+// it signed in. A request without them (or with another token) is refused with the
+// reply header "SecurityStatus" false.
+
+bool knownMember(const std::string& memberId)
+{
+    if (memberId == std::to_string(sampleAccount().memberId)) return true;
+    for (const SocialSample& s : kKnownSocial)
+        if (memberId == std::to_string(s.memberId)) return true;
+    return false;
+}
+
+bool carriesTokenOf(const Request& r, const std::string& memberId)
+{
+    return knownMember(memberId) && r.header("appToken") == sampleToken(std::stoll(memberId));
+}
+
+Reply withoutSession()
+{
+    QJsonObject o;
+    o["Status"] = false;
+    o["Message"] = QString::fromUtf8("登录已失效，请重新登录");
+    Reply r = Reply::json(toJson(o));
+    r.headers.emplace_back("SecurityStatus", "false");
+    return r;
+}
+
+void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply)
+{
+    service.onHandler(method, path, [reply = std::move(reply)](const Request& r) {
+        return carriesTokenOf(r, r.header("appID")) ? reply : withoutSession();
+    });
+}
+
+// POST "/v5/Member/CheckLogin": a stored session of a known member with its token is still good.
 void installCheckLogin(ServiceDouble& service)
 {
     service.onHandler("POST", "/v5/Member/CheckLogin", [](const Request& r) {
         const std::string id = r.param("MemberID");
+        if (!carriesTokenOf(r, id)) return refusal("登录已失效，请重新登录");
         const SampleAccount& a = sampleAccount();
         if (id == std::to_string(a.memberId)) return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
         for (const SocialSample& s : kKnownSocial)
@@ -321,13 +412,13 @@ void installBadgeCounts(ServiceDouble& service)
     c["validateStatus"] = "1";
     c["ActivityCount"] = "2";
     const std::string body = QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact).toStdString();
-    service.on("GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json(body));
+    installMemberRequest(service, "GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json(body));
 }
 
 // POST "/v5/Member/RegisterDevice": the device registration for pushes.
 void installDeviceRegistration(ServiceDouble& service)
 {
-    service.on("POST", "/v5/Member/RegisterDevice", Reply::json(R"({"Status":true,"Message":""})"));
+    installMemberRequest(service, "POST", "/v5/Member/RegisterDevice", Reply::json(R"({"Status":true,"Message":""})"));
 }
 
 } // namespace
@@ -405,9 +496,13 @@ std::string drawSamplePhoto(const SampleMember& member, int k)
     return bytes.toStdString();
 }
 
+std::string sampleToken(long long memberId) { return "sample-token-" + std::to_string(memberId); }
+
+size_t samplePicturesDrawn() { return picturesDrawn().load(); }
+
 const SampleAccount& sampleAccount()
 {
-    static const SampleAccount account{"13800000000", "123456", 10000, "测试会员", "sample-token-10000", "/photos/me_1.png"};
+    static const SampleAccount account{"13800000000", "123456", 10000, "测试会员", sampleToken(10000), "/photos/me_1.png"};
     return account;
 }
 
@@ -426,8 +521,8 @@ std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
 void installSampleData(ServiceDouble& service, const std::string& imageRoot)
 {
     installLaunchAdvertisement(service, samplePhotoPrefix(imageRoot));
-    service.serveFile(samplePhotoPrefix(imageRoot) + sampleAccount().mainPhoto, "image/png",
-                      drawSamplePhoto(ownMember(sampleAccount()), 1));
+    servePicture(service, samplePhotoPrefix(imageRoot), sampleAccount().mainPhoto,
+                 [] { return drawSamplePhoto(ownMember(sampleAccount()), 1); });
     installCheckLogin(service);
     installPhoneLogin(service);
     installSocialLogin(service);

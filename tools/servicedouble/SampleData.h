@@ -1,6 +1,7 @@
 // Sample replies of the service double: the demo's members and their photos.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct SampleMember {
 };
 
 // The demo's own member: signs in by phone with this number and password
-// ("/v5/Member/Login"); its stored session passes "/v5/Member/CheckLogin".
+// ("/v5/Member/Login"); its stored session passes "/v5/Member/CheckLogin" when the
+// check carries the token of the sign-in in the header "appToken".
 struct SampleAccount {
     std::string phone;
     std::string password;
@@ -34,6 +36,12 @@ const SampleAccount& sampleAccount();
 // The social accounts the service knows (the local social kit's first test account
 // of each platform): "/v5/Member/SocialLogin" signs them in; any other is new (Status 1).
 const std::vector<std::string>& sampleKnownSocialOpenIds();
+
+// The token a sign-in hands to a member; the member's requests carry it in "appToken".
+std::string sampleToken(long long memberId);
+
+// How many sample pictures this process has drawn: each is drawn on its first request.
+size_t samplePicturesDrawn();
 
 // The launch advertisement's image path (relative to the image root).
 std::string sampleAdvertisementPath();

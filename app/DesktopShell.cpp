@@ -1,0 +1,85 @@
+#include "app/DesktopShell.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/PushKit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+namespace rwa::shell {
+
+namespace {
+
+// Watches the paint events of a window and everything in it (a screen that covers the
+// whole window paints in its place); after the first one, quits.
+class FirstFrameQuit : public QObject {
+public:
+    explicit FirstFrameQuit(QWidget* window) : QObject(window), m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            m_seen = true;
+            // Quit once the frame this paint belongs to is done.
+            Scheduler::shared().async([] { QCoreApplication::quit(); }, this);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_seen = false;
+};
+
+} // namespace
+
+QString appName() { return QStringLiteral("珂维约会"); }
+
+void applyIdentity(QWidget* window)
+{
+    const QIcon icon(Bundle::image(QStringLiteral("AppIcon.png")));
+    QApplication::setApplicationDisplayName(appName());
+    QApplication::setWindowIcon(icon);
+    if (window) {
+        window->setWindowTitle(appName());
+        window->setWindowIcon(icon);
+    }
+}
+
+QString argumentValue(const QStringList& arguments, const QString& flag)
+{
+    const qsizetype at = arguments.indexOf(flag);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
+{
+    if (window) {
+        if (window->isMinimized()) window->showNormal();
+        else window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    if (!arguments.contains(QStringLiteral("--push"))) return true;
+    const QString json = argumentValue(arguments, QStringLiteral("--push"));
+    if (json.isNull()) {
+        if (error) *error = QStringLiteral("--push needs a JSON payload");
+        return false;
+    }
+    return PushKit::shared().handleJson(json.toUtf8(), error);
+}
+
+void quitAfterFirstFrame(QWidget* window)
+{
+    if (window) new FirstFrameQuit(window);
+}
+
+} // namespace rwa::shell

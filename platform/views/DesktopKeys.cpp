@@ -1,0 +1,144 @@
+#include "platform/views/DesktopKeys.h"
+
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace rwa::desktop {
+
+namespace {
+
+bool usable(QWidget* w, QWidget* within)
+{
+    return w && w->isEnabled() && w->isVisibleTo(within->window()) && within->isAncestorOf(w);
+}
+
+QAbstractButton* usableButton(QWidget* w, QWidget* within)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return b && usable(b, within) ? b : nullptr;
+}
+
+// The chain of screens on view from the window's root to the top one.
+QList<ViewController*> screenChain(Window* window)
+{
+    QList<ViewController*> chain;
+    ViewController* c = window ? window->rootViewController() : nullptr;
+    while (c && !chain.contains(c)) {
+        chain << c;
+        if (ViewController* presented = c->presentedViewController()) {
+            c = presented;
+        } else if (auto* nav = qobject_cast<NavigationController*>(c)) {
+            c = nav->topViewController();
+        } else if (auto* tabs = qobject_cast<TabBarControllerBase*>(c)) {
+            c = tabs->selectedViewController();
+        } else {
+            c = nullptr;
+        }
+    }
+    return chain;
+}
+
+// Whether a controller was presented, itself or as the root of a presented container.
+bool isPresented(ViewController* c)
+{
+    for (; c; c = c->parentViewController())
+        if (c->presentingViewController()) return true;
+    return false;
+}
+
+} // namespace
+
+QList<QLineEdit*> formFields(QWidget* view)
+{
+    QList<QLineEdit*> fields;
+    if (!view) return fields;
+    for (QLineEdit* f : view->findChildren<QLineEdit*>())
+        if (usable(f, view) && !f->isReadOnly() && f->focusPolicy() != Qt::NoFocus) fields << f;
+    std::stable_sort(fields.begin(), fields.end(), [view](QLineEdit* a, QLineEdit* b) {
+        const QPoint pa = a->mapTo(view, QPoint(0, 0)), pb = b->mapTo(view, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return fields;
+}
+
+bool focusFirstField(QWidget* view)
+{
+    if (!view) return false;
+    QWidget* focused = view->window()->focusWidget();
+    if (focused && view->isAncestorOf(focused) && focused->isVisibleTo(view->window())) return false;
+    const QList<QLineEdit*> fields = formFields(view);
+    if (fields.isEmpty()) return false;
+    fields.first()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+ViewController* topScreen(Window* window)
+{
+    const QList<ViewController*> chain = screenChain(window);
+    return chain.isEmpty() ? nullptr : chain.last();
+}
+
+QAbstractButton* backControl(Window* window)
+{
+    const QList<ViewController*> chain = screenChain(window);
+    if (chain.isEmpty()) return nullptr;
+    // The top screen's own back button first, then the nearest navigation bar's.
+    ViewController* top = chain.last();
+    if (top->isViewLoaded()) {
+        for (auto* b : top->view()->findChildren<QAbstractButton*>(QStringLiteral("backButton")))
+            if (usableButton(b, top->view())) return b;
+    }
+    for (int i = chain.size() - 1; i >= 0; --i) {
+        auto* nav = qobject_cast<NavigationController*>(chain[i]);
+        if (!nav || !nav->isViewLoaded()) continue;
+        if (nav->isTransitioning()) return nullptr;
+        if (nav->viewControllers().size() < 2 && !isPresented(nav)) return nullptr;
+        NavigationBar* bar = nav->navigationBar();
+        if (auto* b = usableButton(bar->backButton(), nav->view()); b && bar->isBackButtonShown()) return b;
+        const QList<QWidget*> left = bar->leftItems();
+        if (!left.isEmpty()) {
+            if (auto* b = usableButton(left.first(), nav->view())) return b;
+            // A custom item may hold its button inside.
+            for (auto* b : left.first()->findChildren<QAbstractButton*>())
+                if (usableButton(b, nav->view())) return b;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool goBack(Window* window)
+{
+    QAbstractButton* back = backControl(window);
+    if (!back) return false;
+    back->click();
+    return true;
+}
+
+bool submit(Window* window, QWidget* field)
+{
+    ViewController* top = topScreen(window);
+    if (!top || !top->isViewLoaded() || !field) return false;
+    const QList<QLineEdit*> fields = formFields(top->view());
+    const int at = fields.indexOf(qobject_cast<QLineEdit*>(field));
+    if (at < 0) return false;
+    if (at + 1 < fields.size()) {
+        fields[at + 1]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    for (ViewController* c = top; c; c = c->parentViewController()) {
+        if (QAbstractButton* main = usableButton(c->mainButton(), c->view())) {
+            main->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace rwa::desktop

@@ -1,0 +1,38 @@
+#pragma once
+// The desktop's keys for the phone's screens, handled by the window for every screen:
+//  - Escape goes back where the screen on top shows a back control: the navigation
+//    bar's back button (or the left item of a pushed or presented stack), or a button
+//    named "backButton" in the screen's own view. The control is clicked, so the
+//    screen's own back action runs (a pop, a dismissal, or whatever it does).
+//  - Enter in a form's text field moves to the next field; in the last field it
+//    clicks the screen's main button (ViewController::setMainButton).
+//  - When a screen with text fields appears, its first field takes the focus
+//    (unless something in it already has it).
+#include <QList>
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+
+namespace rwa {
+
+class ViewController;
+class Window;
+
+namespace desktop {
+
+// The visible, enabled, editable text fields of a view, top to bottom, then left to right.
+QList<QLineEdit*> formFields(QWidget* view);
+// Focuses the first field of the view when nothing in it has the focus; true when it did.
+bool focusFirstField(QWidget* view);
+// The screen on top of a window: presentations, tab bars and navigation stacks followed down.
+ViewController* topScreen(Window* window);
+// The back control Escape would click, or null.
+QAbstractButton* backControl(Window* window);
+// Escape: clicks the back control; false when there is none.
+bool goBack(Window* window);
+// Enter in `field`: the next field, or the main button after the last; false when not a form field.
+bool submit(Window* window, QWidget* field);
+
+} // namespace desktop
+} // namespace rwa

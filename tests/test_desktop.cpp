@@ -1,0 +1,338 @@
+// The app as a desktop program: the window's size, its name and icon, one running
+// app per user (a real second start of rwa_app hands over its arguments), and the
+// desktop's keys on real screens offscreen, with the sign-in through the real API
+// client against the service double.
+#include "tests/support/ApiTestFixture.h"
+
+#include "app/DesktopShell.h"
+#include "features/account/LoginViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/kits/PushKit.h"
+#include "platform/views/DesktopKeys.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "servicedouble/SampleData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace rwa;
+using namespace rwa::test;
+
+namespace {
+
+// A socket name no other test (or running app) uses.
+QString uniqueSocketName()
+{
+    return QStringLiteral("rwa-test-instance-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate());
+}
+
+// A screen with text fields at the given heights (in creation order), and optionally a
+// button named "backButton" that dismisses it and a main button.
+class FormScreen : public ViewController {
+public:
+    explicit FormScreen(QList<int> fieldYs = {}, bool backButton = false, bool mainButton = false)
+        : m_ys(std::move(fieldYs)), m_back(backButton), m_main(mainButton) {}
+
+    QList<QLineEdit*> fields;
+    QPushButton* main = nullptr;
+    int mainClicks = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        for (int y : m_ys) {
+            auto* f = new QLineEdit(view());
+            f->setGeometry(20, y, 200, 30);
+            fields << f;
+        }
+        if (m_back) {
+            auto* back = new QPushButton(QStringLiteral("<"), view());
+            back->setObjectName(QStringLiteral("backButton"));
+            back->setGeometry(10, 20, 30, 30);
+            QObject::connect(back, &QPushButton::clicked, this, [this] { dismissViewControllerAnimated(false); });
+        }
+        if (m_main) {
+            main = new QPushButton(QStringLiteral("OK"), view());
+            main->setGeometry(20, 400, 200, 40);
+            QObject::connect(main, &QPushButton::clicked, this, [this] { ++mainClicks; });
+            setMainButton(main);
+        }
+    }
+
+private:
+    QList<int> m_ys;
+    bool m_back, m_main;
+};
+
+class DesktopTest : public ApiFixture {
+protected:
+    void escape() { QTest::keyClick(window.get(), Qt::Key_Escape); processEvents(2); }
+    void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); processEvents(2); }
+    QWidget* focused() const { return window->focusWidget(); }
+};
+
+} // namespace
+
+// ---- the window ---------------------------------------------------------------------
+
+TEST(DesktopWindow, KeepsThePhonesSizeWhateverIsAsked)
+{
+    const QSize sizes[] = {QSize(375, 667), QSize(320, 568)};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        Application::setMainScreenSize(size);
+        Window w;
+        w.makeKeyAndVisible();
+        EXPECT_EQ(w.size(), size);
+        w.resize(size * 2);
+        EXPECT_EQ(w.size(), size);
+        w.showMaximized();
+        processEvents(2);
+        EXPECT_EQ(w.size(), size);
+        EXPECT_EQ(w.minimumSize(), size);
+        EXPECT_EQ(w.maximumSize(), size);
+    }
+    Application::setMainScreenSize(QSize());
+}
+
+TEST(DesktopWindow, ShowsTheAppsNameAndIcon)
+{
+    Window w;
+    shell::applyIdentity(&w);
+    EXPECT_EQ(w.windowTitle(), shell::appName());
+    EXPECT_FALSE(shell::appName().isEmpty());
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);
+}
+
+// ---- one running app --------------------------------------------------------------------
+
+TEST(SingleInstanceTest, ALaterStartHandsOverItsArgumentsAndEnds)
+{
+    const QString name = uniqueSocketName();
+    SingleInstance running(name);
+    ASSERT_EQ(running.start({}), SingleInstance::Role::Running);
+    QList<QStringList> received;
+    QObject::connect(&running, &SingleInstance::argumentsReceived, [&](const QStringList& a) { received << a; });
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const QString push = QStringLiteral(R"({"inApp":{"content":"你好","extras":{"k":"v"}}})");
+    const Case cases[] = {
+        {"a plain start", {}},
+        {"a start with a push", {QStringLiteral("--push"), push}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RWA_INSTANCE_SOCKET"), name);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(RWA_APP_BINARY), c.arguments);
+        ASSERT_TRUE(second.waitForStarted(5000));
+        // The running side answers on this thread's event loop.
+        ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }, 60000))
+            << second.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.first(), c.arguments);
+    }
+
+    // What was handed over reaches the window and the push kit.
+    NotificationCenter::defaultCenter().clearHistory();
+    Window w;
+    w.hide();
+    ASSERT_TRUE(shell::takeHandOver(&w, received.first()));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(PushKit::inAppMessageNotification()), 1);
+    QString error;
+    EXPECT_FALSE(shell::takeHandOver(&w, {QStringLiteral("--push"), QStringLiteral("[1")}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(PushKit::inAppMessageNotification()), 1);
+}
+
+TEST(SingleInstanceTest, ALeftOverSocketFileIsTakenOverAndGarbageIsRefused)
+{
+    const QString name = uniqueSocketName();
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    {
+        // A socket file whose app ended without removing it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        ASSERT_LT(size_t(p.size()), sizeof(addr.sun_path));
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFile::exists(path));
+    }
+    SingleInstance running(name);
+    ASSERT_EQ(running.start({}), SingleInstance::Role::Running);
+    int received = 0;
+    QObject::connect(&running, &SingleInstance::argumentsReceived, [&](const QStringList&) { ++received; });
+
+    const QByteArray garbage[] = {"not json\n", "{\"a\":1}\n", "[1,2]\n", QByteArray(SingleInstance::kMaxMessageBytes + 10, 'x')};
+    for (const QByteArray& message : garbage) {
+        SCOPED_TRACE(message.left(20).toStdString());
+        QLocalSocket client;
+        client.connectToServer(name);
+        ASSERT_TRUE(waitFor([&] { return client.state() == QLocalSocket::ConnectedState; }, 5000));
+        client.write(message);
+        QByteArray answer;
+        ASSERT_TRUE(waitFor([&] {
+            answer += client.readAll();
+            return answer.contains('\n') || client.state() == QLocalSocket::UnconnectedState;
+        }, 5000));
+        answer += client.readAll();
+        EXPECT_EQ(answer.trimmed(), "error");
+    }
+    EXPECT_EQ(received, 0);
+    EXPECT_TRUE(running.isRunning());
+}
+
+// ---- keys ---------------------------------------------------------------------------
+
+TEST_F(DesktopTest, EscapeGoesBackWhereTheScreenHasABackButton)
+{
+    // A navigation stack: Escape pops a pushed screen, and does nothing on the root.
+    auto* first = new ViewController();
+    auto* nav = new NavigationController(first);
+    window->setRootViewController(nav);
+    processEvents(2);
+    escape();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    nav->pushViewController(new ViewController(), false);
+    processEvents(2);
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    escape();
+    nav->finishTransition();
+    processEvents(2);
+    EXPECT_EQ(nav->viewControllers(), QList<ViewController*>{first});
+
+    // Inside a tab bar, too.
+    auto* tabs = new TabBarControllerBase();
+    auto* tabNav = new NavigationController(new ViewController());
+    tabs->setViewControllers({tabNav, new ViewController()});
+    window->setRootViewController(tabs);
+    processEvents(2);
+    tabNav->pushViewController(new ViewController(), false);
+    processEvents(2);
+    escape();
+    tabNav->finishTransition();
+    EXPECT_EQ(tabNav->viewControllers().size(), 1);
+
+    // A presented screen with its own back button is dismissed; one without stays.
+    auto* plain = new ViewController();
+    window->setRootViewController(plain);
+    processEvents(2);
+    auto* withBack = new FormScreen({}, true);
+    plain->presentViewController(withBack, false);
+    processEvents(2);
+    escape();
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
+    auto* withoutBack = new FormScreen({}, false);
+    plain->presentViewController(withoutBack, false);
+    processEvents(2);
+    escape();
+    EXPECT_EQ(plain->presentedViewController(), withoutBack);
+    withoutBack->dismissViewControllerAnimated(false);
+    processEvents(2);
+
+    // A presented stack whose root shows a close item on the left.
+    auto* sheetRoot = new ViewController();
+    auto* sheet = new NavigationController(sheetRoot);
+    auto* close = NavigationBar::createTextButton(QStringLiteral("关闭"));
+    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->dismissViewControllerAnimated(false); });
+    NavigationController::itemFor(sheetRoot).leftItem = close;
+    plain->presentViewController(sheet, false);
+    sheet->updateBar();
+    processEvents(2);
+    escape();
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
+}
+
+TEST_F(DesktopTest, AFormsFirstFieldHasTheFocusAndEnterMovesOnToItsMainButton)
+{
+    // Fields are taken top to bottom, whatever order they were made in.
+    auto* form = new FormScreen({200, 100, 300}, false, true);
+    root->presentViewController(form, false);
+    processEvents(2);
+    ASSERT_EQ(form->fields.size(), 3);
+    EXPECT_EQ(focused(), form->fields[1]);
+    enter(form->fields[1]);
+    EXPECT_EQ(focused(), form->fields[0]);
+    enter(form->fields[0]);
+    EXPECT_EQ(focused(), form->fields[2]);
+    EXPECT_EQ(form->mainClicks, 0);
+    enter(form->fields[2]);
+    EXPECT_EQ(form->mainClicks, 1);
+
+    // A disabled main button is not clicked; hidden and disabled fields are passed over.
+    form->main->setEnabled(false);
+    enter(form->fields[2]);
+    EXPECT_EQ(form->mainClicks, 1);
+    form->main->setEnabled(true);
+    form->fields[0]->setEnabled(false);
+    form->fields[1]->setFocus();
+    enter(form->fields[1]);
+    EXPECT_EQ(focused(), form->fields[2]);
+    form->dismissViewControllerAnimated(false);
+    processEvents(2);
+
+    // A field that already has the focus keeps it; a screen without fields takes none.
+    auto* chosen = new FormScreen({100, 200});
+    root->presentViewController(chosen, false);
+    processEvents(2);
+    EXPECT_EQ(focused(), chosen->fields[0]);
+    chosen->fields[1]->setFocus();
+    EXPECT_FALSE(desktop::focusFirstField(chosen->view()));
+    EXPECT_EQ(focused(), chosen->fields[1]);
+    chosen->dismissViewControllerAnimated(false);
+    processEvents(2);
+    EXPECT_FALSE(desktop::focusFirstField(root->view()));
+}
+
+TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)
+{
+    primary.loadSampleData(primary.root() + "/img");
+    const dbl::SampleAccount& me = dbl::sampleAccount();
+    auto* login = new LoginViewController();
+    root->presentViewController(login, false);
+    processEvents(2);
+
+    ASSERT_EQ(focused(), login->nametext()) << "the phone field takes the focus";
+    QTest::keyClicks(login->nametext(), qs(me.phone));
+    enter(login->nametext());
+    ASSERT_EQ(focused(), login->pwdtext());
+    QTest::keyClicks(login->pwdtext(), qs(me.password));
+    EXPECT_TRUE(primary.requestsTo("/v5/Member/Login").empty());
+    enter(login->pwdtext());
+
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo("/v5/Member/Login").empty(); }));
+    const dbl::Request sent = primary.requestsTo("/v5/Member/Login").front();
+    EXPECT_EQ(sent.param("username"), me.phone);
+    EXPECT_EQ(sent.param("password"), me.password);
+}
