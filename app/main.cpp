@@ -4,7 +4,7 @@
 //                                 with sample data unless RWA_API_ROOT is set)
 //   rwa_app --launch-push '<json>' runs it as if launched by that push
 //   rwa_app --push '<json>'       sends a push to the running app and exits
-//                                 (see PushKit::handlePayload for the shapes)
+//                                 (see LocalPushKit::handlePayload for the shapes)
 //
 // With RWA_SHOTS_DIR set (offscreen, no display) it walks the road from the launch
 // advertisement through the landing screen and the phone sign-in with the sample
@@ -51,7 +51,7 @@ int sendPush(int argc, char** argv, const char* json)
 {
     QCoreApplication app(argc, argv);
     QString error;
-    if (!rwa::PushKit::sendToRunningApp(QByteArray(json), &error)) {
+    if (!rwa::LocalPushKit::sendToRunningApp(QByteArray(json), &error)) {
         std::fprintf(stderr, "push not delivered: %s\n", qPrintable(error));
         return 1;
     }
@@ -197,9 +197,9 @@ int main(int argc, char** argv)
     }
 
     // Pushes from the command line (rwa_app --push ...).
-    rwa::PushKit& push = rwa::PushKit::shared();
+    rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
     if (!road && !push.listen())
-        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::PushKit::socketName()));
+        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::LocalPushKit::socketName()));
     if (const char* json = argValue(argc, argv, "--launch-push")) {
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
         if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());

@@ -6,6 +6,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
+#include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -459,6 +460,7 @@ void CKHttpCommunicate::clearStoredSession()
     s.setValueForHTTPHeaderField(QString(), QStringLiteral("appToken"));
     d.removeObjectForKey(kCookieDefault);
     self.m_manager->cookieStorage()->deleteCookiesNamed(kSessionCookieName);
+    SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
 }

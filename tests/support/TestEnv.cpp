@@ -5,7 +5,6 @@
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -17,6 +16,35 @@ namespace rwa::test {
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
+KitDrivers* g_kits = nullptr;
+} // namespace
+
+KitDrivers::KitDrivers()
+{
+    PushKit::install(&push);
+    SocialKit::install(&social);
+    PaymentKit::install(&payment);
+    PhotoEditKit::install(&photoEdit);
+    UsageStats::install(&stats);
+    Reachability::install(&reachability);
+    Camera::install(&camera);
+}
+
+KitDrivers::~KitDrivers()
+{
+    PushKit::install(nullptr);
+    SocialKit::install(nullptr);
+    PaymentKit::install(nullptr);
+    PhotoEditKit::install(nullptr);
+    UsageStats::install(nullptr);
+    Reachability::install(nullptr);
+    Camera::install(nullptr);
+}
+
+KitDrivers& kits()
+{
+    if (!g_kits) g_kits = new KitDrivers();
+    return *g_kits;
 }
 
 void prepareTestEnvironment()
@@ -58,7 +86,8 @@ void resetSharedState()
     UserDefaults::standard().resetForTesting();
     CredentialStore::shared().reset();
     NotificationCenter::defaultCenter().clearHistory();
-    UsageStats::shared().clear();
+    delete g_kits;
+    g_kits = new KitDrivers();
 }
 
 } // namespace rwa::test
