@@ -41,7 +41,7 @@ const std::string kZeroCounts = R"([{"ActivityCount":0}])";
 AppDelegate& app() { return *AppDelegate::shared(); }
 AppState& state() { return *AppState::shared(); }
 NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
-PushKit& kit() { return PushKit::shared(); }
+PushKitDriver& kit() { return rwa::test::kits().push; }
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
 // A push of the remote channel.
@@ -113,7 +113,7 @@ protected:
     {
         ApiFixture::SetUp();
         kit().reset();
-        kit().setAutomaticRegistration(false);
+        kit().withholdRegistration(true);
         Application::shared().setApplicationState(Application::Active);
         defaults().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
         defaults().setObject(QStringLiteral("rwaToken"), QStringLiteral("tok-secret"));
@@ -231,7 +231,7 @@ TEST_F(PushRoutingTest, RegistrationWaitsForTokenAndIdAndGoesOutOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit().reset();
-        kit().setAutomaticRegistration(false);
+        kit().withholdRegistration(true);
         state().deviceToken11.clear();
         if (c.idFirst) kit().simulateRegistrationId(QStringLiteral("reg-a"));
 

@@ -42,6 +42,13 @@ public:
     void setPresent(bool present) { m_present = present; }
     void setUsable(bool usable) { m_usable = usable; }
 
+    // Back to a machine with a usable camera.
+    void reset()
+    {
+        m_present = m_usable = true;
+        m_last = nullptr;
+    }
+
     CameraSource* defaultVideoDevice(QObject* owner) override;
     // The camera handed out last (null once its owner has gone).
     FrameFeedCamera* lastCamera() const { return m_last; }

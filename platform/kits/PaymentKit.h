@@ -80,7 +80,8 @@ protected:
     // The result of a payment of a well-formed charge.
     virtual std::pair<QString, PaymentError> paymentOutcome() { return {QStringLiteral("success"), {}}; }
 
-private:
+protected:
+    // The state of a launch (drivers restore it).
     bool m_debug = false;
     QString m_scheme;
 };

@@ -14,6 +14,16 @@ public:
     // result's own error goes with it.
     void setNextResult(const QString& result, const PaymentError& error = {}) { m_next = std::make_pair(result, error); }
 
+    // Back to a new launch's state.
+    void reset()
+    {
+        m_debug = false;
+        m_scheme.clear();
+        m_charges.clear();
+        m_urls.clear();
+        m_next.reset();
+    }
+
     void createPayment(const QVariant& charge, const QString& urlScheme, Completion completion) override;
     bool handleOpenURL(const QUrl& url, Completion completion) override;
 

@@ -90,7 +90,7 @@ public:
     PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver,
                                             QObject* receiverLifetime = nullptr) override;
 
-private:
+protected:
     bool m_started = false;
 };
 

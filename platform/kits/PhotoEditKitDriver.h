@@ -13,6 +13,13 @@ public:
     void setCreationFails(bool fails) { m_fails = fails; }
     bool creationFails() const { return m_fails; }
     int createdCount() const { return m_created; }
+    // Back to a new launch's state.
+    void reset()
+    {
+        m_started = false;
+        m_fails = false;
+        m_created = 0;
+    }
 
     PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver,
                                             QObject* receiverLifetime = nullptr) override

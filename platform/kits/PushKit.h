@@ -152,6 +152,9 @@ protected:
 private:
     void acceptConnections();
 
+protected:
+    // The state of a launch (drivers restore it).
+
     int m_types = 0;
     bool m_setUp = false;
     QString m_appKey, m_channel;

@@ -25,6 +25,9 @@ public:
     void withholdRegistrationId(bool on) { m_withholdId = on; }
     void withholdRegistration(bool on) { m_withholdToken = m_withholdId = on; }
 
+    // Back to a new launch's state: nothing registered, set up or recorded, nothing withheld.
+    void reset();
+
     void handleRemoteNotification(const QVariantMap& userInfo) override;
     // Every remote notification the app handed over.
     QList<QVariantMap> handledRemoteNotifications() const { return m_handled; }

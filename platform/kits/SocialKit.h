@@ -168,6 +168,8 @@ private:
     void finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback);
     void showChooser(Platform p, QObject* presenter, SignInCallback callback);
 
+protected:
+    // The state of a launch (drivers restore it).
     QString m_appKey;
     QMap<int, PlatformConfig> m_configs;
     QMap<int, Account> m_accounts;

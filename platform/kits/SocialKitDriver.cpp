@@ -9,6 +9,25 @@ void SocialKitDriver::setNextSignInResult(int responseCode, const Account& accou
     m_nextSignIn = std::make_pair(responseCode, account);
 }
 
+void SocialKitDriver::reset()
+{
+    if (m_chooser) {
+        m_chooser->hide();
+        m_chooser->deleteLater();
+    }
+    m_chooser = nullptr;
+    m_appKey.clear();
+    m_configs.clear();
+    m_accounts.clear();
+    m_orientations = 0;
+    m_nextSignIn.reset();
+    m_nextShare.reset();
+    m_signIns = 0;
+    m_revoked.clear();
+    m_shares.clear();
+    m_handledUrls.clear();
+}
+
 void SocialKitDriver::signIn(Platform p, QObject* presenter, SignInCallback callback)
 {
     ++m_signIns;

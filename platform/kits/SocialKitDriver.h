@@ -16,6 +16,9 @@ public:
     // Answers the next share with this code (once; default success).
     void setNextShareResult(int responseCode) { m_nextShare = responseCode; }
 
+    // Back to a new launch's state: nothing registered, kept, scripted or recorded.
+    void reset();
+
     void signIn(Platform p, QObject* presenter, SignInCallback callback) override;
     void cancelAuthorization(Platform p, std::function<void(int responseCode)> done = {}) override;
     void share(const ShareRequest& request, ShareCallback callback = {}) override;

@@ -60,12 +60,11 @@ public:
     QString channel() const { return m_channel; }
     bool started() const { return m_started; }
 
-protected:
-    void clearRecords() { m_records.clear(); }
-
 private:
     void record(Record::Kind kind, const QString& name, const QString& label);
 
+protected:
+    // The state of a launch (drivers restore it).
     std::deque<Record> m_records;
     QString m_appKey, m_channel, m_version;
     bool m_started = false;

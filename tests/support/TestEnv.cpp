@@ -41,6 +41,22 @@ KitDrivers::~KitDrivers()
     Camera::install(nullptr);
 }
 
+void KitDrivers::reset()
+{
+    push.reset();
+    social.reset();
+    payment.reset();
+    photoEdit.reset();
+    stats.reset();
+    camera.reset();
+}
+
+KitDrivers& renewKits()
+{
+    kits().reset();
+    return kits();
+}
+
 KitDrivers& kits()
 {
     if (!g_kits) g_kits = new KitDrivers();
@@ -57,6 +73,7 @@ void prepareTestEnvironment()
     qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
     qputenv("RWA_NO_SYSTEM_CAMERA", "1");
     installScreenCatalogue();
+    kits(); // the drivers stand in for the kits from the start
 }
 
 QString testDataDir() { return g_dir ? g_dir->path() : QString(); }
@@ -86,8 +103,7 @@ void resetSharedState()
     UserDefaults::standard().resetForTesting();
     CredentialStore::shared().reset();
     NotificationCenter::defaultCenter().clearHistory();
-    delete g_kits;
-    g_kits = new KitDrivers();
+    renewKits();
 }
 
 } // namespace rwa::test

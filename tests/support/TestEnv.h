@@ -20,6 +20,8 @@ struct KitDrivers {
     ~KitDrivers();
     KitDrivers(const KitDrivers&) = delete;
     KitDrivers& operator=(const KitDrivers&) = delete;
+    // Every driver back to a new launch's state (the network status stays as it is).
+    void reset();
 
     PushKitDriver push;
     SocialKitDriver social;
@@ -29,8 +31,10 @@ struct KitDrivers {
     ReachabilityDriver reachability;
     CameraDriver camera;
 };
-// The drivers installed by the last resetSharedState() (made then if none are).
+// The drivers installed as the kits, one set for the whole run (made at first use).
 KitDrivers& kits();
+// Every driver back to a new launch's state (resetSharedState() does it too).
+KitDrivers& renewKits();
 
 // Called once by the test main: points the app's data folder at a fresh temporary folder.
 void prepareTestEnvironment();
@@ -43,7 +47,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
 void processEvents(int rounds = 5);
 
 // Clears the app-wide singletons' state between tests: defaults, secrets,
-// notifications history; installs new kit drivers (see kits()).
+// notifications history, the kit drivers.
 void resetSharedState();
 
 } // namespace rwa::test
