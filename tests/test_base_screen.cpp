@@ -170,7 +170,7 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
         nav->popViewControllerAnimated(false);               // leaves
         const auto& records = rwa::test::kits().stats.records();
         ASSERT_EQ(int(records.size()), c.records);
-        using K = UsageStats::Record::Kind;
+        using K = LocalUsageStats::Record::Kind;
         const K kinds[] = {K::PageBegin, K::PageEnd, K::PageBegin, K::PageEnd};
         for (int i = 0; i < c.records; ++i) {
             EXPECT_EQ(records[i].kind, kinds[i]) << i;
