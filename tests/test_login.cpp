@@ -161,7 +161,7 @@ TEST_F(LoginTest, DeviceFieldsTakeThePushIdFromTheDefaultsOrFromThePushKit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rwa::test::renewKits();
+        rwa::test::kits().push.reset();
         if (!c.kit.isNull()) rwa::test::kits().push.simulateRegistrationId(c.kit);
         defaults().setObject("JPushID", c.stored.isNull() ? QVariant() : QVariant(c.stored));
 
@@ -177,7 +177,7 @@ TEST_F(LoginTest, DeviceFieldsTakeThePushIdFromTheDefaultsOrFromThePushKit)
             EXPECT_EQ(fields.size(), expected.isNull() ? 3 : 4);
         }
     }
-    rwa::test::renewKits();
+    rwa::test::kits().push.reset();
 }
 
 TEST_F(LoginTest, DoubleTapSendsOneRequest)

@@ -112,7 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        rwa::test::renewKits();
+        rwa::test::kits().social.reset();
         ApiFixture::TearDown();
     }
 
@@ -276,7 +276,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
         rwa::test::kits().stats.clear();
-        rwa::test::renewKits();
+        rwa::test::kits().social.reset();
         state().changebtn = true;
         primary.clearRequests();
 
@@ -441,7 +441,7 @@ TEST_F(SocialSignInTest, ProfileReadingPerPlatform)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rwa::test::renewKits();
+        rwa::test::kits().social.reset();
         const SocialKit::Account acc = account("id-1", "tok-1", "某人", QString(), c.profile);
         tapSocial(guide, c.tag, SocialKit::kResponseSuccess, acc);
         const QVariantMap& p = state().dataLoatDict;

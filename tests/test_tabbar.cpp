@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        rwa::test::renewKits();
+        rwa::test::kits().push.reset();
         rwa::test::kits().push.withholdRegistration(true);
         UserDefaults::standard().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
         primary.on("GET", kBadgePath, Reply::json(badgeReply(kAllZero)));
