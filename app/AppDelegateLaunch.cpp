@@ -67,8 +67,8 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& 
 
     PushKit& push = PushKit::shared();
     push.registerForRemoteNotificationTypes(PushKit::TypeBadge | PushKit::TypeSound | PushKit::TypeAlert);
-    push.setupWithOption(launchOptions, KitSettings::value(KitSettings::PushAppKey), KitSettings::value(KitSettings::Channel),
-                         true);
+    push.setupWithOption(launchOptions, KitSettings::require(KitSettings::PushAppKey, QStringLiteral("Push notifications")),
+                         KitSettings::value(KitSettings::Channel), true);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.removeObserver(this, PushKit::inAppMessageNotification());
     center.addObserver(this, PushKit::inAppMessageNotification(),
@@ -157,8 +157,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     // 10. the kits
     PaymentKit::shared().setDebugMode(false);
     PhotoEditKit::shared().start();
-    UsageStats::shared().start(KitSettings::value(KitSettings::StatsAppKey), KitSettings::value(KitSettings::Channel),
-                               ServiceConfig::shortVersion(), false);
+    UsageStats::shared().start(KitSettings::require(KitSettings::StatsAppKey, QStringLiteral("Usage statistics")),
+                               KitSettings::value(KitSettings::Channel), ServiceConfig::shortVersion(), false);
     PushKit::shared().setBadge(0);
     SocialKit::shared().registerFromSettings();
 

@@ -74,7 +74,7 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
         if (error) *error = QStringLiteral("--push needs a JSON payload");
         return false;
     }
-    return PushKit::shared().handleJson(json.toUtf8(), error);
+    return LocalPushKit::instance().handleJson(json.toUtf8(), error);
 }
 
 void quitAfterFirstFrame(QWidget* window)

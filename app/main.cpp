@@ -4,7 +4,7 @@
 //                                 with sample data unless RWA_API_ROOT is set)
 //   rwa_app --launch-push '<json>' runs it as if launched by that push
 //   rwa_app --push '<json>'       sends a push to the running app and exits
-//                                 (see PushKit::handlePayload for the shapes)
+//                                 (see LocalPushKit::handlePayload for the shapes)
 //   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
 //                                 frame (start-up measurements)
 //
@@ -240,9 +240,9 @@ int main(int argc, char** argv)
     }
 
     // Pushes from the command line (rwa_app --push ...).
-    rwa::PushKit& push = rwa::PushKit::shared();
+    rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
     if (!road && !push.listen())
-        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::PushKit::socketName()));
+        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::LocalPushKit::socketName()));
     if (const char* json = argValue(argc, argv, "--launch-push")) {
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
         if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());

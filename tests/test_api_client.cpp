@@ -222,7 +222,7 @@ TEST_F(ApiClientTest, SecurityStatusThatIsNotTrueSignsTheMemberOut)
         EXPECT_EQ(UserDefaults::standard().hasKey("MemberID"), !c.signsOut);
         EXPECT_EQ(UserDefaults::standard().hasKey("rwaToken"), !c.signsOut);
         EXPECT_EQ(UserDefaults::standard().hasKey("MediaCoverageID"), !c.signsOut);
-        EXPECT_EQ(UsageStats::shared().eventLabels().contains("Onclick 退出登录成功"), c.signsOut);
+        EXPECT_EQ(rwa::test::kits().stats.eventLabels().contains("Onclick 退出登录成功"), c.signsOut);
         EXPECT_EQ(hudTexts().contains("抱歉！无权限查看"), c.signsOut);
         ViewController* presented = root->presentedViewController();
         EXPECT_EQ(presented != nullptr, c.presentsLogin);

@@ -178,7 +178,7 @@ TEST_F(ApiUploadTest, UploadReplyWithSecurityStatusFalseSignsOut)
     ASSERT_TRUE(waitCalls(r, 1));
     EXPECT_EQ(r.successes, 1);
     EXPECT_FALSE(UserDefaults::standard().hasKey("MemberID"));
-    EXPECT_TRUE(UsageStats::shared().eventLabels().contains("Onclick 退出登录成功"));
+    EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 退出登录成功"));
     EXPECT_EQ(hudTexts(), QStringList{"抱歉！无权限查看"});
     ASSERT_NE(root->presentedViewController(), nullptr);
     EXPECT_EQ(root->presentedViewController()->className(), "LoginViewController");

@@ -125,7 +125,7 @@ TEST_F(AppStateTest, ShowWindowHomePresentsTheLoginScreenWhichKeepsTheScreenCode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UsageStats::shared().clear();
+        rwa::test::kits().stats.clear();
         Window window;
         window.makeKeyAndVisible();
         ViewController* root = c.makeRoot();
@@ -140,12 +140,12 @@ TEST_F(AppStateTest, ShowWindowHomePresentsTheLoginScreenWhichKeepsTheScreenCode
         EXPECT_TRUE(login->isOnScreen());
         EXPECT_EQ(login->title(), QStringLiteral("登录"));
         EXPECT_EQ(state().AFNetWorkNumber, 8);
-        EXPECT_TRUE(UsageStats::shared().isPageOpen(QStringLiteral("登录")));
+        EXPECT_TRUE(rwa::test::kits().stats.isPageOpen(QStringLiteral("登录")));
 
         login->dismissViewControllerAnimated(true);
         EXPECT_EQ(root->presentedViewController(), nullptr);
         EXPECT_EQ(state().AFNetWorkNumber, c.codeAfterDismiss);
-        EXPECT_FALSE(UsageStats::shared().isPageOpen(QStringLiteral("登录")));
+        EXPECT_FALSE(rwa::test::kits().stats.isPageOpen(QStringLiteral("登录")));
         test::processEvents();
     }
 }

@@ -158,19 +158,19 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
 {
     struct Case { QString page; int records; };
     for (const Case& c : {Case{QStringLiteral("个人资料"), 4}, Case{QString(), 0}}) {
-        UsageStats::shared().clear();
+        rwa::test::kits().stats.clear();
         auto* screen = new HidingScreen();
         screen->setPageViewName(c.page);
         nav->pushViewController(screen, true);
         clock.advance(NavigationController::kTransitionMs + 50);
-        if (!c.page.isEmpty()) EXPECT_TRUE(UsageStats::shared().isPageOpen(c.page));
+        if (!c.page.isEmpty()) EXPECT_TRUE(rwa::test::kits().stats.isPageOpen(c.page));
         nav->pushViewController(new HidingScreen(), false); // covers it
-        if (!c.page.isEmpty()) EXPECT_FALSE(UsageStats::shared().isPageOpen(c.page));
+        if (!c.page.isEmpty()) EXPECT_FALSE(rwa::test::kits().stats.isPageOpen(c.page));
         nav->popViewControllerAnimated(false);               // on screen again
         nav->popViewControllerAnimated(false);               // leaves
-        const auto& records = UsageStats::shared().records();
+        const auto& records = rwa::test::kits().stats.records();
         ASSERT_EQ(int(records.size()), c.records);
-        using K = UsageStats::Record::Kind;
+        using K = LocalUsageStats::Record::Kind;
         const K kinds[] = {K::PageBegin, K::PageEnd, K::PageBegin, K::PageEnd};
         for (int i = 0; i < c.records; ++i) {
             EXPECT_EQ(records[i].kind, kinds[i]) << i;

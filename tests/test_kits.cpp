@@ -10,6 +10,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
+#include "tests/support/TestEnv.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,23 +73,31 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        PushKit::shared().reset();
-        SocialKit::shared().reset();
-        PaymentKit::shared().reset();
-        PhotoEditKit::shared().reset();
+        rwa::test::renewKits();
         KitSettings::reload();
     }
     void TearDown() override
     {
-        SocialKit::shared().reset();
+        rwa::test::renewKits();
         ApiFixture::TearDown();
     }
 };
 
 // ---- settings -------------------------------------------------------------------------
 
-TEST_F(KitsTest, SettingsComeFromTheEnvironmentThenTheFileThenTheDefaults)
+TEST_F(KitsTest, SettingsComeFromTheEnvironmentThenTheFileThenTheShippedFile)
 {
+    // What the app ships: kits.ini in the bundle, read here on its own.
+    const QString shippedPath = KitSettings::bundledSettingsPath();
+    ASSERT_FALSE(shippedPath.isEmpty());
+    const QSettings shipped(shippedPath, QSettings::IniFormat);
+    for (const QString& name : KitSettings::names()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(shipped.value(name).toString().isEmpty()) << "every setting has a shipped value";
+        EXPECT_EQ(KitSettings::value(name.toLatin1().constData()), shipped.value(name).toString());
+        EXPECT_TRUE(KitSettings::isDefault(name.toLatin1().constData()));
+    }
+
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kits.ini"));
     {
@@ -96,37 +105,81 @@ TEST_F(KitsTest, SettingsComeFromTheEnvironmentThenTheFileThenTheDefaults)
         ini.setValue(QStringLiteral("wx_app_secret"), QStringLiteral("from-file-secret"));
         ini.setValue(QStringLiteral("qq_app_id"), QStringLiteral("from-file-qq"));
     }
-    const QString defaultSecret = KitSettings::value(KitSettings::WxAppSecret);
-    const QString defaultQq = KitSettings::value(KitSettings::QqAppId);
-    EXPECT_TRUE(KitSettings::isDefault(KitSettings::WxAppSecret));
+    const QString shippedSecret = shipped.value(QStringLiteral("wx_app_secret")).toString();
     {
         EnvGuard env;
         env.set("RWA_KIT_SETTINGS", file);
         env.set("RWA_KIT_WX_APP_SECRET", QStringLiteral("from-env-secret"));
-        EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), defaultSecret) << "read at start-up, not at every use";
+        EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), shippedSecret) << "read at start-up, not at every use";
         KitSettings::reload();
         EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), QStringLiteral("from-env-secret")) << "the environment first";
+        EXPECT_FALSE(KitSettings::isDefault(KitSettings::WxAppSecret));
         EXPECT_EQ(KitSettings::value(KitSettings::QqAppId), QStringLiteral("from-file-qq")) << "then the file";
         EXPECT_FALSE(KitSettings::isDefault(KitSettings::QqAppId));
-        EXPECT_EQ(KitSettings::value(KitSettings::WbAppKey).isEmpty(), false) << "then the default";
+        EXPECT_EQ(KitSettings::value(KitSettings::WbAppKey), shipped.value(QStringLiteral("wb_app_key")).toString())
+            << "then the shipped file";
         EXPECT_TRUE(KitSettings::isDefault(KitSettings::WbAppKey));
     }
-    EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), defaultSecret);
-    EXPECT_EQ(KitSettings::value(KitSettings::QqAppId), defaultQq);
+    EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), shippedSecret);
     EXPECT_TRUE(KitSettings::value("no_such_setting").isEmpty());
+}
 
-    // The built-in values have the shapes the services give out.
+TEST_F(KitsTest, AKitWithoutItsSettingIsDisabledAndSaysSoOnceWithoutAnyValue)
+{
+    // Emptied by an override (environment or the data folder's file): no value at all.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kits.ini"));
+    {
+        QSettings ini(file, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("wb_app_secret"), QString());
+    }
+    EnvGuard env;
+    env.set("RWA_KIT_SETTINGS", file);
+    env.set("RWA_KIT_WX_APP_SECRET", QString());
+    env.set("RWA_KIT_PUSH_APP_KEY", QString());
+    env.set("RWA_KIT_QQ_APP_KEY", QStringLiteral("qq-key-kept-out-of-the-log"));
+    KitSettings::reload();
+    EXPECT_TRUE(KitSettings::value(KitSettings::WxAppSecret).isEmpty());
+    EXPECT_TRUE(KitSettings::value(KitSettings::WbAppSecret).isEmpty());
+
+    LogCapture log;
+    app().application_willFinishLaunchingWithOptions({});
+    app().application_didFinishLaunchingWithOptions({});
+    clock.flush();
+    SocialKit::shared().registerFromSettings(); // a second registration logs nothing new
+
+    SocialKitDriver& social = kits().social;
+    EXPECT_FALSE(social.isRegistered(Platform::WeChatSession));
+    EXPECT_FALSE(social.isRegistered(Platform::SinaWeibo));
+    EXPECT_TRUE(social.isRegistered(Platform::QQ));
+    EXPECT_FALSE(kits().push.isSetUp()) << "no push key: push stays off";
+    EXPECT_TRUE(kits().stats.started());
+
+    const QStringList lines = log.lines();
     const struct {
-        const char* name;
-        const char* pattern;
-    } shapes[] = {
-        {KitSettings::PushAppKey, "^[0-9a-f]{24}$"},      {KitSettings::StatsAppKey, "^[0-9a-f]{24}$"},
-        {KitSettings::WxAppSecret, "^[0-9a-f]{32}$"},     {KitSettings::QqAppKey, "^[0-9A-Za-z]{16}$"},
-        {KitSettings::WbAppKey, "^[0-9]{10}$"},           {KitSettings::WbAppSecret, "^[0-9a-f]{32}$"},
-        {KitSettings::Channel, "^App Store$"},            {KitSettings::AppIdentifier, "^[a-z]+(\\.[a-z]+)+$"},
-    };
-    for (const auto& s : shapes)
-        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(s.pattern)).match(KitSettings::value(s.name)).hasMatch()) << s.name;
+        const char* setting;
+        const char* what;
+    } disabled[] = {{"wx_app_secret", "WeChat"}, {"wb_app_secret", "Weibo"}, {"push_app_key", "Push notifications"}};
+    for (const auto& d : disabled) {
+        SCOPED_TRACE(d.setting);
+        const auto said = lines.filter(QStringLiteral("\"%1\" has no value").arg(QLatin1String(d.setting)));
+        ASSERT_EQ(said.size(), 1) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(said.first().contains(QLatin1String(d.what)));
+        EXPECT_TRUE(said.first().contains(QLatin1String("disabled")));
+    }
+    // A disabled platform's sign-in fails without the chooser.
+    int code = -1;
+    social.signIn(Platform::WeChatTimeline, nullptr, [&](int c, const SocialKit::Account&) { code = c; });
+    clock.flush();
+    EXPECT_EQ(code, SocialKit::kResponseFailed);
+    EXPECT_EQ(social.chooser(), nullptr);
+
+    // No value of any setting reaches the log.
+    const QString all = lines.join('\n');
+    for (const QString& name : KitSettings::names()) {
+        const QString v = KitSettings::value(name.toLatin1().constData());
+        if (v.size() >= 6) EXPECT_FALSE(all.contains(v)) << name.toStdString();
+    }
 }
 
 TEST_F(KitsTest, StartUpHandsTheSettingsToTheKitsAndLogsNoSecret)
@@ -148,13 +201,13 @@ TEST_F(KitsTest, StartUpHandsTheSettingsToTheKitsAndLogsNoSecret)
     EXPECT_TRUE(push.isProduction());
     EXPECT_EQ(push.badge(), 0);
     // Statistics, payment and photo editing.
-    EXPECT_TRUE(UsageStats::shared().started());
-    EXPECT_EQ(UsageStats::shared().appKey(), KitSettings::value(KitSettings::StatsAppKey));
-    EXPECT_EQ(UsageStats::shared().channel(), QStringLiteral("App Store"));
+    EXPECT_TRUE(rwa::test::kits().stats.started());
+    EXPECT_EQ(rwa::test::kits().stats.appKey(), KitSettings::value(KitSettings::StatsAppKey));
+    EXPECT_EQ(rwa::test::kits().stats.channel(), QStringLiteral("App Store"));
     EXPECT_FALSE(PaymentKit::shared().debugMode());
     EXPECT_TRUE(PhotoEditKit::shared().isStarted());
     // Social kit: the application key and the three handlers from the settings.
-    SocialKit& social = SocialKit::shared();
+    SocialKitDriver& social = kits().social;
     EXPECT_TRUE(social.hasAppKey());
     EXPECT_EQ(social.registeredAppId(Platform::WeChatSession), KitSettings::value(KitSettings::WxAppId));
     EXPECT_EQ(social.registeredAppId(Platform::QQ), QStringLiteral("1234567890")) << "an overridden setting";
@@ -166,7 +219,7 @@ TEST_F(KitsTest, StartUpHandsTheSettingsToTheKitsAndLogsNoSecret)
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::white));
 
     // Use the kits a little, then read the log: no secret anywhere.
-    social.setNextSignInResult(SocialKit::kResponseSuccess, SocialKit::testAccounts(Platform::QQ).first());
+    social.setNextSignInResult(SocialKit::kResponseSuccess, LocalSocialKit::testAccounts(Platform::QQ).first());
     social.signIn(Platform::QQ, nullptr, {});
     social.share({KitSettings::value(KitSettings::StatsAppKey), "t", "x", "https://a.example", {}, "icon", {}, {}});
     app().application_openURL(QUrl(QStringLiteral("tencent1234567890://qzapp")));
@@ -182,11 +235,11 @@ TEST_F(KitsTest, StartUpHandsTheSettingsToTheKitsAndLogsNoSecret)
 
 TEST_F(KitsTest, PushRegistrationGivesATokenThenARegistrationId)
 {
-    PushKit& push = PushKit::shared();
+    PushKitDriver& push = kits().push;
     QSignalSpy tokens(&push, &PushKit::didRegisterForRemoteNotifications);
     QSignalSpy ids(&push, &PushKit::registrationIdChanged);
 
-    push.setAutomaticRegistration(false);
+    push.withholdRegistration(true);
     push.registerForRemoteNotificationTypes(PushKit::TypeAlert);
     clock.flush();
     EXPECT_EQ(tokens.count(), 0) << "the driver's switch holds the system's answer back";
@@ -226,7 +279,7 @@ TEST_F(KitsTest, PushRegistrationGivesATokenThenARegistrationId)
 
 TEST_F(KitsTest, PushesReachTheAppOnBothChannelsAndAtLaunch)
 {
-    PushKit& push = PushKit::shared();
+    PushKitDriver& push = kits().push;
     struct Seen {
         QVariantMap userInfo;
         Application::State state;
@@ -275,7 +328,7 @@ TEST_F(KitsTest, PushesReachTheAppOnBothChannelsAndAtLaunch)
 
 TEST_F(KitsTest, PushPayloadsOfEveryShape)
 {
-    PushKit& push = PushKit::shared();
+    PushKitDriver& push = kits().push;
     QList<QPair<QVariantMap, Application::State>> remote;
     QObject receiver;
     QObject::connect(&push, &PushKit::remoteNotification, &receiver,
@@ -299,7 +352,7 @@ TEST_F(KitsTest, PushPayloadsOfEveryShape)
         {"remote of another shape", R"({"remote":5})", false, 0, 0, Application::Active},
         {"unknown state", R"({"remote":{"PushType":1},"state":"sideways"})", false, 0, 0, Application::Active},
         {"extras of another shape", R"({"inApp":{"content":"x","extras":[1]}})", false, 0, 0, Application::Active},
-        {"too large", "{\"inApp\":{\"content\":\"" + QByteArray(PushKit::kMaxPayloadBytes, 'a') + "\"}}", false, 0, 0,
+        {"too large", "{\"inApp\":{\"content\":\"" + QByteArray(LocalPushKit::kMaxPayloadBytes, 'a') + "\"}}", false, 0, 0,
          Application::Active},
     };
     for (const auto& c : cases) {
@@ -323,10 +376,10 @@ TEST_F(KitsTest, PushesFromTheCommandLineArriveOverTheLocalSocket)
     EnvGuard env;
     const QString name = QStringLiteral("rwa-push-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     env.set("RWA_PUSH_SOCKET", name);
-    PushKit& push = PushKit::shared();
+    PushKitDriver& push = kits().push;
 
     QString error;
-    EXPECT_FALSE(PushKit::sendToRunningApp(R"({"inApp":{"content":"x"}})", &error, 300)) << "nobody listens yet";
+    EXPECT_FALSE(LocalPushKit::sendToRunningApp(R"({"inApp":{"content":"x"}})", &error, 300)) << "nobody listens yet";
     EXPECT_TRUE(error.contains(name));
 
     // A socket file left behind by an app that did not clean up is taken over.
@@ -349,7 +402,7 @@ TEST_F(KitsTest, PushesFromTheCommandLineArriveOverTheLocalSocket)
         SCOPED_TRACE(c.what);
         NotificationCenter::defaultCenter().clearHistory();
         QString sendError;
-        std::future<bool> sent = std::async(std::launch::async, [&] { return PushKit::sendToRunningApp(c.json, &sendError); });
+        std::future<bool> sent = std::async(std::launch::async, [&] { return LocalPushKit::sendToRunningApp(c.json, &sendError); });
         ASSERT_TRUE(waitFor([&] { return sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(sent.get(), c.delivered) << qPrintable(sendError);
         if (!c.delivered) EXPECT_TRUE(sendError.contains(QStringLiteral("not a JSON object"))) << qPrintable(sendError);
@@ -362,7 +415,7 @@ TEST_F(KitsTest, PushesFromTheCommandLineArriveOverTheLocalSocket)
 
 TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
 {
-    SocialKit& social = SocialKit::shared();
+    SocialKitDriver& social = kits().social;
     social.registerFromSettings();
     for (Platform p : {Platform::WeChatSession, Platform::QQ, Platform::SinaWeibo}) {
         SCOPED_TRACE(SocialKit::platformName(p).toStdString());
@@ -382,7 +435,7 @@ TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
         clock.flush();
         processEvents();
         ASSERT_EQ(answers.size(), 1);
-        const SocialKit::Account expected = SocialKit::testAccounts(p).first();
+        const SocialKit::Account expected = LocalSocialKit::testAccounts(p).first();
         EXPECT_EQ(answers[0].first, SocialKit::kResponseSuccess);
         EXPECT_EQ(answers[0].second.openId, expected.openId);
         EXPECT_FALSE(answers[0].second.accessToken.isEmpty());
@@ -403,15 +456,15 @@ TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
         EXPECT_EQ(social.account(p)->openId, expected.openId);
     }
     // The WeChat profile gives "sex" as a number, QQ "gender" as text.
-    EXPECT_EQ(SocialKit::testAccounts(Platform::WeChatSession).first().profile.value("sex").toInt(), 1);
-    EXPECT_EQ(SocialKit::testAccounts(Platform::QQ).first().profile.value("gender").toString(), QStringLiteral("男"));
-    EXPECT_EQ(SocialKit::testAccounts(Platform::WeChatTimeline).first().openId,
-              SocialKit::testAccounts(Platform::WeChatSession).first().openId);
+    EXPECT_EQ(LocalSocialKit::testAccounts(Platform::WeChatSession).first().profile.value("sex").toInt(), 1);
+    EXPECT_EQ(LocalSocialKit::testAccounts(Platform::QQ).first().profile.value("gender").toString(), QStringLiteral("男"));
+    EXPECT_EQ(LocalSocialKit::testAccounts(Platform::WeChatTimeline).first().openId,
+              LocalSocialKit::testAccounts(Platform::WeChatSession).first().openId);
 }
 
 TEST_F(KitsTest, SocialDriverAnswersAheadAndOnlyOneChooserIsUp)
 {
-    SocialKit& social = SocialKit::shared();
+    SocialKitDriver& social = kits().social;
     social.registerFromSettings();
     QList<int> codes;
     QStringList ids;
@@ -447,7 +500,7 @@ TEST_F(KitsTest, SocialDriverAnswersAheadAndOnlyOneChooserIsUp)
     ASSERT_NE(social.chooser(), nullptr);
     social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount1"))->click();
     clock.flush();
-    EXPECT_EQ(ids.last(), SocialKit::testAccounts(Platform::SinaWeibo).at(1).openId);
+    EXPECT_EQ(ids.last(), LocalSocialKit::testAccounts(Platform::SinaWeibo).at(1).openId);
 
     // Revoking the Weibo authorisation drops its account.
     int revoked = 0;
@@ -467,7 +520,7 @@ TEST_F(KitsTest, SocialDriverAnswersAheadAndOnlyOneChooserIsUp)
 
 TEST_F(KitsTest, SocialKitClaimsOnlyItsPlatformsURLsAndRecordsShares)
 {
-    SocialKit& social = SocialKit::shared();
+    SocialKitDriver& social = kits().social;
     const QString wx = KitSettings::value(KitSettings::WxAppId);
     const QString qq = KitSettings::value(KitSettings::QqAppId);
     const QString wb = KitSettings::value(KitSettings::WbAppKey);
@@ -509,7 +562,7 @@ TEST_F(KitsTest, SocialKitClaimsOnlyItsPlatformsURLsAndRecordsShares)
 
 TEST_F(KitsTest, PaymentsCompleteWithTheDriversResult)
 {
-    PaymentKit& pay = PaymentKit::shared();
+    PaymentKitDriver& pay = kits().payment;
     const QVariantMap charge{{"id", "ch_1"}, {"channel", "alipay"}, {"amount", 100}};
     const struct {
         const char* what;
@@ -547,7 +600,7 @@ TEST_F(KitsTest, PaymentsCompleteWithTheDriversResult)
 
 TEST_F(KitsTest, PaymentReturnURLsCarryTheResult)
 {
-    PaymentKit& pay = PaymentKit::shared();
+    PaymentKitDriver& pay = kits().payment;
     const QString scheme = KitSettings::value(KitSettings::PaymentScheme);
     const struct {
         QString url;
@@ -585,7 +638,7 @@ public:
 
 TEST_F(KitsTest, PhotoEditorReportsFinishedOrCancelled)
 {
-    PhotoEditKit& kit = PhotoEditKit::shared();
+    PhotoEditKitDriver& kit = kits().photoEdit;
     kit.start();
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -640,3 +693,66 @@ TEST_F(KitsTest, PhotoEditorReportsFinishedOrCancelled)
 }
 
 } // namespace
+
+// ---- log-out and statistics -----------------------------------------------------------
+
+TEST_F(KitsTest, LogOutDropsEveryPlatformAccountAndToken)
+{
+    app().application_willFinishLaunchingWithOptions({});
+    app().application_didFinishLaunchingWithOptions({});
+    clock.flush();
+    SocialKitDriver& social = kits().social;
+    // Signed in on two platforms: one through the driver's answer, one through the chooser.
+    const SocialKit::Account wechat = LocalSocialKit::testAccounts(Platform::WeChatSession).first();
+    social.setNextSignInResult(SocialKit::kResponseSuccess, wechat);
+    social.signIn(Platform::WeChatSession, nullptr, {});
+    social.signIn(Platform::SinaWeibo, nullptr, {});
+    ASSERT_NE(social.chooser(), nullptr);
+    social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount0"))->click();
+    clock.flush();
+    ASSERT_TRUE(social.hasAuthorized(Platform::WeChatTimeline));
+    ASSERT_EQ(social.account(Platform::SinaWeibo)->accessToken, LocalSocialKit::testAccounts(Platform::SinaWeibo).first().accessToken);
+
+    CKHttpCommunicate::clearStoredSession();
+
+    for (Platform p : {Platform::WeChatSession, Platform::WeChatTimeline, Platform::QQ, Platform::Qzone, Platform::SinaWeibo}) {
+        SCOPED_TRACE(SocialKit::platformName(p).toStdString());
+        EXPECT_FALSE(social.account(p).has_value());
+        EXPECT_FALSE(social.hasAuthorized(p));
+    }
+    // The platforms stay registered: a member can sign in again.
+    EXPECT_TRUE(social.isRegistered(Platform::SinaWeibo));
+    social.setNextSignInResult(SocialKit::kResponseSuccess, wechat);
+    social.signIn(Platform::WeChatSession, nullptr, {});
+    clock.flush();
+    EXPECT_EQ(social.account(Platform::WeChatSession)->accessToken, wechat.accessToken);
+}
+
+TEST_F(KitsTest, LocalStatisticsKeepOnlyTheMostRecentRecords)
+{
+    LocalUsageStats stats; // the local form itself, as the app runs it
+    stats.start(QStringLiteral("stats-key"), QStringLiteral("App Store"), QStringLiteral("1.0"), false);
+    const int total = int(LocalUsageStats::kMaxRecords) + 250;
+    stats.beginLogPageView(QStringLiteral("首页"));
+    for (int i = 0; i < total; ++i) {
+        clock.advance(1);
+        stats.event(QStringLiteral("function"), QStringLiteral("e%1").arg(i));
+    }
+    stats.endLogPageView(QStringLiteral("消息"));
+
+    ASSERT_EQ(stats.records().size(), LocalUsageStats::kMaxRecords);
+    const QStringList labels = stats.eventLabels();
+    ASSERT_EQ(labels.size(), qsizetype(LocalUsageStats::kMaxRecords) - 1);
+    EXPECT_EQ(labels.first(), QStringLiteral("e%1").arg(total - int(LocalUsageStats::kMaxRecords) + 1)) << "the oldest went first";
+    EXPECT_EQ(labels.last(), QStringLiteral("e%1").arg(total - 1));
+    EXPECT_EQ(stats.records().back().kind, LocalUsageStats::Record::PageEnd);
+    EXPECT_FALSE(stats.isPageOpen(QStringLiteral("首页"))) << "its begin fell out of the kept records";
+    for (std::size_t i = 1; i < stats.records().size(); ++i) EXPECT_LE(stats.records()[i - 1].atMs, stats.records()[i].atMs);
+
+    // Without an application key the statistics stay off and keep nothing.
+    LocalUsageStats off;
+    off.start(QString(), QStringLiteral("App Store"), QStringLiteral("1.0"), false);
+    off.event(QStringLiteral("function"), QStringLiteral("x"));
+    EXPECT_FALSE(off.started());
+    EXPECT_TRUE(off.records().empty());
+}

@@ -257,7 +257,7 @@ TEST_F(LaunchAdTest, AFailedDownloadStillStoresTheNewPath)
 
 TEST_F(LaunchAdTest, OfflineAtLaunchLeavesAtOnceAndTheCountdownStillRuns)
 {
-    Reachability::shared().setStatus(Reachability::NotReachable);
+    rwa::test::kits().reachability.setStatus(Reachability::NotReachable);
     RWAGuideViewController* guide = showGuide();
     EXPECT_EQ(posted("onTap2change"), 1);
     EXPECT_EQ(primary.requestsTo(kAdPath).size(), 0u);
@@ -271,7 +271,7 @@ TEST_F(LaunchAdTest, OfflineAtLaunchLeavesAtOnceAndTheCountdownStillRuns)
     EXPECT_EQ(guide->secondsCountDown, 0);
     EXPECT_EQ(guide->countDownTimer, 0u) << "the timer stops at 0";
     EXPECT_EQ(posted("onTap2change"), 1) << "the end of the countdown posts nothing";
-    Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+    rwa::test::kits().reachability.setStatus(Reachability::ReachableViaWiFi);
 }
 
 TEST_F(LaunchAdTest, TapsOnThePictureAndOnTheSkipView)

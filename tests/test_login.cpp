@@ -163,8 +163,8 @@ TEST_F(LoginTest, DeviceFieldsTakeThePushIdFromTheDefaultsOrFromThePushKit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PushKit::shared().reset();
-        if (!c.kit.isNull()) PushKit::shared().simulateRegistrationId(c.kit);
+        rwa::test::kits().push.reset();
+        if (!c.kit.isNull()) rwa::test::kits().push.simulateRegistrationId(c.kit);
         defaults().setObject("JPushID", c.stored.isNull() ? QVariant() : QVariant(c.stored));
 
         const QVariantMap phone = signInDeviceFields(false);
@@ -179,7 +179,7 @@ TEST_F(LoginTest, DeviceFieldsTakeThePushIdFromTheDefaultsOrFromThePushKit)
             EXPECT_EQ(fields.size(), expected.isNull() ? 3 : 4);
         }
     }
-    PushKit::shared().reset();
+    rwa::test::kits().push.reset();
 }
 
 TEST_F(LoginTest, DoubleTapSendsOneRequest)
@@ -213,7 +213,7 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         SCOPED_TRACE(c.name);
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
-        UsageStats::shared().clear();
+        rwa::test::kits().stats.clear();
         state().changebtn = true;
         state().pushtypebool2 = true;
         state().dic = QVariantMap{{"stale", 1}};
@@ -246,7 +246,7 @@ TEST_F(LoginTest, SignedInStoresTheSessionAndMakesTheTabBarTheRoot)
         // The tab bar is the root; the device is registered once.
         EXPECT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
         EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 1);
-        EXPECT_TRUE(UsageStats::shared().eventLabels().contains("Onclick 登录成功"));
+        EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 登录成功"));
         if (login) {
             EXPECT_TRUE(login->logbutton()->isEnabled());
             EXPECT_EQ(login->logbutton()->text(), "登录");
@@ -399,7 +399,7 @@ TEST_F(LoginTest, TransportFailureLogsTheEventAndTheButtonReturns)
     LoginViewController* login = presentLogin();
     signIn(login, "13800138000", "secret1");
 
-    EXPECT_EQ(UsageStats::shared().eventLabels().count("Onclick 登录异常"), 1);
+    EXPECT_EQ(rwa::test::kits().stats.eventLabels().count("Onclick 登录异常"), 1);
     EXPECT_TRUE(hudTexts().contains("网络异常"));
     EXPECT_FALSE(defaults().hasKey("MemberID"));
     EXPECT_FALSE(login->logbutton()->isEnabled());
@@ -522,7 +522,7 @@ TEST_F(LoginTest, ForgottenPasswordAndBackOpenTheirScreensWithoutAnimation)
     EXPECT_TRUE(qobject_cast<ForgetPasswordViewController*>(nav->topViewController()));
     EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor("#f7aaa5"));
     EXPECT_EQ(nav->navigationBar()->title(), "");
-    EXPECT_TRUE(UsageStats::shared().eventLabels().contains("Onclick 忘记密码"));
+    EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 忘记密码"));
     nav->dismissViewControllerAnimated(false);
     processEvents(2);
 
@@ -536,10 +536,10 @@ TEST_F(LoginTest, ScreenCodeAndPageViewFollowTheScreenOnView)
 {
     LoginViewController* login = presentLogin();
     EXPECT_EQ(state().AFNetWorkNumber, 8);
-    EXPECT_TRUE(UsageStats::shared().isPageOpen("登录"));
+    EXPECT_TRUE(rwa::test::kits().stats.isPageOpen("登录"));
     login->dismissViewControllerAnimated(false);
     EXPECT_EQ(state().AFNetWorkNumber, 5);
-    EXPECT_FALSE(UsageStats::shared().isPageOpen("登录"));
+    EXPECT_FALSE(rwa::test::kits().stats.isPageOpen("登录"));
 }
 
 TEST_F(LoginTest, CheckTelNumberAcceptsMobileNumbersOnly)

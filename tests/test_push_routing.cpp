@@ -42,7 +42,7 @@ const std::string kZeroCounts = R"([{"ActivityCount":0}])";
 AppDelegate& app() { return *AppDelegate::shared(); }
 AppState& state() { return *AppState::shared(); }
 NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
-PushKit& kit() { return PushKit::shared(); }
+PushKitDriver& kit() { return rwa::test::kits().push; }
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
 // A push of the remote channel.
@@ -114,7 +114,7 @@ protected:
     {
         ApiFixture::SetUp();
         kit().reset();
-        kit().setAutomaticRegistration(false);
+        kit().withholdRegistration(true);
         Application::shared().setApplicationState(Application::Active);
         defaults().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
         defaults().setObject(QStringLiteral("rwaToken"), QStringLiteral("tok-secret"));
@@ -253,7 +253,7 @@ TEST_F(PushRoutingTest, ALateDeviceTokenIsWaitedForOnceButALateRegistrationIdIsN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit().reset();
-        kit().setAutomaticRegistration(false);
+        kit().withholdRegistration(true);
         state().deviceToken11.clear();
         if (c.idAtSignIn) kit().simulateRegistrationId(*c.idAtSignIn);
         if (c.tokenAtSignIn) kit().simulateDeviceToken(QByteArray::fromHex("c0ffee"));

@@ -70,13 +70,6 @@ protected:
     void SetUp() override
     {
         rwa::test::resetSharedState();
-        rwa::Camera::setDeviceProvider([this](QObject* owner) -> rwa::CameraSource* {
-            if (!cameraPresent) return nullptr;
-            auto* cam = new rwa::FrameFeedCamera(owner);
-            cam->setAvailable(cameraUsable);
-            camera = cam;
-            return cam;
-        });
         window = std::make_unique<rwa::Window>();
         window->makeKeyAndVisible();
     }
@@ -84,15 +77,18 @@ protected:
     void TearDown() override
     {
         window.reset();
-        rwa::Camera::setDeviceProvider({});
     }
 
     ZHScanView* startScanner(const QSize& size = rwa::Application::mainScreenSize(), QWidget* parent = nullptr)
     {
+        rwa::CameraDriver& cameras = rwa::test::kits().camera;
+        cameras.setPresent(cameraPresent);
+        cameras.setUsable(cameraUsable);
         ZHScanView* scan = ZHScanView::scanViewWithFrame(QRect(QPoint(0, 0), size), parent ? parent : window.get());
         scan->setPromptMessage(QStringLiteral("请把二维码置于扫描框内"));
         scan->show();
         scan->startScaning();
+        camera = cameras.lastCamera();
         scan->outPutResult([this](const QString& text) { results << text; });
         return scan;
     }

@@ -109,13 +109,10 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        SocialKit::shared().reset();
-        PushKit::shared().reset();
     }
     void TearDown() override
     {
-        SocialKit::shared().reset();
-        PushKit::shared().reset();
+        rwa::test::kits().social.reset();
         ApiFixture::TearDown();
     }
 
@@ -138,7 +135,7 @@ protected:
     void tapSocial(GuideViewController* guide, int tag, int code, const SocialKit::Account& acc, bool expectRequest = true)
     {
         const size_t before = primary.requestsTo(kSocialLogin).size();
-        SocialKit::shared().setNextSignInResult(code, acc);
+        rwa::test::kits().social.setNextSignInResult(code, acc);
         QPointer<QWidget> view = guide->view();
         QTest::mouseClick(buttonFor(guide, tag), Qt::LeftButton);
         if (!expectRequest) {
@@ -194,7 +191,7 @@ TEST_F(SocialSignInTest, LandingScreenLoadsItsPictureFontsAndButtonImages)
         c.button->setDown(false);
         EXPECT_EQ(c.button->currentImage().cacheKey(), c.button->image(StateImageButton::Normal).cacheKey());
     }
-    EXPECT_TRUE(UsageStats::shared().isPageOpen("引导页"));
+    EXPECT_TRUE(rwa::test::kits().stats.isPageOpen("引导页"));
 }
 
 TEST_F(SocialSignInTest, LoginOpensThePhoneSignInOrLeavesWhenAMemberIsStored)
@@ -213,14 +210,14 @@ TEST_F(SocialSignInTest, LoginOpensThePhoneSignInOrLeavesWhenAMemberIsStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UsageStats::shared().clear();
+        rwa::test::kits().stats.clear();
         defaults().setObject("MemberID", c.storedMember);
         QPointer<GuideViewController> guide = new GuideViewController();
         root->presentViewController(guide, false);
         processEvents(2);
 
         QTest::mouseClick(c.tapPhoneButton ? guide->phoneBtn() : guide->login(), Qt::LeftButton);
-        EXPECT_EQ(UsageStats::shared().eventLabels(), QStringList{"Onclick 登录"});
+        EXPECT_EQ(rwa::test::kits().stats.eventLabels(), QStringList{"Onclick 登录"});
         if (c.opensLogin) {
             ASSERT_TRUE(guide);
             auto* login = qobject_cast<LoginViewController*>(guide->presentedViewController());
@@ -253,7 +250,7 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
     EXPECT_EQ(nav->navigationBar()->title(), "");
     QPointer<TakeAimViewController> aim = qobject_cast<TakeAimViewController*>(nav->topViewController());
     ASSERT_TRUE(aim);
-    EXPECT_EQ(UsageStats::shared().eventLabels(), (QStringList{"Onclick 注册", "Onclick 瞄一瞄注册"}));
+    EXPECT_EQ(rwa::test::kits().stats.eventLabels(), (QStringList{"Onclick 注册", "Onclick 瞄一瞄注册"}));
 
     // Its back item dismisses it without animation.
     QTest::mouseClick(aim->backBBI(), Qt::LeftButton);
@@ -270,7 +267,7 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
 
 TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabBar)
 {
-    PushKit::shared().simulateRegistrationId("kit-reg-9");
+    rwa::test::kits().push.simulateRegistrationId("kit-reg-9");
     defaults().setObject("JPushID", "stored-reg-1"); // the social roads ask the kit instead
     primary.on("POST", kSocialLogin, Reply::json(signedInReply()));
 
@@ -278,8 +275,8 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         SCOPED_TRACE(c.name);
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
-        UsageStats::shared().clear();
-        SocialKit::shared().reset();
+        rwa::test::kits().stats.clear();
+        rwa::test::kits().social.reset();
         state().changebtn = true;
         primary.clearRequests();
 
@@ -313,7 +310,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         EXPECT_EQ(state().MatchmakerCount, 2);
         EXPECT_FALSE(state().changebtn);
         EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 1);
-        EXPECT_TRUE(UsageStats::shared().eventLabels().contains("Onclick 引导页的第三方登录成功"));
+        EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 引导页的第三方登录成功"));
         EXPECT_EQ(state().dataLoatDict, c.expectedProfile);
         if (guide) {
             EXPECT_EQ(guide->OpenID, c.account.openId);
@@ -321,7 +318,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
             EXPECT_EQ(guide->SocialType, c.type);
         }
         // Weibo revokes the earlier authorisation first; the others do not.
-        EXPECT_EQ(SocialKit::shared().revokedPlatforms().contains(Platform::SinaWeibo), c.platform == Platform::SinaWeibo);
+        EXPECT_EQ(rwa::test::kits().social.revokedPlatforms().contains(Platform::SinaWeibo), c.platform == Platform::SinaWeibo);
     }
 }
 
@@ -444,7 +441,7 @@ TEST_F(SocialSignInTest, ProfileReadingPerPlatform)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SocialKit::shared().reset();
+        rwa::test::kits().social.reset();
         const SocialKit::Account acc = account("id-1", "tok-1", "某人", QString(), c.profile);
         tapSocial(guide, c.tag, SocialKit::kResponseSuccess, acc);
         const QVariantMap& p = state().dataLoatDict;
@@ -456,7 +453,7 @@ TEST_F(SocialSignInTest, ProfileReadingPerPlatform)
         EXPECT_TRUE(p.value("MainPhoto").toString().isEmpty());
         EXPECT_TRUE(p.value("MainPhoto").isValid());
         const bool weibo = c.tag != 10011 && c.tag != 10012;
-        EXPECT_EQ(SocialKit::shared().revokedPlatforms().contains(Platform::SinaWeibo), weibo);
+        EXPECT_EQ(rwa::test::kits().social.revokedPlatforms().contains(Platform::SinaWeibo), weibo);
         EXPECT_EQ(p.value("SocialType").toString(), weibo ? "wb" : (c.tag == 10011 ? "wx" : "qq"));
     }
 }
@@ -467,7 +464,7 @@ TEST_F(SocialSignInTest, FailedRequestLogsTheEventOnly)
     const PlatformCase wx = platformCases()[0];
     GuideViewController* guide = guideAsRoot();
     tapSocial(guide, wx.tag, SocialKit::kResponseSuccess, wx.account);
-    EXPECT_EQ(UsageStats::shared().eventLabels().count("Onclick 快速登录异常"), 1);
+    EXPECT_EQ(rwa::test::kits().stats.eventLabels().count("Onclick 快速登录异常"), 1);
     EXPECT_TRUE(hudTexts().contains("网络异常"));
     EXPECT_EQ(window->rootViewController(), guide);
     EXPECT_EQ(guide->presentedViewController(), nullptr);

@@ -77,10 +77,7 @@ protected:
         LaunchFixture::SetUp();
         Application::shared().setApplicationState(Application::Active);
         Application::shared().setApplicationIconBadgeNumber(0);
-        PushKit::shared().reset();
-        PushKit::shared().setAutomaticRegistration(false);
-        SocialKit::shared().reset();
-        PaymentKit::shared().reset();
+        rwa::test::kits().push.withholdRegistration(true);
         // By default the advertisement reply is a body the client can make nothing of
         // (not even text): the screen then waits, and only a tap or the time-out ends it.
         primary.on("GET", kAdPath, silentReply());
@@ -152,7 +149,7 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
         NotificationCenter::defaultCenter().clearHistory();
         primary.on("GET", kAdPath, silentReply());
         if (c.action == Action::Skip) serveAdvertisement();
-        Reachability::shared().setStatus(c.action == Action::Offline ? Reachability::NotReachable : Reachability::ReachableViaWiFi);
+        rwa::test::kits().reachability.setStatus(c.action == Action::Offline ? Reachability::NotReachable : Reachability::ReachableViaWiFi);
         const bool forced = c.launchPush.value("PushType").toInt() == 16;
         // A forced-log-out launch leaves no session behind.
         if (forced) storeMember();
@@ -201,7 +198,7 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
         EXPECT_EQ(rootName(), c.root);
         processEvents();
     }
-    Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+    rwa::test::kits().reachability.setStatus(Reachability::ReachableViaWiFi);
 }
 
 TEST_F(StartupTest, ASlowImageHostDoesNotHoldTheLaunch)
@@ -424,7 +421,7 @@ TEST_F(StartupTest, ReachabilityChangesAreToldToTheTabOnView)
         for (Reachability::Status status : {Reachability::NotReachable, Reachability::ReachableViaWWAN,
                                             Reachability::Unknown, Reachability::ReachableViaWiFi}) {
             NotificationCenter::defaultCenter().clearHistory();
-            Reachability::shared().setStatus(status);
+            rwa::test::kits().reachability.setStatus(status);
             EXPECT_EQ(state().AFNetWork, status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi);
             QStringList names;
             for (const Notification& n : NotificationCenter::defaultCenter().history())
@@ -493,10 +490,10 @@ TEST_F(StartupTest, URLsGoToTheSharingKitFirstThenToThePaymentKitDuringAPayment)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NotificationCenter::defaultCenter().clearHistory();
-        PaymentKit::shared().reset();
+        const qsizetype paymentURLsBefore = rwa::test::kits().payment.handledURLs().size();
         state().payOnclick = c.paying;
         EXPECT_EQ(app().application_openURL(QUrl(c.url)), c.answer);
-        EXPECT_EQ(PaymentKit::shared().handledURLs().size(), c.paymentURLs);
+        EXPECT_EQ(rwa::test::kits().payment.handledURLs().size() - paymentURLsBefore, c.paymentURLs);
         processEvents();
         if (c.paymentURLs) {
             EXPECT_FALSE(state().payOnclick) << "the payment screen took the result";
@@ -508,7 +505,7 @@ TEST_F(StartupTest, URLsGoToTheSharingKitFirstThenToThePaymentKitDuringAPayment)
         if (!c.answer && !c.paymentURLs) EXPECT_TRUE(NotificationCenter::defaultCenter().history().empty());
         clock.advance(3000);
     }
-    EXPECT_EQ(SocialKit::shared().handledURLs().size(), 2);
+    EXPECT_EQ(rwa::test::kits().social.handledURLs().size(), 2);
 }
 
 } // namespace

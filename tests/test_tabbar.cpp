@@ -89,8 +89,8 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        PushKit::shared().reset();
-        PushKit::shared().setAutomaticRegistration(false);
+        rwa::test::kits().push.reset();
+        rwa::test::kits().push.withholdRegistration(true);
         UserDefaults::standard().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
         primary.on("GET", kBadgePath, Reply::json(badgeReply(kAllZero)));
     }

@@ -6,6 +6,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
+#include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/UserDefaults.h"
@@ -469,6 +470,7 @@ void CKHttpCommunicate::clearStoredSession()
     self.m_manager->cookieStorage()->deleteCookiesNamed(kSessionCookieName);
     // Replies still in flight belong to the ended session: they store no cookie.
     ++self.m_session;
+    SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
 }

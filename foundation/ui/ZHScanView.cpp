@@ -165,7 +165,7 @@ void ZHScanView::layoutSubviews()
 void ZHScanView::startScaning()
 {
     const double W = width(), H = height();
-    m_device = Camera::defaultVideoDevice(this);
+    m_device = Camera::shared().defaultVideoDevice(this);
     if (!m_device || !m_device->isAvailable()) {
         showDeviceUnavailable();
     } else {

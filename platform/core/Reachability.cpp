@@ -6,64 +6,62 @@
 
 namespace rwa {
 
-Reachability& Reachability::shared()
-{
-    static Reachability* r = new Reachability();
-    return *r;
+namespace {
+Reachability* g_installed = nullptr;
 }
 
-void Reachability::applySystemStatus()
-{
-    auto* info = QNetworkInformation::instance();
-    if (!info) return;
-    Status s = ReachableViaWiFi;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        s = NotReachable;
-        break;
-    case QNetworkInformation::Reachability::Unknown:
-        s = ReachableViaWiFi; // nothing known: do not claim the network is gone
-        break;
-    default:
-        s = ReachableViaWiFi;
-        break;
-    }
-    setStatus(s);
-}
+Reachability& Reachability::shared() { return g_installed ? *g_installed : LocalReachability::instance(); }
 
-void Reachability::startMonitoring()
-{
-    if (m_monitoring) return;
-    m_monitoring = true;
-    if (qEnvironmentVariableIsEmpty("RWA_NO_SYSTEM_NETWORK_INFO") && !Scheduler::shared().isVirtual()) {
-        m_systemBackend = QNetworkInformation::loadDefaultBackend()
-                          || QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
-    }
-    const bool wasMonitoring = m_monitoring;
-    m_monitoring = false; // report the first status once, below
-    if (m_systemBackend && QNetworkInformation::instance()) {
-        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-                [this] { if (m_monitoring) applySystemStatus(); });
-        applySystemStatus();
-    } else if (m_status == Unknown) {
-        setStatus(ReachableViaWiFi);
-    }
-    m_monitoring = wasMonitoring;
-    if (m_handler) m_handler(m_status);
-}
+void Reachability::install(Reachability* impl) { g_installed = impl; }
 
-void Reachability::stopMonitoring()
-{
-    m_monitoring = false;
-    if (auto* info = QNetworkInformation::instance()) disconnect(info, nullptr, this, nullptr);
-}
-
-void Reachability::setStatus(Status s)
+void Reachability::changeStatus(Status s)
 {
     if (s == m_status) return;
     m_status = s;
     emit statusChanged(s);
     if (m_monitoring && m_handler) m_handler(s);
+}
+
+void Reachability::beginMonitoring(Status initial)
+{
+    if (m_status == Unknown) changeStatus(initial); // not monitoring yet: reported once, below
+    m_monitoring = true;
+    if (m_handler) m_handler(m_status);
+}
+
+LocalReachability& LocalReachability::instance()
+{
+    static LocalReachability* r = new LocalReachability();
+    return *r;
+}
+
+void LocalReachability::applySystemStatus()
+{
+    auto* info = QNetworkInformation::instance();
+    if (!info) return;
+    // Nothing known counts as reachable: do not claim the network is gone.
+    changeStatus(info->reachability() == QNetworkInformation::Reachability::Disconnected ? NotReachable : ReachableViaWiFi);
+}
+
+void LocalReachability::startMonitoring()
+{
+    if (isMonitoring()) return;
+    if (qEnvironmentVariableIsEmpty("RWA_NO_SYSTEM_NETWORK_INFO") && !Scheduler::shared().isVirtual()) {
+        m_systemBackend = QNetworkInformation::loadDefaultBackend()
+                          || QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+    }
+    if (m_systemBackend && QNetworkInformation::instance()) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this] { if (isMonitoring()) applySystemStatus(); });
+        applySystemStatus();
+    }
+    beginMonitoring(ReachableViaWiFi);
+}
+
+void LocalReachability::stopMonitoring()
+{
+    endMonitoring();
+    if (auto* info = QNetworkInformation::instance()) disconnect(info, nullptr, this, nullptr);
 }
 
 } // namespace rwa

@@ -1,7 +1,8 @@
 #pragma once
-// Network reachability monitor. Uses the system's network information where a
-// backend is available; otherwise the network counts as reachable by Wi-Fi.
-// Tests and the demo switch the status by hand with setStatus().
+// Network reachability monitor. Reachability is what the app calls;
+// Reachability::shared() is the installed implementation, the local form
+// (LocalReachability) when none is installed. Tests and demos install a
+// ReachabilityDriver (ReachabilityDriver.h) and switch the status by hand.
 #include <QObject>
 #include <functional>
 
@@ -13,10 +14,13 @@ public:
     enum Status { Unknown = -1, NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
     Q_ENUM(Status)
 
+    // The installed implementation; the local form when none is installed.
     static Reachability& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(Reachability* impl);
 
-    void startMonitoring();
-    void stopMonitoring();
+    virtual void startMonitoring() = 0;
+    virtual void stopMonitoring() = 0;
     bool isMonitoring() const { return m_monitoring; }
     Status status() const { return m_status; }
     bool isReachable() const { return m_status == ReachableViaWWAN || m_status == ReachableViaWiFi; }
@@ -24,18 +28,38 @@ public:
     // Called on every change while monitoring (and once when monitoring starts).
     void setStatusChangeHandler(std::function<void(Status)> handler) { m_handler = std::move(handler); }
 
-    // Forces a status (tests, demo); a later system change overrides it.
-    void setStatus(Status s);
-
 signals:
     void statusChanged(rwa::Reachability::Status status);
 
+protected:
+    Reachability() = default;
+    // A new status: statusChanged, and the handler while monitoring.
+    void changeStatus(Status s);
+    // Monitoring starts with `initial` (when nothing is known yet), told to the handler once.
+    void beginMonitoring(Status initial);
+    void endMonitoring() { m_monitoring = false; }
+
 private:
-    void applySystemStatus();
     bool m_monitoring = false;
-    bool m_systemBackend = false;
     Status m_status = Unknown;
     std::function<void(Status)> m_handler;
+};
+
+// The local form: the system's network information where a backend is available;
+// otherwise the network counts as reachable by Wi-Fi.
+class LocalReachability : public Reachability {
+    Q_OBJECT
+public:
+    LocalReachability() = default;
+    // The local form the app runs when no other implementation is installed.
+    static LocalReachability& instance();
+
+    void startMonitoring() override;
+    void stopMonitoring() override;
+
+private:
+    void applySystemStatus();
+    bool m_systemBackend = false;
 };
 
 } // namespace rwa

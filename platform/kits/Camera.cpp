@@ -4,39 +4,23 @@
 
 namespace rwa {
 
-void FrameFeedCamera::start()
-{
-    if (!m_available || m_running) return;
-    m_running = true;
-    ++m_starts;
+namespace {
+Camera* g_installed = nullptr;
 }
 
-void FrameFeedCamera::stop()
+Camera& Camera::shared() { return g_installed ? *g_installed : LocalCamera::instance(); }
+
+void Camera::install(Camera* impl) { g_installed = impl; }
+
+LocalCamera& LocalCamera::instance()
 {
-    if (!m_running) return;
-    m_running = false;
-    ++m_stops;
+    static LocalCamera* camera = new LocalCamera();
+    return *camera;
 }
 
-bool FrameFeedCamera::feed(const QImage& frame)
+CameraSource* LocalCamera::defaultVideoDevice(QObject* owner)
 {
-    if (!m_running || frame.isNull()) return false;
-    emit frameAvailable(frame);
-    return true;
-}
-
-Camera::Provider& Camera::provider()
-{
-    static Provider p;
-    return p;
-}
-
-CameraSource* Camera::defaultVideoDevice(QObject* owner)
-{
-    if (provider()) return provider()(owner);
     return SystemCamera::createDefault(owner); // nullptr when the machine has no camera
 }
-
-void Camera::setDeviceProvider(Provider p) { provider() = std::move(p); }
 
 } // namespace rwa

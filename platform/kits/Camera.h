@@ -1,11 +1,10 @@
 #pragma once
-// The video camera as a source of frames. `Camera::defaultVideoDevice()` gives the
-// device the app films with (the system camera through Qt Multimedia), or nullptr when
-// the machine has none. A frame feeder (`FrameFeedCamera`) stands in for a camera in
-// tests and demos: install a provider with `Camera::setDeviceProvider` and feed it images.
+// The video camera as a source of frames. `Camera::shared().defaultVideoDevice()` gives
+// the device the app films with, or nullptr when the machine has none. The local form
+// (LocalCamera) is the system camera through Qt Multimedia; tests and demos install a
+// CameraDriver (CameraDriver.h), whose cameras are fed pictures by hand.
 #include <QImage>
 #include <QObject>
-#include <functional>
 
 namespace rwa {
 
@@ -25,43 +24,30 @@ signals:
     void frameAvailable(const QImage& frame);
 };
 
-// A camera whose pictures are handed in by code.
-class FrameFeedCamera : public CameraSource {
+class Camera : public QObject {
     Q_OBJECT
 public:
-    explicit FrameFeedCamera(QObject* parent = nullptr) : CameraSource(parent) {}
-
-    bool isAvailable() const override { return m_available; }
-    void setAvailable(bool available) { m_available = available; }
-    void start() override;
-    void stop() override;
-    bool isRunning() const override { return m_running; }
-
-    // Delivers a picture to the listeners; dropped while the camera is not running.
-    // Returns whether it was delivered.
-    bool feed(const QImage& frame);
-
-    int startCount() const { return m_starts; }
-    int stopCount() const { return m_stops; }
-
-private:
-    bool m_available = true;
-    bool m_running = false;
-    int m_starts = 0;
-    int m_stops = 0;
-};
-
-class Camera {
-public:
-    using Provider = std::function<CameraSource*(QObject* owner)>;
+    // The installed implementation; the local form when none is installed.
+    static Camera& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(Camera* impl);
 
     // A new source for the default video device, owned by `owner`; nullptr when there is no camera.
-    static CameraSource* defaultVideoDevice(QObject* owner);
-    // Replaces where cameras come from (an empty provider restores the system camera).
-    static void setDeviceProvider(Provider provider);
+    virtual CameraSource* defaultVideoDevice(QObject* owner) = 0;
 
-private:
-    static Provider& provider();
+protected:
+    Camera() = default;
+};
+
+// The local form: the machine's own camera (SystemCamera).
+class LocalCamera : public Camera {
+    Q_OBJECT
+public:
+    LocalCamera() = default;
+    // The local form the app runs when no other implementation is installed.
+    static LocalCamera& instance();
+
+    CameraSource* defaultVideoDevice(QObject* owner) override;
 };
 
 } // namespace rwa

@@ -1,39 +1,28 @@
 #include "platform/kits/KitSettings.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Bundle.h"
 
+#include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 
 namespace rwa {
 
 namespace {
 
-struct Entry {
-    const char* name;
-    const char* fallback; // the built-in default
-};
-
-// The built-in values: the app's own registrations with the kits' services.
-const Entry kDefaults[] = {
-    {KitSettings::PushAppKey, "5c1f0a9e3b7d42e68a0f19c4"},
-    {KitSettings::StatsAppKey, "58e3b1c07a9d4f2e6b0c8d31"},
-    {KitSettings::Channel, "App Store"},
-    {KitSettings::WxAppId, "wx5e2d8c41a7b3f960"},
-    {KitSettings::WxAppSecret, "9f3c2a7e1b8d4605c2e9a1f7b3d6e084"},
-    {KitSettings::QqAppId, "1105402873"},
-    {KitSettings::QqAppKey, "Kq7Rm2Xv9TbLw4Pz"},
-    {KitSettings::WbAppKey, "3917462058"},
-    {KitSettings::WbAppSecret, "b04e9d7c3a6f21e85d9c0b7a4e3f1d62"},
-    {KitSettings::SocialCallbackUrl, "https://www.kewei-dating.cn/app"},
-    {KitSettings::WbRedirectUrl, "https://api.weibo.com/oauth2/default.html"},
-    {KitSettings::AppIdentifier, "cn.kewei.dating"},
-    {KitSettings::PaymentScheme, "keweidating"},
+const char* const kNames[] = {
+    KitSettings::PushAppKey,    KitSettings::StatsAppKey,       KitSettings::Channel,       KitSettings::WxAppId,
+    KitSettings::WxAppSecret,   KitSettings::QqAppId,           KitSettings::QqAppKey,      KitSettings::WbAppKey,
+    KitSettings::WbAppSecret,   KitSettings::SocialCallbackUrl, KitSettings::WbRedirectUrl, KitSettings::AppIdentifier,
+    KitSettings::PaymentScheme,
 };
 
 struct Loaded {
     QHash<QString, QString> values;
-    QHash<QString, bool> fromDefault;
+    QSet<QString> fromBundle;
+    QSet<QString> reported; // settings whose absence has been logged
     bool loaded = false;
 };
 
@@ -43,27 +32,42 @@ Loaded& state()
     return s;
 }
 
+QByteArray environmentName(const char* name) { return "RWA_KIT_" + QByteArray(name).toUpper(); }
+
 void load()
 {
     Loaded& s = state();
     s.values.clear();
-    s.fromDefault.clear();
+    s.fromBundle.clear();
+    s.reported.clear();
     const QSettings file(KitSettings::settingsFilePath(), QSettings::IniFormat);
-    for (const Entry& e : kDefaults) {
-        const QString name = QString::fromLatin1(e.name);
-        const QByteArray envName = "RWA_KIT_" + QByteArray(e.name).toUpper();
+    const QString bundledPath = KitSettings::bundledSettingsPath();
+    QHash<QString, QString> shipped;
+    if (!bundledPath.isEmpty()) {
+        const QSettings bundled(bundledPath, QSettings::IniFormat);
+        for (const QString& key : bundled.allKeys()) shipped.insert(key, bundled.value(key).toString());
+    }
+    for (const char* n : kNames) {
+        const QString name = QString::fromLatin1(n);
+        const QByteArray envName = environmentName(n);
         QString v;
-        bool fallback = false;
-        if (qEnvironmentVariableIsSet(envName.constData())) v = qEnvironmentVariable(envName.constData());
-        if (v.isEmpty()) v = file.value(name).toString();
-        if (v.isEmpty()) {
-            v = QString::fromUtf8(e.fallback);
-            fallback = true;
+        if (qEnvironmentVariableIsSet(envName.constData())) {
+            v = qEnvironmentVariable(envName.constData());
+        } else if (file.contains(name)) {
+            v = file.value(name).toString();
+        } else {
+            v = shipped.value(name);
+            if (!v.isEmpty()) s.fromBundle.insert(name);
         }
-        s.values.insert(name, v);
-        s.fromDefault.insert(name, fallback);
+        s.values.insert(name, v.trimmed());
     }
     s.loaded = true;
+}
+
+Loaded& loaded()
+{
+    if (!state().loaded) load();
+    return state();
 }
 
 } // namespace
@@ -75,22 +79,29 @@ QString KitSettings::settingsFilePath()
     return AppPaths::dataDir() + QStringLiteral("/kits.ini");
 }
 
-QString KitSettings::value(const char* name)
+QString KitSettings::bundledSettingsPath() { return Bundle::path(QStringLiteral("kits.ini")); }
+
+QString KitSettings::value(const char* name) { return loaded().values.value(QString::fromLatin1(name)); }
+
+QString KitSettings::require(const char* name, const QString& what)
 {
-    if (!state().loaded) load();
-    return state().values.value(QString::fromLatin1(name));
+    Loaded& s = loaded();
+    const QString key = QString::fromLatin1(name);
+    const QString v = s.values.value(key);
+    if (v.isEmpty() && !s.reported.contains(key)) {
+        s.reported.insert(key);
+        qWarning().noquote() << QStringLiteral("%1 is disabled: the kit setting \"%2\" has no value (set %3 or %2 in %4)")
+                                    .arg(what, key, QString::fromLatin1(environmentName(name)), settingsFilePath());
+    }
+    return v;
 }
 
-bool KitSettings::isDefault(const char* name)
-{
-    if (!state().loaded) load();
-    return state().fromDefault.value(QString::fromLatin1(name), false);
-}
+bool KitSettings::isDefault(const char* name) { return loaded().fromBundle.contains(QString::fromLatin1(name)); }
 
 QStringList KitSettings::names()
 {
     QStringList out;
-    for (const Entry& e : kDefaults) out << QString::fromLatin1(e.name);
+    for (const char* n : kNames) out << QString::fromLatin1(n);
     return out;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The settings of the platform kits: application keys, the social platforms'
 // application ids, keys and secrets, callback addresses, the app's identifier and
-// URL scheme. They are read once at start-up, each from (first that has it):
+// URL scheme. They are read once at start-up, each from the first of these that
+// names it (a name given with an empty value counts: the setting then has none):
 //   1. the environment: RWA_KIT_<NAME>, e.g. RWA_KIT_WX_APP_SECRET;
 //   2. the settings file: RWA_KIT_SETTINGS, else "<data dir>/kits.ini", key <name>
 //      (e.g. "wx_app_secret=...") in its general section;
-//   3. the built-in default of the same value (one table in KitSettings.cpp).
+//   3. the settings shipped with the app: "kits.ini" in the bundle.
+// A kit whose setting has no value is disabled; require() says so once in the log.
 // Secrets are handed to the kits only; nothing here prints or logs a value.
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 namespace rwa {
 
 struct KitSettings {
-    // Names (the keys of the settings file; upper-cased they make the environment names).
+    // Names (the keys of the settings files; upper-cased they make the environment names).
     static constexpr const char* PushAppKey = "push_app_key";
     static constexpr const char* StatsAppKey = "stats_app_key";   // also the sharing service's key
     static constexpr const char* Channel = "channel";
@@ -28,16 +30,21 @@ struct KitSettings {
     static constexpr const char* AppIdentifier = "app_identifier";           // reverse-domain id of the app
     static constexpr const char* PaymentScheme = "payment_scheme";           // URL scheme of returns from payment apps
 
-    // The value of a setting (see above for where it comes from); empty for an unknown name.
+    // The value of a setting (see above for where it comes from); empty for an unknown
+    // name or a setting without value.
     static QString value(const char* name);
+    // The value of a setting a kit cannot work without. When it has none, logs once (per
+    // load) that `what` is disabled and which setting is missing, and returns empty.
+    static QString require(const char* name, const QString& what);
     // Every known name.
     static QStringList names();
-    // Reads the environment and the settings file again (start-up; tests after changing either).
+    // Reads the environment and the settings files again (start-up; tests after changing either).
     static void reload();
-    // Whether the value came from the built-in default.
+    // Whether the value came from the settings shipped with the app.
     static bool isDefault(const char* name);
-    // The settings file that is read (it need not exist).
+    // The settings file that is read (it need not exist), and the one shipped with the app.
     static QString settingsFilePath();
+    static QString bundledSettingsPath();
 };
 
 } // namespace rwa

@@ -15,9 +15,17 @@ QVariant PaymentError::toVariant() const
     return QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
 }
 
-PaymentKit& PaymentKit::shared()
+namespace {
+PaymentKit* g_installed = nullptr;
+}
+
+PaymentKit& PaymentKit::shared() { return g_installed ? *g_installed : LocalPaymentKit::instance(); }
+
+void PaymentKit::install(PaymentKit* impl) { g_installed = impl; }
+
+LocalPaymentKit& LocalPaymentKit::instance()
 {
-    static PaymentKit* kit = new PaymentKit();
+    static LocalPaymentKit* kit = new LocalPaymentKit();
     return *kit;
 }
 
@@ -28,9 +36,8 @@ PaymentError PaymentKit::errorFor(const QString& result)
     return {kErrorFailed, QStringLiteral("Payment failed")};
 }
 
-void PaymentKit::createPayment(const QVariant& charge, const QString& urlScheme, Completion completion)
+void LocalPaymentKit::createPayment(const QVariant& charge, const QString& urlScheme, Completion completion)
 {
-    m_charges << charge;
     m_scheme = urlScheme;
     QString result;
     PaymentError error;
@@ -40,38 +47,23 @@ void PaymentKit::createPayment(const QVariant& charge, const QString& urlScheme,
     if (!valid) {
         result = QStringLiteral("fail");
         error = {kErrorInvalidCharge, QStringLiteral("Invalid charge")};
-    } else if (m_next) {
-        result = m_next->first;
-        error = m_next->second.isEmpty() ? errorFor(result) : m_next->second;
-        m_next.reset();
     } else {
-        result = QStringLiteral("success");
+        std::tie(result, error) = paymentOutcome();
     }
     if (completion) Scheduler::shared().async([completion, result, error] { completion(result, error); });
 }
 
-bool PaymentKit::handleOpenURL(const QUrl& url, Completion completion)
+bool LocalPaymentKit::handleOpenURL(const QUrl& url, Completion completion)
 {
     if (!url.isValid()) return false;
-    const QString scheme = m_scheme.isEmpty() ? KitSettings::value(KitSettings::PaymentScheme) : m_scheme;
-    if (url.scheme().compare(scheme, Qt::CaseInsensitive) != 0 || url.host() != QLatin1String("pay")) return false;
-    m_urls << url;
+    const QString scheme =
+        m_scheme.isEmpty() ? KitSettings::require(KitSettings::PaymentScheme, QStringLiteral("Returns from payment apps")) : m_scheme;
+    if (scheme.isEmpty() || url.scheme().compare(scheme, Qt::CaseInsensitive) != 0 || url.host() != QLatin1String("pay")) return false;
     const QString result = QUrlQuery(url).queryItemValue(QStringLiteral("result"), QUrl::FullyDecoded);
     QString known = result;
     if (known != QLatin1String("success") && known != QLatin1String("cancel")) known = QStringLiteral("fail");
     if (completion) completion(known, errorFor(known));
     return true;
-}
-
-void PaymentKit::setNextResult(const QString& result, const PaymentError& error) { m_next = std::make_pair(result, error); }
-
-void PaymentKit::reset()
-{
-    m_debug = false;
-    m_charges.clear();
-    m_urls.clear();
-    m_scheme.clear();
-    m_next.reset();
 }
 
 } // namespace rwa

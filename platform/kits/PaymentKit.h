@@ -6,9 +6,9 @@
 // or later through the URL with which the payment app opens the client, which the
 // app hands to handleOpenURL.
 //
-// Local form: there is no payment app. A payment completes on the next turn of the
-// main queue with the result the driver chose (setNextResult; default "success").
-// Return URLs look like "<scheme>://pay?result=success".
+// PaymentKit is what the app calls; PaymentKit::shared() is the installed
+// implementation, the local form (LocalPaymentKit) when none is installed. Tests
+// install a PaymentKitDriver (PaymentKitDriver.h).
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,35 +37,53 @@ public:
     static constexpr int kErrorFailed = 1;
     static constexpr int kErrorInvalidCharge = 2;
 
+    // The installed implementation; the local form when none is installed.
     static PaymentKit& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(PaymentKit* impl);
 
-    void setDebugMode(bool on) { m_debug = on; }
-    bool debugMode() const { return m_debug; }
+    virtual void setDebugMode(bool on) = 0;
+    virtual bool debugMode() const = 0;
 
     // Starts a payment of the charge (a dictionary or its JSON text, as the service gave it).
-    void createPayment(const QVariant& charge, const QString& urlScheme, Completion completion);
+    virtual void createPayment(const QVariant& charge, const QString& urlScheme, Completion completion) = 0;
     // Claims a return URL of a payment app ("<scheme>://pay?result=..."; scheme as the
     // last payment was given, else the configured payment scheme) and reports its
     // result through `completion`. Returns whether the URL was one.
-    bool handleOpenURL(const QUrl& url, Completion completion);
-
-    // --- test driver ---
-    void setNextResult(const QString& result, const PaymentError& error = {});
-    QList<QVariant> charges() const { return m_charges; }
-    QList<QUrl> handledURLs() const { return m_urls; }
-    QString lastScheme() const { return m_scheme; }
-    void reset();
+    virtual bool handleOpenURL(const QUrl& url, Completion completion) = 0;
 
     // The error that goes with a result: none for "success".
     static PaymentError errorFor(const QString& result);
 
-private:
+protected:
     PaymentKit() = default;
+};
+
+// The local form: there is no payment app. A payment of a well-formed charge completes
+// with "success" on the next turn of the main queue. Return URLs look like
+// "<scheme>://pay?result=success".
+class LocalPaymentKit : public PaymentKit {
+    Q_OBJECT
+public:
+    LocalPaymentKit() = default;
+    // The local form the app runs when no other implementation is installed.
+    static LocalPaymentKit& instance();
+
+    void setDebugMode(bool on) override { m_debug = on; }
+    bool debugMode() const override { return m_debug; }
+    void createPayment(const QVariant& charge, const QString& urlScheme, Completion completion) override;
+    bool handleOpenURL(const QUrl& url, Completion completion) override;
+    // The URL scheme the last payment was given.
+    QString lastScheme() const { return m_scheme; }
+
+protected:
+    // The result of a payment of a well-formed charge.
+    virtual std::pair<QString, PaymentError> paymentOutcome() { return {QStringLiteral("success"), {}}; }
+
+protected:
+    // The state of a launch (drivers restore it).
     bool m_debug = false;
-    QList<QVariant> m_charges;
-    QList<QUrl> m_urls;
     QString m_scheme;
-    std::optional<std::pair<QString, PaymentError>> m_next;
 };
 
 } // namespace rwa

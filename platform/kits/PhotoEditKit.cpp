@@ -100,25 +100,25 @@ void PhotoEditorViewController::cancel(bool keepOriginal)
     if (PhotoEditorReceiver* r = receiver()) r->photoEditorCancelled(this, keepOriginal);
 }
 
-PhotoEditKit& PhotoEditKit::shared()
+namespace {
+PhotoEditKit* g_installed = nullptr;
+}
+
+PhotoEditKit& PhotoEditKit::shared() { return g_installed ? *g_installed : LocalPhotoEditKit::instance(); }
+
+void PhotoEditKit::install(PhotoEditKit* impl) { g_installed = impl; }
+
+LocalPhotoEditKit& LocalPhotoEditKit::instance()
 {
-    static PhotoEditKit* kit = new PhotoEditKit();
+    static LocalPhotoEditKit* kit = new LocalPhotoEditKit();
     return *kit;
 }
 
-PhotoEditorViewController* PhotoEditKit::createEditor(const QImage& image, PhotoEditorReceiver* receiver,
-                                                      QObject* receiverLifetime)
+PhotoEditorViewController* LocalPhotoEditKit::createEditor(const QImage& image, PhotoEditorReceiver* receiver,
+                                                           QObject* receiverLifetime)
 {
-    if (m_fails || image.isNull()) return nullptr;
-    ++m_created;
+    if (image.isNull()) return nullptr;
     return new PhotoEditorViewController(image, receiver, receiverLifetime);
-}
-
-void PhotoEditKit::reset()
-{
-    m_started = false;
-    m_fails = false;
-    m_created = 0;
 }
 
 } // namespace rwa

@@ -5,8 +5,8 @@
 // picture unedited). Creation can fail; then there is no editor to show.
 //
 // Local form: the editor shows the picture with "取消", "使用原图", "旋转" and "完成".
-// Tests drive it through its buttons or finish() / cancel(), and make creation fail
-// with setCreationFails().
+// Tests drive it through its buttons or finish() / cancel(), and install a
+// PhotoEditKitDriver (PhotoEditKitDriver.h) to make creation fail.
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -58,28 +58,40 @@ private:
 class PhotoEditKit : public QObject {
     Q_OBJECT
 public:
+    // The installed implementation; the local form when none is installed.
     static PhotoEditKit& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(PhotoEditKit* impl);
 
-    void start() { m_started = true; }
-    bool isStarted() const { return m_started; }
+    virtual void start() = 0;
+    virtual bool isStarted() const = 0;
 
     // A new editor for a copy of `image`, reporting to `receiver` (dropped when
     // `receiverLifetime` goes; a QObject receiver is its own lifetime when none is
-    // given). Null when the editor cannot be created: a null picture, or the driver
-    // switch. The caller shows (pushes) the editor and owns it.
-    PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver, QObject* receiverLifetime = nullptr);
+    // given). Null when the editor cannot be created (a null picture). The caller
+    // shows (pushes) the editor and owns it.
+    virtual PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver,
+                                                    QObject* receiverLifetime = nullptr) = 0;
 
-    // --- test driver ---
-    void setCreationFails(bool fails) { m_fails = fails; }
-    bool creationFails() const { return m_fails; }
-    int createdCount() const { return m_created; }
-    void reset();
-
-private:
+protected:
     PhotoEditKit() = default;
+};
+
+// The local form: the local editor above.
+class LocalPhotoEditKit : public PhotoEditKit {
+    Q_OBJECT
+public:
+    LocalPhotoEditKit() = default;
+    // The local form the app runs when no other implementation is installed.
+    static LocalPhotoEditKit& instance();
+
+    void start() override { m_started = true; }
+    bool isStarted() const override { return m_started; }
+    PhotoEditorViewController* createEditor(const QImage& image, PhotoEditorReceiver* receiver,
+                                            QObject* receiverLifetime = nullptr) override;
+
+protected:
     bool m_started = false;
-    bool m_fails = false;
-    int m_created = 0;
 };
 
 } // namespace rwa

@@ -20,82 +20,92 @@
 
 namespace rwa {
 
-PushKit& PushKit::shared()
+namespace {
+PushKit* g_installed = nullptr;
+}
+
+PushKit& PushKit::shared() { return g_installed ? *g_installed : LocalPushKit::instance(); }
+
+void PushKit::install(PushKit* impl) { g_installed = impl; }
+
+LocalPushKit& LocalPushKit::instance()
 {
-    static PushKit* kit = new PushKit();
+    static LocalPushKit* kit = new LocalPushKit();
     return *kit;
 }
 
-PushKit::PushKit() = default;
+LocalPushKit::~LocalPushKit() { stopListening(); }
 
-void PushKit::registerForRemoteNotificationTypes(int types, const QStringList& categories)
+void LocalPushKit::registerForRemoteNotificationTypes(int types, const QStringList& categories)
 {
     Q_UNUSED(categories);
     m_types = types;
-    if (!m_automatic) return;
+    if (!systemGivesDeviceToken()) return;
     // The system answers with a device token on a later turn of the main queue.
     Scheduler::shared().async([this] {
-        if (!m_automatic || !m_deviceToken.isEmpty()) return;
+        if (!systemGivesDeviceToken() || !m_deviceToken.isEmpty()) return;
         QByteArray token(32, Qt::Uninitialized);
         for (char& c : token) c = char(QRandomGenerator::system()->bounded(256));
-        simulateDeviceToken(token);
+        takeDeviceToken(token);
     }, this);
 }
 
-void PushKit::setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
+void LocalPushKit::setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
                               bool apsForProduction, const QString& advertisingIdentifier)
 {
     Q_UNUSED(advertisingIdentifier);
-    m_setupLaunchOptions = launchOptions;
+    Q_UNUSED(launchOptions);
     m_appKey = appKey;
     m_channel = channel;
     m_production = apsForProduction;
-    m_setUp = true;
+    m_setUp = !appKey.isEmpty(); // without its key the kit stays off
+
 }
 
-void PushKit::registerDeviceToken(const QByteArray& deviceToken)
+void LocalPushKit::registerDeviceToken(const QByteArray& deviceToken)
 {
     m_deviceToken = deviceToken;
-    if (!m_automatic || deviceToken.isEmpty() || !m_registrationId.isEmpty()) return;
+    if (!serviceGivesRegistrationId() || deviceToken.isEmpty() || !m_registrationId.isEmpty()) return;
     // The service's registration id, some time after the token: derived from it here.
     Scheduler::shared().async([this, deviceToken] {
-        if (!m_automatic || !m_registrationId.isEmpty()) return;
+        if (!serviceGivesRegistrationId() || !m_registrationId.isEmpty()) return;
         const QByteArray digest = QCryptographicHash::hash(deviceToken, QCryptographicHash::Sha1).toHex();
-        simulateRegistrationId(QString::fromLatin1(digest.left(19)));
+        takeRegistrationId(QString::fromLatin1(digest.left(19)));
     }, this);
 }
 
-void PushKit::handleRemoteNotification(const QVariantMap& userInfo) { m_handled << userInfo; }
+// There is no push service to tell that the app has handled a notification.
+void LocalPushKit::handleRemoteNotification(const QVariantMap& userInfo) { Q_UNUSED(userInfo); }
 
-void PushKit::setBadge(int value)
+void LocalPushKit::setBadge(int value)
 {
     m_badge = std::max(0, value);
     emit badgeChanged(m_badge);
 }
 
-void PushKit::scheduleLocalNotification(const QVariantMap& notification) { m_local << notification; }
+void LocalPushKit::scheduleLocalNotification(const QVariantMap& notification) { m_local << notification; }
 
-void PushKit::cancelAllLocalNotifications() { m_local.clear(); }
+void LocalPushKit::cancelAllLocalNotifications() { m_local.clear(); }
 
-void PushKit::setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
+void LocalPushKit::setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
 
-QVariantMap PushKit::launchOptions() const
+QVariantMap LocalPushKit::launchOptions() const
 {
     QVariantMap options;
     if (!m_launchNotification.isEmpty()) options.insert(launchOptionsRemoteNotificationKey(), m_launchNotification);
     return options;
 }
 
-void PushKit::simulateDeviceToken(const QByteArray& token) { emit didRegisterForRemoteNotifications(token); }
+void LocalPushKit::takeDeviceToken(const QByteArray& token) { emit didRegisterForRemoteNotifications(token); }
 
-void PushKit::simulateRegistrationId(const QString& registrationId)
+void LocalPushKit::takeRegistrationId(const QString& registrationId)
 {
     if (registrationId == m_registrationId) return;
     m_registrationId = registrationId;
     emit registrationIdChanged(registrationId);
 }
 
-void PushKit::deliverRemote(const QVariantMap& userInfo, Delivery state)
+void LocalPushKit::deliverRemote(const QVariantMap& userInfo, Delivery state)
 {
     Application& app = Application::shared();
     switch (state) {
@@ -117,7 +127,7 @@ void PushKit::deliverRemote(const QVariantMap& userInfo, Delivery state)
     }
 }
 
-void PushKit::deliverInApp(const QString& content, const QVariantMap& extras)
+void LocalPushKit::deliverInApp(const QString& content, const QVariantMap& extras)
 {
     QVariantMap info;
     info.insert(QStringLiteral("content"), content);
@@ -125,26 +135,9 @@ void PushKit::deliverInApp(const QString& content, const QVariantMap& extras)
     NotificationCenter::defaultCenter().post(inAppMessageNotification(), this, info);
 }
 
-void PushKit::reset()
-{
-    m_types = 0;
-    m_setUp = false;
-    m_appKey.clear();
-    m_channel.clear();
-    m_production = false;
-    m_setupLaunchOptions.clear();
-    m_deviceToken.clear();
-    m_registrationId.clear();
-    m_handled.clear();
-    m_badge = 0;
-    m_local.clear();
-    m_launchNotification.clear();
-    m_automatic = true;
-}
-
 // ---- payloads -------------------------------------------------------------------------
 
-bool PushKit::handlePayload(const QVariantMap& payload)
+bool LocalPushKit::handlePayload(const QVariantMap& payload)
 {
     if (payload.isEmpty()) return false;
     if (payload.contains(QStringLiteral("inApp"))) {
@@ -160,7 +153,7 @@ bool PushKit::handlePayload(const QVariantMap& payload)
     if (payload.contains(QStringLiteral("registrationId"))) {
         const QVariant id = payload.value(QStringLiteral("registrationId"));
         if (!isText(id)) return false;
-        simulateRegistrationId(id.toString());
+        takeRegistrationId(id.toString());
         return true;
     }
     QVariantMap userInfo = payload;
@@ -178,7 +171,7 @@ bool PushKit::handlePayload(const QVariantMap& payload)
     return true;
 }
 
-bool PushKit::handleJson(const QByteArray& json, QString* error)
+bool LocalPushKit::handleJson(const QByteArray& json, QString* error)
 {
     if (json.size() > kMaxPayloadBytes) {
         if (error) *error = QStringLiteral("payload too large");
@@ -199,14 +192,14 @@ bool PushKit::handleJson(const QByteArray& json, QString* error)
 
 // ---- local socket ---------------------------------------------------------------------
 
-QString PushKit::socketName()
+QString LocalPushKit::socketName()
 {
     const QString configured = qEnvironmentVariable("RWA_PUSH_SOCKET");
     if (!configured.isEmpty()) return configured;
     return SingleInstance::userSocketName(QStringLiteral("rwa-push-"));
 }
 
-bool PushKit::listen()
+bool LocalPushKit::listen()
 {
     if (m_server && m_server->isListening()) return true;
     auto* server = new QLocalServer(this);
@@ -228,11 +221,11 @@ bool PushKit::listen()
         }
     }
     m_server = server;
-    connect(server, &QLocalServer::newConnection, this, &PushKit::acceptConnections);
+    connect(server, &QLocalServer::newConnection, this, &LocalPushKit::acceptConnections);
     return true;
 }
 
-void PushKit::stopListening()
+void LocalPushKit::stopListening()
 {
     if (m_server) {
         m_server->close();
@@ -241,9 +234,9 @@ void PushKit::stopListening()
     m_server = nullptr;
 }
 
-bool PushKit::isListening() const { return m_server && m_server->isListening(); }
+bool LocalPushKit::isListening() const { return m_server && m_server->isListening(); }
 
-void PushKit::acceptConnections()
+void LocalPushKit::acceptConnections()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
@@ -279,7 +272,7 @@ void PushKit::acceptConnections()
     }
 }
 
-bool PushKit::sendToRunningApp(const QByteArray& json, QString* error, int timeoutMs)
+bool LocalPushKit::sendToRunningApp(const QByteArray& json, QString* error, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(socketName());

@@ -4,20 +4,16 @@
 // pushes to), receives remote notifications and hands them to the app, carries the
 // in-app custom-message channel and keeps the badge.
 //
-// Local form: there is no push service. Registration makes a device token of its
-// own on the next turn of the main queue (the system's "registered" callback,
-// emitted as didRegisterForRemoteNotifications), and the registration id follows
-// the device token (registrationIdChanged). Pushes come from the test driver
-// (deliverRemote / deliverInApp) or, in a running app, from the command line:
-// `rwa_app --push '<json>'` sends a payload over a local socket that only the same
-// user can open (see handlePayload for its shape).
+// PushKit is what the app calls; PushKit::shared() is the installed implementation,
+// the local form (LocalPushKit) when none is installed. Tests install a
+// PushKitDriver (PushKitDriver.h).
 //
 // Channels, as the app receives them:
 //  - remote notifications: the signal remoteNotification(userInfo), with the
 //    application state set as the push found the app (active: arrived in the
 //    foreground; inactive: opened by the user from outside; background);
 //  - launch by a push: the payload is kept in the launch options under
-//    launchOptionsRemoteNotificationKey() (see setLaunchNotification);
+//    launchOptionsRemoteNotificationKey();
 //  - in-app messages: the named notification inAppMessageNotification() on the
 //    default NotificationCenter, user info {"content": text, "extras": dictionary}.
 #include <QByteArray>
@@ -26,7 +22,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 class QLocalServer;
 
@@ -39,7 +34,10 @@ public:
     // How a remote notification found the app.
     enum class Delivery { Foreground, OpenedFromOutside, Background };
 
+    // The installed implementation; the local form when none is installed.
     static PushKit& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(PushKit* impl);
 
     // Name of the in-app message notification, and the launch-options key of the
     // notification that launched the app.
@@ -47,57 +45,80 @@ public:
     static QString launchOptionsRemoteNotificationKey() { return QStringLiteral("UIApplicationLaunchOptionsRemoteNotificationKey"); }
 
     // --- registration ---
-    void registerForRemoteNotificationTypes(int types, const QStringList& categories = {});
-    int registeredTypes() const { return m_types; }
-    bool isRegisteredForRemoteNotifications() const { return m_types != 0; }
+    virtual void registerForRemoteNotificationTypes(int types, const QStringList& categories = {}) = 0;
+    virtual int registeredTypes() const = 0;
     // Set-up with the launch options, the application key, the channel and the production flag.
-    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
-                         bool apsForProduction, const QString& advertisingIdentifier = {});
-    bool isSetUp() const { return m_setUp; }
-    QString channel() const { return m_channel; }
-    bool isProduction() const { return m_production; }
-    bool hasAppKey() const { return !m_appKey.isEmpty(); }
-    QVariantMap setupLaunchOptions() const { return m_setupLaunchOptions; }
-
+    virtual void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
+                                 bool apsForProduction, const QString& advertisingIdentifier = {}) = 0;
+    virtual bool isSetUp() const = 0;
+    virtual QString channel() const = 0;
+    virtual bool isProduction() const = 0;
+    virtual bool hasAppKey() const = 0;
     // The device token hand-over (from the system's "registered" callback).
-    void registerDeviceToken(const QByteArray& deviceToken);
-    QByteArray deviceToken() const { return m_deviceToken; }
+    virtual void registerDeviceToken(const QByteArray& deviceToken) = 0;
+    virtual QByteArray deviceToken() const = 0;
     // The registration id: empty until the kit has registered the device.
-    QString registrationID() const { return m_registrationId; }
-
-    // Every remote notification the app hands over (recorded).
-    void handleRemoteNotification(const QVariantMap& userInfo);
-    QList<QVariantMap> handledRemoteNotifications() const { return m_handled; }
+    virtual QString registrationID() const = 0;
+    // A remote notification the app has handled.
+    virtual void handleRemoteNotification(const QVariantMap& userInfo) = 0;
 
     // --- badge and local notifications ---
-    void setBadge(int value);
+    virtual void setBadge(int value) = 0;
     void resetBadge() { setBadge(0); }
-    int badge() const { return m_badge; }
-    void scheduleLocalNotification(const QVariantMap& notification);
-    void cancelAllLocalNotifications();
-    QList<QVariantMap> pendingLocalNotifications() const { return m_local; }
+    virtual int badge() const = 0;
+    virtual void scheduleLocalNotification(const QVariantMap& notification) = 0;
+    virtual void cancelAllLocalNotifications() = 0;
+    virtual QList<QVariantMap> pendingLocalNotifications() const = 0;
 
-    // --- launch options ---
-    // The app is launched by this push: launchOptions() then holds it.
+    // The launch options of a launch by a push (empty otherwise).
+    virtual QVariantMap launchOptions() const = 0;
+
+signals:
+    void didRegisterForRemoteNotifications(const QByteArray& deviceToken);
+    void registrationIdChanged(const QString& registrationId);
+    void remoteNotification(const QVariantMap& userInfo);
+    void badgeChanged(int value);
+
+protected:
+    PushKit() = default;
+};
+
+// The local form: there is no push service. Registration makes a device token of its
+// own on the next turn of the main queue (emitted as didRegisterForRemoteNotifications),
+// and the registration id follows the device token (registrationIdChanged). Pushes
+// come from the command line: `rwa_app --push '<json>'` sends a payload over a local
+// socket that only the same user can open (see handlePayload for its shape).
+class LocalPushKit : public PushKit {
+    Q_OBJECT
+public:
+    LocalPushKit() = default;
+    ~LocalPushKit() override;
+    // The local form the app runs when no other implementation is installed.
+    static LocalPushKit& instance();
+
+    void registerForRemoteNotificationTypes(int types, const QStringList& categories = {}) override;
+    int registeredTypes() const override { return m_types; }
+    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
+                         bool apsForProduction, const QString& advertisingIdentifier = {}) override;
+    bool isSetUp() const override { return m_setUp; }
+    QString channel() const override { return m_channel; }
+    bool isProduction() const override { return m_production; }
+    bool hasAppKey() const override { return !m_appKey.isEmpty(); }
+    void registerDeviceToken(const QByteArray& deviceToken) override;
+    QByteArray deviceToken() const override { return m_deviceToken; }
+    QString registrationID() const override { return m_registrationId; }
+    void handleRemoteNotification(const QVariantMap& userInfo) override;
+    void setBadge(int value) override;
+    int badge() const override { return m_badge; }
+    void scheduleLocalNotification(const QVariantMap& notification) override;
+    void cancelAllLocalNotifications() override;
+    QList<QVariantMap> pendingLocalNotifications() const override { return m_local; }
+    QVariantMap launchOptions() const override;
+
+    // The app is launched by this push (the run command's --launch-push): launchOptions() then holds it.
     void setLaunchNotification(const QVariantMap& userInfo);
-    QVariantMap launchOptions() const;
 
-    // --- test driver (also the local form's input) ---
-    // The system reports a device token (emits didRegisterForRemoteNotifications).
-    void simulateDeviceToken(const QByteArray& token);
-    // The kit's service assigns a registration id (emits registrationIdChanged).
-    void simulateRegistrationId(const QString& registrationId);
-    // A remote notification reaches the app in the given state.
-    void deliverRemote(const QVariantMap& userInfo, Delivery state = Delivery::Foreground);
-    // An in-app message arrives (posted on the default NotificationCenter).
-    void deliverInApp(const QString& content, const QVariantMap& extras);
-    // Whether registering makes a device token and a registration id by itself (default on).
-    void setAutomaticRegistration(bool on) { m_automatic = on; }
-    bool automaticRegistration() const { return m_automatic; }
-    // Back to a new launch's state (tests).
-    void reset();
-
-    // A JSON payload from the command line or a test:
+    // A JSON payload from the command line:
     //   {"inApp": {"content": "...", "extras": {...}}}            an in-app message
     //   {"remote": {...payload...}, "state": "active"|"inactive"|"background"}
     //   {"registrationId": "..."}                                   a registration id
@@ -116,28 +137,33 @@ public:
     static bool sendToRunningApp(const QByteArray& json, QString* error = nullptr, int timeoutMs = 3000);
     static constexpr qint64 kMaxPayloadBytes = 64 * 1024;
 
-signals:
-    void didRegisterForRemoteNotifications(const QByteArray& deviceToken);
-    void registrationIdChanged(const QString& registrationId);
-    void remoteNotification(const QVariantMap& userInfo);
-    void badgeChanged(int value);
+protected:
+    // The system reports a device token; the kit's service assigns a registration id.
+    void takeDeviceToken(const QByteArray& token);
+    void takeRegistrationId(const QString& registrationId);
+    // A remote notification reaches the app in the given state; an in-app message arrives.
+    void deliverRemote(const QVariantMap& userInfo, Delivery state = Delivery::Foreground);
+    void deliverInApp(const QString& content, const QVariantMap& extras);
+    // Whether the system answers a registration with a device token, and the service
+    // a device token with a registration id (always, in the local form).
+    virtual bool systemGivesDeviceToken() const { return true; }
+    virtual bool serviceGivesRegistrationId() const { return true; }
 
 private:
-    PushKit();
     void acceptConnections();
+
+protected:
+    // The state of a launch (drivers restore it).
 
     int m_types = 0;
     bool m_setUp = false;
     QString m_appKey, m_channel;
     bool m_production = false;
-    QVariantMap m_setupLaunchOptions;
     QByteArray m_deviceToken;
     QString m_registrationId;
-    QList<QVariantMap> m_handled;
     int m_badge = 0;
     QList<QVariantMap> m_local;
     QVariantMap m_launchNotification;
-    bool m_automatic = true;
     QPointer<QLocalServer> m_server;
 };
 

@@ -42,10 +42,23 @@ protected:
 
 } // namespace
 
-SocialKit& SocialKit::shared()
+namespace {
+SocialKit* g_installed = nullptr;
+}
+
+SocialKit& SocialKit::shared() { return g_installed ? *g_installed : LocalSocialKit::instance(); }
+
+void SocialKit::install(SocialKit* impl) { g_installed = impl; }
+
+LocalSocialKit& LocalSocialKit::instance()
 {
-    static SocialKit* kit = new SocialKit();
+    static LocalSocialKit* kit = new LocalSocialKit();
     return *kit;
+}
+
+LocalSocialKit::~LocalSocialKit()
+{
+    if (m_chooser) delete m_chooser.data();
 }
 
 QString SocialKit::platformName(Platform p)
@@ -67,7 +80,6 @@ std::optional<SocialKit::Platform> SocialKit::platformForName(const QString& nam
     return std::nullopt;
 }
 
-// WeChat chats and moments share one registration and one account, as do QQ and Qzone.
 SocialKit::Platform SocialKit::accountPlatformOf(Platform p)
 {
     if (p == Platform::WeChatTimeline) return Platform::WeChatSession;
@@ -75,36 +87,48 @@ SocialKit::Platform SocialKit::accountPlatformOf(Platform p)
     return p;
 }
 
-void SocialKit::setAppKey(const QString& appKey) { m_appKey = appKey; }
+void LocalSocialKit::registerPlatform(Platform p, const PlatformConfig& config) { m_configs.insert(int(accountPlatformOf(p)), config); }
 
-void SocialKit::registerPlatform(Platform p, const PlatformConfig& config) { m_configs.insert(int(accountPlatformOf(p)), config); }
+bool LocalSocialKit::isRegistered(Platform p) const { return m_configs.contains(int(accountPlatformOf(p))); }
 
-bool SocialKit::isRegistered(Platform p) const { return m_configs.contains(int(accountPlatformOf(p))); }
+QString LocalSocialKit::registeredAppId(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).appId; }
 
-QString SocialKit::registeredAppId(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).appId; }
+bool LocalSocialKit::hasSecret(Platform p) const { return !m_configs.value(int(accountPlatformOf(p))).appSecret.isEmpty(); }
 
-bool SocialKit::hasSecret(Platform p) const { return !m_configs.value(int(accountPlatformOf(p))).appSecret.isEmpty(); }
+QString LocalSocialKit::redirectUrl(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).redirectUrl; }
 
-QString SocialKit::redirectUrl(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).redirectUrl; }
-
-bool SocialKit::webViewSupport(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).webViewSupport; }
+bool LocalSocialKit::webViewSupport(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).webViewSupport; }
 
 void SocialKit::registerFromSettings()
 {
-    setAppKey(KitSettings::value(KitSettings::StatsAppKey));
-    registerPlatform(Platform::WeChatSession,
-                     {KitSettings::value(KitSettings::WxAppId), KitSettings::value(KitSettings::WxAppSecret),
-                      KitSettings::value(KitSettings::SocialCallbackUrl), false});
-    registerPlatform(Platform::QQ, {KitSettings::value(KitSettings::QqAppId), KitSettings::value(KitSettings::QqAppKey),
-                                    KitSettings::value(KitSettings::SocialCallbackUrl), true});
-    registerPlatform(Platform::SinaWeibo,
-                     {KitSettings::value(KitSettings::WbAppKey), KitSettings::value(KitSettings::WbAppSecret),
-                      KitSettings::value(KitSettings::WbRedirectUrl), false});
+    setAppKey(KitSettings::require(KitSettings::StatsAppKey, QStringLiteral("Sharing")));
+    const struct {
+        Platform platform;
+        const char* id;
+        const char* secret;
+        const char* callback;
+        bool webView;
+        const char* what;
+    } handlers[] = {
+        {Platform::WeChatSession, KitSettings::WxAppId, KitSettings::WxAppSecret, KitSettings::SocialCallbackUrl, false,
+         "WeChat sign-in and sharing"},
+        {Platform::QQ, KitSettings::QqAppId, KitSettings::QqAppKey, KitSettings::SocialCallbackUrl, true, "QQ sign-in and sharing"},
+        {Platform::SinaWeibo, KitSettings::WbAppKey, KitSettings::WbAppSecret, KitSettings::WbRedirectUrl, false,
+         "Weibo sign-in and sharing"},
+    };
+    for (const auto& h : handlers) {
+        const QString what = QString::fromLatin1(h.what);
+        const QString id = KitSettings::require(h.id, what);
+        const QString secret = KitSettings::require(h.secret, what);
+        // A platform without its id or secret stays unregistered: its sign-in fails.
+        if (id.isEmpty() || secret.isEmpty()) continue;
+        registerPlatform(h.platform, {id, secret, KitSettings::value(h.callback), h.webView});
+    }
 }
 
 // ---- sign-in --------------------------------------------------------------------------
 
-QList<SocialKit::Account> SocialKit::testAccounts(Platform p)
+QList<SocialKit::Account> LocalSocialKit::testAccounts(Platform p)
 {
     // Percent-escaped UTF-8, as the platforms hand over place names.
     const QString guangdong = QStringLiteral("%E5%B9%BF%E4%B8%9C");
@@ -145,33 +169,27 @@ QList<SocialKit::Account> SocialKit::testAccounts(Platform p)
     return out;
 }
 
-void SocialKit::setNextSignInResult(int responseCode, const Account& account) { m_nextSignIn = std::make_pair(responseCode, account); }
-
-void SocialKit::setNextShareResult(int responseCode) { m_nextShare = responseCode; }
-
-void SocialKit::finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback)
+void LocalSocialKit::finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback)
 {
     if (code == kResponseSuccess && account.isValid()) m_accounts.insert(int(accountPlatformOf(p)), account);
     if (callback) callback(code, code == kResponseSuccess ? account : Account{});
 }
 
-void SocialKit::signIn(Platform p, QObject* presenter, SignInCallback callback)
+void LocalSocialKit::finishSignInLater(Platform p, int code, const Account& account, const SignInCallback& callback)
 {
-    ++m_signIns;
-    if (m_nextSignIn) {
-        const auto [code, account] = *m_nextSignIn;
-        m_nextSignIn.reset();
-        Scheduler::shared().async([this, p, code = code, account = account, callback] { finishSignIn(p, code, account, callback); });
-        return;
-    }
+    Scheduler::shared().async([this, p, code, account, callback] { finishSignIn(p, code, account, callback); }, this);
+}
+
+void LocalSocialKit::signIn(Platform p, QObject* presenter, SignInCallback callback)
+{
     if (!isRegistered(p)) {
-        Scheduler::shared().async([this, p, callback] { finishSignIn(p, kResponseFailed, {}, callback); });
+        finishSignInLater(p, kResponseFailed, {}, callback);
         return;
     }
     showChooser(p, presenter, std::move(callback));
 }
 
-void SocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callback)
+void LocalSocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callback)
 {
     // One chooser at a time: an earlier one ends as cancelled.
     if (m_chooser) {
@@ -183,7 +201,7 @@ void SocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callb
     if (auto* w = qobject_cast<QWidget*>(presenter)) window = qobject_cast<Window*>(w->window());
     if (!window) window = Application::shared().keyWindow();
     if (!window) {
-        Scheduler::shared().async([this, p, callback] { finishSignIn(p, kResponseFailed, {}, callback); });
+        finishSignInLater(p, kResponseFailed, {}, callback);
         return;
     }
 
@@ -219,7 +237,7 @@ void SocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callb
             guard->hide();
             guard->deleteLater();
         }
-        Scheduler::shared().async([this, p, code, account, callback] { finishSignIn(p, code, account, callback); });
+        finishSignInLater(p, code, account, callback);
     };
 
     const QList<Account> accounts = testAccounts(p);
@@ -246,33 +264,35 @@ void SocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callb
     m_chooser = backdrop;
 }
 
-std::optional<SocialKit::Account> SocialKit::account(Platform p) const
+std::optional<SocialKit::Account> LocalSocialKit::account(Platform p) const
 {
     auto it = m_accounts.constFind(int(accountPlatformOf(p)));
     if (it == m_accounts.constEnd()) return std::nullopt;
     return *it;
 }
 
-void SocialKit::cancelAuthorization(Platform p, std::function<void(int)> done)
+void LocalSocialKit::cancelAuthorization(Platform p, std::function<void(int)> done)
 {
     m_accounts.remove(int(accountPlatformOf(p)));
-    m_revoked << accountPlatformOf(p);
     if (done) Scheduler::shared().async([done] { done(kResponseSuccess); });
+}
+
+void LocalSocialKit::forgetAllAuthorizations()
+{
+    m_accounts.clear();
 }
 
 // ---- sharing --------------------------------------------------------------------------
 
-void SocialKit::share(const ShareRequest& request, ShareCallback callback)
+void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 {
-    m_shares << request;
-    const int code = m_nextShare.value_or(kResponseSuccess);
-    m_nextShare.reset();
-    if (callback) Scheduler::shared().async([callback, code] { callback(code); });
+    Q_UNUSED(request);
+    if (callback) Scheduler::shared().async([callback] { callback(kResponseSuccess); });
 }
 
 // ---- URLs -----------------------------------------------------------------------------
 
-bool SocialKit::handleOpenURL(const QUrl& url)
+bool LocalSocialKit::handleOpenURL(const QUrl& url)
 {
     if (!url.isValid()) return false;
     const QString scheme = url.scheme().toLower();
@@ -282,27 +302,7 @@ bool SocialKit::handleOpenURL(const QUrl& url)
     if (isRegistered(Platform::QQ) && scheme == QStringLiteral("tencent") + registeredAppId(Platform::QQ).toLower()) claimed = true;
     if (isRegistered(Platform::SinaWeibo) && scheme == QStringLiteral("wb") + registeredAppId(Platform::SinaWeibo).toLower())
         claimed = true;
-    if (claimed) m_handledUrls << url;
     return claimed;
-}
-
-void SocialKit::reset()
-{
-    if (m_chooser) {
-        m_chooser->hide();
-        m_chooser->deleteLater();
-    }
-    m_chooser = nullptr;
-    m_appKey.clear();
-    m_configs.clear();
-    m_accounts.clear();
-    m_shares.clear();
-    m_handledUrls.clear();
-    m_revoked.clear();
-    m_nextSignIn.reset();
-    m_nextShare.reset();
-    m_signIns = 0;
-    m_orientations = 0;
 }
 
 } // namespace rwa

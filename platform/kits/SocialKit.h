@@ -7,11 +7,10 @@
 // shows a share sheet; claims the URLs by which the platforms' apps return to the
 // client.
 //
-// Local form: there are no platform apps. A sign-in asks, in a small chooser over
-// the key window, which test account of the platform to use (or to cancel); tests
-// answer ahead with setNextSignInResult(). Shares are recorded and answered with
-// the success code. Secrets are kept for the platforms only: nothing here prints,
-// logs or shows them.
+// SocialKit is what the app calls; SocialKit::shared() is the installed
+// implementation, the local form (LocalSocialKit) when none is installed. Tests
+// install a SocialKitDriver (SocialKitDriver.h). Secrets are kept for the platforms
+// only: nothing here prints, logs or shows them.
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -23,7 +22,7 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
+#include <QWidget>
 
 namespace rwa {
 
@@ -80,72 +79,101 @@ public:
     };
     using ShareCallback = std::function<void(int responseCode)>;
 
+    // The installed implementation; the local form when none is installed.
     static SocialKit& shared();
+    // Installs an implementation (not owned); nullptr restores the local form.
+    static void install(SocialKit* impl);
 
     // --- set-up ---
-    void setAppKey(const QString& appKey);
-    bool hasAppKey() const { return !m_appKey.isEmpty(); }
-    void registerPlatform(Platform p, const PlatformConfig& config);
-    bool isRegistered(Platform p) const;
-    QString registeredAppId(Platform p) const;   // the public id only; secrets stay inside
-    bool hasSecret(Platform p) const;
-    QString redirectUrl(Platform p) const;
-    bool webViewSupport(Platform p) const;
-    // Registers the WeChat, QQ and Weibo handlers and the application key from KitSettings.
+    virtual void setAppKey(const QString& appKey) = 0;
+    virtual bool hasAppKey() const = 0;
+    virtual void registerPlatform(Platform p, const PlatformConfig& config) = 0;
+    virtual bool isRegistered(Platform p) const = 0;
+    virtual QString registeredAppId(Platform p) const = 0;   // the public id only; secrets stay inside
+    virtual bool hasSecret(Platform p) const = 0;
+    virtual QString redirectUrl(Platform p) const = 0;
+    virtual bool webViewSupport(Platform p) const = 0;
+    // Registers the WeChat, QQ and Weibo handlers and the application key from
+    // KitSettings. A platform whose id or secret has no value stays unregistered (its
+    // sign-in fails); KitSettings says so once in the log, naming the setting only.
     void registerFromSettings();
 
     // --- sign-in ---
     // Signs in on the platform, presenting the kit's own screen over `presenter`'s window
     // (the key window when null). The callback runs later on the main thread, exactly once.
-    void signIn(Platform p, QObject* presenter, SignInCallback callback);
+    virtual void signIn(Platform p, QObject* presenter, SignInCallback callback) = 0;
     // The account kept for a platform after a successful sign-in.
-    std::optional<Account> account(Platform p) const;
+    virtual std::optional<Account> account(Platform p) const = 0;
     bool hasAuthorized(Platform p) const { return account(p).has_value(); }
     // Drops the kept authorisation of a platform; `done` runs later with the success code.
-    void cancelAuthorization(Platform p, std::function<void(int responseCode)> done = {});
+    virtual void cancelAuthorization(Platform p, std::function<void(int responseCode)> done = {}) = 0;
+    // Drops every kept account and access token at once (log-out).
+    virtual void forgetAllAuthorizations() = 0;
 
     // --- sharing ---
-    void share(const ShareRequest& request, ShareCallback callback = {});
-    QList<ShareRequest> shares() const { return m_shares; }
+    virtual void share(const ShareRequest& request, ShareCallback callback = {}) = 0;
     // The sheet's supported interface orientations (a mask, as the sheet is told).
-    void setSupportedInterfaceOrientations(int mask) { m_orientations = mask; }
-    int supportedInterfaceOrientations() const { return m_orientations; }
+    virtual void setSupportedInterfaceOrientations(int mask) = 0;
+    virtual int supportedInterfaceOrientations() const = 0;
 
     // --- URLs from the platforms' apps ---
     // Claims a URL whose scheme is a registered platform's: the WeChat application id,
     // "tencent" followed by the QQ application id, or "wb" followed by the Weibo key.
-    bool handleOpenURL(const QUrl& url);
-    QList<QUrl> handledURLs() const { return m_handledUrls; }
+    virtual bool handleOpenURL(const QUrl& url) = 0;
 
-    // --- local form and test driver ---
+protected:
+    SocialKit() = default;
+    // WeChat chats and moments share one registration and one account, as do QQ and Qzone.
+    static Platform accountPlatformOf(Platform p);
+};
+
+// The local form: there are no platform apps. A sign-in asks, in a small chooser over
+// the key window, which test account of the platform to use (or to cancel). Shares
+// are answered with the success code.
+class LocalSocialKit : public SocialKit {
+    Q_OBJECT
+public:
+    LocalSocialKit() = default;
+    ~LocalSocialKit() override;
+    // The local form the app runs when no other implementation is installed.
+    static LocalSocialKit& instance();
+
+    void setAppKey(const QString& appKey) override { m_appKey = appKey; }
+    bool hasAppKey() const override { return !m_appKey.isEmpty(); }
+    void registerPlatform(Platform p, const PlatformConfig& config) override;
+    bool isRegistered(Platform p) const override;
+    QString registeredAppId(Platform p) const override;
+    bool hasSecret(Platform p) const override;
+    QString redirectUrl(Platform p) const override;
+    bool webViewSupport(Platform p) const override;
+    void signIn(Platform p, QObject* presenter, SignInCallback callback) override;
+    std::optional<Account> account(Platform p) const override;
+    void cancelAuthorization(Platform p, std::function<void(int responseCode)> done = {}) override;
+    void forgetAllAuthorizations() override;
+    void share(const ShareRequest& request, ShareCallback callback = {}) override;
+    void setSupportedInterfaceOrientations(int mask) override { m_orientations = mask; }
+    int supportedInterfaceOrientations() const override { return m_orientations; }
+    bool handleOpenURL(const QUrl& url) override;
+
     // The test accounts the chooser offers for a platform.
     static QList<Account> testAccounts(Platform p);
-    // Answers the next sign-in without the chooser (once).
-    void setNextSignInResult(int responseCode, const Account& account = {});
-    // Answers the next share with this code (once; default success).
-    void setNextShareResult(int responseCode);
     // The chooser on view, or null.
     QWidget* chooser() const { return m_chooser; }
-    int signInCount() const { return m_signIns; }
-    QList<Platform> revokedPlatforms() const { return m_revoked; }
-    void reset();
+
+protected:
+    // Ends a sign-in later on the main queue: keeps the account of a success, then answers.
+    void finishSignInLater(Platform p, int code, const Account& account, const SignInCallback& callback);
 
 private:
-    SocialKit() = default;
     void finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback);
     void showChooser(Platform p, QObject* presenter, SignInCallback callback);
-    static Platform accountPlatformOf(Platform p);
 
+protected:
+    // The state of a launch (drivers restore it).
     QString m_appKey;
     QMap<int, PlatformConfig> m_configs;
     QMap<int, Account> m_accounts;
-    QList<ShareRequest> m_shares;
-    QList<QUrl> m_handledUrls;
-    QList<Platform> m_revoked;
-    std::optional<std::pair<int, Account>> m_nextSignIn;
-    std::optional<int> m_nextShare;
     QPointer<QWidget> m_chooser;
-    int m_signIns = 0;
     int m_orientations = 0;
 };
 

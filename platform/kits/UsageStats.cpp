@@ -6,40 +6,57 @@
 
 namespace rwa {
 
-UsageStats& UsageStats::shared()
+namespace {
+UsageStats* g_installed = nullptr;
+}
+
+UsageStats& UsageStats::shared() { return g_installed ? *g_installed : LocalUsageStats::instance(); }
+
+void UsageStats::install(UsageStats* impl) { g_installed = impl; }
+
+LocalUsageStats& LocalUsageStats::instance()
 {
-    static UsageStats* s = new UsageStats();
+    static LocalUsageStats* s = new LocalUsageStats();
     return *s;
 }
 
-void UsageStats::start(const QString& appKey, const QString& channel, const QString& version, bool logEnabled)
+void LocalUsageStats::start(const QString& appKey, const QString& channel, const QString& version, bool logEnabled)
 {
     m_appKey = appKey;
     m_channel = channel;
     m_version = version;
     m_log = logEnabled || !qEnvironmentVariableIsEmpty("RWA_STATS_LOG");
-    m_started = true;
+    m_started = !appKey.isEmpty();
+    m_disabled = appKey.isEmpty();
+    if (m_disabled) m_records.clear();
 }
 
-void UsageStats::beginLogPageView(const QString& page)
+void LocalUsageStats::record(Record::Kind kind, const QString& name, const QString& label)
 {
-    m_records.push_back({Record::PageBegin, page, QString(), Scheduler::shared().nowMs()});
-    if (m_log) qInfo().noquote() << "page begin" << page;
+    if (m_disabled) return;
+    if (m_records.size() >= kMaxRecords) m_records.pop_front();
+    m_records.push_back({kind, name, label, Scheduler::shared().nowMs()});
 }
 
-void UsageStats::endLogPageView(const QString& page)
+void LocalUsageStats::beginLogPageView(const QString& page)
 {
-    m_records.push_back({Record::PageEnd, page, QString(), Scheduler::shared().nowMs()});
-    if (m_log) qInfo().noquote() << "page end" << page;
+    record(Record::PageBegin, page, QString());
+    if (m_log && !m_disabled) qInfo().noquote() << "page begin" << page;
 }
 
-void UsageStats::event(const QString& eventId, const QString& label)
+void LocalUsageStats::endLogPageView(const QString& page)
 {
-    m_records.push_back({Record::Event, eventId, label, Scheduler::shared().nowMs()});
-    if (m_log) qInfo().noquote() << "event" << eventId << label;
+    record(Record::PageEnd, page, QString());
+    if (m_log && !m_disabled) qInfo().noquote() << "page end" << page;
 }
 
-QStringList UsageStats::eventLabels(const QString& eventId) const
+void LocalUsageStats::event(const QString& eventId, const QString& label)
+{
+    record(Record::Event, eventId, label);
+    if (m_log && !m_disabled) qInfo().noquote() << "event" << eventId << label;
+}
+
+QStringList LocalUsageStats::eventLabels(const QString& eventId) const
 {
     QStringList out;
     for (const auto& r : m_records)
@@ -47,7 +64,7 @@ QStringList UsageStats::eventLabels(const QString& eventId) const
     return out;
 }
 
-bool UsageStats::isPageOpen(const QString& page) const
+bool LocalUsageStats::isPageOpen(const QString& page) const
 {
     int open = 0;
     for (const auto& r : m_records) {

@@ -23,7 +23,7 @@ protected:
         QFile::remove(RWataQiDongTu::databasePath());
         ImageLoader::shared().clearMemoryCache();
         ImageLoader::shared().clearDiskCache();
-        Reachability::shared().setStatus(Reachability::ReachableViaWiFi);
+        rwa::test::kits().reachability.setStatus(Reachability::ReachableViaWiFi);
     }
     void TearDown() override
     {

@@ -5,7 +5,6 @@
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -17,6 +16,51 @@ namespace rwa::test {
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
+KitDrivers* g_kits = nullptr;
+} // namespace
+
+KitDrivers::KitDrivers()
+{
+    PushKit::install(&push);
+    SocialKit::install(&social);
+    PaymentKit::install(&payment);
+    PhotoEditKit::install(&photoEdit);
+    UsageStats::install(&stats);
+    Reachability::install(&reachability);
+    Camera::install(&camera);
+}
+
+KitDrivers::~KitDrivers()
+{
+    PushKit::install(nullptr);
+    SocialKit::install(nullptr);
+    PaymentKit::install(nullptr);
+    PhotoEditKit::install(nullptr);
+    UsageStats::install(nullptr);
+    Reachability::install(nullptr);
+    Camera::install(nullptr);
+}
+
+void KitDrivers::reset()
+{
+    push.reset();
+    social.reset();
+    payment.reset();
+    photoEdit.reset();
+    stats.reset();
+    camera.reset();
+}
+
+KitDrivers& renewKits()
+{
+    kits().reset();
+    return kits();
+}
+
+KitDrivers& kits()
+{
+    if (!g_kits) g_kits = new KitDrivers();
+    return *g_kits;
 }
 
 void prepareTestEnvironment()
@@ -29,6 +73,7 @@ void prepareTestEnvironment()
     qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
     qputenv("RWA_NO_SYSTEM_CAMERA", "1");
     installScreenCatalogue();
+    kits(); // the drivers stand in for the kits from the start
 }
 
 QString testDataDir() { return g_dir ? g_dir->path() : QString(); }
@@ -58,7 +103,7 @@ void resetSharedState()
     UserDefaults::standard().resetForTesting();
     CredentialStore::shared().reset();
     NotificationCenter::defaultCenter().clearHistory();
-    UsageStats::shared().clear();
+    renewKits();
 }
 
 } // namespace rwa::test

@@ -8,7 +8,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
-#include "platform/core/Reachability.h"
+#include "platform/core/ReachabilityDriver.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
@@ -36,7 +36,9 @@ RWA_SCENE("launch-ad")
     offline();
     // No network: the screen shows its launch picture and starts the countdown; an
     // advertisement whose picture cannot be loaded keeps the launch picture with the skip view.
-    Reachability::shared().setStatus(Reachability::NotReachable);
+    static ReachabilityDriver network;
+    Reachability::install(&network);
+    network.setStatus(Reachability::NotReachable);
     auto* guide = new RWAGuideViewController();
     window->setRootViewController(guide);
     window->makeKeyAndVisible();

@@ -11,7 +11,7 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/ZHPickView.h"
 #include "foundation/ui/ZHScanView.h"
-#include "platform/kits/Camera.h"
+#include "platform/kits/CameraDriver.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/ViewController.h"
@@ -223,27 +223,23 @@ RWA_SCENE("picker.date-columns")
 RWA_SCENE("scanner")
 {
     window->makeKeyAndVisible();
-    static QPointer<FrameFeedCamera> camera;
-    Camera::setDeviceProvider([](QObject* owner) -> CameraSource* {
-        auto* cam = new FrameFeedCamera(owner);
-        camera = cam;
-        return cam;
-    });
+    static CameraDriver cameras;
+    Camera::install(&cameras);
     auto* scan = ZHScanView::scanViewWithFrame(window->rect(), window);
     scan->setPromptMessage(QStringLiteral("请把二维码置于扫描框内"));
     scan->show();
     scan->startScaning();
-    if (camera) camera->feed(plainFrame(QSize(720, 1280)));
+    if (FrameFeedCamera* camera = cameras.lastCamera()) camera->feed(plainFrame(QSize(720, 1280)));
     shots::settle();
     shots::clock().advance(ZHScanView::kTickMs * 40);
-    Camera::setDeviceProvider({});
+    Camera::install(nullptr);
     return window;
 }
 
 RWA_SCENE("scanner.unavailable")
 {
     window->makeKeyAndVisible();
-    Camera::setDeviceProvider({});
+    Camera::install(nullptr);
     auto* scan = ZHScanView::scanViewWithFrame(window->rect(), window);
     scan->setPromptMessage(QStringLiteral("请把二维码置于扫描框内"));
     scan->show();
