@@ -15,6 +15,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
+#include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
 #include "platform/kits/PushKit.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv)
     }
 
     rwa::registerIconFont();
+    rwa::preferSimplifiedChineseFace();
 
     // The service: the embedded double with sample data, unless another is named.
     rwa::dbl::ServiceDouble primary;
