@@ -15,6 +15,8 @@
 #include "platform/views/Window.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QUrl>
@@ -36,18 +38,46 @@ double& scaleOverride()
     return s;
 }
 
-// Opens the store's file with its table in place. A file that is not a database, or
-// a damaged one, holds nothing worth keeping (one image path): it is replaced.
-bool openStore(SqliteDatabase& db)
+// Puts a new, empty store in place of the file. A damaged file holds nothing worth
+// keeping (one image path).
+bool replaceStore(SqliteDatabase& db)
 {
     const QString path = RWataQiDongTu::databasePath();
-    if (!db.open(path)) return false;
-    if (db.executeStatements(QString::fromLatin1(kSchema))) return true;
-    if (!db.lastErrorIsCorruption()) return false;
     db.close();
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
     return db.open(path) && db.executeStatements(QString::fromLatin1(kSchema));
+}
+
+// Opens the store's file with its table in place. A file that is not a database is
+// replaced. With `check`, every page is read first, so that a file whose first page
+// is sound but whose later pages are damaged is replaced too.
+bool openStore(SqliteDatabase& db, bool check = false)
+{
+    const QString path = RWataQiDongTu::databasePath();
+    if (!db.open(path)) return false;
+    if (!db.executeStatements(QString::fromLatin1(kSchema))) {
+        if (!db.lastErrorIsCorruption()) return false;
+        return replaceStore(db);
+    }
+    if (check && !db.quickCheck()) return replaceStore(db);
+    return true;
+}
+
+// Runs one operation on the open store. Should it meet a damaged file, the store is
+// replaced and the operation runs once more on the new one. `op` returns whether it
+// met a corruption error.
+template <typename Op>
+void withStore(Op op)
+{
+    SqliteDatabase db;
+    if (openStore(db) && op(db) && replaceStore(db)) op(db);
+    db.close();
+}
+
+bool updateMet(SqliteDatabase& db, const char* sql, const QVariantList& args = {})
+{
+    return !db.executeUpdate(QString::fromLatin1(sql), args) && db.lastErrorIsCorruption();
 }
 
 QString textOf(const QVariant& v)
@@ -72,50 +102,45 @@ QString RWataQiDongTu::databasePath() { return AppPaths::documentsDir() + QStrin
 RWataQiDongTu::RWataQiDongTu()
 {
     SqliteDatabase db;
-    openStore(db);
+    openStore(db, /*check=*/true);
     db.close();
 }
 
 void RWataQiDongTu::insertMovie(const RWataQDTModel& model)
 {
-    SqliteDatabase db;
-    if (openStore(db)) db.executeUpdate(QString::fromLatin1(kInsert), {model.AdImg()});
-    db.close();
+    withStore([&](SqliteDatabase& db) { return updateMet(db, kInsert, {model.AdImg()}); });
 }
 
 QList<RWataQDTModel> RWataQiDongTu::getAllMovies()
 {
     QList<RWataQDTModel> rows;
-    SqliteDatabase db;
-    if (openStore(db)) {
+    withStore([&](SqliteDatabase& db) {
+        rows.clear();
         SqliteResultSet set = db.executeQuery(QString::fromLatin1(kSelect));
         while (set.next()) {
             RWataQDTModel m;
             m.setAdImg(set.stringForColumn(QStringLiteral("AdImg")));
             rows << m;
         }
-    }
-    db.close();
+        return set.hadCorruption() || (!set.isValid() && db.lastErrorIsCorruption());
+    });
     return rows;
 }
 
 bool RWataQiDongTu::isDataExists()
 {
     bool exists = false;
-    SqliteDatabase db;
-    if (openStore(db)) {
+    withStore([&](SqliteDatabase& db) {
         SqliteResultSet set = db.executeQuery(QString::fromLatin1(kSelect));
         exists = set.next();
-    }
-    db.close();
+        return set.hadCorruption() || (!set.isValid() && db.lastErrorIsCorruption());
+    });
     return exists;
 }
 
 void RWataQiDongTu::deleteAllData()
 {
-    SqliteDatabase db;
-    if (openStore(db)) db.executeUpdate(QString::fromLatin1(kDelete));
-    db.close();
+    withStore([&](SqliteDatabase& db) { return updateMet(db, kDelete); });
 }
 
 // ---- screen ---------------------------------------------------------------------------
@@ -131,13 +156,16 @@ RWImageView* RWAGuideViewController::qidongtuImage() const { return m_qidongtuIm
 QWidget* RWAGuideViewController::passView() const { return m_passView; }
 QLabel* RWAGuideViewController::passNumber() const { return m_passNumber; }
 
-double RWAGuideViewController::screenScale()
+double RWAGuideViewController::screenScale(const QWidget* view)
 {
     if (scaleOverride() > 0) return scaleOverride();
-    bool ok = false;
-    const double env = qEnvironmentVariable("RWA_SCREEN_SCALE").toDouble(&ok);
-    if (ok && env > 0) return env;
-    return 2.0;
+    // The device pixels per point of the window the screen is shown in, else of the
+    // key window, else of the main screen.
+    const QWidget* shown = view ? view->window() : nullptr;
+    if (!shown) shown = Application::shared().keyWindow();
+    if (shown) return shown->devicePixelRatioF();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->devicePixelRatio();
+    return 1.0;
 }
 
 void RWAGuideViewController::setScreenScaleOverride(double scale) { scaleOverride() = scale > 0 ? scale : 0; }
@@ -230,7 +258,7 @@ void RWAGuideViewController::viewDidLoad()
 
 void RWAGuideViewController::pagesize()
 {
-    iiinumber = screenSizeCode(Application::mainScreenSize(), screenScale());
+    iiinumber = screenSizeCode(Application::mainScreenSize(), screenScale(view()));
     if (m_qidongtuImage) m_qidongtuImage->setImage(Bundle::image(launchPictureName(iiinumber)));
 }
 
@@ -318,9 +346,10 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     // The picture arrives without blocking; the stored row follows it (also when the
     // download fails), even when start-up has already moved on from this screen.
     ImageLoader::shared().load(url, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
-        if (self && self->m_adUrl == urlText && !picture.isNull() && self->m_qidongtuImage) {
+        if (self && self->m_adUrl == urlText && self->m_qidongtuImage) {
+            // A failed download leaves the picture view empty until start-up moves on.
             self->m_qidongtuImage->setImage(picture);
-            self->m_adShown = true;
+            self->m_adShown = !picture.isNull();
         }
         if (!changed) return;
         RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();

@@ -43,7 +43,8 @@ private:
 
 // The store of the last advertisement. Every operation opens the database file,
 // runs its statement with bound values and closes it again. Failures are not
-// reported: a damaged file is replaced by a new empty one.
+// reported: a damaged file is replaced by a new empty one, found either by the check
+// of every page when the store is made or by a corruption error of a statement.
 class RWataQiDongTu {
 public:
     static RWataQiDongTu* sharedDataBase();
@@ -70,8 +71,9 @@ public:
     // launch picture that goes with it ("imageUrl<code>.jpg").
     static qint64 screenSizeCode(const QSize& points, double scale);
     static QString launchPictureName(qint64 code);
-    // The main screen's scale: RWA_SCREEN_SCALE, else 2 (the phone this window mimics).
-    static double screenScale();
+    // The scale (device pixels per point) of the window that shows `view`, else of the
+    // key window, else of the main screen.
+    static double screenScale(const QWidget* view = nullptr);
     static void setScreenScaleOverride(double scale); // 0: back to the default
 
     // --- state ---

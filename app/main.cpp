@@ -21,6 +21,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/api/ServiceConfig.h"
+#include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/SingleInstance.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv)
     }
 
     rwa::registerIconFont();
+    rwa::preferSimplifiedChineseFace();
 
     // The service: the embedded double with sample data, unless another is named.
     rwa::dbl::ServiceDouble primary;

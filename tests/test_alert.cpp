@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -517,6 +518,33 @@ TEST_F(AlertTest, InputStylesPlaceTheirFields)
             a->dismiss();
         }
     }
+}
+
+TEST_F(AlertTest, InputsHaveAHairlineGreyBorder)
+{
+    auto* a = new Alert(QStringLiteral("登录"), QStringLiteral("请输入账号和密码"), nullptr, QStringLiteral("取消"),
+                        {QStringLiteral("确定")});
+    a->setAlertStyle(3);
+    present(a);
+    finishAnimations();
+    const QImage shot = a->alertView()->grab().toImage();
+    for (QWidget* input : {static_cast<QWidget*>(a->textField()), static_cast<QWidget*>(a->passwordTextField())}) {
+        ASSERT_NE(input, nullptr);
+        SCOPED_TRACE(input->metaObject()->className());
+        // The border: 0.3 points wide, grey 132.
+        EXPECT_DOUBLE_EQ(input->property("rwaBorderWidth").toDouble(), 0.3);
+        EXPECT_EQ(input->property("rwaBorderColor").value<QColor>(), QColor(132, 132, 132));
+        // Drawn, it shades the input's edge pixels by about a third of the way from the
+        // card towards grey 132: far lighter than a one-pixel grey line.
+        const QPoint mid = input->mapTo(a->alertView(), QPoint(0, input->height() / 2));
+        const QColor edge = shot.pixelColor(mid);
+        const QColor inside = shot.pixelColor(mid + QPoint(4, 0));
+        EXPECT_LT(edge.red(), inside.red() - 10) << "the border is drawn";
+        EXPECT_GT(edge.red(), 132 + (inside.red() - 132) / 2) << "the border is a hairline";
+        EXPECT_EQ(edge.red(), edge.green());
+        EXPECT_EQ(edge.green(), edge.blue());
+    }
+    a->dismiss();
 }
 
 TEST_F(AlertTest, CardScalesInThroughItsKeyFrames)

@@ -12,6 +12,8 @@
 #include "platform/views/ViewTags.h"
 #include "foundation/api/JsonReader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
@@ -376,6 +378,91 @@ TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)
     processEvents(10);
     EXPECT_EQ(r.order, QStringList{"failure"});
     EXPECT_TRUE(hudTexts().isEmpty());
+}
+
+TEST_F(ApiClientTest, UnresolvableHostFailsWithNetworkErrorAndStaysOnThePrimary)
+{
+    // A name under ".invalid" never resolves; the look-up fails at once, without any network.
+    pointClientAt(QStringLiteral("http://nonexistent.invalid"), qs(backup.root()));
+    backup.on("GET", v5("/Filter/Get"), Reply::json(R"({"Status":true})"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Filter/Get", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1, 10000));
+    ASSERT_TRUE(waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
+    processEvents(10);
+    EXPECT_EQ(r.order, QStringList{"failure"});
+    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotFindHost);
+    EXPECT_EQ(hudTexts(), QStringList{"网络异常"});
+    EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
+    EXPECT_EQ(backup.requestCount(), 0u);
+    // Nothing is scheduled to bring the primary host back either: it never left.
+    clock.advance(CKHttpCommunicate::kRestorePrimaryAfterMs);
+    EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
+}
+
+// ---- redirects ---------------------------------------------------------------------
+
+// The primary and the backup double listen on different ports: two origins.
+TEST_F(ApiClientTest, RedirectToAnotherOriginIsRefusedAndCarriesNoSessionHeaders)
+{
+    storeSession("77", "secret-token");
+    CKHttpCommunicate::applySessionHeaders();
+    const std::string elsewhere = backup.root() + "/v5/Member/Info";
+    backup.on("GET", v5("/Member/Info"), Reply::json(R"({"Status":true,"Message":"elsewhere"})"));
+    backup.on("POST", v5("/Member/Info"), Reply::json(R"({"Status":true,"Message":"elsewhere"})"));
+    for (const char* method : {"GET", "POST"}) {
+        SCOPED_TRACE(method);
+        newWindow();
+        Reply moved = Reply::text("", "text/plain", 302);
+        moved.headers = {{"Location", elsewhere}};
+        primary.on(method, v5("/Member/Info"), moved);
+        CallRecord r;
+        CKHttpCommunicate::createRequest("/Member/Info", {{"MemberID", "77"}},
+                                         std::string(method) == "GET" ? 1 : 0, r.success(), r.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(r, 1));
+        processEvents(10);
+        EXPECT_EQ(r.order, QStringList{"failure"});
+        EXPECT_NE(r.error.code, NetworkErrorCode::CannotConnectToHost); // no switch to the backup either
+        EXPECT_EQ(backup.requestCount(), 0u);
+        ASSERT_EQ(primary.requestsTo(v5("/Member/Info")).size(), 1u);
+        EXPECT_EQ(primary.requestsTo(v5("/Member/Info")).front().header("appToken"), "secret-token");
+        primary.clearRequests();
+    }
+
+    // A download is refused the same way.
+    Reply moved = Reply::text("", "text/plain", 302);
+    moved.headers = {{"Location", backup.root() + "/files/a.bin"}};
+    primary.on("GET", "/files/a.bin", moved);
+    backup.serveFile("/files/a.bin", "application/octet-stream", "bytes");
+    auto done = std::make_shared<std::optional<NetworkError>>();
+    auto called = std::make_shared<bool>(false);
+    CKHttpCommunicate::createDownloadFileWithURLString(
+        qs(primary.root() + "/files/a.bin"), nullptr,
+        [](const CKDownloadResponse&) { return QDir::temp().filePath("rwa-redirect-test.bin"); },
+        [done, called](const QString&, const std::optional<NetworkError>& e) { *done = e; *called = true; });
+    ASSERT_TRUE(waitFor([called] { return *called; }));
+    EXPECT_TRUE(done->has_value());
+    EXPECT_EQ(backup.requestCount(), 0u);
+    QFile::remove(QDir::temp().filePath("rwa-redirect-test.bin"));
+}
+
+TEST_F(ApiClientTest, RedirectWithinTheSameOriginIsFollowedWithTheSessionHeaders)
+{
+    storeSession("77", "secret-token");
+    CKHttpCommunicate::applySessionHeaders();
+    Reply moved = Reply::text("", "text/plain", 302);
+    moved.headers = {{"Location", primary.root() + "/v5/Member/InfoNew"}};
+    primary.on("GET", v5("/Member/Info"), moved);
+    primary.on("GET", v5("/Member/InfoNew"), Reply::json(R"({"Status":true,"Message":"here"})"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/Info", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    EXPECT_EQ(r.order, QStringList{"success"});
+    EXPECT_EQ(r.reply.toMap().value("Message").toString(), "here");
+    const auto followed = primary.requestsTo(v5("/Member/InfoNew"));
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed.front().header("appID"), "77");
+    EXPECT_EQ(followed.front().header("appToken"), "secret-token");
 }
 
 TEST_F(ApiClientTest, BrokenRepliesEndInTheFailureCallback)

@@ -146,6 +146,32 @@ TEST_F(ImageLoaderTest, FailuresGiveANullPixmapAndAreNotCached)
     EXPECT_EQ(service.requestsTo("/img/garbage.png").size(), 2u);
 }
 
+TEST_F(ImageLoaderTest, RedirectsAreFollowedOnlyWithinTheSameOrigin)
+{
+    // A second double on another port is another origin.
+    dbl::ServiceDouble other;
+    ASSERT_GT(other.start(), 0);
+    other.serveFile("/img/far.png", "image/png", pngBytes(5, 5, Qt::red));
+    service.serveFile("/img/near.png", "image/png", pngBytes(6, 4, Qt::blue));
+    dbl::Reply toOther = dbl::Reply::text("", "text/plain", 302);
+    toOther.headers = {{"Location", other.root() + "/img/far.png"}};
+    service.on("GET", "/img/moved-away.png", toOther);
+    dbl::Reply toSame = dbl::Reply::text("", "text/plain", 301);
+    toSame.headers = {{"Location", service.root() + "/img/near.png"}};
+    service.on("GET", "/img/moved-near.png", toSame);
+
+    auto away = loadAndWait(url("/img/moved-away.png"));
+    ASSERT_TRUE(away.has_value());
+    EXPECT_TRUE(away->isNull());
+    EXPECT_EQ(other.requestCount(), 0u);
+
+    auto near = loadAndWait(url("/img/moved-near.png"));
+    ASSERT_TRUE(near.has_value());
+    EXPECT_EQ(near->size(), QSize(6, 4));
+    EXPECT_EQ(service.requestsTo("/img/near.png").size(), 1u);
+    other.stop();
+}
+
 TEST_F(ImageLoaderTest, AnswersToAGoneContextAreDropped)
 {
     dbl::Reply slow = dbl::Reply::text(pngBytes(5, 5, Qt::black), "image/png");

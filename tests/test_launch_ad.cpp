@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <functional>
+
 using namespace rwa;
 using namespace rwa::test;
 using rwa::dbl::Reply;
@@ -250,9 +252,30 @@ TEST_F(LaunchAdTest, AFailedDownloadStillStoresTheNewPath)
     // The picture's path is not served: the download fails.
     primary.on("GET", kAdPath, Reply::json(adReply("/ads/missing.png")));
     RWAGuideViewController* guide = showGuide();
+    ASSERT_FALSE(guide->qidongtuImage()->image().isNull()) << "the launch picture shows until the reply";
     ASSERT_TRUE(waitFor([&] { return storedRows() == QStringList{QStringLiteral("/ads/missing.png")}; }));
     EXPECT_FALSE(guide->advertisementShown());
+    EXPECT_TRUE(guide->qidongtuImage()->image().isNull()) << "a failed download leaves the picture view empty";
     EXPECT_TRUE(guide->passView()->isVisible()) << "the skip view came with the reply";
+}
+
+TEST_F(LaunchAdTest, TheSizeCodeFollowsTheWindowsDevicePixelRatio)
+{
+    RWAGuideViewController::setScreenScaleOverride(0); // the window's own ratio
+    primary.on("GET", kAdPath, Reply{.hang = true});
+    RWAGuideViewController* guide = showGuide();
+    ASSERT_TRUE(waitRequests(kAdPath, 1));
+    const double ratio = window->devicePixelRatioF();
+    EXPECT_EQ(RWAGuideViewController::screenScale(guide->view()), ratio);
+    const qint64 code = RWAGuideViewController::screenSizeCode({375, 667}, ratio);
+    EXPECT_EQ(guide->iiinumber, code);
+    EXPECT_EQ(primary.requestsTo(kAdPath).front().param("Size"), std::to_string(code));
+    const QPixmap launch = Bundle::image(RWAGuideViewController::launchPictureName(code));
+    if (!launch.isNull()) EXPECT_TRUE(sameImage(guide->qidongtuImage()->image(), launch));
+    // The test window is drawn at one device pixel per point: 375 x 667 pixels, no
+    // size of the table, so code 4.
+    if (ratio == 1.0) EXPECT_EQ(code, 4);
+    primary.releaseHung();
 }
 
 TEST_F(LaunchAdTest, OfflineAtLaunchLeavesAtOnceAndTheCountdownStillRuns)
@@ -314,6 +337,86 @@ TEST_F(LaunchAdTest, ADamagedStoreFileIsReplaced)
     EXPECT_TRUE(guide->qdtstr.isEmpty());
     ASSERT_TRUE(waitFor([&] { return guide->advertisementShown(); }));
     EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/fresh.png")});
+}
+
+
+// A store file of many rows whose first page (the header and the table list) is
+// left intact while every later page is overwritten: opening it and creating the
+// table both succeed; only reading the rows finds the damage.
+void writeStoreWithDamagedLaterPages(int rows)
+{
+    const QString path = RWataQiDongTu::databasePath();
+    QFile::remove(path);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(path));
+        ASSERT_TRUE(db.executeStatements(QStringLiteral("create table RWataQiDongTu (AdImg text primary key)")));
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(db.executeUpdate(QStringLiteral("insert into RWataQiDongTu (AdImg) values (?)"),
+                                         {QStringLiteral("/ads/%1-%2.png").arg(i).arg(QString(40, QLatin1Char('x')))}));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(100);
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    ASSERT_GT(f.size(), 2 * pageSize) << "the rows need pages of their own";
+    ASSERT_TRUE(f.seek(pageSize));
+    f.write(QByteArray(int(f.size()) - pageSize, '\xA5'));
+    f.close();
+    // The damage is hidden from a plain open.
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path));
+    ASSERT_TRUE(db.executeStatements(QStringLiteral("create table if not exists RWataQiDongTu (AdImg text primary key)")));
+    ASSERT_FALSE(db.quickCheck());
+}
+
+bool storeFileIsSound()
+{
+    SqliteDatabase db;
+    return db.open(RWataQiDongTu::databasePath()) && db.quickCheck();
+}
+
+TEST_F(LaunchAdTest, AStoreWithDamagedLaterPagesIsReplacedWhenMade)
+{
+    writeStoreWithDamagedLaterPages(60);
+    RWataQiDongTu store;
+    EXPECT_TRUE(storeFileIsSound());
+    EXPECT_TRUE(storedRows().isEmpty());
+    // The new store works.
+    RWataQDTModel m;
+    m.setAdImg(QStringLiteral("/ads/new.png"));
+    store.insertMovie(m);
+    EXPECT_EQ(storedRows(), QStringList{QStringLiteral("/ads/new.png")});
+    EXPECT_TRUE(store.isDataExists());
+}
+
+TEST_F(LaunchAdTest, DamageMetByAStatementReplacesTheStore)
+{
+    RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
+    const struct {
+        const char* name;
+        std::function<void()> op;
+        QStringList after;
+    } cases[] = {
+        {"read rows", [&] { EXPECT_TRUE(store->getAllMovies().isEmpty()); }, {}},
+        {"any row", [&] { EXPECT_FALSE(store->isDataExists()); }, {}},
+        {"delete", [&] { store->deleteAllData(); }, {}},
+        {"insert",
+         [&] {
+             RWataQDTModel m;
+             m.setAdImg(QStringLiteral("/ads/after.png"));
+             store->insertMovie(m);
+         },
+         {QStringLiteral("/ads/after.png")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Damaged after the store was made: only the statement can find out.
+        writeStoreWithDamagedLaterPages(60);
+        c.op();
+        EXPECT_TRUE(storeFileIsSound());
+        EXPECT_EQ(storedRows(), c.after);
+    }
 }
 
 } // namespace

@@ -275,24 +275,58 @@ TEST(MemberInfo, KeysMatchFieldNamesExactly)
     EXPECT_EQ(lowerOnly->MemberID(), 0);
 }
 
-TEST(MemberInfo, FreshModelHasDefaultsAndFieldsInOrder)
+TEST(MemberInfo, EveryFieldTakesTheReplyValueOfItsOwnKey)
 {
-    MemberInfo member;
+    // A reply that names every field, each with a value of its own, in the shapes the
+    // service sends (numbers as texts and texts as numbers among them).
     const QMetaObject& mo = MemberInfo::staticMetaObject;
-    ASSERT_EQ(mo.propertyCount(), 48);
-    EXPECT_STREQ(mo.property(0).name(), "MatchID");
-    EXPECT_STREQ(mo.property(47).name(), "VIPFlag");
+    QVariantMap full, nulls;
+    QHash<QByteArray, QVariant> expected;
     for (int i = 0; i < mo.propertyCount(); ++i) {
         const QMetaProperty p = mo.property(i);
-        if (QByteArray(p.name()) == "Professional") continue;  // its getter never reports absent
-        const QVariant v = p.readOnGadget(&member);
+        const QString key = QString::fromLatin1(p.name());
+        nulls.insert(key, QVariant::fromValue(nullptr));
         switch (p.metaType().id()) {
-        case QMetaType::QString: EXPECT_TRUE(v.toString().isNull()) << p.name(); break;
-        case QMetaType::LongLong: EXPECT_EQ(v.toLongLong(), 0) << p.name(); break;
-        case QMetaType::Bool: EXPECT_FALSE(v.toBool()) << p.name(); break;
-        case QMetaType::QVariant: EXPECT_FALSE(v.isValid()) << p.name(); break;
-        default: ADD_FAILURE() << p.name() << " has an unexpected type " << p.metaType().name();
+        case QMetaType::QString:
+            if (i % 2) {
+                full.insert(key, 1000 + i);
+                expected.insert(p.name(), QString::number(1000 + i));
+            } else {
+                full.insert(key, QStringLiteral("值%1").arg(i));
+                expected.insert(p.name(), QStringLiteral("值%1").arg(i));
+            }
+            break;
+        case QMetaType::LongLong:
+            if (i % 2) full.insert(key, QString::number(2000 + i));
+            else full.insert(key, 2000 + i);
+            expected.insert(p.name(), qint64(2000 + i));
+            break;
+        case QMetaType::Bool:
+            full.insert(key, i % 2 ? QVariant(QStringLiteral("true")) : QVariant(1));
+            expected.insert(p.name(), true);
+            break;
+        default:
+            full.insert(key, QStringLiteral("/Date(%1)/").arg(1456826400000LL + i));
+            expected.insert(p.name(), QStringLiteral("/Date(%1)/").arg(1456826400000LL + i));
         }
+    }
+
+    std::optional<MemberInfo> member = fillFromDictionary<MemberInfo>(full);
+    ASSERT_TRUE(member.has_value());
+    for (int i = 0; i < mo.propertyCount(); ++i) {
+        const QMetaProperty p = mo.property(i);
+        const QVariant got = p.readOnGadget(&*member);
+        EXPECT_EQ(got, expected.value(p.name())) << p.name();
+    }
+
+    // A reply of nulls fills nothing: every field reads as on a model never filled.
+    const MemberInfo fresh;
+    std::optional<MemberInfo> empty = fillFromDictionary<MemberInfo>(nulls);
+    ASSERT_TRUE(empty.has_value());
+    for (int i = 0; i < mo.propertyCount(); ++i) {
+        const QMetaProperty p = mo.property(i);
+        EXPECT_EQ(p.readOnGadget(&*empty), p.readOnGadget(&fresh)) << p.name();
+        EXPECT_NE(p.readOnGadget(&*empty), expected.value(p.name())) << p.name();
     }
 }
 

@@ -338,6 +338,32 @@ void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class DragRelease : public NavigationTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
+TEST_F(NavigationTest, TheScaledShotUnderADragSitsInABlackFrame)
+{
+    Application::setMainScreenSize(QSize(320, 568));
+    auto* nav = makeStack(QColor(200, 0, 0));
+    nav->pushViewController(screen(QStringLiteral("B"), QColor(0, 0, 200)), false);
+    drag(QPoint(10, 300), 64, 100, /*release=*/false);
+    ASSERT_EQ(nav->movingState(), ATNavigationController::Dragging);
+    const double scale = nav->lastScreenShotView()->scale();
+    ASSERT_LT(scale, 1.0);
+
+    const QImage under = nav->backgroundView()->grab().toImage();
+    const double margin = (1.0 - scale) / 2.0; // of each side, around the scaled shot
+    const QPoint corners[] = {{1, 1}, {under.width() - 2, 1}, {1, under.height() - 2}, {under.width() - 2, under.height() - 2}};
+    for (const QPoint& corner : corners) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+        EXPECT_EQ(under.pixelColor(corner), QColor(Qt::black)) << "outside the shot: the black background";
+    }
+    // Just inside the scaled shot: the covered screen, dimmed but not black.
+    const QPoint inside(int(std::ceil(under.width() * margin)) + 2, under.height() / 2);
+    const QColor shot = under.pixelColor(inside);
+    EXPECT_GT(shot.red(), 40);
+    EXPECT_EQ(shot.blue(), 0);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(74, 300));
+    clock.advance(ATNavigationController::kFinishDurationMs * 2);
+}
+
 TEST_P(DragRelease, CompletesOrSpringsBack)
 {
     const ReleaseCase rc = GetParam();

@@ -202,6 +202,59 @@ TEST_F(PickerTest, ClickingARowIsTheMembersChoice)
     EXPECT_EQ(recorder.results, QStringList{QStringLiteral("B")});
 }
 
+TEST_F(PickerTest, SelectionBandLiesAtTheMiddleOfEveryColumn)
+{
+    struct Turn { int component; int row; };
+    struct Case {
+        const char* name;
+        QVariantList list; // empty: the province and city lists
+        QString shown;
+        QList<Turn> turns;
+    };
+    const QVariantList fewRows{QStringLiteral("男"), QStringLiteral("女")};
+    const QVariantList manyRows = [] {
+        QVariantList out;
+        for (const QString& n : numbers(140, 200)) out << n;
+        return out;
+    }();
+    const QList<Case> cases = {
+        {"one column, first row", fewRows, QStringLiteral("男"), {}},
+        {"one column, last row", fewRows, QStringLiteral("女"), {}},
+        {"one long column, first row", manyRows, QString(), {}},
+        {"one long column, last row", manyRows, QStringLiteral("200"), {}},
+        {"one long column, turned", manyRows, QString(), {{0, 30}}},
+        {"province and city", {}, QStringLiteral("广东 深圳"), {}},
+        {"first province, first city", {}, QStringLiteral("北京 东城"), {}},
+        {"province turned", {}, QStringLiteral("广东 深圳"), {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZHPickView* sheet = c.list.isEmpty() ? sheetOverPlist(QStringLiteral("Fcity")) : sheetOver(c.list);
+        if (c.shown.isNull()) sheet->show();
+        else sheet->show(c.shown);
+        for (const Turn& t : c.turns) turn(sheet, t.component, t.row);
+        clock.advance(1000); // the wheels' glides end
+        rwa::test::processEvents(2);
+        rwa::PickerView* picker = sheet->pickerView();
+        const int middle = picker->height() / 2;
+        ASSERT_GE(picker->componentCount(), 1);
+        for (int i = 0; i < picker->componentCount(); ++i) {
+            SCOPED_TRACE(i);
+            rwa::PickerColumn* column = picker->column(i);
+            ASSERT_NE(column->currentItem(), nullptr);
+            const QRect band = column->visualItemRect(column->currentItem());
+            EXPECT_EQ(band.height(), rwa::PickerColumn::kRowHeight);
+            const QPoint bandCentre = column->viewport()->mapTo(picker, band.center());
+            EXPECT_NEAR(bandCentre.y(), middle, 1);
+            // The band lies where a click selects: the row in the middle is the selected one.
+            EXPECT_EQ(column->indexAt(column->viewport()->mapFrom(picker, QPoint(bandCentre.x(), middle))).row(),
+                      column->currentRow());
+        }
+        sheet->remove();
+        settle();
+    }
+}
+
 TEST_F(PickerTest, ShowPreselectsRangeColumns)
 {
     struct Case { QString shown; int first; int second; };

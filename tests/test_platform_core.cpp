@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace rwa;
 using rwa::test::defaultsFileHolds;
 using rwa::test::readDefaultsFile;
@@ -76,15 +78,32 @@ TEST(Scheduler, RepeatingCancelAndContext)
     EXPECT_FALSE(Scheduler::shared().isScheduled(cancelled));
 }
 
-TEST(Scheduler, GlobalWorkReturnsToMainQueue)
+TEST(Scheduler, GlobalWorkRunsOffTheMainThreadThenReturnsToIt)
 {
-    // Real clock: the work runs on a pool thread, `done` comes back to the main thread.
-    std::atomic<bool> worked{false};
-    bool doneOnMain = false;
-    Scheduler::shared().global([&] { worked = true; },
-                               [&] { doneOnMain = QThread::currentThread() == qApp->thread(); });
-    ASSERT_TRUE(test::waitFor([&] { return doneOnMain; }));
-    EXPECT_TRUE(worked);
+    // Real clock: the work runs on a pool thread, `done` comes back to the main thread
+    // after the work has finished, never inside the call.
+    QThread* const main = qApp->thread();
+    std::atomic<QThread*> workThread{nullptr};
+    std::atomic<bool> workFinished{false};
+    QThread* doneThread = nullptr;
+    bool workFinishedBeforeDone = false;
+    bool done = false;
+    Scheduler::shared().global(
+        [&] {
+            workThread = QThread::currentThread();
+            workFinished = true;
+        },
+        [&] {
+            doneThread = QThread::currentThread();
+            workFinishedBeforeDone = workFinished;
+            done = true;
+        });
+    EXPECT_FALSE(done) << "done runs from the main queue, later";
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    ASSERT_NE(workThread.load(), nullptr);
+    EXPECT_NE(workThread.load(), main) << "the work must not block the main thread";
+    EXPECT_EQ(doneThread, main);
+    EXPECT_TRUE(workFinishedBeforeDone);
 }
 
 TEST(NotificationCenter, DeliversByNameSenderAndRemovesDeadOwners)

@@ -75,12 +75,27 @@ TEST(ColorWithHexString, ComponentsAreTheValueOver255)
     EXPECT_EQ(brandPink(), c);
 }
 
-TEST(ColorWithHexString, ForeignTextNeverCrashes)
+TEST(ColorWithHexString, ForeignTextGivesTheClearColourAndHexTextAmongItGivesItsColour)
 {
-    // Six characters that are no hexadecimal digits: a colour, but never a crash.
-    for (const char* text : {"中文中文中文", "#zzzzzz", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "######"}) {
-        const QColor c = colorWithHexString(QString::fromUtf8(text));
-        EXPECT_TRUE(c.isValid()) << text;
+    const QColor clear = clearColor();
+    const struct {
+        const char* text;
+        QColor expected;
+    } cases[] = {
+        {"中文中文中文", clear},                                          // six characters, no digit
+        {"#zzzzzz", clear},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", clear}, // three emoji, six UTF-16 units
+        {"######", clear},                                                // five "#" behind the first
+        {"#12中文34", clear},                                             // one pair begins with no digit
+        {"\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6", clear}, // full-width "F"s
+        {"\xE3\x80\x80#f7aaa5\xE3\x80\x80", QColor(247, 170, 165)}, // ideographic blanks around are trimmed
+        {"#aBcDeF", QColor(171, 205, 239)},
+        {"#1G2H3Z", QColor(1, 2, 3)},                                     // every pair begins with a digit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QColor got = colorWithHexString(QString::fromUtf8(c.text));
+        EXPECT_EQ(got.rgba(), c.expected.rgba());
     }
 }
 

@@ -138,9 +138,10 @@ int transportErrorCode(QNetworkReply::NetworkError e)
 {
     switch (e) {
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::UnknownNetworkError: // socket-level failures such as an unreachable host
         return NetworkErrorCode::CannotConnectToHost;
+    case QNetworkReply::HostNotFoundError: // the name did not resolve: the backup host would not help
+        return NetworkErrorCode::CannotFindHost;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
         return NetworkErrorCode::TimedOut;
@@ -166,6 +167,7 @@ QString messageFor(int code, int status)
 {
     switch (code) {
     case NetworkErrorCode::TimedOut: return QStringLiteral("The request timed out.");
+    case NetworkErrorCode::CannotFindHost: return QStringLiteral("A server with the specified hostname could not be found.");
     case NetworkErrorCode::CannotConnectToHost: return QStringLiteral("Could not connect to the server.");
     case NetworkErrorCode::NetworkConnectionLost: return QStringLiteral("The network connection was lost.");
     case NetworkErrorCode::Cancelled: return QStringLiteral("The request was cancelled.");
@@ -576,6 +578,8 @@ QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url) const
     QNetworkRequest request(url);
     // The reply's cookies are taken by hand, and only while the session the call was sent in lasts.
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // The session headers travel with the request: a redirect may not carry them to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto& [name, value] : m_manager->requestSerializer().HTTPRequestHeaders())
         request.setRawHeader(name.toLatin1(), headerValue(value));
     return request;
@@ -773,6 +777,7 @@ void CKHttpCommunicate::downloadFileWithURLString(const QString& urlString, Prog
 
     QNetworkRequest request{QUrl(urlString)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/rwa-download-XXXXXX"));
     const bool opened = file->open();

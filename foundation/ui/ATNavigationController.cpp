@@ -41,15 +41,16 @@ void ATScreenShotView::setScale(double s)
 void ATScreenShotView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (m_image.isNull()) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Scaled about the centre, as a view transform scales.
+    // Scaled about the centre, as a view transform scales: the view's own white
+    // background shrinks with the shot, and the black background behind shows
+    // around it as a frame.
     const QPointF c = QRectF(rect()).center();
     p.translate(c);
     p.scale(m_scale, m_scale);
     p.translate(-c);
-    p.drawPixmap(QRectF(rect()), m_image, QRectF(m_image.rect()));
+    p.fillRect(QRectF(rect()), Qt::white);
+    if (!m_image.isNull()) p.drawPixmap(QRectF(rect()), m_image, QRectF(m_image.rect()));
 }
 
 ATDimmingView::ATDimmingView(QWidget* parent) : QWidget(parent)

@@ -3,6 +3,7 @@
 #include "foundation/models/AppState.h"
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/views/Animation.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
@@ -490,8 +491,12 @@ void Alert::needsDisplay()
     }
 
     // Inputs.
+    // A hairline border: 0.3 points of grey 132, drawn over the input's edges (a style
+    // sheet border cannot be thinner than a whole pixel).
     auto styleInput = [](QWidget* input) {
-        input->setStyleSheet(QStringLiteral("border: 1px solid rgb(132, 132, 132); border-radius: 2px; background: transparent;"));
+        input->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        ps::setLayerWithCr(input, kInputCornerRadius);
+        ps::setBorderWithColor(input, QColor(132, 132, 132), kInputBorderWidth);
     };
     if ((m_alertStyle == StyleSecureText || m_alertStyle == StylePlainText) && m_textField) {
         m_textField->setParent(card);

@@ -71,6 +71,8 @@ public:
     static constexpr double kTitleTop = 15;
     static constexpr double kIconSide = 20;
     static constexpr qint64 kPresentationMs = 300;
+    static constexpr double kInputBorderWidth = 0.3; // the inputs' hairline border, grey 132
+    static constexpr double kInputCornerRadius = 2;
     static constexpr qint64 kBackdropFadeMs = 150;
     static QColor titleColor() { return QColor(255, 127, 70); }
     static QColor buttonTitleColor() { return QColor(57, 170, 196); }

@@ -59,12 +59,25 @@ void PickerColumn::selectRow(int row, bool animated)
     centerOn(row, animated);
 }
 
+int PickerColumn::offsetCentring(int row) const
+{
+    // The offset that puts the row's middle on the viewport's middle. Rows near either
+    // end need room beyond the list: the range of offsets reaches past both ends.
+    return row * kRowHeight + kRowHeight / 2 - viewport()->height() / 2;
+}
+
+void PickerColumn::extendScrollRange()
+{
+    if (count() == 0) return;
+    verticalScrollBar()->setRange(offsetCentring(0), offsetCentring(count() - 1));
+}
+
 void PickerColumn::centerOn(int row, bool animated)
 {
     stopGlide();
+    extendScrollRange();
     QScrollBar* bar = verticalScrollBar();
-    const int target = std::clamp(row * kRowHeight + kRowHeight / 2 - viewport()->height() / 2,
-                                  bar->minimum(), std::max(bar->minimum(), bar->maximum()));
+    const int target = std::clamp(offsetCentring(row), bar->minimum(), std::max(bar->minimum(), bar->maximum()));
     if (!animated || bar->value() == target) {
         bar->setValue(target);
         return;
@@ -98,6 +111,7 @@ void PickerColumn::wheelEvent(QWheelEvent* e)
 void PickerColumn::updateGeometries()
 {
     QListWidget::updateGeometries();
+    extendScrollRange();
     if (currentRow() >= 0 && !isGliding()) centerOn(currentRow(), false);
 }
 

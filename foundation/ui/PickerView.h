@@ -13,6 +13,8 @@
 namespace rwa {
 
 // One wheel: a list with the selected row highlighted and scrolled to the middle.
+// Every row, the first and the last included, can sit in the middle, so the
+// highlighted band lies at the same height in every wheel of a picker.
 // A click on a row, a turn of the mouse wheel or a change of the current row that does
 // not come from `selectRow` counts as the member turning the wheel.
 class PickerColumn : public QListWidget {
@@ -41,6 +43,8 @@ protected:
     void updateGeometries() override;
 
 private:
+    int offsetCentring(int row) const;
+    void extendScrollRange();
     void centerOn(int row, bool animated);
     void stopGlide();
     bool m_fromCode = false;

@@ -14,9 +14,10 @@ int hexDigit(QChar c)
 }
 
 // Reads the leading hexadecimal digits of a pair, like a number scanner would:
-// "1G" reads 1, "G1" reads nothing (0).
+// "1G" reads 1; "G1" reads nothing (-1).
 int scanHexPair(QStringView pair)
 {
+    if (pair.isEmpty() || hexDigit(pair.front()) < 0) return -1;
     int value = 0;
     for (QChar c : pair) {
         const int d = hexDigit(c);
@@ -38,10 +39,12 @@ QColor colorWithHexString(const QString& text)
     if (s.size() != 6) return clearColor();
 
     const QStringView v(s);
-    const float r = float(scanHexPair(v.mid(0, 2))) / 255.0f;
-    const float g = float(scanHexPair(v.mid(2, 2))) / 255.0f;
-    const float b = float(scanHexPair(v.mid(4, 2))) / 255.0f;
-    return QColor::fromRgbF(r, g, b, 1.0f);
+    const int red = scanHexPair(v.mid(0, 2));
+    const int green = scanHexPair(v.mid(2, 2));
+    const int blue = scanHexPair(v.mid(4, 2));
+    // Six characters of which a pair does not even begin with a digit are no colour text.
+    if (red < 0 || green < 0 || blue < 0) return clearColor();
+    return QColor::fromRgbF(float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, 1.0f);
 }
 
 } // namespace rwa

@@ -7,7 +7,9 @@ namespace rwa {
 
 // Six hexadecimal digits, bare or behind "#" or "0X" (any case, blanks and line
 // breaks around them ignored), give an opaque colour; any other text gives the
-// clear colour (QColor(Qt::transparent)).
+// clear colour (QColor(Qt::transparent)). Each pair of the six is read up to its
+// first character that is no digit ("1G" is 1); a pair that begins with none makes
+// the text foreign, and it gives the clear colour.
 QColor colorWithHexString(const QString& text);
 
 // The clear colour that colorWithHexString returns for text it does not accept.

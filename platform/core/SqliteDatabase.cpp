@@ -19,6 +19,7 @@ struct SqliteResultSet::Holder {
     SqliteDatabase* db = nullptr; // cleared when the database closes
     QStringList names;
     bool error = false;
+    int errorCode = 0; // the step's result code when it ended in an error
     bool done = false;
 
     void finalize()
@@ -63,11 +64,16 @@ bool SqliteResultSet::next()
         return true;
     }
     m_holder->done = true;
-    if (rc != SQLITE_DONE) m_holder->error = true;
+    if (rc != SQLITE_DONE) {
+        m_holder->error = true;
+        m_holder->errorCode = rc;
+    }
     return false;
 }
 
 bool SqliteResultSet::hadError() const { return !m_holder || m_holder->error; }
+
+bool SqliteResultSet::hadCorruption() const { return m_holder && SqliteDatabase::isCorruptionCode(m_holder->errorCode); }
 
 QStringList SqliteResultSet::columnNames() const { return m_holder ? m_holder->names : QStringList(); }
 
@@ -176,11 +182,13 @@ void SqliteDatabase::noteError(int code)
     m_lastMessage = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
-bool SqliteDatabase::lastErrorIsCorruption() const
+bool SqliteDatabase::isCorruptionCode(int code)
 {
-    const int primary = m_lastCode & 0xff;
+    const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+bool SqliteDatabase::lastErrorIsCorruption() const { return isCorruptionCode(m_lastCode); }
 
 namespace {
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -306,13 +314,17 @@ SqliteResultSet SqliteDatabase::executeQuery(const QString& sql, const QVariantL
 
 int SqliteDatabase::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 
-bool SqliteDatabase::integrityCheck()
+namespace {
+bool firstRowIsOk(SqliteResultSet rows)
 {
-    SqliteResultSet rows = executeQuery(QStringLiteral("pragma integrity_check"));
     if (!rows.next()) return false;
-    const bool ok = rows.stringForColumnIndex(0) == QLatin1String("ok");
-    rows.close();
-    return ok;
+    // A sound file gives one row, "ok"; a damaged one lists its faults instead.
+    return rows.stringForColumnIndex(0) == QLatin1String("ok");
 }
+} // namespace
+
+bool SqliteDatabase::integrityCheck() { return firstRowIsOk(executeQuery(QStringLiteral("pragma integrity_check"))); }
+
+bool SqliteDatabase::quickCheck() { return firstRowIsOk(executeQuery(QStringLiteral("pragma quick_check"))); }
 
 } // namespace rwa

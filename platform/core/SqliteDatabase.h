@@ -44,6 +44,8 @@ public:
     bool next();
     // Whether the statement ended in an error (rather than at the last row).
     bool hadError() const;
+    // Whether that error says the file is not a database, or is damaged.
+    bool hadCorruption() const;
 
     QStringList columnNames() const;
     int columnIndexForName(const QString& name) const; // -1 when unknown (case-insensitive, as SQLite names match)
@@ -97,9 +99,14 @@ public:
     QString lastErrorMessage() const { return m_lastMessage; }
     // The last error says the file is not a database, or is damaged.
     bool lastErrorIsCorruption() const;
+    // Whether a SQLite result code (primary or extended) is SQLITE_CORRUPT or SQLITE_NOTADB.
+    static bool isCorruptionCode(int code);
 
     // "ok" from SQLite's integrity check, read as a boolean (false for a damaged file).
     bool integrityCheck();
+    // The same from the quicker check that reads every page but skips the index
+    // cross-checks: enough to find damaged pages of a small file.
+    bool quickCheck();
 
 private:
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
