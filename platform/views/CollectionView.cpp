@@ -95,31 +95,15 @@ CollectionView::~CollectionView() = default;
 
 void CollectionView::registerFactory(const QString& id, CellFactory factory)
 {
-    m_factories.insert(id, std::move(factory));
+    m_pool.registerFactory(id, std::move(factory));
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& id)
 {
-    auto& pool = m_pool[id];
-    if (!pool.isEmpty()) {
-        CollectionViewCell* cell = pool.takeLast();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto f = m_factories.constFind(id);
-    if (f == m_factories.constEnd() || !*f) return nullptr;
-    CollectionViewCell* cell = (*f)(id);
-    if (!cell) return nullptr;
-    cell->m_reuseIdentifier = id;
-    cell->setParent(viewport());
+    bool created = false;
+    CollectionViewCell* cell = m_pool.dequeue(id, viewport(), created);
+    if (cell && created) cell->m_reuseIdentifier = id;
     return cell;
-}
-
-int CollectionView::pooledCellCount() const
-{
-    int n = 0;
-    for (const auto& l : m_pool) n += int(l.size());
-    return n;
 }
 
 void CollectionView::recycle(CollectionViewCell* cell)
@@ -128,11 +112,7 @@ void CollectionView::recycle(CollectionViewCell* cell)
     cell->hide();
     cell->m_item = -1;
     cell->setSelected(false);
-    auto& pool = m_pool[cell->reuseIdentifier()];
-    if (!cell->reuseIdentifier().isEmpty() && pool.size() < kPoolLimit && !pool.contains(cell)) {
-        pool.append(cell);
-        return;
-    }
+    if (m_pool.put(cell)) return;
     cell->m_view = nullptr;
     cell->deleteLater();
 }

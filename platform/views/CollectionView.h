@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/views/DWFlowLayout.h"
+#include "platform/views/ReusePool.h"
 #include "platform/views/ScrollView.h"
 
 namespace rwa {
@@ -134,8 +135,8 @@ public:
         registerFactory(reuseIdentifier, [](const QString& id) -> CollectionViewCell* { return new Cell(id); });
     }
     CollectionViewCell* dequeueReusableCell(const QString& reuseIdentifier);
-    static constexpr int kPoolLimit = 4;
-    int pooledCellCount() const;
+    static constexpr int kPoolLimit = ReusePool<CollectionViewCell>::kLimit;
+    int pooledCellCount() const { return m_pool.size(); }
     int liveCellCount() const { return int(m_visible.size()) + pooledCellCount(); }
 
     void reloadData();
@@ -164,8 +165,7 @@ private:
     std::unique_ptr<CollectionViewLayout> m_layout;
     CollectionViewDataSource* m_dataSource = nullptr;
     CollectionViewDelegate* m_delegate = nullptr;
-    QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<CollectionViewCell*>> m_pool;
+    ReusePool<CollectionViewCell> m_pool;
     std::map<int, CollectionViewCell*> m_visible;
     int m_count = 0;
     bool m_inLayout = false;

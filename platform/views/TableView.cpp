@@ -108,31 +108,20 @@ TableView::~TableView() = default;
 
 void TableView::registerFactory(const QString& reuseIdentifier, CellFactory factory)
 {
-    m_factories.insert(reuseIdentifier, std::move(factory));
+    m_pool.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 TableViewCell* TableView::dequeueReusableCell(const QString& reuseIdentifier)
 {
-    auto& pool = m_pool[reuseIdentifier];
-    if (!pool.isEmpty()) {
-        TableViewCell* cell = pool.takeLast();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto f = m_factories.constFind(reuseIdentifier);
-    if (f == m_factories.constEnd() || !*f) return nullptr;
-    TableViewCell* cell = (*f)(reuseIdentifier);
-    if (!cell) return nullptr;
-    cell->m_reuseIdentifier = reuseIdentifier;
-    cell->setParent(viewport());
+    bool created = false;
+    TableViewCell* cell = m_pool.dequeue(reuseIdentifier, viewport(), created);
+    if (cell && created) cell->m_reuseIdentifier = reuseIdentifier;
     return cell;
 }
 
 int TableView::pooledCellCount() const
 {
-    int n = 0;
-    for (const auto& list : m_pool) n += int(list.size());
-    return n;
+    return m_pool.size();
 }
 
 int TableView::liveCellCount() const
@@ -150,11 +139,7 @@ void TableView::recycle(TableViewCell* cell)
     cell->setHighlighted(false);
     cell->setSelected(false);
     cell->setSwipe(0);
-    auto& pool = m_pool[cell->reuseIdentifier()];
-    if (!cell->reuseIdentifier().isEmpty() && pool.size() < kPoolLimit && !pool.contains(cell)) {
-        pool.append(cell);
-        return;
-    }
+    if (m_pool.put(cell)) return;
     // Possibly inside one of the cell's own event handlers: let it unwind first.
     cell->m_table = nullptr;
     cell->deleteLater();
@@ -305,13 +290,13 @@ double naturalHeight(QWidget* v)
 }
 } // namespace
 
-void TableView::setTableHeaderView(QWidget* view)
+void TableView::setEndView(QPointer<QWidget>& slot, double& height, QWidget* view)
 {
-    if (m_tableHeader && m_tableHeader != view) m_tableHeader->deleteLater();
-    m_tableHeader = view;
-    m_tableHeaderHeight = 0;
+    if (slot && slot != view) slot->deleteLater();
+    slot = view;
+    height = 0;
     if (view) {
-        m_tableHeaderHeight = naturalHeight(view);
+        height = naturalHeight(view);
         view->setParent(viewport());
         view->show();
     }
@@ -319,18 +304,14 @@ void TableView::setTableHeaderView(QWidget* view)
     layoutContent();
 }
 
+void TableView::setTableHeaderView(QWidget* view)
+{
+    setEndView(m_tableHeader, m_tableHeaderHeight, view);
+}
+
 void TableView::setTableFooterView(QWidget* view)
 {
-    if (m_tableFooter && m_tableFooter != view) m_tableFooter->deleteLater();
-    m_tableFooter = view;
-    m_tableFooterHeight = 0;
-    if (view) {
-        m_tableFooterHeight = naturalHeight(view);
-        view->setParent(viewport());
-        view->show();
-    }
-    recomputeTops();
-    layoutContent();
+    setEndView(m_tableFooter, m_tableFooterHeight, view);
 }
 
 void TableView::reloadData()

@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/views/ReusePool.h"
 #include "platform/views/ScrollView.h"
 
 class QPushButton;
@@ -145,7 +146,7 @@ public:
     // null when nothing is registered under it and none waits in the pool.
     TableViewCell* dequeueReusableCell(const QString& reuseIdentifier);
     // How many cells of an identifier wait for reuse at most; the rest are destroyed.
-    static constexpr int kPoolLimit = 4;
+    static constexpr int kPoolLimit = ReusePool<TableViewCell>::kLimit;
     int pooledCellCount() const;
     // Cells the table holds: those on view, those in the pool, those sliding out.
     int liveCellCount() const;
@@ -240,6 +241,7 @@ private:
     void userSelect(const IndexPath& path);
     void deleteTapped(TableViewCell* cell);
     void animateSwipe(TableViewCell* cell, double to);
+    void setEndView(QPointer<QWidget>& slot, double& height, QWidget* view);
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
@@ -248,8 +250,7 @@ private:
     double m_footerHeight = 0;
     bool m_allowsSelection = true;
 
-    QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<TableViewCell*>> m_pool;
+    ReusePool<TableViewCell> m_pool;
     std::map<IndexPath, TableViewCell*> m_visible;
     std::map<int, QWidget*> m_headerViews;
     std::map<int, QWidget*> m_footerViews;
