@@ -1,7 +1,7 @@
 // The icon table, the bar buttons and the small views of the UI kit.
 #include <gtest/gtest.h>
 
-#include "foundation/ui/DWFlowLayout.h"
+#include "platform/views/DWFlowLayout.h"
 #include "foundation/ui/HyperlinksButton.h"
 #include "foundation/ui/IconAndColor.h"
 #include "foundation/ui/IconFont.h"

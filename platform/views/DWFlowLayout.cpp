@@ -1,4 +1,4 @@
-#include "foundation/ui/DWFlowLayout.h"
+#include "platform/views/DWFlowLayout.h"
 
 #include "platform/views/ViewController.h" // Window.h needs the complete type
 #include "platform/views/Window.h"

@@ -1,0 +1,413 @@
+// The table view on real widgets offscreen: cell reuse over 10,000 rows, section
+// geometry, selection, deletion with its animation on the virtual clock, reload of
+// one row, scrolling to a row, drag and wheel.
+#include "platform/views/TableView.h"
+#include "platform/views/ViewTags.h"
+#include "platform/core/Scheduler.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace rwa;
+
+namespace {
+
+class TextCell : public TableViewCell {
+public:
+    explicit TextCell(const QString& id) : TableViewCell(id)
+    {
+        label = new QLabel(contentView());
+        label->setObjectName(QStringLiteral("titleLabel"));
+        label->setGeometry(10, 0, 300, 20);
+        ++created;
+    }
+    void prepareForReuse() override { label->clear(); ++reused; }
+    QLabel* label;
+    static inline int created = 0;
+    static inline int reused = 0;
+};
+
+// Rows are texts; a row's height is worked out from its text, sections may have
+// header and footer views; deletions and selections are recorded.
+struct Model : TableViewDataSource, TableViewDelegate {
+    QList<QStringList> sections;
+    std::function<double(const IndexPath&)> height;  // unset: the table's default
+    double headerHeight = -1, footerHeight = -1;
+    bool editable = false;
+    bool twoKinds = false;
+    QList<IndexPath> selected, deselected, deleteRequests;
+
+    int numberOfSections(TableView&) override { return int(sections.size()); }
+    int numberOfRows(TableView&, int s) override { return int(sections[s].size()); }
+    TableViewCell* cellForRow(TableView& t, const IndexPath& p) override
+    {
+        const QString id = twoKinds && p.row % 2 ? QStringLiteral("odd") : QStringLiteral("even");
+        auto* cell = static_cast<TextCell*>(t.dequeueReusableCell(id));
+        cell->label->setText(sections[p.section][p.row]);
+        return cell;
+    }
+    bool canEditRow(TableView&, const IndexPath&) override { return editable; }
+    void commitDelete(TableView& t, const IndexPath& p) override
+    {
+        deleteRequests.append(p);
+        sections[p.section].removeAt(p.row);
+        t.deleteRows({p});
+    }
+    double heightForRow(TableView&, const IndexPath& p) override { return height ? height(p) : -1; }
+    double heightForHeader(TableView&, int) override { return headerHeight; }
+    double heightForFooter(TableView&, int) override { return footerHeight; }
+    QWidget* viewForHeader(TableView&, int s) override
+    {
+        if (headerHeight <= 0) return nullptr;
+        auto* l = new QLabel(QStringLiteral("section %1").arg(s));
+        l->setObjectName(QStringLiteral("header%1").arg(s));
+        return l;
+    }
+    QWidget* viewForFooter(TableView&, int s) override
+    {
+        if (footerHeight <= 0) return nullptr;
+        auto* l = new QLabel;
+        l->setObjectName(QStringLiteral("footer%1").arg(s));
+        return l;
+    }
+    void didSelectRow(TableView&, const IndexPath& p) override { selected.append(p); }
+    void didDeselectRow(TableView&, const IndexPath& p) override { deselected.append(p); }
+};
+
+QStringList rows(int n, const QString& prefix = QStringLiteral("row"))
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << QStringLiteral("%1 %2").arg(prefix).arg(i);
+    return out;
+}
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::resetSharedState();
+        TextCell::created = TextCell::reused = 0;
+        window = std::make_unique<QWidget>();
+        window->resize(375, 667);
+        table = new TableView(window.get());
+        table->setGeometry(0, 0, 375, 667);
+        table->registerClass<TextCell>(QStringLiteral("even"));
+        table->registerClass<TextCell>(QStringLiteral("odd"));
+        table->setDataSource(&model);
+        table->setDelegate(&model);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Cell widgets that exist (deferred deletions carried out first).
+    int cellWidgets()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(table->findChildren<TableViewCell*>().size());
+    }
+
+    // Every visible cell shows its own row, where that row is.
+    void expectCellsMatchRows()
+    {
+        for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+            auto* cell = static_cast<TextCell*>(table->cellForRow(p));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->label->text(), model.sections[p.section][p.row]);
+            EXPECT_EQ(cell->indexPath(), p);
+            const QRectF r = table->rectForRow(p).translated(0, -table->contentOffset().y());
+            EXPECT_NEAR(cell->geometry().top(), r.top(), 1.0);
+            EXPECT_NEAR(cell->geometry().height(), r.height(), 1.0);
+        }
+    }
+
+    void drag(QPoint from, QPoint to, int steps = 10, int stepMs = 20)
+    {
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i) {
+            clock.advance(stepMs);
+            QTest::mouseMove(window.get(), from + (to - from) * i / steps);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+    }
+
+    VirtualClock clock;
+    Model model;
+    std::unique_ptr<QWidget> window;
+    TableView* table = nullptr;
+};
+
+TEST_F(TableViewTest, ScrollingTenThousandRowsKeepsOnlyTheVisibleCellsAndAPool)
+{
+    model.twoKinds = true;
+    model.sections = {rows(10000)};
+    table->reloadData();
+    const int onScreen = int(std::ceil(667.0 / 44)) + 1;
+    const int bound = onScreen + 2 * TableView::kPoolLimit;
+    int steps = 0;
+    for (double y = 0; y <= table->maximumOffset(); y += 137) {
+        table->setContentOffset(QPointF(0, y));
+        ASSERT_LE(int(table->visibleCells().size()), onScreen);
+        ASSERT_LE(table->liveCellCount(), bound);
+        ++steps;
+    }
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    EXPECT_GT(steps, 3000);
+    EXPECT_LE(cellWidgets(), bound);
+    EXPECT_LE(TextCell::created, bound);
+    EXPECT_GT(TextCell::reused, 9000); // cells went back and came out again as rows scrolled by
+    expectCellsMatchRows();
+    // Reused by identifier: an odd row always gets an "odd" cell.
+    for (TableViewCell* c : table->visibleCells())
+        EXPECT_EQ(c->reuseIdentifier(), c->indexPath().row % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
+    EXPECT_TRUE(table->indexPathsForVisibleRows().contains(IndexPath{0, 9999}));
+    EXPECT_EQ(table->dequeueReusableCell(QStringLiteral("never registered")), nullptr);
+}
+
+TEST_F(TableViewTest, SectionsHeadersFootersAndComputedHeights)
+{
+    model.sections = {rows(3, QStringLiteral("a")), rows(0), rows(40, QStringLiteral("c"))};
+    model.height = [](const IndexPath& p) { return 20.0 + 10 * (p.row % 3) + p.section; };
+    model.headerHeight = 30;
+    model.footerHeight = 12;
+    auto* tableHeader = new QLabel(QStringLiteral("以下约会有3天考虑时间"));
+    tableHeader->setObjectName(QStringLiteral("tipCell"));
+    tableHeader->resize(375, 50);
+    table->setTableHeaderView(tableHeader);
+    auto* tableFooter = new QWidget;
+    tableFooter->resize(375, 40);
+    table->setTableFooterView(tableFooter);
+    table->reloadData();
+
+    // Walk the content top to bottom with the model's own heights.
+    double y = 50;
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_DOUBLE_EQ(table->rectForHeader(s).top(), y) << s;
+        y += model.headerHeight;
+        for (int r = 0; r < model.sections[s].size(); ++r) {
+            const QRectF rect = table->rectForRow({s, r});
+            ASSERT_DOUBLE_EQ(rect.top(), y) << s << "," << r;
+            ASSERT_DOUBLE_EQ(rect.height(), model.height({s, r}));
+            y += rect.height();
+        }
+        EXPECT_DOUBLE_EQ(table->rectForFooter(s).top(), y);
+        y += model.footerHeight;
+    }
+    EXPECT_DOUBLE_EQ(table->contentSize().height(), y + 40);
+    EXPECT_EQ(findView<QLabel>(table, QStringLiteral("tipCell"))->geometry().top(), 0);
+
+    // Header and footer views sit where the geometry says, and only those on view exist.
+    table->setContentOffset(QPointF(0, 100));
+    auto* header2 = findView<QLabel>(table, QStringLiteral("header2"));
+    ASSERT_TRUE(header2);
+    EXPECT_EQ(header2->geometry().top(), qRound(table->rectForHeader(2).top() - 100));
+    EXPECT_EQ(header2->height(), 30);
+    EXPECT_TRUE(findView<QWidget>(table, QStringLiteral("footer1")));
+    expectCellsMatchRows();
+    // A point inside each visible row maps back to it; a point on a header to none.
+    for (const IndexPath& p : table->indexPathsForVisibleRows())
+        EXPECT_EQ(table->indexPathForRowAt(table->rectForRow(p).center() - QPointF(0, 100)), p);
+    EXPECT_FALSE(table->indexPathForRowAt(table->rectForHeader(2).center() - QPointF(0, 100)).isValid());
+
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(findView<QWidget>(table, QStringLiteral("header0"))) << "headers off view are dropped";
+    EXPECT_EQ(tableFooter->geometry().bottom() + 1, table->height());
+}
+
+TEST_F(TableViewTest, TappingSelectsAndDeselects)
+{
+    model.sections = {rows(30)};
+    table->reloadData();
+    QSignalSpy spy(table, &TableView::rowSelected);
+    QTest::mouseClick(table->cellForRow({0, 2}), Qt::LeftButton);
+    ASSERT_EQ(model.selected, (QList<IndexPath>{{0, 2}}));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(table->cellForRow({0, 2})->isSelected());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+
+    QTest::mouseClick(table->cellForRow({0, 5}), Qt::LeftButton);
+    EXPECT_EQ(model.deselected, (QList<IndexPath>{{0, 2}}));
+    EXPECT_FALSE(table->cellForRow({0, 2})->isSelected());
+    EXPECT_TRUE(table->cellForRow({0, 5})->isSelected());
+
+    // Deselecting with animation: the highlight fades after its delay on the clock.
+    table->deselectRow({0, 5}, true);
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+    EXPECT_TRUE(table->cellForRow({0, 5})->isSelected());
+    clock.advance(TableView::kDeselectMs);
+    EXPECT_FALSE(table->cellForRow({0, 5})->isSelected());
+
+    // A selected row scrolled away and back comes back selected; a drag selects nothing.
+    table->selectRow({0, 1});
+    table->setContentOffset(QPointF(0, 800));
+    table->setContentOffset(QPointF(0, 0));
+    EXPECT_TRUE(table->cellForRow({0, 1})->isSelected());
+    drag({100, 300}, {100, 200});
+    EXPECT_EQ(model.selected.size(), 2);
+    table->setAllowsSelection(false);
+    QTest::mouseClick(table->cellForRow({0, 3}), Qt::LeftButton);
+    EXPECT_EQ(model.selected.size(), 2);
+}
+
+TEST_F(TableViewTest, SlideLeftRevealsDeleteAndTheRowSlidesOut)
+{
+    model.sections = {rows(20)};
+    model.editable = true;
+    table->reloadData();
+    const QRectF row3 = table->rectForRow({0, 3});
+    const QPoint start(300, int(row3.center().y()));
+    drag(start, start - QPoint(120, 0));
+    clock.advance(TableView::kRowAnimationMs);
+    ASSERT_EQ(table->swipedRow(), (IndexPath{0, 3}));
+    TableViewCell* cell = table->cellForRow({0, 3});
+    EXPECT_DOUBLE_EQ(cell->swipeOffset(), TableView::kDeleteButtonWidth);
+    ASSERT_TRUE(cell->deleteButton()->isVisible());
+    EXPECT_EQ(cell->deleteButton()->text(), QStringLiteral("删除"));
+
+    const QString below = model.sections[0][4];
+    QTest::mouseClick(cell->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(model.deleteRequests, (QList<IndexPath>{{0, 3}}));
+    EXPECT_EQ(table->numberOfRows(0), 19);
+    // Mid-animation the row still takes part of its room; afterwards the next row is in its place.
+    clock.advance(TableView::kRowAnimationMs / 2);
+    EXPECT_GT(table->rectForRow({0, 3}).top(), row3.top());
+    clock.advance(TableView::kRowAnimationMs);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 3}).top(), row3.top());
+    EXPECT_EQ(static_cast<TextCell*>(table->cellForRow({0, 3}))->label->text(), below);
+    expectCellsMatchRows();
+    EXPECT_EQ(table->liveCellCount(), int(table->visibleCells().size()) + table->pooledCellCount());
+    EXPECT_FALSE(table->swipedRow().isValid());
+
+    // A short slide springs back; rows that may not be edited do not slide.
+    drag(start, start - QPoint(30, 0), 3, 100);
+    clock.advance(TableView::kRowAnimationMs);
+    EXPECT_FALSE(table->swipedRow().isValid());
+    model.editable = false;
+    drag(start, start - QPoint(150, 0));
+    clock.advance(TableView::kRowAnimationMs);
+    EXPECT_FALSE(table->swipedRow().isValid());
+    EXPECT_DOUBLE_EQ(table->cellForRow({0, 3})->swipeOffset(), 0);
+}
+
+TEST_F(TableViewTest, DeletionsThatDoNotMatchTheDataReloadInstead)
+{
+    model.sections = {rows(10)};
+    table->reloadData();
+    // The data source says nothing changed but a row is deleted: the table shows the data.
+    table->deleteRows({{0, 2}, {0, 7}});
+    EXPECT_EQ(table->numberOfRows(0), 10);
+    expectCellsMatchRows();
+    // Several rows at once, one off view, the selection below them moves up.
+    model.sections = {rows(40)};
+    table->reloadData();
+    table->selectRow({0, 30});
+    for (int r : {35, 5, 4}) model.sections[0].removeAt(r);
+    table->deleteRows({{0, 4}, {0, 5}, {0, 35}}, TableView::RowAnimation::Fade);
+    clock.advance(TableView::kRowAnimationMs);
+    EXPECT_EQ(table->numberOfRows(0), 37);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 28}));
+    expectCellsMatchRows();
+}
+
+TEST_F(TableViewTest, ReloadOfOneRowAsksForItsCellAndHeightAgain)
+{
+    model.sections = {rows(10)};
+    model.height = [this](const IndexPath& p) { return model.sections[p.section][p.row].startsWith("tall") ? 90.0 : 44.0; };
+    table->reloadData();
+    TableViewCell* other = table->cellForRow({0, 1});
+    model.sections[0][2] = QStringLiteral("tall row");
+    table->reloadRows({{0, 2}});
+    EXPECT_EQ(static_cast<TextCell*>(table->cellForRow({0, 2}))->label->text(), QStringLiteral("tall row"));
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 2}).height(), 90);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 3}).top(), 44 * 2 + 90);
+    EXPECT_EQ(table->cellForRow({0, 1}), other) << "other rows keep their cells";
+    expectCellsMatchRows();
+    table->reloadRows({{0, 99}, {3, 0}}); // not rows of the table: nothing happens
+    expectCellsMatchRows();
+}
+
+TEST_F(TableViewTest, ScrollToRowHonoursTheContentInset)
+{
+    model.sections = {rows(200)};
+    table->setContentInset(QMarginsF(0, 64, 0, 49));
+    table->reloadData();
+    EXPECT_DOUBLE_EQ(table->minimumOffset(), -64);
+    const double visibleTop = 64, visibleBottom = 667 - 49;
+    struct Case { IndexPath row; TableView::ScrollPosition at; const char* name; };
+    const Case cases[] = {
+        {{0, 100}, TableView::ScrollPosition::Top, "top"},
+        {{0, 120}, TableView::ScrollPosition::Middle, "middle"},
+        {{0, 50}, TableView::ScrollPosition::Bottom, "bottom"},
+        {{0, 199}, TableView::ScrollPosition::Top, "last row: clamped to the end"},
+        {{0, 0}, TableView::ScrollPosition::Bottom, "first row: clamped to the start"},
+    };
+    for (const Case& c : cases) {
+        table->scrollToRow(c.row, c.at);
+        const double off = table->contentOffset().y();
+        const QRectF r = table->rectForRow(c.row).translated(0, -off);
+        ASSERT_TRUE(table->cellForRow(c.row)) << c.name;
+        EXPECT_GE(off, table->minimumOffset()) << c.name;
+        EXPECT_LE(off, table->maximumOffset()) << c.name;
+        if (off > table->minimumOffset() && off < table->maximumOffset()) {
+            if (c.at == TableView::ScrollPosition::Top) EXPECT_DOUBLE_EQ(r.top(), visibleTop) << c.name;
+            if (c.at == TableView::ScrollPosition::Bottom) EXPECT_DOUBLE_EQ(r.bottom(), visibleBottom) << c.name;
+            if (c.at == TableView::ScrollPosition::Middle) EXPECT_DOUBLE_EQ(r.center().y(), (visibleTop + visibleBottom) / 2) << c.name;
+        }
+    }
+    // None: a row already in view does not move the table; one below comes up to the bottom edge.
+    table->scrollToRow({0, 60}, TableView::ScrollPosition::Top);
+    const double before = table->contentOffset().y();
+    table->scrollToRow({0, 62}, TableView::ScrollPosition::None);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), before);
+    table->scrollToRow({0, 90}, TableView::ScrollPosition::None, true);
+    clock.advance(ScrollView::kBounceMs);
+    EXPECT_DOUBLE_EQ(table->rectForRow({0, 90}).bottom() - table->contentOffset().y(), visibleBottom);
+}
+
+TEST_F(TableViewTest, DragAndWheelScrollAndSpringBackFromTheEdges)
+{
+    model.sections = {rows(100)};
+    table->reloadData();
+    QSignalSpy scrolled(table, &ScrollView::didScroll);
+    drag({200, 500}, {200, 300}, 10, 50);  // slow: little coasting
+    EXPECT_GT(scrolled.count(), 5);
+    EXPECT_NEAR(table->contentOffset().y(), 200, 30);
+    clock.advance(ScrollView::kBounceMs);
+    expectCellsMatchRows();
+
+    const double before = table->contentOffset().y();
+    QWheelEvent down(QPointF(100, 100), QPointF(100, 100), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(table, &down);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), before + 2 * ScrollView::kWheelStep);
+
+    // Pulled down past the top the content follows at half speed and springs back.
+    table->setContentOffset(QPointF(0, 0));
+    drag({200, 200}, {200, 400}, 10, 50);
+    EXPECT_LT(table->contentOffset().y(), -50);
+    EXPECT_GT(table->contentOffset().y(), -150);
+    clock.advance(ScrollView::kBounceMs);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
+    // The wheel past the bottom edge pulls, then settles back at the end.
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    QWheelEvent further(QPointF(100, 100), QPointF(100, 100), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(table, &further);
+    EXPECT_GT(table->contentOffset().y(), table->maximumOffset());
+    EXPECT_TRUE(table->isDragging());
+    clock.advance(ScrollView::kWheelSettleMs + ScrollView::kBounceMs);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->maximumOffset());
+}
+
+} // namespace
