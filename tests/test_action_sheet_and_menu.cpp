@@ -5,6 +5,7 @@
 #include "platform/core/Scheduler.h"
 #include "tests/support/TestEnv.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
