@@ -7,6 +7,7 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/Scheduler.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
 
 #include <QBuffer>
@@ -19,22 +20,12 @@
 #include <set>
 
 using namespace rwa;
+using rwa::test::pngBytes;
 
 namespace {
 
 constexpr int kW = 375;
 constexpr int kH = 579; // 667 - 88
-
-std::string pngBytes(int w, int h, QColor colour)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out.toStdString();
-}
 
 class PagerTest : public ::testing::Test {
 protected:
