@@ -249,7 +249,7 @@ TEST_F(PhotoPageTest, ZoomStaysWithinItsLimits)
     pm.fill(Qt::blue);
     page->setImage(pm);
     struct Case { double asked; double got; };
-    for (const Case& c : {Case{2.0, 2.0}, Case{10.0, 3.0}, Case{0.2, 1.0}, Case{std::nan(""), 1.0}}) {
+    for (const Case& c : {Case{2.0, 2.0}, Case{std::nan(""), 2.0}, Case{10.0, 3.0}, Case{0.2, 1.0}}) {
         page->setZoomScale(c.asked);
         EXPECT_DOUBLE_EQ(page->zoomScale(), c.got) << c.asked;
     }

@@ -78,15 +78,15 @@ TEST_F(SegmentedControlTest, DisabledSegmentIgnoresClicks)
 
 TEST_F(SegmentedControlTest, SelectedSegmentIsFilledWithTheTint)
 {
-    control->setTintColor(Qt::white);
-    window->setStyleSheet(QStringLiteral("background:#f7aaa5"));
+    const QColor tint(0, 122, 255);
+    control->setTintColor(tint);
     control->setSelectedSegmentIndex(1);
     const QImage img = control->grab().toImage();
     // Sample a corner of each segment, away from the title text.
     auto corner = [&](int i) { const QRect r = control->segmentRect(i); return img.pixelColor(r.left() + 6, r.bottom() - 4); };
-    EXPECT_EQ(corner(1), QColor(Qt::white));
-    EXPECT_NE(corner(0), QColor(Qt::white));
-    EXPECT_NE(corner(2), QColor(Qt::white));
+    EXPECT_EQ(corner(1), tint);
+    EXPECT_NE(corner(0), tint);
+    EXPECT_NE(corner(2), tint);
 }
 
 TEST_F(SegmentedControlTest, BadgesShowCountsOfOneOrMore)

@@ -146,7 +146,10 @@ void ViewController::presentViewController(ViewController* vc, bool animated, st
     if (completion) completion();
 }
 
-Animation* ViewController::presentationAnimation() const { return m_presentationAnimation; }
+Animation* ViewController::presentationAnimation() const
+{
+    return m_presentationAnimation && m_presentationAnimation->isRunning() ? m_presentationAnimation.data() : nullptr;
+}
 
 void ViewController::animatePresentation(QWidget* window)
 {
