@@ -7,12 +7,18 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace rwa;
+
+namespace {
+// Runs the deferred deletes that deleteLater() queued.
+void sendDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+} // namespace
 
 namespace {
 
@@ -28,7 +34,7 @@ protected:
     {
         PopupMenu::hideMenu();
         window.reset();
-        test::processEvents(2);
+        sendDeferredDeletes();
     }
     VirtualClock clock;
     std::unique_ptr<QWidget> window;
@@ -83,7 +89,7 @@ TEST_F(SheetTest, SlidesUpThenATapReportsTheIndexOnceAndGoes)
     ASSERT_TRUE(sheet);
     EXPECT_GT(sheet->panel()->y(), window->height() - sheet->panel()->height()) << "on its way down";
     clock.advance(ActionSheet::kAnimationMs);
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(sheet) << "deleted once gone";
 }
 
@@ -97,7 +103,7 @@ TEST_F(SheetTest, TapOnTheDimIsTheCancelButtonOnlyWhenThereIsOne)
         sheet->showInView(window.get(), false);
         QTest::mouseClick(sheet->dimView(), Qt::LeftButton, {}, QPoint(100, 50));
         clock.advance(ActionSheet::kAnimationMs);
-        test::processEvents(2);
+        sendDeferredDeletes();
         if (withCancel) {
             EXPECT_EQ(got, QList<int>{2});
             EXPECT_FALSE(sheet);
@@ -106,7 +112,7 @@ TEST_F(SheetTest, TapOnTheDimIsTheCancelButtonOnlyWhenThereIsOne)
             ASSERT_TRUE(sheet);
             EXPECT_TRUE(sheet->isVisibleSheet());
             sheet->dismissWithClickedButtonIndex(-1, false); // closed from code without a button
-            test::processEvents(2);
+            sendDeferredDeletes();
             EXPECT_TRUE(got.isEmpty());
             EXPECT_FALSE(sheet);
         }
@@ -153,7 +159,7 @@ TEST_F(SheetTest, MenuReportsTheChosenRowAndHides)
     QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("popupMenu.row.2")), Qt::LeftButton);
     EXPECT_EQ(got, QList<int>{2});
     EXPECT_EQ(PopupMenu::shownMenu(), nullptr);
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(menu);
 }
 
@@ -168,7 +174,7 @@ TEST_F(SheetTest, MenuGoesOnATapOutsideWithoutAChoice)
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(hidden.size(), 1);
     EXPECT_TRUE(got.isEmpty());
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(menu);
 }
 
@@ -176,11 +182,11 @@ TEST_F(SheetTest, OneMenuAtATimeAndHideOnDemand)
 {
     QPointer<PopupMenu> first = PopupMenu::showFromPoint(window.get(), QPoint(100, 100), 160, menuItems(), {});
     QPointer<PopupMenu> second = PopupMenu::showFromPoint(window.get(), QPoint(200, 100), 160, menuItems(), {});
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(first);
     ASSERT_TRUE(second);
     PopupMenu::hideMenu();
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(second);
     EXPECT_EQ(PopupMenu::showFromPoint(window.get(), QPoint(1, 1), 160, {}, {}), nullptr) << "no rows, no menu";
 }

@@ -39,17 +39,19 @@ protected:
         pager->setContentSize(QSize(kW * 5, 0));
         window->show();
     }
-    // A finger stroke across the window: `steps` moves of `dx` every `stepMs`.
-    void drag(int fromX, int dx, int steps, int stepMs)
+    // A finger stroke: `steps` moves of `dx` every `stepMs`, given to `target`
+    // (the window by default) at y 300 of the window.
+    void drag(int fromX, int dx, int steps, int stepMs, QWidget* target = nullptr)
     {
-        QPoint p(fromX, 300);
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, p);
+        if (!target) target = window.get();
+        QPoint p = target->mapFrom(window.get(), QPoint(fromX, 300));
+        QTest::mousePress(target, Qt::LeftButton, {}, p);
         for (int i = 0; i < steps; ++i) {
             clock.advance(stepMs);
             p.rx() += dx;
-            QTest::mouseMove(window.get(), p);
+            QTest::mouseMove(target, p);
         }
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, p);
     }
 
     VirtualClock clock;
@@ -311,7 +313,7 @@ TEST_F(PagerTest, AZoomedPageKeepsTheDragFromThePager)
     page->setImage(pm);
     page->show();
     page->setZoomScale(2.0);
-    drag(200, -20, 10, 30);
+    drag(200, -20, 10, 30, page);
     clock.advance(PagedScrollView::kGlideMs + 20);
     EXPECT_EQ(pager->currentPage(), 0);
     EXPECT_LT(page->panOffset().x(), 0) << "the drag panned the picture instead";

@@ -8,11 +8,17 @@
 #include "tests/support/TestEnv.h"
 
 #include <QLabel>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace rwa;
+
+namespace {
+// Runs the deferred deletes that deleteLater() queued.
+void sendDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+} // namespace
 
 namespace {
 
@@ -122,7 +128,7 @@ TEST_F(TransitionTest, MotionsHalfwayThrough)
         EXPECT_EQ(at(c.probeOld.x(), c.probeOld.y()), QColor(Qt::red)) << c.name;
         EXPECT_EQ(at(c.probeNew.x(), c.probeNew.y()), QColor(Qt::blue)) << c.name;
         clock.advance(350);
-        test::processEvents(2);
+        sendDeferredDeletes();
         EXPECT_FALSE(t) << c.name << ": the overlay goes when done";
         EXPECT_EQ(LayerTransition::running(view.get()), nullptr);
         EXPECT_EQ(at(50, 50), QColor(Qt::blue)) << c.name;
@@ -144,7 +150,7 @@ TEST_F(TransitionTest, FadeBlendsAndANewTransitionEndsTheRunningOne)
     EXPECT_EQ(LayerTransition::running(view.get()), second.data());
     paint(Qt::green);
     clock.advance(400);
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
     EXPECT_EQ(at(100, 50), QColor(Qt::green));
@@ -174,7 +180,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        test::processEvents(2);
+        sendDeferredDeletes();
     }
     std::unique_ptr<Window> window;
     Screen* root = nullptr;
@@ -200,7 +206,7 @@ TEST_F(PresentationTest, CoverVerticalSlidesUpAndDownOnTheClock)
     clock.advance(ViewController::kPresentationMs / 2);
     EXPECT_GT(shot->y(), 0);
     clock.advance(ViewController::kPresentationMs);
-    test::processEvents(2);
+    sendDeferredDeletes();
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("presentation.dismissal")), nullptr);
     EXPECT_TRUE(root->isOnScreen());
 }
