@@ -139,7 +139,8 @@ void SegmentedControl::layoutBadges()
 {
     for (int i = 0; i < m_badges.size(); ++i) {
         const QRect r = segmentRect(i);
-        m_badges[i]->setGeometry(r.right() - kBadgeSize / 2 - 6, -kBadgeSize / 2 + 4, kBadgeSize, kBadgeSize);
+        // At the segment's right end, inside the control (a child outside it would be cut off).
+        m_badges[i]->setGeometry(r.right() - kBadgeSize - 3, (height() - kBadgeSize) / 2, kBadgeSize, kBadgeSize);
     }
 }
 

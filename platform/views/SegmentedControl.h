@@ -4,7 +4,7 @@
 // the unselected titles are drawn in the tint, the selected one in the selected
 // title colour. A click on a segment selects it and emits valueChanged; setting
 // the index from code emits nothing, as on a phone. Each segment can carry a small
-// red badge with a count (hidden when the text is empty or reads below 1).
+// red badge with a count at its right end (hidden when the text is empty or reads below 1).
 #include <QColor>
 #include <QLabel>
 #include <QList>
@@ -40,7 +40,7 @@ public:
     void setEnabledForSegment(bool enabled, int index);
     bool isEnabledForSegment(int index) const;
 
-    // The badge over a segment's top right corner; the label is named "segment.badge.<i>".
+    // The badge at a segment's right end; the label is named "segment.badge.<i>".
     void setBadge(int index, const QString& text);
     QString badge(int index) const;
     QLabel* badgeLabel(int index) const;

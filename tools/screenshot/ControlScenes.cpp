@@ -24,7 +24,9 @@ QWidget* page(Window* window, const QString& title)
 {
     auto* p = new QWidget(window);
     p->setGeometry(window->rect());
-    p->setStyleSheet(QStringLiteral("background:#fafafa;"));
+    p->setObjectName(QStringLiteral("controlsPage"));
+    p->setAttribute(Qt::WA_StyledBackground, true);
+    p->setStyleSheet(QStringLiteral("#controlsPage { background:#fafafa; }"));
     auto* bar = new QLabel(title, p);
     bar->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     bar->setStyleSheet(QStringLiteral("background:#f7aaa5;color:white;font-size:20px;padding-bottom:10px;"));
@@ -108,16 +110,22 @@ RWA_SCENE("controls.photoPager")
 {
     window->makeKeyAndVisible();
     QWidget* p = page(window, QStringLiteral("1 / 3"));
-    p->setStyleSheet(QStringLiteral("background:black;"));
     auto* pager = new PagedScrollView(p);
     pager->setGeometry(0, 64, window->width(), window->height() - 108);
     pager->setContentSize(QSize(window->width() * 3, 0));
+    pager->setAutoFillBackground(true);
+    QPalette black = pager->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pager->setPalette(black);
+    pager->show();
     auto* first = new ZoomingPhotoPage(pager->contentView());
     first->setGeometry(0, 0, pager->width(), pager->height());
     first->setImage(swatch(QColor(0xf7, 0xaa, 0xa5), QStringLiteral("1")));
     first->setZoomScale(1.5);
+    first->show();
     auto* failed = new ZoomingPhotoPage(pager->contentView());
     failed->setGeometry(pager->width(), 0, pager->width(), pager->height());
+    failed->show();
     failed->setImageUrl(QUrl(QStringLiteral("http://127.0.0.1:1/img/missing.png")));
     shots::settle();
     for (int i = 0; i < 200 && failed->isLoading(); ++i) shots::settle();
