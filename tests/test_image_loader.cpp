@@ -14,23 +14,14 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/Scheduler.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
 #include "servicedouble/ServiceDouble.h"
 
 using namespace rwa;
+using rwa::test::pngBytes;
 
 namespace {
-
-std::string pngBytes(int w, int h, QColor colour)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out.toStdString();
-}
 
 class ImageLoaderTest : public ::testing::Test {
 protected:

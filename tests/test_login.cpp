@@ -587,6 +587,7 @@ TEST_F(LoginTest, PresentedOverTheLandingScreenItCoversItWhole)
     QTest::mouseClick(landing->login(), Qt::LeftButton);
     processEvents(2);
     ASSERT_TRUE(qobject_cast<LoginViewController*>(landing->presentedViewController()));
+    clock.advance(ViewController::kPresentationMs); // the slide up from the bottom edge
     const QImage presented = shown(window.get());
 
     // The login screen as the root of a window of its own: the same picture, pixel for pixel.

@@ -5,6 +5,9 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
+#include "platform/views/Animation.h"
+
+#include <QLabel>
 
 namespace rwa {
 
@@ -137,12 +140,61 @@ void ViewController::presentViewController(ViewController* vc, bool animated, st
     vc->setParent(presenter);
     vc->view()->setProperty("rwaFillsWindow", true);
 
+    const bool overContext = vc->m_presentationStyle == ModalPresentationStyle::OverCurrentContext;
     vc->beginAppearanceTransition(true, animated);
-    presenter->beginAppearanceTransition(false, animated);
+    if (!overContext) presenter->beginAppearanceTransition(false, animated);
     window->showPresentedView(vc->view());
-    presenter->endAppearanceTransition();
+    if (!overContext) presenter->endAppearanceTransition();
     vc->endAppearanceTransition();
+    if (animated) vc->animatePresentation(window);
     if (completion) completion();
+}
+
+Animation* ViewController::presentationAnimation() const
+{
+    return m_presentationAnimation && m_presentationAnimation->isRunning() ? m_presentationAnimation.data() : nullptr;
+}
+
+void ViewController::animatePresentation(QWidget* window)
+{
+    QWidget* v = view();
+    const QRectF end(window->rect());
+    if (m_transitionStyle == ModalTransitionStyle::CrossDissolve) {
+        setOpacity(v, 0.0);
+        QPointer<QWidget> pv(v);
+        m_presentationAnimation = Animation::opacity(v, 1.0, kPresentationMs, AnimationCurve::EaseInOut, [pv](bool) {
+            if (pv) pv->setGraphicsEffect(nullptr);
+        });
+    } else {
+        setFrame(v, end.translated(0, end.height()));
+        QPointer<QWidget> pv(v);
+        m_presentationAnimation = Animation::frame(v, end, kPresentationMs, AnimationCurve::EaseInOut, [pv, end](bool) {
+            if (pv) setFrame(pv, end);
+        });
+    }
+}
+
+void ViewController::animateDismissal()
+{
+    // The view leaves at once; a picture of it plays the motion out.
+    QWidget* v = view();
+    QWidget* window = v->parentWidget();
+    if (!window || !v->isVisible()) return;
+    if (m_presentationAnimation) m_presentationAnimation->stop();
+    auto* shot = new QLabel(window);
+    shot->setObjectName(QStringLiteral("presentation.dismissal"));
+    shot->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    shot->setScaledContents(true);
+    shot->setPixmap(v->grab());
+    shot->setGeometry(v->geometry());
+    shot->show();
+    shot->raise();
+    auto done = [shot](bool) { shot->deleteLater(); };
+    if (m_transitionStyle == ModalTransitionStyle::CrossDissolve)
+        Animation::opacity(shot, 0.0, kPresentationMs, AnimationCurve::EaseInOut, done);
+    else
+        Animation::frame(shot, QRectF(shot->geometry()).translated(0, window->height()), kPresentationMs,
+                         AnimationCurve::EaseInOut, done);
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
@@ -161,12 +213,14 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     // Anything presented over the target goes too.
     if (target->m_presented) target->m_presented->dismissViewControllerAnimated(false);
     ViewController* presenter = target->m_presenting;
+    const bool overContext = target->m_presentationStyle == ModalPresentationStyle::OverCurrentContext;
     target->beginAppearanceTransition(false, animated);
-    if (presenter) presenter->beginAppearanceTransition(true, animated);
+    if (presenter && !overContext) presenter->beginAppearanceTransition(true, animated);
+    if (animated && target->isViewLoaded()) target->animateDismissal();
     if (target->isViewLoaded()) target->view()->hide();
     target->endAppearanceTransition();
     if (presenter) {
-        presenter->endAppearanceTransition();
+        if (!overContext) presenter->endAppearanceTransition();
         presenter->m_presented = nullptr;
     }
     target->m_presenting = nullptr;

@@ -11,6 +11,7 @@
 
 namespace rwa {
 
+class Animation;
 class NavigationController;
 class TabBarControllerBase;
 
@@ -18,6 +19,12 @@ class ViewController : public QObject {
     Q_OBJECT
 public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+    // How an animated presentation moves: up from the bottom edge, or fading in.
+    enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+    // FullScreen hides the presenter (it gets its disappear calls); OverCurrentContext
+    // leaves it on screen under a see-through presented view (it gets no calls).
+    enum class ModalPresentationStyle { FullScreen, OverCurrentContext };
+    static constexpr qint64 kPresentationMs = 300;
 
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
@@ -40,6 +47,14 @@ public:
     ViewController* presentedViewController() const { return m_presented; }
     ViewController* presentingViewController() const { return m_presenting; }
     bool lastPresentationAnimated() const { return m_lastPresentAnimated; }
+    // Set on the controller to be presented, before presenting it. The lifecycle
+    // calls and the completion come at once; the motion follows on the scheduler.
+    ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle s) { m_transitionStyle = s; }
+    ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle s) { m_presentationStyle = s; }
+    // The motion of an animated presentation or dismissal still under way, if any.
+    Animation* presentationAnimation() const;
 
     // Called by containers around showing and hiding the view.
     void beginAppearanceTransition(bool appearing, bool animated);
@@ -74,6 +89,8 @@ protected:
 
 private:
     friend class Window;
+    void animatePresentation(QWidget* window);
+    void animateDismissal();
     QPointer<QWidget> m_view;
     QPointer<QAbstractButton> m_mainButton;
     QString m_title;
@@ -84,6 +101,9 @@ private:
     bool m_pendingAnimated = false;
     bool m_lastPresentAnimated = false;
     bool m_loading = false;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
+    ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::FullScreen;
+    QPointer<Animation> m_presentationAnimation;
 };
 
 } // namespace rwa
