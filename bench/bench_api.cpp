@@ -2,9 +2,9 @@
 //  - one GET through CKHttpCommunicate against the same request through a bare
 //    QNetworkAccessManager (both waiting on a local event loop);
 //  - reading a proposals reply of 500 members: JSON parsing, null cleaning and
-//    one MemberInfo per element.
-// The last lines print the client/bare ratio and the time for 500 members (medians
-// with --benchmark_repetitions=N). The loopback round trip is dominated by the
+//    one MemberInfo per element, against the same work through QJsonDocument.
+// The last lines print the client/bare ratio, the time for 500 members and its ratio
+// to the QJsonDocument path (medians with --benchmark_repetitions=N). The loopback round trip is dominated by the
 // service double's own work, which both GET benchmarks share.
 #include <benchmark/benchmark.h>
 
@@ -161,6 +161,23 @@ void BM_Proposals500(benchmark::State& state)
 }
 BENCHMARK(BM_Proposals500)->Unit(benchmark::kMillisecond);
 
+// The same work through Qt's own JSON document: parse, convert to variants, clean, fill.
+void BM_Proposals500_QJsonDocumentPath(benchmark::State& state)
+{
+    const QByteArray body = proposalsReply(500);
+    for (auto _ : state) {
+        const QVariant cleaned = rwa::DeleteNull::changeType(QJsonDocument::fromJson(body).toVariant());
+        const QVariantList list = cleaned.toMap().value(QStringLiteral("dating")).toList();
+        QList<rwa::MemberInfo> members;
+        members.reserve(list.size());
+        for (const QVariant& element : list)
+            if (auto model = rwa::fillFromDictionary<rwa::MemberInfo>(element)) members.append(std::move(*model));
+        if (members.size() != 500) state.SkipWithError("not 500 members");
+        benchmark::DoNotOptimize(members.data());
+    }
+}
+BENCHMARK(BM_Proposals500_QJsonDocumentPath)->Unit(benchmark::kMillisecond);
+
 // The three steps on their own, to see where the time goes.
 void BM_Proposals500_ParseOnly(benchmark::State& state)
 {
@@ -265,6 +282,10 @@ int main(int argc, char** argv)
     const auto proposals = reporter.times.find("BM_Proposals500");
     if (proposals != reporter.times.end())
         std::printf("500 members (parse + changeType + fillFromDictionary): %.3f ms\n", proposals->second);
+    const auto qtPath = reporter.times.find("BM_Proposals500_QJsonDocumentPath");
+    if (proposals != reporter.times.end() && qtPath != reporter.times.end() && qtPath->second > 0)
+        std::printf("500 members through QJsonDocument: %.3f ms\nreader/QJsonDocument ratio: %.3f\n", qtPath->second,
+                    proposals->second / qtPath->second);
     service.stop();
     return 0;
 }

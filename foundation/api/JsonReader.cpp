@@ -223,11 +223,10 @@ private:
         return true;
     }
 
-    // Unescaped text to a QString. An escaped lone surrogate ("\ud800") comes out of
-    // unescaping as the bytes ED A0..BF xx, which are no UTF-8: such text is refused.
+    // Unescaped text (valid UTF-8: the parser refuses bad bytes and escaped lone
+    // surrogates) to a QString.
     bool makeText(std::string_view raw, QString& out)
     {
-        if (std::memchr(raw.data(), 0xED, raw.size()) && !simdjson::validate_utf8(raw)) return false;
         if (raw.size() <= kSharedTextMax) {
             auto it = m_shared.find(raw);
             if (it != m_shared.end()) {
