@@ -144,12 +144,14 @@ QByteArray proposalsReply(int members)
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-void BM_Proposals500(benchmark::State& state)
+// Parses the reply with `parse`, cleans it and fills one MemberInfo per element.
+template <typename Parse>
+void readProposals(benchmark::State& state, Parse parse)
 {
     const QByteArray body = proposalsReply(500);
     state.counters["bytes"] = double(body.size());
     for (auto _ : state) {
-        const QVariant cleaned = rwa::DeleteNull::changeType(rwa::CKHttpCommunicate::parseReplyBody(body));
+        const QVariant cleaned = rwa::DeleteNull::changeType(parse(body));
         const QVariantList list = cleaned.toMap().value(QStringLiteral("dating")).toList();
         QList<rwa::MemberInfo> members;
         members.reserve(list.size());
@@ -159,22 +161,17 @@ void BM_Proposals500(benchmark::State& state)
         benchmark::DoNotOptimize(members.data());
     }
 }
+
+void BM_Proposals500(benchmark::State& state)
+{
+    readProposals(state, [](const QByteArray& body) { return rwa::CKHttpCommunicate::parseReplyBody(body); });
+}
 BENCHMARK(BM_Proposals500)->Unit(benchmark::kMillisecond);
 
 // The same work through Qt's own JSON document: parse, convert to variants, clean, fill.
 void BM_Proposals500_QJsonDocumentPath(benchmark::State& state)
 {
-    const QByteArray body = proposalsReply(500);
-    for (auto _ : state) {
-        const QVariant cleaned = rwa::DeleteNull::changeType(QJsonDocument::fromJson(body).toVariant());
-        const QVariantList list = cleaned.toMap().value(QStringLiteral("dating")).toList();
-        QList<rwa::MemberInfo> members;
-        members.reserve(list.size());
-        for (const QVariant& element : list)
-            if (auto model = rwa::fillFromDictionary<rwa::MemberInfo>(element)) members.append(std::move(*model));
-        if (members.size() != 500) state.SkipWithError("not 500 members");
-        benchmark::DoNotOptimize(members.data());
-    }
+    readProposals(state, [](const QByteArray& body) { return QJsonDocument::fromJson(body).toVariant(); });
 }
 BENCHMARK(BM_Proposals500_QJsonDocumentPath)->Unit(benchmark::kMillisecond);
 
