@@ -2,9 +2,9 @@
 //  - one GET through CKHttpCommunicate against the same request through a bare
 //    QNetworkAccessManager (both waiting on a local event loop);
 //  - reading a proposals reply of 500 members: JSON parsing, null cleaning and
-//    one MemberInfo per element.
-// The last lines print the client/bare ratio and the time for 500 members (medians
-// with --benchmark_repetitions=N). The loopback round trip is dominated by the
+//    one MemberInfo per element, against the same work through QJsonDocument.
+// The last lines print the client/bare ratio, the time for 500 members and its ratio
+// to the QJsonDocument path (medians with --benchmark_repetitions=N). The loopback round trip is dominated by the
 // service double's own work, which both GET benchmarks share.
 #include <benchmark/benchmark.h>
 
@@ -144,12 +144,14 @@ QByteArray proposalsReply(int members)
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-void BM_Proposals500(benchmark::State& state)
+// Parses the reply with `parse`, cleans it and fills one MemberInfo per element.
+template <typename Parse>
+void readProposals(benchmark::State& state, Parse parse)
 {
     const QByteArray body = proposalsReply(500);
     state.counters["bytes"] = double(body.size());
     for (auto _ : state) {
-        const QVariant cleaned = rwa::DeleteNull::changeType(rwa::CKHttpCommunicate::parseReplyBody(body));
+        const QVariant cleaned = rwa::DeleteNull::changeType(parse(body));
         const QVariantList list = cleaned.toMap().value(QStringLiteral("dating")).toList();
         QList<rwa::MemberInfo> members;
         members.reserve(list.size());
@@ -159,7 +161,19 @@ void BM_Proposals500(benchmark::State& state)
         benchmark::DoNotOptimize(members.data());
     }
 }
+
+void BM_Proposals500(benchmark::State& state)
+{
+    readProposals(state, [](const QByteArray& body) { return rwa::CKHttpCommunicate::parseReplyBody(body); });
+}
 BENCHMARK(BM_Proposals500)->Unit(benchmark::kMillisecond);
+
+// The same work through Qt's own JSON document: parse, convert to variants, clean, fill.
+void BM_Proposals500_QJsonDocumentPath(benchmark::State& state)
+{
+    readProposals(state, [](const QByteArray& body) { return QJsonDocument::fromJson(body).toVariant(); });
+}
+BENCHMARK(BM_Proposals500_QJsonDocumentPath)->Unit(benchmark::kMillisecond);
 
 // The three steps on their own, to see where the time goes.
 void BM_Proposals500_ParseOnly(benchmark::State& state)
@@ -265,6 +279,10 @@ int main(int argc, char** argv)
     const auto proposals = reporter.times.find("BM_Proposals500");
     if (proposals != reporter.times.end())
         std::printf("500 members (parse + changeType + fillFromDictionary): %.3f ms\n", proposals->second);
+    const auto qtPath = reporter.times.find("BM_Proposals500_QJsonDocumentPath");
+    if (proposals != reporter.times.end() && qtPath != reporter.times.end() && qtPath->second > 0)
+        std::printf("500 members through QJsonDocument: %.3f ms\nreader/QJsonDocument ratio: %.3f\n", qtPath->second,
+                    proposals->second / qtPath->second);
     service.stop();
     return 0;
 }

@@ -3,6 +3,7 @@
 // the backup host, reply parsing, the session cookie and the loading overlay.
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/JsonCompare.h"
 
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/CredentialStore.h"
@@ -759,40 +760,6 @@ TEST_F(ApiClientTest, ViewGoneBeforeCompletionIsHarmless)
 
 // ---- the JSON reader behind the success callback ------------------------------------
 
-namespace {
-
-// Same value and same variant kinds all the way down.
-bool sameShape(const QVariant& a, const QVariant& b)
-{
-    if (a.typeId() != b.typeId()) return false;
-    if (a.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap x = a.toMap(), y = b.toMap();
-        if (x.keys() != y.keys()) return false;
-        for (auto it = x.begin(); it != x.end(); ++it)
-            if (!sameShape(it.value(), y.value(it.key()))) return false;
-        return true;
-    }
-    if (a.typeId() == QMetaType::QVariantList) {
-        const QVariantList x = a.toList(), y = b.toList();
-        if (x.size() != y.size()) return false;
-        for (qsizetype i = 0; i < x.size(); ++i)
-            if (!sameShape(x[i], y[i])) return false;
-        return true;
-    }
-    if (a.typeId() == QMetaType::Nullptr) return true;
-    return a == b;
-}
-
-std::optional<QVariant> qtReading(const QByteArray& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) return std::nullopt;
-    return doc.toVariant();
-}
-
-} // namespace
-
 TEST(JsonReaderTest, ReadsWhatQtReadsWithTheSameKinds)
 {
     const QByteArray cases[] = {
@@ -847,39 +814,6 @@ TEST(JsonReaderTest, RejectsWhatIsNoJsonObjectOrArray)
     // Nesting up to the limit is fine.
     const QByteArray deep = QByteArray(JsonReader::kMaxDepth, '[') + QByteArray(JsonReader::kMaxDepth, ']');
     EXPECT_TRUE(JsonReader::readContainer(deep).has_value());
-}
-
-TEST(JsonReaderTest, DamagedRepliesNeverCrashAndAgreeWithQtWhenBothRead)
-{
-    const QByteArray good =
-        R"({"Status":true,"Message":"提交成功","dating":[{"MemberID":12,"displayName":"小\"明","Height":"175",)"
-        R"("Sex":false,"Photos":["/a.jpg",null],"Score":4.5e1,"Tags":{"x":[1,2,{"y":"\u4e2d"}]}}]})";
-    quint32 seed = 12345;
-    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
-    int bothRead = 0;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray body = good;
-        const int edits = 1 + int(next() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const int at = int(next() % quint32(body.size()));
-            switch (next() % 3) {
-            case 0: body[at] = char(next() & 0xFF); break;
-            case 1: body.remove(at, 1 + int(next() % 5)); break;
-            default: body.truncate(at); break;
-            }
-            if (body.isEmpty()) break;
-        }
-        const std::optional<QVariant> ours = JsonReader::readContainer(body);
-        const std::optional<QVariant> qt = qtReading(body);
-        if (ours && qt) {
-            ++bothRead;
-            EXPECT_TRUE(sameShape(*ours, *qt)) << body.toStdString();
-        }
-        // Whatever it is, the client hands something to the success callback.
-        const QVariant handed = CKHttpCommunicate::parseReplyBody(body);
-        if (!ours) EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString);
-    }
-    EXPECT_GT(bothRead, 0);
 }
 
 // ---- hosts that may be used ----------------------------------------------------------

@@ -10,6 +10,7 @@ PKGS=(
   libsqlite3-dev
   libcpp-httplib-dev libssl-dev
   libzxing-dev
+  libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   python3-fonttools fonts-materialdesignicons-webfont

@@ -325,6 +325,7 @@ struct CKHttpCommunicate::Outcome {
     NetworkError error;
     std::optional<QByteArray> securityStatus;
     QByteArray body;
+    std::optional<QVariant> parsed; // the body as the success callback gets it, when read already
 };
 
 CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
@@ -706,6 +707,19 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
     }
     reply->deleteLater();
 
+    if (!outcome.failed && call->success && outcome.body.size() > kParseOffMainThreadBytes) {
+        // A large body is read on a worker so the screen stays responsive; the
+        // overlay stays up and the callbacks come on the main thread as usual.
+        auto shared = std::make_shared<Outcome>(std::move(outcome));
+        Scheduler::shared().global([shared] { shared->parsed = parseReplyBody(shared->body); },
+                                   [this, call, shared] { complete(call, *shared); });
+        return;
+    }
+    complete(call, outcome);
+}
+
+void CKHttpCommunicate::complete(const std::shared_ptr<Call>& call, const Outcome& outcome)
+{
     if (call->upload)
         uploadCompletionHandler(call, outcome);
     else
@@ -764,7 +778,7 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
     }
     if (call->success) {
         if (call->session == m_session) storeSessionCookies();
-        call->success(parseReplyBody(outcome.body));
+        call->success(outcome.parsed ? *outcome.parsed : parseReplyBody(outcome.body));
     }
 }
 

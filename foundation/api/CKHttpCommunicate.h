@@ -115,7 +115,11 @@ public:
     using DownloadDoneFn = std::function<void(const QString& filePath, const std::optional<NetworkError>& error)>;
 
     static constexpr qint64 kRestorePrimaryAfterMs = 600 * 1000;
-    static constexpr qint64 kDefaultMaximumBodyBytes = 32LL * 1024 * 1024;
+    // No screen needs a reply larger than this; a larger one ends in
+    // NetworkErrorCode::DataLengthExceedsMaximum.
+    static constexpr qint64 kDefaultMaximumBodyBytes = 8LL * 1024 * 1024;
+    // Bodies larger than this are parsed off the main thread.
+    static constexpr qint64 kParseOffMainThreadBytes = 256LL * 1024;
 
     static CKHttpCommunicate& sharedInstance();
 
@@ -148,6 +152,7 @@ public:
     static void loding(QWidget* view);
     // A reply body as the success callback gets it: a JSON object or array as
     // QVariantMap / QVariantList, else the body's UTF-8 text, else an invalid QVariant.
+    // Safe to call on any thread.
     static QVariant parseReplyBody(const QByteArray& body);
     // The value as pretty-printed JSON text, or a null text when it is no JSON object or array.
     static QString DataTOjsonString(const QVariant& object);
@@ -202,6 +207,7 @@ private:
     void send(const std::shared_ptr<Call>& call);
     QNetworkRequest buildRequest(const QUrl& url) const;
     void finished(const std::shared_ptr<Call>& call, QNetworkReply* reply);
+    void complete(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow, bool resendKeepsFailure);
