@@ -383,8 +383,11 @@ TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)
 
 TEST_F(ApiClientTest, UnresolvableHostFailsWithNetworkErrorAndStaysOnThePrimary)
 {
-    // A name under ".invalid" never resolves; the look-up fails at once, without any network.
-    pointClientAt(QStringLiteral("http://nonexistent.invalid"), qs(backup.root()));
+    // A name longer than any DNS name (five labels of 60 letters) never resolves: the
+    // resolver refuses it on this machine, so no query leaves it.
+    const QString label(60, QLatin1Char('a'));
+    const QString host = QStringList{label, label, label, label, label, QStringLiteral("invalid")}.join(QLatin1Char('.'));
+    pointClientAt(QStringLiteral("http://") + host, qs(backup.root()));
     backup.on("GET", v5("/Filter/Get"), Reply::json(R"({"Status":true})"));
     CallRecord r;
     CKHttpCommunicate::createRequest("/Filter/Get", {}, 1, r.success(), r.failure(), nullptr);
