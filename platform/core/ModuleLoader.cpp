@@ -10,11 +10,12 @@ namespace rwa {
 
 namespace {
 
-// Loaded modules, by name; never unloaded (their objects live until the app ends).
+// Loaded modules, by name; never unloaded (their objects live until the app ends), so
+// the table is never destroyed either.
 QHash<QString, QLibrary*>& loaded()
 {
-    static QHash<QString, QLibrary*> modules;
-    return modules;
+    static auto* modules = new QHash<QString, QLibrary*>();
+    return *modules;
 }
 
 QLibrary* load(const QString& name, QString* error)
