@@ -64,18 +64,6 @@ private:
     QByteArray m_old;
 };
 
-int nonWhitePixels(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xffffff) != 0xffffff) ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 // The tests run in this order: the modules are missing first, then found, in one process.
@@ -113,9 +101,11 @@ TEST(LazyModules, WithoutItsModuleAWebViewIsAnEmptyPageWhoseLoadsFail)
     EXPECT_TRUE(view.title().isEmpty());
     EXPECT_FALSE(view.canGoBack());
 
-    const QImage picture = view.grabPage();
+    const QImage picture = view.grabPage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(nonWhitePixels(picture), 0);
+    QImage white(picture.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(picture, white);
     EXPECT_FALSE(isMapped("libQt6WebEngineCore"));
 }
 
