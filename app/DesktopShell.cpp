@@ -7,12 +7,51 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
 namespace rwa::shell {
 
 namespace {
+
+// An icon read from the bundle the first time it is drawn or measured: a window whose
+// icon is never shown (offscreen) never decodes the picture, and one that is shows it
+// when the window system asks for it.
+class BundleIconEngine : public QIconEngine {
+public:
+    explicit BundleIconEngine(QString name) : m_name(std::move(name)) {}
+
+    QIconEngine* clone() const override { return new BundleIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("rwa-bundle"); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+
+private:
+    const QIcon& icon()
+    {
+        if (m_icon.isNull()) m_icon = QIcon(Bundle::image(m_name));
+        return m_icon;
+    }
+
+    const QString m_name;
+    QIcon m_icon;
+};
 
 // Watches the paint events of a window and everything in it (a screen that covers the
 // whole window paints in its place); after the first one, quits.
@@ -45,7 +84,7 @@ QString appName() { return QStringLiteral("珂维约会"); }
 
 void applyIdentity(QWidget* window)
 {
-    const QIcon icon(Bundle::image(QStringLiteral("AppIcon.png")));
+    const QIcon icon(new BundleIconEngine(QStringLiteral("AppIcon.png")));
     QApplication::setApplicationDisplayName(appName());
     QApplication::setWindowIcon(icon);
     if (window) {

@@ -187,6 +187,11 @@ QString RWAGuideViewController::launchPictureName(qint64 code)
     return QStringLiteral("imageUrl%1.jpg").arg(code >= 1 && code <= 4 ? code : 4);
 }
 
+void RWAGuideViewController::prefetchLaunchPicture()
+{
+    Bundle::prefetchImage(launchPictureName(screenSizeCode(Application::mainScreenSize(), screenScale())));
+}
+
 void RWAGuideViewController::loadView()
 {
     const QSize screen = Application::mainScreenSize();

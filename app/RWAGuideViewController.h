@@ -71,6 +71,9 @@ public:
     // launch picture that goes with it ("imageUrl<code>.jpg").
     static qint64 screenSizeCode(const QSize& points, double scale);
     static QString launchPictureName(qint64 code);
+    // Starts decoding the launch picture of the main screen ahead of the screen's first
+    // showing (see Bundle::prefetchImage).
+    static void prefetchLaunchPicture();
     // The scale (device pixels per point) of the window that shows `view`, else of the
     // key window, else of the main screen.
     static double screenScale(const QWidget* view = nullptr);

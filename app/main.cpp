@@ -213,6 +213,8 @@ int main(int argc, char** argv)
         rwa::AppPaths::setDataDirOverride(roadData->path());
     }
 
+    // The launch picture is decoded on a worker while the service and the window come up.
+    rwa::RWAGuideViewController::prefetchLaunchPicture();
     rwa::registerIconFont();
     rwa::preferSimplifiedChineseFace();
 

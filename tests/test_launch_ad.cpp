@@ -420,3 +420,24 @@ TEST_F(LaunchAdTest, DamageMetByAStatementReplacesTheStore)
 }
 
 } // namespace
+
+// The launch picture decoded ahead on a worker is the very picture a direct load gives,
+// and the screen shows it; a name the bundle lacks stays a null picture.
+TEST(LaunchPicturePrefetch, PrefetchedPicturesAreTheOnesLoadedDirectly)
+{
+    for (qint64 code : {1, 4}) {
+        const QString name = RWAGuideViewController::launchPictureName(code);
+        SCOPED_TRACE(name.toStdString());
+        QPixmap direct;
+        ASSERT_TRUE(direct.load(Bundle::path(name)));
+        Bundle::prefetchImage(name);
+        Bundle::prefetchImage(name); // asking twice decodes once
+        const QPixmap prefetched = Bundle::image(name);
+        EXPECT_EQ(prefetched.size(), direct.size());
+        EXPECT_TRUE(sameImage(prefetched, direct));
+        Bundle::prefetchImage(name); // already cached: nothing to do
+        EXPECT_TRUE(sameImage(Bundle::image(name), direct));
+    }
+    Bundle::prefetchImage(QStringLiteral("no-such-picture.jpg"));
+    EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg")).isNull());
+}

@@ -1,61 +1,51 @@
 #include "platform/kits/SystemCamera.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/core/ModuleLoader.h"
+#include "platform/kits/CameraBackend.h"
+
+#include <QPointer>
+#include <QtDebug>
 
 namespace rwa {
-
-struct SystemCamera::Private {
-    QCamera* camera = nullptr;
-    QMediaCaptureSession* session = nullptr;
-    QVideoSink* sink = nullptr;
-    bool failed = false;
-};
 
 SystemCamera* SystemCamera::createDefault(QObject* owner)
 {
     if (!qEnvironmentVariableIsEmpty("RWA_NO_SYSTEM_CAMERA")) return nullptr;
-    if (QMediaDevices::videoInputs().isEmpty()) return nullptr;
-    return new SystemCamera(owner);
+    QString error;
+    const auto entry = reinterpret_cast<CameraBackendEntry>(
+        ModuleLoader::resolve(QLatin1String(kMultimediaModule), kCameraEntry, &error));
+    if (!entry) {
+        qWarning("system camera unavailable: %s", qPrintable(error));
+        return nullptr;
+    }
+    auto* camera = new SystemCamera(owner);
+    QPointer<SystemCamera> guard(camera);
+    camera->m_backend.reset(entry([guard](const QImage& frame) {
+        if (guard && guard->isRunning()) emit guard->frameAvailable(frame);
+    }));
+    if (!camera->m_backend) { // the machine has no video input
+        delete camera;
+        return nullptr;
+    }
+    return camera;
 }
 
-SystemCamera::SystemCamera(QObject* owner) : CameraSource(owner), d(std::make_unique<Private>())
-{
-    d->camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-    d->session = new QMediaCaptureSession(this);
-    d->sink = new QVideoSink(this);
-    d->session->setCamera(d->camera);
-    d->session->setVideoSink(d->sink);
-    connect(d->camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
-        if (error != QCamera::NoError) d->failed = true;
-    });
-    connect(d->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (!isRunning() || !frame.isValid()) return;
-        const QImage image = frame.toImage();
-        if (!image.isNull()) emit frameAvailable(image);
-    });
-}
+SystemCamera::SystemCamera(QObject* owner) : CameraSource(owner) {}
 
-SystemCamera::~SystemCamera()
-{
-    if (d->camera) d->camera->stop();
-}
+SystemCamera::~SystemCamera() = default;
 
-bool SystemCamera::isAvailable() const { return !d->failed && d->camera && d->camera->isAvailable(); }
+bool SystemCamera::isAvailable() const { return m_backend && m_backend->isAvailable(); }
 
 void SystemCamera::start()
 {
-    if (isAvailable()) d->camera->start();
+    if (isAvailable()) m_backend->start();
 }
 
 void SystemCamera::stop()
 {
-    if (d->camera) d->camera->stop();
+    if (m_backend) m_backend->stop();
 }
 
-bool SystemCamera::isRunning() const { return d->camera && d->camera->isActive(); }
+bool SystemCamera::isRunning() const { return m_backend && m_backend->isActive(); }
 
 } // namespace rwa

@@ -1,93 +1,94 @@
 #include "platform/views/WebView.h"
 
+#include "platform/core/ModuleLoader.h"
 #include "platform/kits/ExternalUrlKit.h"
+#include "platform/views/WebEngineBackend.h"
 
-#include <QCoreApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace rwa {
 
 namespace {
 
-QPointer<QWebEngineProfile>& profileSlot()
-{
-    static QPointer<QWebEngineProfile> slot;
-    return slot;
-}
-
 bool isHandedOff(const QUrl& url) { return url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0; }
 
-// Schemes the engine loads itself; every other address belongs outside the page.
-bool isLoadedByEngine(const QUrl& url)
+WebEngine*& loadedEngine()
 {
-    static const QStringList schemes = {QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("data"),
-                                        QStringLiteral("about"), QStringLiteral("blob"),  QStringLiteral("file")};
-    return schemes.contains(url.scheme().toLower());
+    static WebEngine* loaded = nullptr;
+    return loaded;
 }
 
-// Addresses that are not the engine's (phone calls, other apps) go to the external URL
-// kit, which hands on only what it allows; the engine never opens them by itself.
-class Page : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isLoadedByEngine(url)) {
-            // The engine asks only for the member's own clicks (see the scheme policy
-            // below), so a page's script starts no call by itself.
-            ExternalUrlKit::shared().open(url);
-            return false;
-        }
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+// The engine, once its module has loaded (looked up again while it has not).
+WebEngine* engine(QString* error)
+{
+    WebEngine*& loaded = loadedEngine();
+    if (!loaded) {
+        const auto entry =
+            reinterpret_cast<WebEngineEntry>(ModuleLoader::resolve(QLatin1String(kWebEngineModule), kWebEngineEntry, error));
+        if (entry) loaded = entry();
     }
-};
+    return loaded;
+}
 
 } // namespace
 
-QWebEngineProfile* WebView::profile()
+bool WebView::isEngineStarted()
 {
-    QPointer<QWebEngineProfile>& slot = profileSlot();
-    if (!slot) {
-        // Off the record: pages keep no cookies, cache or storage on disk. Owned by the
-        // application, so it outlives every page.
-        slot = new QWebEngineProfile(QCoreApplication::instance());
-        slot->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        slot->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    return slot;
+    // Asking must not load the module: only a loaded engine can have started.
+    WebEngine* e = loadedEngine();
+    return e && e->isStarted();
 }
-
-bool WebView::isEngineStarted() { return !profileSlot().isNull(); }
 
 WebView::WebView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    m_page = new Page(profile(), m_view);
-    // Addresses of other schemes reach acceptNavigationRequest (and so the kit) only
-    // when the member clicked them.
-    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-    m_view->setPage(m_page);
+    if (WebEngine* e = engine(&m_engineError)) {
+        WebEngineEvents events;
+        QPointer<WebView> self(this);
+        events.loadStarted = [self] {
+            if (!self) return;
+            self->m_loading = true;
+            emit self->loadStarted();
+        };
+        events.loadSucceeded = [self] {
+            if (!self) return;
+            self->m_loading = false;
+            emit self->loadFinished();
+        };
+        events.loadFailed = [self](int code, const QString& error, bool stopped) {
+            if (self) self->failLoad(code, error, stopped);
+        };
+        events.titleChanged = [self](const QString& title) {
+            if (self) emit self->titleChanged(title);
+        };
+        events.externalUrl = [](const QUrl& url) { ExternalUrlKit::shared().open(url); };
+        m_page.reset(e->createPage(this, std::move(events)));
+        m_view = m_page->widget();
+    } else {
+        // No engine: an empty white page; loads fail (see failLoad).
+        m_view = new QWidget(this);
+        m_view->setAutoFillBackground(true);
+        QPalette palette = m_view->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        m_view->setPalette(palette);
+        if (m_engineError.isEmpty()) m_engineError = QStringLiteral("the web engine could not be loaded");
+    }
     layout->addWidget(m_view);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
 }
 
-WebView::~WebView()
+WebView::~WebView() = default;
+
+void WebView::failLoad(int code, const QString& error, bool stopped)
 {
-    // The page goes before the view that shows it.
-    m_view->setPage(nullptr);
-    delete m_page;
+    m_loading = false;
+    m_lastErrorCode = code;
+    m_lastError = error;
+    if (m_lastError.isEmpty())
+        m_lastError = stopped ? QStringLiteral("The load was stopped") : QStringLiteral("The page could not be loaded");
+    emit loadFailed(m_lastError);
 }
 
 void WebView::loadUrl(const QUrl& url)
@@ -96,59 +97,55 @@ void WebView::loadUrl(const QUrl& url)
         ExternalUrlKit::shared().open(url);
         return;
     }
-    m_page->load(url);
+    if (m_page)
+        m_page->load(url);
+    else
+        failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
 }
 
-void WebView::loadHtml(const QString& html, const QUrl& baseUrl) { m_page->setHtml(html, baseUrl); }
+void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
+{
+    if (m_page)
+        m_page->setHtml(html, baseUrl);
+    else
+        failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
+}
 
-void WebView::stopLoading() { m_page->triggerAction(QWebEnginePage::Stop); }
+void WebView::stopLoading()
+{
+    if (m_page) m_page->stop();
+}
 
-void WebView::reload() { m_page->triggerAction(QWebEnginePage::Reload); }
+void WebView::reload()
+{
+    if (m_page) m_page->reload();
+}
 
 void WebView::setJavaScriptEnabled(bool enabled)
 {
-    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+    if (m_page) m_page->setJavaScriptEnabled(enabled);
 }
 
-bool WebView::javaScriptEnabled() const { return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled); }
+bool WebView::javaScriptEnabled() const { return m_page ? m_page->javaScriptEnabled() : false; }
 
-bool WebView::canGoBack() const { return m_page->history()->canGoBack(); }
+bool WebView::canGoBack() const { return m_page && m_page->canGoBack(); }
 
-void WebView::goBack() { m_page->triggerAction(QWebEnginePage::Back); }
-
-bool WebView::canGoForward() const { return m_page->history()->canGoForward(); }
-
-void WebView::goForward() { m_page->triggerAction(QWebEnginePage::Forward); }
-
-QString WebView::title() const { return m_page->title(); }
-
-QUrl WebView::url() const { return m_page->url(); }
-
-QImage WebView::grabPage() const { return m_view->grab().toImage(); }
-
-void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void WebView::goBack()
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_loading = true;
-        emit loadStarted();
-        break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_loading = false;
-        emit loadFinished();
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus: {
-        m_loading = false;
-        m_lastErrorCode = info.errorCode();
-        m_lastError = info.errorString();
-        if (m_lastError.isEmpty())
-            m_lastError = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? QStringLiteral("The load was stopped")
-                                                                                   : QStringLiteral("The page could not be loaded");
-        emit loadFailed(m_lastError);
-        break;
-    }
-    }
+    if (m_page) m_page->goBack();
 }
+
+bool WebView::canGoForward() const { return m_page && m_page->canGoForward(); }
+
+void WebView::goForward()
+{
+    if (m_page) m_page->goForward();
+}
+
+QString WebView::title() const { return m_page ? m_page->title() : QString(); }
+
+QUrl WebView::url() const { return m_page ? m_page->url() : QUrl(); }
+
+QImage WebView::grabPage() const { return m_page ? m_page->grab() : m_view->grab().toImage(); }
 
 } // namespace rwa

@@ -6,19 +6,20 @@
 // "tel:" addresses, loaded directly or followed from a page, are not loaded: they go to
 // the external URL kit, which hands the number to the desktop's dialler.
 //
-// The web engine's profile is made when the first web view is made, so a run that never
-// shows a page never starts the engine. It keeps nothing on disk (no cookies, no cache).
+// The engine lives in the web engine module (WebEngineBackend.h), loaded when the first
+// web view is made; its profile is made then too, so a run that never shows a page
+// neither loads nor starts the engine. It keeps nothing on disk (no cookies, no cache).
+// When the module cannot be loaded, the view stays an empty page and every load fails.
 #include <QImage>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineLoadingInfo;
+#include <memory>
 
 namespace rwa {
+
+class WebEnginePage;
 
 class WebView : public QWidget {
     Q_OBJECT
@@ -53,10 +54,10 @@ public:
     // A picture of the rendered page as it is on screen now (the view must be shown).
     QImage grabPage() const;
 
-    // The engine's profile of every web view (made on first use).
-    static QWebEngineProfile* profile();
-    // Whether the profile has been made (start-up does not make it).
+    // Whether the engine's profile has been made (start-up does not make it).
     static bool isEngineStarted();
+    // Whether this view has the engine (false when its module could not be loaded).
+    bool hasEngine() const { return m_page != nullptr; }
 
 signals:
     void loadStarted();
@@ -65,10 +66,11 @@ signals:
     void titleChanged(const QString& title);
 
 private:
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void failLoad(int code, const QString& error, bool stopped);
 
-    QWebEngineView* m_view = nullptr;
-    QWebEnginePage* m_page = nullptr;
+    std::unique_ptr<WebEnginePage> m_page;
+    QWidget* m_view = nullptr;
+    QString m_engineError; // why the engine could not be loaded
     bool m_loading = false;
     QString m_lastError;
     int m_lastErrorCode = 0;

@@ -9,15 +9,74 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace rwa::dbl {
 
 namespace {
+
+// The server's workers, made as requests come rather than all at start: a double that
+// serves a few requests starts a few threads, and one under load grows to `max`.
+class GrowingThreadPool : public httplib::TaskQueue {
+public:
+    explicit GrowingThreadPool(size_t max) : m_max(max) {}
+    ~GrowingThreadPool() override = default;
+
+    void enqueue(std::function<void()> fn) override
+    {
+        {
+            std::lock_guard lock(m_mu);
+            m_jobs.push_back(std::move(fn));
+            // Every idle worker already has a job waiting for it: one more worker.
+            if (m_idle < m_jobs.size() && m_threads.size() < m_max) m_threads.emplace_back([this] { work(); });
+        }
+        m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(m_mu);
+            m_shutdown = true;
+            threads.swap(m_threads);
+        }
+        m_wake.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mu);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return !m_jobs.empty() || m_shutdown; });
+            --m_idle;
+            if (m_jobs.empty()) return; // shut down with nothing left to do
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const size_t m_max;
+    std::mutex m_mu;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    size_t m_idle = 0;
+    bool m_shutdown = false;
+};
 
 // Marks a reply whose Content-Type header must be dropped after httplib added its default.
 const char* const kNoContentTypeMarker = "X-Service-Double-No-Content-Type";
@@ -300,7 +359,7 @@ int ServiceDouble::start(int port)
     server->set_keep_alive_max_count(1);
     // An idle connection (a client that opened one and sent nothing) must not hold up stop().
     server->set_read_timeout(1, 500000);
-    server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server->new_task_queue = [] { return new GrowingThreadPool(16); };
     // httplib's default is SO_REUSEPORT, which would let a second double share a busy
     // port silently; SO_REUSEADDR alone still allows rebinding right after a stop.
     server->set_socket_options([](int sock) {
@@ -339,7 +398,7 @@ int ServiceDouble::start(int port)
     // stop() only takes effect once the accept loop runs; wait for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     d->server = std::move(server);
     d->port = bound;
     return bound;

@@ -1,0 +1,155 @@
+// The web engine module: pages on Qt WebEngine behind WebEngine/WebEnginePage
+// (platform/views/WebEngineBackend.h). Loaded by WebView the first time a web view is
+// made, so a run that never shows a page never loads the engine's libraries.
+#include "platform/views/WebEngineBackend.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+using rwa::WebEngineEvents;
+
+// Schemes the engine loads itself; every other address belongs outside the page.
+bool isLoadedByEngine(const QUrl& url)
+{
+    static const QStringList schemes = {QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("data"),
+                                        QStringLiteral("about"), QStringLiteral("blob"),  QStringLiteral("file")};
+    return schemes.contains(url.scheme().toLower());
+}
+
+// Addresses that are not the engine's (phone calls, other apps) are handed back to the
+// web view, which passes them to the external URL kit; the engine never opens them.
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> external)
+        : QWebEnginePage(profile, parent), m_external(std::move(external))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isLoadedByEngine(url)) {
+            // The engine asks only for the member's own clicks (see the scheme policy
+            // set on each page), so a page's script starts no call by itself.
+            if (m_external) m_external(url);
+            return false;
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    std::function<void(const QUrl&)> m_external;
+};
+
+class EnginePage : public rwa::WebEnginePage {
+public:
+    EnginePage(QWebEngineProfile* profile, QWidget* parent, WebEngineEvents events) : m_events(std::move(events))
+    {
+        m_view = new QWebEngineView(parent);
+        m_page = new Page(profile, m_view, m_events.externalUrl);
+        // Addresses of other schemes reach acceptNavigationRequest only when the member clicked them.
+        m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+        m_view->setPage(m_page);
+        QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
+                         [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });
+        QObject::connect(m_page, &QWebEnginePage::titleChanged, m_view, [this](const QString& title) {
+            if (m_events.titleChanged) m_events.titleChanged(title);
+        });
+    }
+
+    ~EnginePage() override
+    {
+        // The page goes before the view that shows it; the view goes with its parent
+        // unless it is gone already.
+        if (m_view) {
+            m_view->setPage(nullptr);
+            delete m_page;
+            delete m_view.data();
+        }
+    }
+
+    QWidget* widget() override { return m_view; }
+    void load(const QUrl& url) override { m_page->load(url); }
+    void setHtml(const QString& html, const QUrl& baseUrl) override { m_page->setHtml(html, baseUrl); }
+    void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
+    void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
+    void setJavaScriptEnabled(bool enabled) override
+    {
+        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+    }
+    bool javaScriptEnabled() const override
+    {
+        return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+    }
+    bool canGoBack() const override { return m_page->history()->canGoBack(); }
+    void goBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    bool canGoForward() const override { return m_page->history()->canGoForward(); }
+    void goForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
+    QString title() const override { return m_page->title(); }
+    QUrl url() const override { return m_page->url(); }
+    QImage grab() const override { return m_view->grab().toImage(); }
+
+private:
+    void onLoadingChanged(const QWebEngineLoadingInfo& info)
+    {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            if (m_events.loadStarted) m_events.loadStarted();
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (m_events.loadSucceeded) m_events.loadSucceeded();
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (m_events.loadFailed)
+                m_events.loadFailed(info.errorCode(), info.errorString(),
+                                    info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
+            break;
+        }
+    }
+
+    WebEngineEvents m_events;
+    QPointer<QWebEngineView> m_view;
+    Page* m_page = nullptr;
+};
+
+class Engine : public rwa::WebEngine {
+public:
+    rwa::WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) override
+    {
+        return new EnginePage(profile(), parent, std::move(events));
+    }
+
+    bool isStarted() const override { return !m_profile.isNull(); }
+
+private:
+    QWebEngineProfile* profile()
+    {
+        if (!m_profile) {
+            // Off the record: pages keep no cookies, cache or storage on disk. Owned by
+            // the application, so it outlives every page.
+            m_profile = new QWebEngineProfile(QCoreApplication::instance());
+            m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+            m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        }
+        return m_profile;
+    }
+
+    QPointer<QWebEngineProfile> m_profile;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT rwa::WebEngine* rwa_webengine_instance()
+{
+    static Engine* engine = new Engine();
+    return engine;
+}

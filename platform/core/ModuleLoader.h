@@ -1,0 +1,25 @@
+#pragma once
+// Parts of the platform that pull in large libraries (the web engine, the multimedia
+// stack) live in modules of their own, loaded the first time they are needed, so the
+// app starts without loading or relocating those libraries.
+//
+// A module "NAME" is the file libNAME.so, looked up in this order:
+//   - the folder in RWA_MODULE_DIR, when that is set (and then only there);
+//   - the folder of the running executable;
+//   - the build's own output folder (where tests find the modules they were built with).
+// A module that loads stays loaded; one that fails is looked up again at the next use.
+#include <QString>
+#include <QStringList>
+
+namespace rwa {
+
+class ModuleLoader {
+public:
+    // The entry `symbol` of the module `name`, or nullptr when the module cannot be
+    // loaded or has no such entry (`error` then says why).
+    static void* resolve(const QString& name, const char* symbol, QString* error = nullptr);
+    // The folders searched for modules, in order.
+    static QStringList searchFolders();
+};
+
+} // namespace rwa

@@ -1,0 +1,60 @@
+#pragma once
+// What WebView asks of the web engine module (librwa_webengine.so, see ModuleLoader):
+// a page in a widget. The module is loaded the first time a web view is made.
+//
+// Plain virtual classes and callbacks only: the module shares no symbol with the app
+// beyond Qt's own.
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+namespace rwa {
+
+struct WebEngineEvents {
+    std::function<void()> loadStarted;
+    std::function<void()> loadSucceeded;
+    // The engine's code and text (empty when it gave none); `stopped` for a stopped load.
+    std::function<void(int code, const QString& error, bool stopped)> loadFailed;
+    std::function<void(const QString& title)> titleChanged;
+    // An address of a scheme the engine does not load, followed by the member.
+    std::function<void(const QUrl& url)> externalUrl;
+};
+
+class WebEnginePage {
+public:
+    virtual ~WebEnginePage() = default;
+    // The widget that shows the page; owned by the parent given at creation.
+    virtual QWidget* widget() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    virtual void setJavaScriptEnabled(bool enabled) = 0;
+    virtual bool javaScriptEnabled() const = 0;
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    virtual bool canGoForward() const = 0;
+    virtual void goForward() = 0;
+    virtual QString title() const = 0;
+    virtual QUrl url() const = 0;
+    virtual QImage grab() const = 0;
+};
+
+class WebEngine {
+public:
+    virtual ~WebEngine() = default;
+    // A new page shown in a widget made a child of `parent`.
+    virtual WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) = 0;
+    // Whether the engine's profile has been made.
+    virtual bool isStarted() const = 0;
+};
+
+// The module's entry: the engine (one per process), made on the first call.
+using WebEngineEntry = WebEngine* (*)();
+inline constexpr const char* kWebEngineModule = "rwa_webengine";
+inline constexpr const char* kWebEngineEntry = "rwa_webengine_instance";
+
+} // namespace rwa
