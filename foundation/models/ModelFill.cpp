@@ -162,6 +162,24 @@ const FieldTable& fieldTable(const QMetaObject& metaObject)
     return *table;
 }
 
+// Whether `value` can be written to the field without reading it into the field's type: the same value
+// fieldValue() would make.
+bool fitsAsItStands(const QMetaProperty& property, const QVariant& value)
+{
+    const int type = property.metaType().id();
+    if (type != value.typeId()) return false;
+    switch (type) {
+    case QMetaType::QString:
+        return !static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool fillGadget(void* gadget, const QMetaObject& metaObject, const QVariantMap& dict)
@@ -173,14 +191,18 @@ bool fillGadget(void* gadget, const QMetaObject& metaObject, const QVariantMap& 
     auto entry = dict.cbegin();
     // Both sides are sorted by key: walk them together.
     while (field != table.fields.cend() && entry != dict.cend()) {
-        if (field->key < entry.key()) { ++field; continue; }
-        if (entry.key() < field->key) { ++entry; continue; }
+        const int order = field->key.compare(entry.key());
+        if (order < 0) { ++field; continue; }
+        if (order > 0) { ++entry; continue; }
         const QVariant& raw = entry.value();
         if (!isAbsent(raw)) {
-            const QVariant value = fieldValue(metaObject, field->property, raw);
-            // A QVariant field is written as the value itself (Qt passes QVariant
-            // properties through untouched), every other field with its own type.
-            if (value.isValid() && field->property.writeOnGadget(gadget, value)) filled = true;
+            // A reply value of the field's own type is written as it stands; any other is read into that type
+            // first. A QVariant field is written as the value itself (Qt passes QVariant properties through
+            // untouched), every other field with its own type.
+            const bool asItStands = fitsAsItStands(field->property, raw);
+            const QVariant value = asItStands ? QVariant() : fieldValue(metaObject, field->property, raw);
+            const QVariant& written = asItStands ? raw : value;
+            if (written.isValid() && field->property.writeOnGadget(gadget, written)) filled = true;
         }
         ++field;
         ++entry;
