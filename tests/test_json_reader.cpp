@@ -335,6 +335,29 @@ TEST(JsonCorpusTest, RepeatedKeysKeepTheLastValueAsQtDoes)
     expectAgreement(body);
 }
 
+// Lists of records: the keys and texts of one record are taken up again by the next where they match, and
+// nowhere else. Each body reads as Qt reads it.
+TEST(JsonCorpusTest, RecordsSharingKeysAndTextsReadAsQtDoes)
+{
+    const char* const bodies[] = {
+        // the same keys and texts, then other texts, other keys, other orders, fewer and more members
+        R"([{"a":"x","b":"y"},{"a":"x","b":"y"},{"a":"z","b":"y"},{"b":"x","a":"y"},{"a":"x"},{"a":"x","b":"y","c":"w"}])",
+        // the same text under another key; a text and then no text at the same place
+        R"([{"k":"v"},{"j":"v"},{"k":1},{"k":"v"},{"k":null},{"k":"v"},{"k":["v"]},{"k":{"k":"v"}}])",
+        // texts that differ only in length or in their last byte; empty keys and texts; escapes
+        R"([{"":"","t":"ab"},{"":"","t":"abc"},{"":"x","t":"abd"},{"\u0074":"ab","t\n":"\u00e9"},{"t":"\u00e9"}])",
+        // records at the same depth under different parents, repeated keys inside a record
+        R"({"p":[{"id":"1","n":{"x":"a"}}],"q":[{"id":"1","n":{"x":"b","x":"a"}}],"r":{"n":{"x":"a","y":"b"}}})",
+        R"([{"会员":"上海","k":"上海"},{"会员":"上海","k":"杭州"},{"会":"上海"}])",
+    };
+    for (const char* text : bodies) {
+        const QByteArray body(text);
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(JsonReader::readContainer(body).has_value());
+        expectAgreement(body);
+    }
+}
+
 // ---- hostile bodies -----------------------------------------------------------------
 
 namespace {

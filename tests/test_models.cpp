@@ -82,6 +82,16 @@ QVariant readField(const void* gadget, const QMetaObject& mo, const char* name)
 
 bool isNullValue(const QVariant& v) { return v.typeId() == QMetaType::Nullptr; }
 
+bool holdsNull(const QVariant& v)
+{
+    if (isNullValue(v)) return true;
+    if (v.typeId() == QMetaType::QVariantMap)
+        for (const QVariant& e : v.toMap()) if (holdsNull(e)) return true;
+    if (v.typeId() == QMetaType::QVariantList)
+        for (const QVariant& e : v.toList()) if (holdsNull(e)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- cleaning
 
 TEST(DeleteNull, ReplacesNullsAtEveryDepthAndKeepsEverythingElse)
@@ -130,6 +140,34 @@ TEST(DeleteNull, BareValues)
     // An absent value stays absent.
     EXPECT_FALSE(DeleteNull::changeType(QVariant()).isValid());
     EXPECT_FALSE(DeleteNull::nullToString().isNull());
+}
+
+// A value someone else still holds is cleaned in a copy: the holder keeps its nulls, and the copy is the one a
+// value nobody else holds is cleaned into where it stands.
+TEST(DeleteNull, HeldValuesAreLeftAsTheyAre)
+{
+    const char* const inputs[] = {
+        R"({"a": null, "list": [1, {"b": null}, [null]], "kept": {"c": "x"}})",
+        R"([{"MemberID": 1, "qq": null}, {"MemberID": 2, "qq": "9"}])",
+        R"({"text": "t", "n": 3})",
+    };
+    for (const char* input : inputs) {
+        const QVariant held = json(input);
+        const QVariant heldCopy = held; // shares every container with `held`
+        const QVariant cleaned = DeleteNull::changeType(held);
+        EXPECT_EQ(held, json(input)) << input;
+        EXPECT_EQ(heldCopy, json(input)) << input;
+        EXPECT_EQ(cleaned, DeleteNull::changeType(json(input))) << input;
+        EXPECT_FALSE(holdsNull(cleaned)) << input;
+    }
+    // Hashes and text lists come back as the cleaner's own maps and lists, at the top and inside.
+    const QVariantHash hash{{"a", QVariant::fromValue(nullptr)}, {"b", QVariantHash{{"c", 1}}}};
+    const QVariant fromHash = DeleteNull::changeType(QVariant(hash));
+    ASSERT_EQ(fromHash.typeId(), QMetaType::QVariantMap);
+    EXPECT_EQ(fromHash.toMap()["a"], QVariant(QString("")));
+    EXPECT_EQ(fromHash.toMap()["b"].typeId(), QMetaType::QVariantMap);
+    EXPECT_EQ(DeleteNull::changeType(QVariant(QStringList{"x"})), QVariant(QVariantList{QString("x")}));
+    EXPECT_EQ(DeleteNull::changeType(QVariant(QStringList{"x"})).typeId(), QMetaType::QVariantList);
 }
 
 // ---------------------------------------------------------- the filling rule
@@ -233,6 +271,12 @@ TEST(FillFromDictionary, TypeRules)
             }
         }
     }
+    // A text made by code rather than read from JSON may be the null QString: it is a text all the same, and the
+    // field takes the empty one.
+    fixture::Probe probe = first;
+    EXPECT_TRUE(fillGadget(&probe, fixture::Probe::staticMetaObject, QVariantMap{{"text", QVariant(QString())}}));
+    EXPECT_EQ(probe.text, QString(""));
+    EXPECT_FALSE(probe.text.isNull());
 }
 
 TEST(FillFromDictionary, NoModelUnlessDictionary)

@@ -10,18 +10,15 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace rwa {
 
 namespace {
 
 namespace od = simdjson::ondemand;
-
-// Texts up to this length (in bytes) are shared between occurrences: keys repeat
-// in every element of a list, and so do many short values.
-constexpr size_t kSharedTextMax = 32;
 
 // A parser keeps its buffers between bodies of one thread; one that grew for a
 // body larger than this gives them back afterwards.
@@ -166,9 +163,7 @@ private:
         case od::json_type::string: {
             std::string_view text;
             if (value.get_string().get(text)) return false;
-            QString s;
-            if (!makeText(text, s)) return false;
-            out = QVariant(std::move(s));
+            out = QVariant(makeText(text));
             return true;
         }
         case od::json_type::number:
@@ -192,17 +187,32 @@ private:
     bool readObject(od::object& object, QVariant& out, int depth)
     {
         if (depth > JsonReader::kMaxDepth) return false;
+        if (m_slots.size() <= size_t(depth)) m_slots.resize(size_t(depth) + 1);
         std::map<QString, QVariant> map;
+        size_t index = 0;
         for (auto member : object) {
             od::field field;
             if (std::move(member).get(field)) return false;
             std::string_view rawKey;
             if (field.unescaped_key().get(rawKey)) return false;
-            QString key;
-            if (!makeText(rawKey, key)) return false;
+            if (m_slots[size_t(depth)].size() <= index) m_slots[size_t(depth)].emplace_back();
+            QString key = slotKey(m_slots[size_t(depth)][index], rawKey);
+
+            od::value value = field.value();
+            od::json_type type;
+            if (value.type().get(type)) return false;
             QVariant v;
-            if (!readValue(field.value(), v, depth)) return false;
-            map.insert_or_assign(std::move(key), std::move(v)); // a repeated key: the last one counts
+            if (type == od::json_type::string) {
+                std::string_view rawText;
+                if (value.get_string().get(rawText)) return false;
+                v = QVariant(slotText(m_slots[size_t(depth)][index], rawText));
+            } else if (!readValue(value, v, depth)) {
+                return false;
+            }
+            // A repeated key: the last one counts. Replies mostly come with their keys in order, so the end is
+            // tried first.
+            map.insert_or_assign(map.end(), std::move(key), std::move(v));
+            ++index;
         }
         out = QVariant(QVariantMap(std::move(map)));
         return true;
@@ -225,24 +235,44 @@ private:
 
     // Unescaped text (valid UTF-8: the parser refuses bad bytes and escaped lone
     // surrogates) to a QString.
-    bool makeText(std::string_view raw, QString& out)
+    static QString makeText(std::string_view raw) { return QString::fromUtf8(raw.data(), qsizetype(raw.size())); }
+
+    // The n-th member of an object mostly has the key, and often the text, of the n-th member of the object
+    // read before it at the same depth (the elements of a list of records): those are shared, not made again.
+    struct Slot {
+        bool hasKey = false;
+        std::string_view rawKey;
+        QString key;
+        bool hasText = false;
+        std::string_view rawText;
+        QString text;
+    };
+
+    static QString slotKey(Slot& slot, std::string_view rawKey)
     {
-        if (raw.size() <= kSharedTextMax) {
-            auto it = m_shared.find(raw);
-            if (it != m_shared.end()) {
-                out = it->second;
-                return true;
-            }
-            out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-            m_shared.emplace(raw, out);
-            return true;
+        if (!slot.hasKey || slot.rawKey != rawKey) {
+            slot.hasKey = true;
+            slot.rawKey = rawKey;
+            slot.key = makeText(rawKey);
+            slot.hasText = false;
+            slot.text = QString();
         }
-        out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-        return true;
+        return slot.key;
     }
 
-    // Keys point into the parser's text buffer, which lives as long as the document.
-    std::unordered_map<std::string_view, QString> m_shared;
+    static QString slotText(Slot& slot, std::string_view rawText)
+    {
+        if (!slot.hasText || slot.rawText != rawText) {
+            slot.rawText = rawText;
+            slot.text = makeText(rawText);
+            slot.hasText = true;
+        }
+        return slot.text;
+    }
+
+    // By depth, the members of the object last read there. The raw texts point into the parser's text buffer,
+    // which lives as long as the document.
+    std::vector<std::vector<Slot>> m_slots;
 };
 
 } // namespace
@@ -251,8 +281,26 @@ std::optional<QVariant> JsonReader::readContainer(const QByteArray& body)
 {
     std::string_view text(body.constData(), size_t(body.size()));
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
-    // The parser reads a little past the end of its input: it gets a padded copy.
-    const simdjson::padded_string padded(text);
+    // The parser reads a little past the end of its input: it gets a padded copy, in a buffer kept between bodies
+    // of one thread like the parser's own.
+    thread_local std::unique_ptr<char[]> tlBuffer;
+    thread_local size_t tlBufferCapacity = 0;
+    std::unique_ptr<char[]> localBuffer;
+    const size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    char* buffer = nullptr;
+    if (text.size() <= kKeptParserCapacity) {
+        if (tlBufferCapacity < needed) {
+            tlBuffer.reset(new char[needed]);
+            tlBufferCapacity = needed;
+        }
+        buffer = tlBuffer.get();
+    } else {
+        localBuffer.reset(new char[needed]);
+        buffer = localBuffer.get();
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    const simdjson::padded_string_view padded(buffer, text.size(), needed);
 
     thread_local od::parser tlParser;
     od::parser local;

@@ -2,7 +2,8 @@
 // Reads reply bodies as JSON straight into the variant shapes the app works with
 // (QVariantMap, QVariantList, QString, qlonglong, double, bool, and the null
 // variant std::nullptr_t), the same values QJsonDocument::fromJson(...).toVariant()
-// gives, in one pass and sharing the text of repeated keys and short values.
+// gives, in one pass; the keys and texts that repeat from one record of a list to the
+// next are shared.
 //
 // Strict JSON (RFC 8259): only an object or an array is accepted at the top level;
 // a UTF-8 byte order mark and surrounding white space are allowed; invalid UTF-8,

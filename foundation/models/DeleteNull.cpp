@@ -33,34 +33,76 @@ bool containsNull(const QVariant& value)
     }
 }
 
+void cleanInPlace(QVariant& value);
+
+// Cleans the entries of `map` where they stand; a map without nulls is left untouched (and so never copied when
+// it is shared).
+void cleanMap(QVariantMap& map)
+{
+    auto first = map.cbegin();
+    while (first != map.cend() && !containsNull(first.value())) ++first;
+    if (first == map.cend()) return;
+    for (auto it = map.begin(); it != map.end(); ++it) cleanInPlace(it.value());
+}
+
+void cleanList(QVariantList& list)
+{
+    auto first = list.cbegin();
+    while (first != list.cend() && !containsNull(*first)) ++first;
+    if (first == list.cend()) return;
+    for (QVariant& element : list) cleanInPlace(element);
+}
+
+// Replaces every null in `value` where it stands. Containers are written to, and so copied when they are shared,
+// only when they hold a null; a value read just now is held by nobody else and is cleaned without a copy.
+void cleanInPlace(QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap:
+        cleanMap(*static_cast<QVariantMap*>(value.data()));
+        return;
+    case QMetaType::QVariantList:
+        cleanList(*static_cast<QVariantList*>(value.data()));
+        return;
+    case QMetaType::QVariantHash:
+        value = DeleteNull::nullDic(value.toMap());
+        return;
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+        return;
+    default:
+        if (value.isValid() && isAbsent(value)) value = DeleteNull::nullToString();
+        return;
+    }
+}
+
 } // namespace
 
 QVariant DeleteNull::changeType(const QVariant& value)
 {
-    if (isDictionary(value)) return nullDic(value.toMap());
-    if (isList(value)) return nullArr(value.toList());
-    if (value.typeId() == QMetaType::QString) return stringToString(value.toString());
-    if (value.isValid() && isAbsent(value)) return nullToString();
-    return value;
+    return changeType(QVariant(value));
+}
+
+QVariant DeleteNull::changeType(QVariant&& value)
+{
+    // Every dictionary and list the cleaner returns is a QVariantMap or a QVariantList.
+    if (value.typeId() == QMetaType::QVariantHash) return nullDic(value.toMap());
+    if (value.typeId() == QMetaType::QStringList) return nullArr(value.toList());
+    cleanInPlace(value);
+    return std::move(value);
 }
 
 QVariantMap DeleteNull::nullDic(const QVariantMap& dictionary)
 {
     QVariantMap cleaned = dictionary;
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        const QVariant& v = it.value();
-        if (containsNull(v)) cleaned.insert(it.key(), changeType(v));
-    }
+    cleanMap(cleaned);
     return cleaned;
 }
 
 QVariantList DeleteNull::nullArr(const QVariantList& list)
 {
     QVariantList cleaned = list;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QVariant& v = list.at(i);
-        if (containsNull(v)) cleaned[i] = changeType(v);
-    }
+    cleanList(cleaned);
     return cleaned;
 }
 

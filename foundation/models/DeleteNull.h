@@ -12,6 +12,9 @@ namespace rwa {
 
 struct DeleteNull {
     static QVariant changeType(const QVariant& value);
+    // The same for a value nobody else needs any more: cleaned where it stands, so a reply read just now is
+    // not copied.
+    static QVariant changeType(QVariant&& value);
     static QVariantMap nullDic(const QVariantMap& dictionary);
     static QVariantList nullArr(const QVariantList& list);
     static QString stringToString(const QString& text);

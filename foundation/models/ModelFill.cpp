@@ -138,6 +138,7 @@ struct FieldTable {
     struct Field {
         QString key;
         QMetaProperty property;
+        int type = QMetaType::UnknownType; // the property's type id
     };
     std::vector<Field> fields;
 };
@@ -154,12 +155,29 @@ const FieldTable& fieldTable(const QMetaObject& metaObject)
         for (int i = 0; i < metaObject.propertyCount(); ++i) {
             const QMetaProperty property = metaObject.property(i);
             if (!property.isWritable()) continue;
-            table->fields.push_back({QString::fromLatin1(property.name()), property});
+            table->fields.push_back({QString::fromLatin1(property.name()), property, property.metaType().id()});
         }
         std::sort(table->fields.begin(), table->fields.end(),
                   [](const FieldTable::Field& a, const FieldTable::Field& b) { return a.key < b.key; });
     }
     return *table;
+}
+
+// Whether `value` can be written to the field without reading it into the field's type: the same value
+// fieldValue() would make.
+bool fitsAsItStands(int type, const QVariant& value)
+{
+    if (type != value.typeId()) return false;
+    switch (type) {
+    case QMetaType::QString:
+        return !static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -173,13 +191,20 @@ bool fillGadget(void* gadget, const QMetaObject& metaObject, const QVariantMap& 
     auto entry = dict.cbegin();
     // Both sides are sorted by key: walk them together.
     while (field != table.fields.cend() && entry != dict.cend()) {
-        if (field->key < entry.key()) { ++field; continue; }
-        if (entry.key() < field->key) { ++entry; continue; }
+        // Most keys name a field: equality is the cheaper test, and the order is needed only when it fails.
+        if (field->key != entry.key()) {
+            if (field->key < entry.key()) ++field;
+            else ++entry;
+            continue;
+        }
         const QVariant& raw = entry.value();
-        if (!isAbsent(raw)) {
+        // A reply value of the field's own type is written as it stands; any other is read into that type
+        // first. A QVariant field is written as the value itself (Qt passes QVariant properties through
+        // untouched), every other field with its own type.
+        if (fitsAsItStands(field->type, raw)) {
+            if (field->property.writeOnGadget(gadget, raw)) filled = true;
+        } else if (!isAbsent(raw)) {
             const QVariant value = fieldValue(metaObject, field->property, raw);
-            // A QVariant field is written as the value itself (Qt passes QVariant
-            // properties through untouched), every other field with its own type.
             if (value.isValid() && field->property.writeOnGadget(gadget, value)) filled = true;
         }
         ++field;
