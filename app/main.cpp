@@ -280,7 +280,6 @@ int main(int argc, char** argv)
     }
 
     const int rc = qapp.exec();
-    push.stopListening();
     primary.stop();
     backup.stop();
     return rc;

@@ -20,13 +20,12 @@ command -v hyperfine >/dev/null || { echo "hyperfine is missing (tools/install-d
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-# Offscreen; the app on a data folder, instance and push sockets of its own, so a
+# Offscreen; the app on a data folder and an instance socket of its own, so a
 # running app of the same user neither receives the starts nor is disturbed.
 export QT_QPA_PLATFORM=offscreen
 export RWA_CREDENTIALS=memory
 export RWA_DATA_DIR="$WORK/data"
 export RWA_INSTANCE_SOCKET="rwa-coldstart-$$"
-export RWA_PUSH_SOCKET="rwa-coldstart-push-$$"
 unset RWA_SHOTS_DIR RWA_API_ROOT
 mkdir -p "$RWA_DATA_DIR"
 
