@@ -75,33 +75,39 @@ bool SingleInstance::handOver(const QStringList& arguments, QString* error, int 
     return send(arguments, error, timeoutMs, nullptr);
 }
 
+LocalLine::Result LocalLine::exchange(const QString& name, const QByteArray& line, int timeoutMs, qint64 maxBytes,
+                                     QByteArray* answer)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs)) return Result::NotListening;
+    if (maxBytes > 0 && line.size() > maxBytes) return Result::TooLong;
+    socket.write(line + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs)) return Result::NotWritten;
+    QByteArray received;
+    while (!received.contains('\n') && socket.waitForReadyRead(timeoutMs)) received += socket.readAll();
+    if (answer) *answer = received.trimmed();
+    return Result::Answered;
+}
+
 bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, bool* reached)
 {
-    if (reached) *reached = false;
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(timeoutMs)) {
-        if (error) *error = QStringLiteral("no running app answers on %1").arg(m_name);
-        return false;
-    }
-    if (reached) *reached = true;
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
-    if (message.size() > kMaxMessageBytes) {
-        if (error) *error = QStringLiteral("the arguments are too long");
-        return false;
-    }
-    socket.write(message + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        if (error) *error = QStringLiteral("could not hand over the arguments");
-        return false;
-    }
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs)) answer += socket.readAll();
-    if (answer.trimmed() != "ok") {
-        if (error) *error = QStringLiteral("the running app did not take the arguments");
-        return false;
+    const LocalLine::Result result = LocalLine::exchange(m_name, message, timeoutMs, kMaxMessageBytes, &answer);
+    if (reached) *reached = result != LocalLine::Result::NotListening;
+    QString why;
+    switch (result) {
+    case LocalLine::Result::NotListening: why = QStringLiteral("no running app answers on %1").arg(m_name); break;
+    case LocalLine::Result::TooLong: why = QStringLiteral("the arguments are too long"); break;
+    case LocalLine::Result::NotWritten: why = QStringLiteral("could not hand over the arguments"); break;
+    case LocalLine::Result::Answered:
+        if (answer == "ok") return true;
+        why = QStringLiteral("the running app did not take the arguments");
+        break;
     }
-    return true;
+    if (error) *error = why;
+    return false;
 }
 
 void SingleInstance::acceptConnections()

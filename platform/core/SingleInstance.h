@@ -13,6 +13,15 @@ class QLocalServer;
 
 namespace rwa {
 
+// The client half of a one-line exchange over a local socket: connects to `name`,
+// writes `line` and a newline, and reads the answer line. A line longer than
+// `maxBytes` (0: no limit) is not written.
+struct LocalLine {
+    enum class Result { NotListening, TooLong, NotWritten, Answered };
+    static Result exchange(const QString& name, const QByteArray& line, int timeoutMs, qint64 maxBytes,
+                           QByteArray* answer);
+};
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

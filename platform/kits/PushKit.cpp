@@ -1,9 +1,8 @@
 #include "platform/kits/PushKit.h"
 
-#include "platform/core/SingleInstance.h"
-
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
 
@@ -274,24 +273,20 @@ void LocalPushKit::acceptConnections()
 
 bool LocalPushKit::sendToRunningApp(const QByteArray& json, QString* error, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(timeoutMs)) {
-        if (error) *error = QStringLiteral("no running app listens on %1").arg(socketName());
-        return false;
-    }
     QByteArray line = json;
     line.replace('\n', ' ');
-    socket.write(line + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        if (error) *error = QStringLiteral("could not send the payload");
-        return false;
-    }
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs)) answer += socket.readAll();
-    answer = answer.trimmed();
-    if (answer == "ok") return true;
-    if (error) *error = answer.isEmpty() ? QStringLiteral("no answer from the app") : QString::fromUtf8(answer);
+    QString why;
+    switch (LocalLine::exchange(socketName(), line, timeoutMs, 0, &answer)) {
+    case LocalLine::Result::NotListening: why = QStringLiteral("no running app listens on %1").arg(socketName()); break;
+    case LocalLine::Result::TooLong:
+    case LocalLine::Result::NotWritten: why = QStringLiteral("could not send the payload"); break;
+    case LocalLine::Result::Answered:
+        if (answer == "ok") return true;
+        why = answer.isEmpty() ? QStringLiteral("no answer from the app") : QString::fromUtf8(answer);
+        break;
+    }
+    if (error) *error = why;
     return false;
 }
 
