@@ -11,15 +11,19 @@
 // The app runs once per user: a later start hands its arguments to the running
 // app, which brings its window forward, and ends.
 //
-// With RWA_SHOTS_DIR set (offscreen, no display) it walks the road from the launch
-// advertisement through the landing screen and the phone sign-in with the sample
-// account to the tab bar, writes a PNG of each screen to that folder and exits.
+//   rwa_app --roads               lists the demo roads
+//   rwa_app --road <name>         walks a demo road (app/roads) in the window
+//   rwa_app --open <class>        signs the sample member in and opens that screen
+//
+// With RWA_SHOTS_DIR set (offscreen, no display) it walks the named road, or the
+// default roads one after the other (from the launch through the landing screen and
+// the phone sign-in to the tab bar and on), writes a PNG of each screen to that
+// folder and exits.
 #include "app/AppDelegate.h"
 #include "app/DesktopShell.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
-#include "features/account/GuideViewController.h"
-#include "features/account/LoginViewController.h"
+#include "app/roads/DemoRoad.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
@@ -39,6 +43,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -74,109 +79,52 @@ int sendPush(int argc, char** argv)
     return 0;
 }
 
-// ---- the offscreen road ---------------------------------------------------------------
+// ---- demo roads ---------------------------------------------------------------------
 
-bool waitUntil(const std::function<bool()>& done, int ms)
+// Walks the named roads (or opens a screen); prints where the screenshots went.
+bool walkRoads(rwa::Window* window, rwa::dbl::ServiceDouble* service, const QString& shotsDir,
+               const QStringList& names, const QString& openClass)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+    if (!openClass.isEmpty()) {
+        rwa::DemoRoad road(window, service, shotsDir, QStringLiteral("open"));
+        return rwa::openScreenForSampleMember(road, openClass);
+    }
+    for (const QString& name : names) {
+        const rwa::DemoRoadEntry* entry = nullptr;
+        for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
+            if (e.name == name) entry = &e;
+        if (!entry) {
+            std::fprintf(stderr, "no road named \"%s\" (rwa_app --roads lists them)\n", qPrintable(name));
+            return false;
+        }
+        std::printf("road \"%s\": %s\n", qPrintable(entry->name), qPrintable(entry->description));
+        std::fflush(stdout);
+        rwa::DemoRoad road(window, service, shotsDir, entry->name);
+        if (!entry->walk(road)) return false;
     }
     return true;
 }
-
-void settle(int ms) { waitUntil([] { return false; }, ms); }
-
-// A touch on the middle of a view, as the window delivers it.
-void tap(QWidget* view)
-{
-    QWidget* top = view->window();
-    const QPoint at = view->mapTo(top, view->rect().center());
-    QWidget* target = top->childAt(at);
-    if (!target) target = top;
-    const QPointF local = target->mapFrom(top, at);
-    const QPointF global = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-class Road {
-public:
-    Road(rwa::Window* window, const QString& dir) : m_window(window), m_dir(dir) {}
-
-    bool shoot(const QString& name)
-    {
-        settle(300);
-        const QString path = QDir(m_dir).filePath(name + QStringLiteral(".png"));
-        if (!m_window->grab().save(path, "PNG")) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        std::printf("  %s\n", qPrintable(path));
-        std::fflush(stdout);
-        return true;
-    }
-
-    bool fail(const char* what)
-    {
-        std::fprintf(stderr, "the demo road stopped: %s\n", what);
-        return false;
-    }
-
-    bool run()
-    {
-        auto* app = rwa::AppDelegate::shared();
-        // 1. the launch advertisement, with its picture once it has arrived
-        auto* guide = qobject_cast<rwa::RWAGuideViewController*>(app->rwaguide());
-        if (!guide) return fail("no launch advertisement");
-        waitUntil([guide] { return guide->advertisementShown(); }, 4000);
-        if (!shoot(QStringLiteral("01-launch-advertisement"))) return false;
-
-        // 2. skip it (or let the launch time-out end it): the landing screen
-        if (guide->passView() && guide->passView()->isVisible()) tap(guide->passView());
-        auto landing = [this] { return qobject_cast<rwa::GuideViewController*>(m_window->rootViewController()); };
-        if (!waitUntil([&] { return landing() != nullptr; }, 8000)) return fail("the landing screen did not come");
-        if (!shoot(QStringLiteral("02-landing"))) return false;
-
-        // 3. the phone login screen
-        rwa::GuideViewController* guideScreen = landing();
-        guideScreen->login()->click();
-        auto login = [guideScreen] {
-            return qobject_cast<rwa::LoginViewController*>(guideScreen->presentedViewController());
-        };
-        if (!waitUntil([&] { return login() && login()->isOnScreen(); }, 4000)) return fail("the login screen did not come");
-        settle(600);
-        rwa::LoginViewController* loginScreen = login();
-        const rwa::dbl::SampleAccount& account = rwa::dbl::sampleAccount();
-        loginScreen->nametext()->setText(QString::fromStdString(account.phone));
-        loginScreen->pwdtext()->setText(QString::fromStdString(account.password));
-        if (!shoot(QStringLiteral("03-login"))) return false;
-
-        // 4. sign in: the tab bar
-        loginScreen->logbutton()->click();
-        auto tabBar = [this] { return qobject_cast<rwa::TabBarController*>(m_window->rootViewController()); };
-        if (!waitUntil([&] { return tabBar() != nullptr; }, 8000)) return fail("the tab bar did not come");
-        settle(1500); // badge counts and the first tab's content
-        return shoot(QStringLiteral("04-tab-bar"));
-    }
-
-private:
-    rwa::Window* m_window;
-    QString m_dir;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--roads") != 0) continue;
+        for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
+            std::printf("%-16s %s%s\n", qPrintable(e.name), qPrintable(e.description), e.inDefaultRun ? " (default run)" : "");
+        return 0;
+    }
 
     const QString shotsDir = qEnvironmentVariable("RWA_SHOTS_DIR");
     const bool road = !shotsDir.isEmpty();
+    QStringList roadNames;
+    if (const char* name = argValue(argc, argv, "--road")) roadNames << QString::fromUtf8(name);
+    const QString openClass = QString::fromUtf8(argValue(argc, argv, "--open"));
+    if (road && roadNames.isEmpty() && openClass.isEmpty())
+        for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
+            if (e.inDefaultRun) roadNames << e.name;
     if (road) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
@@ -269,14 +217,20 @@ int main(int argc, char** argv)
     app->application_didFinishLaunchingWithOptions(launchOptions);
     window.makeKeyAndVisible();
 
+    rwa::dbl::ServiceDouble* embedded = primary.isRunning() ? &primary : nullptr;
     if (road) {
         QDir().mkpath(shotsDir);
-        std::printf("screenshots of the demo road go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
-        Road walk(&window, shotsDir);
-        const bool ok = walk.run();
+        std::printf("screenshots go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
+        const bool ok = walkRoads(&window, embedded, shotsDir, roadNames, openClass);
         primary.stop();
         backup.stop();
         return ok ? 0 : 1;
+    }
+    // With a display, a named road or screen plays in the window, which then stays.
+    if (!roadNames.isEmpty() || !openClass.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, embedded, roadNames, openClass] {
+            walkRoads(&window, embedded, QString(), roadNames, openClass);
+        });
     }
 
     const int rc = qapp.exec();

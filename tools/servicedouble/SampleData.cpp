@@ -1,5 +1,7 @@
 #include "servicedouble/SampleData.h"
 
+#include "servicedouble/SampleAreas.h"
+#include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
@@ -83,7 +85,7 @@ std::string toJson(const QJsonObject& o)
 }
 
 // A member request: answered with `reply` only for a signed-in member (see "sessions" below).
-void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply);
+void installMemberRequest(SampleWorld& world, const std::string& method, const std::string& path, Reply reply);
 
 QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
 {
@@ -154,14 +156,14 @@ QJsonArray memberArray()
 }
 
 // GET "/v5/Dating/MemberDatingJson": the day's proposals.
-void installDailyProposals(ServiceDouble& service)
+void installDailyProposals(SampleWorld& world)
 {
     QJsonObject o;
     o["Status"] = true;
     o["Message"] = "";
     o["csTelephone"] = "400-000-0000";
     o["dating"] = memberArray();
-    installMemberRequest(service, "GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
+    installMemberRequest(world, "GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
 }
 
 // GET "/v5/Dating/GetMYMMatch": members for guest browsing.
@@ -249,13 +251,14 @@ SampleMember ownMember(const SampleAccount& a)
 }
 
 // The reply of every sign-in that succeeds: "Status" 2 and the session fields.
-QJsonObject signInReply(long long memberId, const std::string& displayName, const std::string& mainPhoto)
+QJsonObject signInReply(long long memberId, const std::string& displayName, const std::string& mainPhoto,
+                        const std::string& token)
 {
     QJsonObject o;
     o["Status"] = 2;
     o["Message"] = "登录成功";
     o["MemberID"] = static_cast<qint64>(memberId);
-    o["rwaToken"] = q(sampleToken(memberId));
+    o["rwaToken"] = q(token);
     o["displayName"] = q(displayName);
     o["mainPhoto"] = q(mainPhoto);
     o["validateSatus"] = 1;
@@ -325,74 +328,68 @@ Reply refusal(const char* message)
 // it signed in. A request without them (or with another token) is refused with the
 // reply header "SecurityStatus" false.
 
-bool knownMember(const std::string& memberId)
+void installMemberRequest(SampleWorld& world, const std::string& method, const std::string& path, Reply reply)
 {
-    if (memberId == std::to_string(sampleAccount().memberId)) return true;
-    for (const SocialSample& s : kKnownSocial)
-        if (memberId == std::to_string(s.memberId)) return true;
-    return false;
+    world.onMember(method, path, [reply = std::move(reply)](const Request&, const SampleAccountRecord&) { return reply; });
 }
 
-bool carriesTokenOf(const Request& r, const std::string& memberId)
+// The members who can sign in from the start: the sample account and the known social accounts.
+void seedAccounts(SampleAccounts& accounts)
 {
-    return knownMember(memberId) && r.header("appToken") == sampleToken(std::stoll(memberId));
+    const SampleAccount& a = sampleAccount();
+    SampleAccountRecord own;
+    own.memberId = a.memberId;
+    own.phone = a.phone;
+    own.password = a.password;
+    own.displayName = a.displayName;
+    own.token = a.token;
+    own.mainPhoto = a.mainPhoto;
+    accounts.create(own);
+    for (const SocialSample& s : kKnownSocial) {
+        SampleAccountRecord social;
+        social.memberId = s.memberId;
+        social.displayName = s.displayName;
+        social.socialOpenId = s.openId;
+        accounts.create(social);
+    }
 }
 
-Reply withoutSession()
+QJsonObject signInReply(const SampleAccountRecord& a)
 {
-    QJsonObject o;
-    o["Status"] = false;
-    o["Message"] = QString::fromUtf8("登录已失效，请重新登录");
-    Reply r = Reply::json(toJson(o));
-    r.headers.emplace_back("SecurityStatus", "false");
-    return r;
-}
-
-void installMemberRequest(ServiceDouble& service, const std::string& method, const std::string& path, Reply reply)
-{
-    service.onHandler(method, path, [reply = std::move(reply)](const Request& r) {
-        return carriesTokenOf(r, r.header("appID")) ? reply : withoutSession();
-    });
+    return signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
 }
 
 // POST "/v5/Member/CheckLogin": a stored session of a known member with its token is still good.
-void installCheckLogin(ServiceDouble& service)
+void installCheckLogin(SampleWorld& world)
 {
-    service.onHandler("POST", "/v5/Member/CheckLogin", [](const Request& r) {
+    world.service().onHandler("POST", "/v5/Member/CheckLogin", [&world](const Request& r) {
         const std::string id = r.param("MemberID");
-        if (!carriesTokenOf(r, id)) return refusal("登录已失效，请重新登录");
-        const SampleAccount& a = sampleAccount();
-        if (id == std::to_string(a.memberId)) return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
-        for (const SocialSample& s : kKnownSocial)
-            if (id == std::to_string(s.memberId)) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
-        return refusal("登录已失效，请重新登录");
+        if (!world.accounts().tokenMatches(id, r.header("appToken"))) return refusal("登录已失效，请重新登录");
+        return Reply::json(toJson(signInReply(*world.accounts().byId(std::stoll(id)))));
     });
 }
 
-// POST "/v5/Member/Login": the sample account's phone number and password.
-void installPhoneLogin(ServiceDouble& service)
+// POST "/v5/Member/Login": a member's phone number and password.
+void installPhoneLogin(SampleWorld& world)
 {
-    service.onHandler("POST", "/v5/Member/Login", [](const Request& r) {
-        const SampleAccount& a = sampleAccount();
-        if (r.param("username") == a.phone && r.param("password") == a.password)
-            return Reply::json(toJson(signInReply(a.memberId, a.displayName, a.mainPhoto)));
+    world.service().onHandler("POST", "/v5/Member/Login", [&world](const Request& r) {
+        const std::optional<SampleAccountRecord> a = world.accounts().byPhone(r.param("username"));
+        if (a && !a->password.empty() && r.param("password") == a->password) return Reply::json(toJson(signInReply(*a)));
         return refusal("手机号或密码错误");
     });
 }
 
 // POST "/v5/Member/SocialLogin": known social accounts sign in, others are new.
-void installSocialLogin(ServiceDouble& service)
+void installSocialLogin(SampleWorld& world)
 {
-    service.onHandler("POST", "/v5/Member/SocialLogin", [](const Request& r) {
-        const std::string openId = r.param("OpenID");
-        for (const SocialSample& s : kKnownSocial)
-            if (openId == s.openId) return Reply::json(toJson(signInReply(s.memberId, s.displayName, "")));
+    world.service().onHandler("POST", "/v5/Member/SocialLogin", [&world](const Request& r) {
+        if (const auto a = world.accounts().bySocialOpenId(r.param("OpenID"))) return Reply::json(toJson(signInReply(*a)));
         return refusal("首次登录，请完善资料");
     });
 }
 
 // GET "/v5/Member/GetMemberDigitalAngleJson": the badge counts.
-void installBadgeCounts(ServiceDouble& service)
+void installBadgeCounts(SampleWorld& world)
 {
     QJsonObject c;
     c["profileSayGoodCount"] = "2";
@@ -412,13 +409,13 @@ void installBadgeCounts(ServiceDouble& service)
     c["validateStatus"] = "1";
     c["ActivityCount"] = "2";
     const std::string body = QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact).toStdString();
-    installMemberRequest(service, "GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json(body));
+    installMemberRequest(world, "GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json(body));
 }
 
 // POST "/v5/Member/RegisterDevice": the device registration for pushes.
-void installDeviceRegistration(ServiceDouble& service)
+void installDeviceRegistration(SampleWorld& world)
 {
-    installMemberRequest(service, "POST", "/v5/Member/RegisterDevice", Reply::json(R"({"Status":true,"Message":""})"));
+    installMemberRequest(world, "POST", "/v5/Member/RegisterDevice", Reply::json(R"({"Status":true,"Message":""})"));
 }
 
 } // namespace
@@ -518,19 +515,23 @@ const std::vector<std::string>& sampleKnownSocialOpenIds()
 
 std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
 
-void installSampleData(ServiceDouble& service, const std::string& imageRoot)
+void installSampleData(SampleWorld& world)
 {
-    installLaunchAdvertisement(service, samplePhotoPrefix(imageRoot));
-    servePicture(service, samplePhotoPrefix(imageRoot), sampleAccount().mainPhoto,
-                 [] { return drawSamplePhoto(ownMember(sampleAccount()), 1); });
-    installCheckLogin(service);
-    installPhoneLogin(service);
-    installSocialLogin(service);
-    installBadgeCounts(service);
-    installDeviceRegistration(service);
-    installPhotos(service, samplePhotoPrefix(imageRoot));
-    installDailyProposals(service);
+    ServiceDouble& service = world.service();
+    const std::string& prefix = world.photoPrefix();
+    seedAccounts(world.accounts());
+    installLaunchAdvertisement(service, prefix);
+    servePicture(service, prefix, sampleAccount().mainPhoto, [] { return drawSamplePhoto(ownMember(sampleAccount()), 1); });
+    installCheckLogin(world);
+    installPhoneLogin(world);
+    installSocialLogin(world);
+    installBadgeCounts(world);
+    installDeviceRegistration(world);
+    installPhotos(service, prefix);
+    installDailyProposals(world);
     installGuestBrowsing(service);
+    // The areas of the service, one file each (SampleAreas.h).
+    installSampleAreas(world);
 }
 
 } // namespace rwa::dbl

@@ -56,8 +56,11 @@ std::string samplePhotoPrefix(const std::string& imageRoot);
 // PNG bytes of photo k (1-based) of a member: a coloured gradient with the initial.
 std::string drawSamplePhoto(const SampleMember& member, int k);
 
-// Scripts the sample replies and photos on the double. Each reply lives in its
-// own function in SampleData.cpp; add new paths there.
-void installSampleData(ServiceDouble& service, const std::string& imageRoot);
+class SampleWorld;
+
+// Scripts the sample replies and photos on the world's double. The common paths
+// (sign-in, badges, photos) live in SampleData.cpp; each area of the service has
+// its own file, listed in SampleAreas.h.
+void installSampleData(SampleWorld& world);
 
 } // namespace rwa::dbl

@@ -2,6 +2,7 @@
 
 #include "servicedouble/HttpLib.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleWorld.h"
 
 #include <algorithm>
 #include <cctype>
@@ -347,6 +348,7 @@ ServiceDouble::ServiceDouble() : d(std::make_unique<Impl>()) {}
 ServiceDouble::~ServiceDouble()
 {
     stop();
+    d.reset(); // the handlers that point into the worlds
 }
 
 int ServiceDouble::start(int port)
@@ -519,8 +521,14 @@ void ServiceDouble::clearRequests()
 
 void ServiceDouble::loadSampleData(const std::string& imageRoot)
 {
-    installSampleData(*this, imageRoot);
+    auto world = std::make_unique<SampleWorld>(*this, imageRoot);
+    installSampleData(*world);
+    std::swap(m_world, world);
+    // An earlier world goes only once the server is stopped: its handlers may still run.
+    if (world) m_retiredWorlds.push_back(std::move(world));
 }
+
+SampleWorld* ServiceDouble::sampleWorld() const { return m_world.get(); }
 
 int ServiceDouble::unusedPort()
 {

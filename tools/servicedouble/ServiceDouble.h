@@ -13,6 +13,8 @@
 
 namespace rwa::dbl {
 
+class SampleWorld;
+
 // One scripted answer.
 struct Reply {
     int status = 200;
@@ -87,7 +89,10 @@ public:
     // Sample members and their photos for the demo. imageRoot is the URL prefix
     // clients put before photo paths; its path part (e.g. "/img") is where the
     // photos are served.
+    // Calling it again starts a new sample world.
     void loadSampleData(const std::string& imageRoot);
+    // The members and state of the sample data; null before loadSampleData().
+    SampleWorld* sampleWorld() const;
 
     // A loopback port with nothing listening on it.
     static int unusedPort();
@@ -95,6 +100,8 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    std::unique_ptr<SampleWorld> m_world;                     // the destructor drops d (the handlers) first
+    std::vector<std::unique_ptr<SampleWorld>> m_retiredWorlds; // earlier worlds whose handlers were replaced
 };
 
 } // namespace rwa::dbl

@@ -1,0 +1,186 @@
+#include "app/roads/DemoRoad.h"
+
+#include "app/AppDelegate.h"
+#include "app/RWAGuideViewController.h"
+#include "app/TabBarController.h"
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginViewController.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/views/Window.h"
+#include "servicedouble/SampleData.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <cstdio>
+
+namespace rwa {
+
+DemoRoad::DemoRoad(Window* window, dbl::ServiceDouble* service, QString shotsDir, QString roadName)
+    : m_window(window), m_service(service), m_shotsDir(std::move(shotsDir)), m_roadName(std::move(roadName))
+{
+}
+
+dbl::SampleWorld* DemoRoad::world() const { return m_service ? m_service->sampleWorld() : nullptr; }
+
+bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void DemoRoad::settle(int ms) { waitUntil([] { return false; }, ms); }
+
+void DemoRoad::tap(QWidget* view)
+{
+    QWidget* top = view->window();
+    const QPoint at = view->mapTo(top, view->rect().center());
+    QWidget* target = top->childAt(at);
+    if (!target) target = top;
+    const QPointF local = target->mapFrom(top, at);
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+bool DemoRoad::shoot(const QString& name)
+{
+    settle(300);
+    if (!offscreen()) {
+        settle(900); // a person watching can follow
+        return true;
+    }
+    const QString file = QStringLiteral("%1-%2-%3.png").arg(m_roadName).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(name);
+    const QString path = QDir(m_shotsDir).filePath(file);
+    if (!m_window->grab().save(path, "PNG")) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("  %s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
+
+bool DemoRoad::fail(const QString& what)
+{
+    std::fprintf(stderr, "the road \"%s\" stopped: %s\n", qPrintable(m_roadName), qPrintable(what));
+    return false;
+}
+
+ViewController* DemoRoad::topViewController() const
+{
+    ViewController* vc = m_window->rootViewController();
+    while (vc) {
+        if (ViewController* presented = vc->presentedViewController()) {
+            vc = presented;
+            continue;
+        }
+        if (auto* tabs = qobject_cast<TabBarControllerBase*>(vc)) {
+            ViewController* selected = tabs->selectedViewController();
+            if (!selected) return vc;
+            vc = selected;
+            continue;
+        }
+        if (auto* nav = qobject_cast<NavigationController*>(vc)) {
+            ViewController* topOfStack = nav->topViewController();
+            if (!topOfStack || topOfStack == vc) return vc;
+            vc = topOfStack;
+            continue;
+        }
+        return vc;
+    }
+    return nullptr;
+}
+
+GuideViewController* DemoRoad::toLanding(bool shootOnTheWay)
+{
+    auto landing = [this] { return qobject_cast<GuideViewController*>(m_window->rootViewController()); };
+    if (GuideViewController* g = landing(); g && !g->presentedViewController()) return g;
+    if (auto* guide = qobject_cast<RWAGuideViewController*>(AppDelegate::shared()->rwaguide());
+        guide && m_window->rootViewController() != landing()) {
+        waitUntil([guide] { return guide->advertisementShown(); }, 4000);
+        if (shootOnTheWay && !shoot(QStringLiteral("launch-advertisement"))) return nullptr;
+        if (guide->passView() && guide->passView()->isVisible()) tap(guide->passView());
+    }
+    if (!waitUntil([&] { return landing() != nullptr; }, 8000)) {
+        fail(QStringLiteral("the landing screen did not come"));
+        return nullptr;
+    }
+    // Anything presented over it (a login screen left open) goes.
+    GuideViewController* g = landing();
+    if (g->presentedViewController()) {
+        g->dismissViewControllerAnimated(false);
+        settle(300);
+    }
+    if (shootOnTheWay && !shoot(QStringLiteral("landing"))) return nullptr;
+    return g;
+}
+
+TabBarController* DemoRoad::toTabBar(bool shootOnTheWay)
+{
+    auto tabBar = [this] { return qobject_cast<TabBarController*>(m_window->rootViewController()); };
+    if (TabBarController* t = tabBar()) return t;
+    GuideViewController* guideScreen = toLanding(shootOnTheWay);
+    if (!guideScreen) return nullptr;
+    guideScreen->login()->click();
+    auto login = [guideScreen] { return qobject_cast<LoginViewController*>(guideScreen->presentedViewController()); };
+    if (!waitUntil([&] { return login() && login()->isOnScreen(); }, 4000)) {
+        fail(QStringLiteral("the login screen did not come"));
+        return nullptr;
+    }
+    settle(600);
+    LoginViewController* loginScreen = login();
+    const dbl::SampleAccount& account = dbl::sampleAccount();
+    loginScreen->nametext()->setText(QString::fromStdString(account.phone));
+    loginScreen->pwdtext()->setText(QString::fromStdString(account.password));
+    if (shootOnTheWay && !shoot(QStringLiteral("login"))) return nullptr;
+    loginScreen->logbutton()->click();
+    if (!waitUntil([&] { return tabBar() != nullptr; }, 8000)) {
+        fail(QStringLiteral("the tab bar did not come"));
+        return nullptr;
+    }
+    settle(1500); // badge counts and the first tab's content
+    if (shootOnTheWay && !shoot(QStringLiteral("tab-bar"))) return nullptr;
+    return tabBar();
+}
+
+bool openScreenForSampleMember(DemoRoad& road, const QString& className)
+{
+    if (!ScreenRegistry::knows(className))
+        return road.fail(QStringLiteral("no screen class \"%1\"; known: %2")
+                             .arg(className, ScreenRegistry::classNames().join(QStringLiteral(", "))));
+    TabBarController* tabs = road.toTabBar();
+    if (!tabs) return false;
+    // A tab root selects its tab.
+    const QList<ViewController*> roots = tabs->viewControllers();
+    for (int i = 0; i < roots.size(); ++i) {
+        ViewController* root = roots[i];
+        if (auto* nav = qobject_cast<NavigationController*>(root); nav && !nav->viewControllers().isEmpty())
+            root = nav->viewControllers().first();
+        if (root && QString::fromUtf8(root->metaObject()->className()).endsWith(className)) {
+            tabs->setSelectedIndex(i);
+            DemoRoad::settle(800);
+            return road.shoot(className);
+        }
+    }
+    ViewController* screen = ScreenRegistry::create(className);
+    auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    if (!screen || !nav) return road.fail(QStringLiteral("could not open %1").arg(className));
+    nav->pushViewController(screen, true);
+    DemoRoad::settle(1200);
+    return road.shoot(className);
+}
+
+} // namespace rwa

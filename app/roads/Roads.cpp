@@ -1,0 +1,32 @@
+// Every demo road, in order. A road's file defines its register function; add it here.
+#include "app/roads/DemoRoad.h"
+
+namespace rwa {
+
+void registerLoginRoads();
+
+namespace {
+
+QList<DemoRoadEntry>& roads()
+{
+    static QList<DemoRoadEntry> list;
+    return list;
+}
+
+void registerAll()
+{
+    registerLoginRoads();
+}
+
+} // namespace
+
+void addDemoRoad(DemoRoadEntry entry) { roads().append(std::move(entry)); }
+
+const QList<DemoRoadEntry>& demoRoads()
+{
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return roads();
+}
+
+} // namespace rwa
