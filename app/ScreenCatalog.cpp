@@ -5,6 +5,7 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "features/account/BarcodeViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -33,6 +34,7 @@ void registerAppScreens()
     registerScreenClass<GuideViewController>(QStringLiteral("GuideViewController"));
     registerScreenClass<ChooseUserViewController>(QStringLiteral("ChooseUserViewController"));
     registerScreenClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
+    registerScreenClass<BarcodeViewController>(QStringLiteral("BarcodeViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
