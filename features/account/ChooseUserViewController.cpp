@@ -46,7 +46,8 @@ void ChooseUserViewController::viewDidLoad()
     }
     QWidget* root = view();
     root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setStyleSheet(QStringLiteral("background: rgb(250, 250, 250);"));
+    root->setObjectName(QStringLiteral("chooseRoot"));
+    root->setStyleSheet(QStringLiteral("#chooseRoot { background: rgb(250, 250, 250); }"));
     const double W = reg::screenW();
     reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 60, W - 40, 30), 16,
                QColor(80, 80, 80), Qt::AlignCenter);

@@ -53,7 +53,8 @@ void ContentViewController::viewDidLoad()
     ViewController::viewDidLoad();
     QWidget* root = view();
     root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setStyleSheet(QStringLiteral("background: #f7aaa5;"));
+    root->setObjectName(QStringLiteral("registrationRoot"));
+    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
     const double W = reg::screenW(), H = reg::screenH();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 440));
     const double pw = W - 40;

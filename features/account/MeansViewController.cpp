@@ -94,7 +94,8 @@ void MeansViewController::viewDidLoad()
     setTitle(QStringLiteral("完善资料"));
     QWidget* root = view();
     root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setStyleSheet(QStringLiteral("background: rgb(250, 250, 250);"));
+    root->setObjectName(QStringLiteral("meansRoot"));
+    root->setStyleSheet(QStringLiteral("#meansRoot { background: rgb(250, 250, 250); }"));
     const double W = reg::screenW();
     auto* bg = new QWidget(root);
     bg->setObjectName(QStringLiteral("bgview"));

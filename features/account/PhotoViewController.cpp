@@ -52,7 +52,8 @@ void PhotoViewController::viewDidLoad()
     ViewController::viewDidLoad();
     QWidget* root = view();
     root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setStyleSheet(QStringLiteral("background: #f7aaa5;"));
+    root->setObjectName(QStringLiteral("registrationRoot"));
+    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
     const double W = reg::screenW();
     reg::label(root, QStringLiteral("titleLabel"), QStringLiteral("完善资料"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
                Qt::AlignCenter);

@@ -81,8 +81,9 @@ QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int rea
     if (panel == parent) p = QRectF(QPointF(0, 0), frameOf(panel).size());
     else if (panel && panel->parentWidget() == parent) p = frameOf(panel);
     else if (panel && parent->isAncestorOf(panel)) p = QRectF(panel->mapTo(parent, QPoint(0, 0)), frameOf(panel).size());
-    setFrame(row, QRectF(p.center().x() - w / 2, p.top(), w, h));
     const double side = H / 66.5;
+    // Dots placed below the row's own height still show (nothing clips them).
+    setFrame(row, QRectF(p.center().x() - w / 2, p.top(), w, std::max(h, dotY + side)));
     for (int i = 0; i < dots; ++i) {
         auto* dot = new QLabel(row);
         dot->setObjectName(i < reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
