@@ -9,6 +9,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/HUDView.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Scheduler.h"
@@ -105,8 +106,8 @@ void ContentViewController::upImage()
                                   [self](ActionSheet& s, int index) {
                                       if (!self) return;
                                       const QString title = s.buttonTitleAtIndex(index);
-                                      if (title == QLatin1String("照片图库")) self->pick(false);
-                                      else if (title == QLatin1String("拍照上传")) self->pick(true);
+                                      if (title == QStringLiteral("照片图库")) self->pick(false);
+                                      else if (title == QStringLiteral("拍照上传")) self->pick(true);
                                   });
     sheet->setObjectName(QStringLiteral("photoSourceSheet"));
     sheet->showInView(view());
@@ -180,7 +181,8 @@ void ContentViewController::pass() { logbuttonclick(); }
 void ContentViewController::next()
 {
     if (!m_isImage) return reg::toast(QStringLiteral("请选择头像"), 1.25);
-    HUDHelper::showMessage(QStringLiteral("照片上传中..."));
+    // The upload's own HUD is the one hidden (the client may lay an error HUD over it).
+    QPointer<HUDView> hud = HUDHelper::showMessage(QStringLiteral("照片上传中..."));
     m_nextBtn->setEnabled(false);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -192,8 +194,8 @@ void ContentViewController::next()
     // The API client's upload: session headers and cookie go along.
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/UploadMemberPhoto"), params, {{QStringLiteral("myPhoto"), jpeg}}, CKRequestTypePOST,
-        [self](const QVariant& reply) {
-            HUDHelper::hideHUD();
+        [self, hud](const QVariant& reply) {
+            if (hud) hud->hideAnimated(true);
             if (!self) return;
             const QVariantMap object = reply.toMap();
             if (isDictionary(reply) && readBool(object.value(QStringLiteral("Status")))) {
@@ -205,8 +207,8 @@ void ContentViewController::next()
             if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
         },
         {},
-        [self](const NetworkError&) {
-            HUDHelper::hideHUD();
+        [self, hud](const NetworkError&) {
+            if (hud) hud->hideAnimated(true);
             if (self) self->m_nextBtn->setEnabled(true);
         });
 }
