@@ -43,7 +43,7 @@ void BindViewController::viewDidLoad()
     hiderightItem();
     QWidget* root = view();
     const double W = reg::screenW();
-    QWidget* panel = reg::panel(root, QStringLiteral("bgview"), QRectF(15, 20, W - 30, 250));
+    QWidget* panel = reg::panel(root, QStringLiteral("bgview"), QRectF(15, 64 + 20, W - 30, 250));
     const double pw = W - 30;
     reg::label(panel, QStringLiteral("bindTip"), QStringLiteral("绑定已注册的手机号，以后可用手机号或第三方账号登录"),
                QRectF(15, 10, pw - 30, 40), 13, QColor(120, 120, 120));

@@ -49,11 +49,11 @@ void ChooseUserViewController::viewDidLoad()
     root->setObjectName(QStringLiteral("chooseRoot"));
     root->setStyleSheet(QStringLiteral("#chooseRoot { background: rgb(250, 250, 250); }"));
     const double W = reg::screenW();
-    reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 60, W - 40, 30), 16,
+    reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 94, W - 40, 30), 16,
                QColor(80, 80, 80), Qt::AlignCenter);
     const struct { const char* name; const char* title; const char* hint; int tag; double y; } choices[] = {
-        {"newUserButton", "我是新用户", "完善资料，创建新账号", 10111, 120},
-        {"oldUserButton", "我是老用户", "绑定已注册的手机号", 10112, 240},
+        {"newUserButton", "我是新用户", "完善资料，创建新账号", 10111, 144},
+        {"oldUserButton", "我是老用户", "绑定已注册的手机号", 10112, 264},
     };
     for (const auto& c : choices) {
         QPushButton* b = reg::actionButton(root, QString::fromLatin1(c.name), QString::fromUtf8(c.title), QRectF(40, c.y, W - 80, 50));

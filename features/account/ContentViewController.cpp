@@ -60,22 +60,22 @@ void ContentViewController::viewDidLoad()
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 440));
     const double pw = W - 40;
     reg::registrationStepDots(root, m_bgview, 8, 8, 25.5, 35, 10);
-    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("上传一张清晰的头像"), QRectF(20, 40, pw - 40, 30), 16,
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("上传一张清晰的头像"), QRectF(20, 60, pw - 40, 30), 16,
                Qt::black, Qt::AlignCenter);
     m_image = new QPushButton(glyphText(0xE6EB), m_bgview);
     m_image->setObjectName(QStringLiteral("image"));
     m_image->setFont(iconFont(120));
     m_image->setFocusPolicy(Qt::NoFocus);
     m_image->setStyleSheet(QStringLiteral("QPushButton { color: #bfbfbf; border: 1px solid rgb(226, 226, 226); background: white; }"));
-    setFrame(m_image, QRectF(pw / 2 - 90, 90, 180, 180));
+    setFrame(m_image, QRectF(pw / 2 - 90, 100, 180, 180));
     connect(m_image.data(), &QPushButton::clicked, this, &ContentViewController::upImage);
-    m_nextBtn = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("上传头像"), QRectF(20, 300, pw - 40, 44));
+    m_nextBtn = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("上传头像"), QRectF(20, 310, pw - 40, 44));
     connect(m_nextBtn.data(), &QPushButton::clicked, this, &ContentViewController::next);
     m_pass = new QPushButton(QStringLiteral("跳过"), m_bgview);
     m_pass->setObjectName(QStringLiteral("passBtn"));
     m_pass->setFocusPolicy(Qt::NoFocus);
     m_pass->setStyleSheet(QStringLiteral("QPushButton { color: #999999; border: none; background: transparent; }"));
-    setFrame(m_pass, QRectF(20, 360, pw - 40, 36));
+    setFrame(m_pass, QRectF(20, 370, pw - 40, 36));
     connect(m_pass.data(), &QPushButton::clicked, this, &ContentViewController::pass);
     Q_UNUSED(H);
 }

@@ -24,6 +24,8 @@ namespace {
 const QString kDatePlaceholder = QStringLiteral("请选择你的出生日期");
 const QString kPlacePlaceholder = QStringLiteral("不限 ");
 const QString kIncomePlaceholder = QStringLiteral("请选择你的收入");
+// The content starts under the navigation bar.
+constexpr double kTop = 64;
 const QString kAgePlaceholder = QStringLiteral("请选择你的择偶对象的年龄");
 
 void setColour(QWidget* w, const QColor& c)
@@ -101,7 +103,7 @@ void MeansViewController::viewDidLoad()
     bg->setObjectName(QStringLiteral("bgview"));
     bg->setAttribute(Qt::WA_StyledBackground, true);
     bg->setStyleSheet(QStringLiteral("#bgview { background: white; }"));
-    setFrame(bg, QRectF(0, 10, W, 100));
+    setFrame(bg, QRectF(0, kTop + 10, W, 100));
     m_username = reg::field(bg, QStringLiteral("username"), 0, QStringLiteral("请输入用户名"), QRectF(15, 0, W - 30, 50));
     m_username->setText(describe(AppState::shared()->dataLoatDict.value(QStringLiteral("UserName"))));
     m_man = new QPushButton(QStringLiteral("%1 男").arg(glyphText(0xE72D)), bg);
@@ -110,7 +112,9 @@ void MeansViewController::viewDidLoad()
     m_woman->setObjectName(QStringLiteral("woman"));
     setTag(m_man, kManTag);
     setTag(m_woman, kWomanTag);
+    // The glyph from the icon font, the text from the system font.
     QFont sexFont = iconFont(17);
+    sexFont.setFamilies({systemFontOfSize(17).family(), sexFont.family()});
     for (QPushButton* b : {m_man.data(), m_woman.data()}) {
         b->setFont(sexFont);
         b->setFocusPolicy(Qt::NoFocus);
@@ -120,16 +124,16 @@ void MeansViewController::viewDidLoad()
     setFrame(m_man, QRectF(15, 52, (W - 30) / 2, 44));
     setFrame(m_woman, QRectF(15 + (W - 30) / 2, 52, (W - 30) / 2, 44));
 
-    row(root, 1, 120, 0xE72F, kDatePlaceholder, m_deteLabel);
-    row(root, 2, 171, 0xE72C, kPlacePlaceholder, m_dressLabel);
-    row(root, 3, 222, 0xE730, kIncomePlaceholder, m_incomeLabel);
-    row(root, 4, 273, 0xE731, kAgePlaceholder, m_ageLabel);
+    row(root, 1, kTop + 120, 0xE72F, kDatePlaceholder, m_deteLabel);
+    row(root, 2, kTop + 171, 0xE72C, kPlacePlaceholder, m_dressLabel);
+    row(root, 3, kTop + 222, 0xE730, kIncomePlaceholder, m_incomeLabel);
+    row(root, 4, kTop + 273, 0xE731, kAgePlaceholder, m_ageLabel);
 
     auto* scanRow = new QWidget(root);
     scanRow->setObjectName(QStringLiteral("scanRow"));
     scanRow->setAttribute(Qt::WA_StyledBackground, true);
     scanRow->setStyleSheet(QStringLiteral("#scanRow { background: white; }"));
-    setFrame(scanRow, QRectF(0, 334, W, 50));
+    setFrame(scanRow, QRectF(0, kTop + 334, W, 50));
     auto* scanIcon = new QLabel(glyphText(0xE734), scanRow);
     scanIcon->setObjectName(QStringLiteral("scanIcon"));
     scanIcon->setFont(iconFont(20));
@@ -144,7 +148,7 @@ void MeansViewController::viewDidLoad()
     setFrame(m_scanBtn, QRectF(W - 50, 5, 40, 40));
     connect(m_scanBtn.data(), &QPushButton::clicked, this, &MeansViewController::scan);
 
-    m_nextBtn = reg::actionButton(root, QStringLiteral("nextBtn"), QStringLiteral("完成"), QRectF(20, 414, W - 40, 44));
+    m_nextBtn = reg::actionButton(root, QStringLiteral("nextBtn"), QStringLiteral("完成"), QRectF(20, kTop + 414, W - 40, 44));
     connect(m_nextBtn.data(), &QPushButton::clicked, this, &MeansViewController::next);
     setMainButton(m_nextBtn);
 

@@ -83,7 +83,8 @@ QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int rea
     else if (panel && parent->isAncestorOf(panel)) p = QRectF(panel->mapTo(parent, QPoint(0, 0)), frameOf(panel).size());
     const double side = H / 66.5;
     // Dots placed below the row's own height still show (nothing clips them).
-    setFrame(row, QRectF(p.center().x() - w / 2, p.top(), w, std::max(h, dotY + side)));
+    const double width = std::max(w, (dots - 1) * H / spacingDivisor + side);
+    setFrame(row, QRectF(p.center().x() - w / 2, p.top(), width, std::max(h, dotY + side)));
     for (int i = 0; i < dots; ++i) {
         auto* dot = new QLabel(row);
         dot->setObjectName(i < reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
