@@ -284,3 +284,21 @@ TEST_F(RegistrationStepsTest, TheAgreementOpensOnThePrimaryBaseAndClosesItself)
         processEvents(5);
     }
 }
+
+TEST_F(RegistrationStepsTest, TheAvatarGoesToThePrimaryBaseWhileTheClientUsesTheBackup)
+{
+    auto* step = show<ContentViewController>();
+    QImage photo(120, 120, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    step->didFinishPickingImage(photo);
+    clock.flush();
+    for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) e->finish();
+    for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->finish();
+    clock.flush();
+    ASSERT_TRUE(step->isImage());
+    CKHttpCommunicate::sharedInstance().switchToBackupHost();
+    step->next();
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kUpload).empty(); }));
+    EXPECT_TRUE(backup.requestsTo(kUpload).empty());
+    EXPECT_EQ(primary.requestsTo(kUpload)[0].header("appToken"), member.token);
+}

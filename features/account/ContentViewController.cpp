@@ -42,7 +42,7 @@ public:
 };
 } // namespace
 
-ContentViewController::ContentViewController(QObject* parent) : ViewController(parent)
+ContentViewController::ContentViewController(QObject* parent) : RegistrationStep(QString(), parent)
 {
     setTitle(QStringLiteral("上传头像"));
 }
@@ -51,11 +51,8 @@ ContentViewController::~ContentViewController() = default;
 
 void ContentViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QString());
     const double W = reg::screenW(), H = reg::screenH();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 440));
     const double pw = W - 40;
@@ -82,21 +79,11 @@ void ContentViewController::viewDidLoad()
 
 void ContentViewController::viewWillAppear(bool animated)
 {
-    ViewController::viewWillAppear(animated);
+    RegistrationStep::viewWillAppear(animated);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
-void ContentViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
 
-void ContentViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
-}
 
 void ContentViewController::upImage()
 {
@@ -191,9 +178,9 @@ void ContentViewController::next()
     const QVariantMap params{{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
                              {QStringLiteral("dataType"), QStringLiteral("main")}};
     QPointer<ContentViewController> self(this);
-    // The API client's upload: session headers and cookie go along.
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/UploadMemberPhoto"), params, {{QStringLiteral("myPhoto"), jpeg}}, CKRequestTypePOST,
+    // The API client's upload (session headers and cookie go along), to the primary base.
+    CKHttpCommunicate::createPrimaryBaseUpload(
+        QStringLiteral("/Personal/UploadMemberPhoto"), params, {{QStringLiteral("myPhoto"), jpeg}},
         [self, hud](const QVariant& reply) {
             if (hud) hud->hideAnimated(true);
             if (!self) return;
@@ -206,7 +193,6 @@ void ContentViewController::next()
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
         },
-        {},
         [self, hud](const NetworkError&) {
             if (hud) hud->hideAnimated(true);
             if (self) self->m_nextBtn->setEnabled(true);

@@ -3,7 +3,7 @@
 // the photo editor, uploaded as the main photo; then the sign-in that ends the
 // registration. "跳过" signs in without a photo.
 #include "platform/kits/PhotoEditKit.h"
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 
 #include <QImage>
 #include <QPointer>
@@ -11,7 +11,7 @@
 
 namespace rwa {
 
-class ContentViewController : public ViewController, public PhotoEditorReceiver {
+class ContentViewController : public RegistrationStep, public PhotoEditorReceiver {
     Q_OBJECT
 public:
     explicit ContentViewController(QObject* parent = nullptr);
@@ -41,8 +41,6 @@ public slots:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void pick(bool camera);

@@ -10,7 +10,7 @@
 
 namespace rwa {
 
-EmailViewController::EmailViewController(QObject* parent) : ViewController(parent)
+EmailViewController::EmailViewController(QObject* parent) : RegistrationStep(QString(), parent)
 {
     setTitle(QStringLiteral("联系方式"));
 }
@@ -27,14 +27,9 @@ bool EmailViewController::validateWeiXin(const QString& text) { return text.size
 
 void EmailViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QStringLiteral("联系方式"));
     const double W = reg::screenW();
-    reg::label(root, QStringLiteral("titleLabel"), QStringLiteral("联系方式"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
-               Qt::AlignCenter);
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 35 + 60, W - 40, 300));
     const double pw = W - 40;
     reg::registrationStepDots(m_bgview, m_bgview, 6, 2);
@@ -48,17 +43,7 @@ void EmailViewController::viewDidLoad()
     reg::followKeyboard(this, m_bgview, 300 + 35, 300, 95);
 }
 
-void EmailViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
 
-void EmailViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
-}
 
 void EmailViewController::next()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The contact-id step: a QQ number, a WeChat id or both, handed to a new step 2.
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -8,7 +8,7 @@
 
 namespace rwa {
 
-class EmailViewController : public ViewController {
+class EmailViewController : public RegistrationStep {
     Q_OBJECT
 public:
     explicit EmailViewController(QObject* parent = nullptr);
@@ -27,8 +27,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     QPointer<QWidget> m_bgview;

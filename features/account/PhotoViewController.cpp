@@ -29,7 +29,7 @@ namespace {
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 } // namespace
 
-PhotoViewController::PhotoViewController(QObject* parent) : ViewController(parent)
+PhotoViewController::PhotoViewController(QObject* parent) : RegistrationStep(QStringLiteral("注册界面2"), parent)
 {
     setTitle(QStringLiteral("注册"));
 }
@@ -49,14 +49,9 @@ int PhotoViewController::stringConvertToInt(const QString& text)
 
 void PhotoViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QStringLiteral("完善资料"));
     const double W = reg::screenW();
-    reg::label(root, QStringLiteral("titleLabel"), QStringLiteral("完善资料"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
-               Qt::AlignCenter);
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 520));
     const double pw = W - 40;
     m_userText = reg::field(m_bgview, QStringLiteral("userText"), 100, QStringLiteral("请输入用户名"), QRectF(20, 40, pw - 40, 44));
@@ -103,21 +98,11 @@ void PhotoViewController::viewDidLoad()
 
 void PhotoViewController::viewWillAppear(bool animated)
 {
-    ViewController::viewWillAppear(animated);
+    RegistrationStep::viewWillAppear(animated);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
-void PhotoViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(QStringLiteral("注册界面2"));
-}
 
-void PhotoViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(QStringLiteral("注册界面2"));
-}
 
 void PhotoViewController::getDateDataSource()
 {
@@ -175,7 +160,7 @@ bool PhotoViewController::eventFilter(QObject* watched, QEvent* event)
         auto* im = static_cast<QInputMethodEvent*>(event);
         if (!im->commitString().isEmpty() && !shouldChangeName(im->commitString())) return true;
     }
-    return ViewController::eventFilter(watched, event);
+    return RegistrationStep::eventFilter(watched, event);
 }
 
 void PhotoViewController::paintSex(QPushButton* b, bool chosen)

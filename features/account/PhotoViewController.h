@@ -3,7 +3,7 @@
 // code (typed or read from a QR code). It creates the account with the number and
 // password that step 1 holds, keeps the new member id and token and presents the
 // option pages.
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 #include "foundation/ui/PickerView.h"
 
 #include <QLineEdit>
@@ -15,7 +15,7 @@ namespace rwa {
 
 
 
-class PhotoViewController : public ViewController {
+class PhotoViewController : public RegistrationStep {
     Q_OBJECT
 public:
     static constexpr int kManTag = 201;
@@ -56,8 +56,6 @@ public slots:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -18,7 +18,7 @@
 
 namespace rwa {
 
-PresentViewController::PresentViewController(QObject* parent) : ViewController(parent)
+PresentViewController::PresentViewController(QObject* parent) : RegistrationStep(QString(), parent)
 {
     setTitle(QStringLiteral("自我介绍"));
 }
@@ -27,14 +27,9 @@ PresentViewController::~PresentViewController() { NotificationCenter::defaultCen
 
 void PresentViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QStringLiteral("自我介绍"));
     const double W = reg::screenW();
-    reg::label(root, QStringLiteral("titleLabel"), QStringLiteral("自我介绍"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
-               Qt::AlignCenter);
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 31 + 60, W - 40, 360));
     const double pw = W - 40;
     reg::registrationStepDots(m_bgview, m_bgview, 11, 10, 37.5, 0, 10);
@@ -68,20 +63,10 @@ bool PresentViewController::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ViewController::eventFilter(watched, event);
+    return RegistrationStep::eventFilter(watched, event);
 }
 
-void PresentViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
 
-void PresentViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
-}
 
 void PresentViewController::next()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The introduction step: a self-introduction saved for the member, then the
 // contact-id step.
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -9,7 +9,7 @@
 
 namespace rwa {
 
-class PresentViewController : public ViewController {
+class PresentViewController : public RegistrationStep {
     Q_OBJECT
 public:
     explicit PresentViewController(QObject* parent = nullptr);
@@ -23,8 +23,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

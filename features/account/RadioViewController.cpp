@@ -36,7 +36,7 @@ QString incomeValue(QString v)
 }
 } // namespace
 
-RadioViewController::RadioViewController(QObject* parent) : ViewController(parent)
+RadioViewController::RadioViewController(QObject* parent) : RegistrationStep(QStringLiteral("注册界面3"), parent)
 {
     setTitle(QStringLiteral("注册"));
 }
@@ -45,11 +45,8 @@ RadioViewController::~RadioViewController() = default;
 
 void RadioViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QString());
     const double W = reg::screenW(), H = reg::screenH();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, H - 131));
     const double pw = W - 40;
@@ -99,17 +96,7 @@ void RadioViewController::viewDidLoad()
     m_ageView->reloadAllComponents();
 }
 
-void RadioViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(QStringLiteral("注册界面3"));
-}
 
-void RadioViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(QStringLiteral("注册界面3"));
-}
 
 void RadioViewController::createPage(int count)
 {

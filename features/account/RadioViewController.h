@@ -5,7 +5,7 @@
 // button; then the sign-in that makes the tab bar the root.
 #include "foundation/models/HobbyModel.h"
 #include "platform/views/TableView.h"
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 #include "foundation/ui/PickerView.h"
 
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace rwa {
 
 
 
-class RadioViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class RadioViewController : public RegistrationStep, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit RadioViewController(QObject* parent = nullptr);
@@ -56,8 +56,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void showFailure(bool on);

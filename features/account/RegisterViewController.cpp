@@ -28,7 +28,7 @@ void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral(
 constexpr double kToastDivisor = 1.35;
 } // namespace
 
-RegisterViewController::RegisterViewController(QObject* parent) : ViewController(parent)
+RegisterViewController::RegisterViewController(QObject* parent) : RegistrationStep(QStringLiteral("注册界面1"), parent)
 {
     setTitle(QStringLiteral("注册"));
 }
@@ -49,15 +49,12 @@ bool RegisterViewController::checkCaptcha(const QString& text)
 
 void RegisterViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
-    root->setAttribute(Qt::WA_StyledBackground, true);
-    root->setObjectName(QStringLiteral("registrationRoot"));
-    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    RegistrationStep::viewDidLoad();
+    QWidget* root = buildPinkPage(QStringLiteral("注册"));
+    // The nib's label: the heading.
+    if (QWidget* heading = root->findChild<QWidget*>(QStringLiteral("titleLabel"))) heading->setObjectName(QStringLiteral("title1"));
     const double W = reg::screenW();
 
-    reg::label(root, QStringLiteral("title1"), QStringLiteral("注册"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
-               Qt::AlignCenter);
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 31 + 60, W - 40, 330));
     const double pw = W - 40;
     m_text1 = reg::field(m_bgview, QStringLiteral("text1"), 10, QStringLiteral("请输入手机号码"), QRectF(20, 40, pw - 40, 44));
@@ -115,17 +112,7 @@ void RegisterViewController::createPage()
     connect(m_gouxuanBtn.data(), &QPushButton::toggled, this, paint);
 }
 
-void RegisterViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(QStringLiteral("注册界面1"));
-}
 
-void RegisterViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(QStringLiteral("注册界面1"));
-}
 
 void RegisterViewController::back1() { dismissViewControllerAnimated(false); }
 

@@ -2,7 +2,7 @@
 // Registration step 1: phone number, SMS code and password, with the member
 // agreement ticked. Created by class name and presented modally by the landing
 // screen and by guest browsing. The number and password go on to step 2 in memory.
-#include "platform/views/ViewController.h"
+#include "features/account/RegistrationStep.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -10,7 +10,7 @@
 
 namespace rwa {
 
-class RegisterViewController : public ViewController {
+class RegisterViewController : public RegistrationStep {
     Q_OBJECT
 public:
     static constexpr int kCodeTag = 200;
@@ -42,8 +42,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void createPage();
