@@ -3,7 +3,9 @@
 // and the square crop of the photo editor; delays on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/kits/CameraDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
+#include "platform/kits/NotificationPermissionKit.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Window.h"
@@ -242,4 +245,42 @@ TEST(PhotoEditorCrop, TakesTheCentredSquareAndFinishesWithIt)
         EXPECT_LT(corner.blue(), 60);
         EXPECT_GT(centre.red(), 200);
     }
+}
+
+TEST(NotificationSettingsPage, ItsSwitchesShowAndWriteTheRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("notifications.ini"));
+    LocalNotificationPermissionKit kit(path);
+    kit.openSettings();
+    QPointer<QWidget> page = kit.settingsPage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    const struct { const char* key; NotificationPermissionKit::Type type; } switches[] = {
+        {"alert", NotificationPermissionKit::Alert}, {"badge", NotificationPermissionKit::Badge},
+        {"sound", NotificationPermissionKit::Sound}};
+    for (const auto& s : switches) {
+        auto* box = page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)));
+        ASSERT_TRUE(box) << s.key;
+        EXPECT_TRUE(box->isChecked()); // no record yet: every way is on
+    }
+    // Turning the ways off one by one, as the member would.
+    NotificationPermissionKit::Types expected = kit.allowedTypes();
+    for (const auto& s : switches) {
+        page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)))->click();
+        expected &= ~NotificationPermissionKit::Types(s.type);
+        EXPECT_EQ(kit.allowedTypes(), expected) << s.key;
+    }
+    EXPECT_FALSE(kit.isAllowed());
+    // A second visit shows what the record holds.
+    kit.setAllowed(NotificationPermissionKit::Sound, true);
+    kit.openSettings();
+    EXPECT_EQ(kit.settingsPage(), page.data());
+    EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_sound"))->isChecked());
+    EXPECT_FALSE(page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_alert"))->isChecked());
+    page->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(kit.settingsPage(), nullptr);
 }

@@ -106,6 +106,7 @@ protected:
 TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
 {
     const QString phone = QStringLiteral("15912345678");
+    kits().stats.clear();
     RegisterViewController* step1 = step1WithCode(phone);
     {
         const auto sent = primary.requestsTo(kSendCode);
@@ -201,6 +202,10 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     EXPECT_EQ(formOf(login, "loginMethod"), QStringLiteral("1"));
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("displayName")), QStringLiteral("小红"));
+    EXPECT_FALSE(AppState::shared()->changebtn);
+    EXPECT_EQ(kits().stats.eventLabels(),
+              (QStringList{QStringLiteral("Onclick 获取验证码成功"), QStringLiteral("Onclick 第一注册界面下一步成功"),
+                           QStringLiteral("Onclick 第二注册界面下一步成功"), QStringLiteral("Onclick 注册界面登录成功")}));
 }
 
 TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)

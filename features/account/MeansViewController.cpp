@@ -112,9 +112,9 @@ void MeansViewController::viewDidLoad()
     m_woman->setObjectName(QStringLiteral("woman"));
     setTag(m_man, kManTag);
     setTag(m_woman, kWomanTag);
-    // The glyph from the icon font, the text from the system font.
-    QFont sexFont = iconFont(17);
-    sexFont.setFamilies({systemFontOfSize(17).family(), sexFont.family()});
+    // The text in the system font; the glyph falls back to the icon font.
+    QFont sexFont = systemFontOfSize(17);
+    sexFont.setFamilies({sexFont.family(), iconFont(17).family()});
     for (QPushButton* b : {m_man.data(), m_woman.data()}) {
         b->setFont(sexFont);
         b->setFocusPolicy(Qt::NoFocus);
