@@ -56,6 +56,7 @@ void PhotoViewController::viewDidLoad()
     const double pw = W - 40;
     m_userText = reg::field(m_bgview, QStringLiteral("userText"), 100, QStringLiteral("请输入用户名"), QRectF(20, 40, pw - 40, 44));
     m_userText->installEventFilter(this);
+    m_filtered = m_userText;
     m_man = reg::actionButton(m_bgview, QStringLiteral("manbutton"), QStringLiteral("男"), QRectF(20, 100, (pw - 60) / 2, 36));
     m_woman = reg::actionButton(m_bgview, QStringLiteral("womanbutton"), QStringLiteral("女"),
                                 QRectF(40 + (pw - 60) / 2, 100, (pw - 60) / 2, 36));
@@ -148,7 +149,7 @@ bool PhotoViewController::shouldChangeName(const QString& replacement)
 
 bool PhotoViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_userText && event->type() == QEvent::KeyPress) {
+    if (watched == m_filtered && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             m_userText->clearFocus();
@@ -156,7 +157,7 @@ bool PhotoViewController::eventFilter(QObject* watched, QEvent* event)
         }
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !shouldChangeName(text)) return true;
-    } else if (watched == m_userText && event->type() == QEvent::InputMethod) {
+    } else if (watched == m_filtered && event->type() == QEvent::InputMethod) {
         auto* im = static_cast<QInputMethodEvent*>(event);
         if (!im->commitString().isEmpty() && !shouldChangeName(im->commitString())) return true;
     }

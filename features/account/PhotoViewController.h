@@ -63,6 +63,8 @@ private:
     void paintSex(QPushButton* button, bool chosen);
 
     QPointer<QWidget> m_bgview;
+    // The field whose events the screen watches (compared as an object only: it may be going).
+    QObject* m_filtered = nullptr;
     QPointer<QLineEdit> m_userText, m_scanField;
     QPointer<QPushButton> m_nextBtn, m_man, m_woman, m_scanBtn, m_current;
     QPointer<PickerView> m_datePicker;

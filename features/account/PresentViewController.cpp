@@ -48,6 +48,7 @@ void PresentViewController::viewDidLoad()
     m_textview->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgb(226, 226, 226); background: white; color: black; }"));
     setFrame(m_textview, QRectF(20, 76, pw - 40, 180));
     m_textview->installEventFilter(this);
+    m_filtered = m_textview;
     m_next = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("下一步"), QRectF(20, 280, pw - 40, 44));
     connect(m_next.data(), &QPushButton::clicked, this, &PresentViewController::next);
     reg::followKeyboard(this, m_bgview, 76 + 180, 76 + 180, 91);
@@ -56,7 +57,7 @@ void PresentViewController::viewDidLoad()
 bool PresentViewController::eventFilter(QObject* watched, QEvent* event)
 {
     // Return closes the keyboard and adds no line break.
-    if (watched == m_textview && event->type() == QEvent::KeyPress) {
+    if (watched == m_filtered && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_textview->clearFocus();

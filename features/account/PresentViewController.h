@@ -27,6 +27,8 @@ protected:
 
 private:
     QPointer<QWidget> m_bgview;
+    // The field whose events the screen watches (compared as an object only: it may be going).
+    QObject* m_filtered = nullptr;
     QPointer<QPlainTextEdit> m_textview;
     QPointer<QPushButton> m_next;
 };
