@@ -5,6 +5,15 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "features/account/BarcodeViewController.h"
+#include "features/account/MeansViewController.h"
+#include "features/account/BindViewController.h"
+#include "features/account/PhotoViewController.h"
+#include "features/account/RadioViewController.h"
+#include "features/account/PresentViewController.h"
+#include "features/account/EmailViewController.h"
+#include "features/account/ContentViewController.h"
+#include "features/profile/ASViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -33,6 +42,15 @@ void registerAppScreens()
     registerScreenClass<GuideViewController>(QStringLiteral("GuideViewController"));
     registerScreenClass<ChooseUserViewController>(QStringLiteral("ChooseUserViewController"));
     registerScreenClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
+    registerScreenClass<BarcodeViewController>(QStringLiteral("BarcodeViewController"));
+    registerScreenClass<MeansViewController>(QStringLiteral("MeansViewController"));
+    registerScreenClass<BindViewController>(QStringLiteral("BindViewController"));
+    registerScreenClass<PhotoViewController>(QStringLiteral("PhotoViewController"));
+    registerScreenClass<RadioViewController>(QStringLiteral("RadioViewController"));
+    registerScreenClass<PresentViewController>(QStringLiteral("PresentViewController"));
+    registerScreenClass<EmailViewController>(QStringLiteral("EmailViewController"));
+    registerScreenClass<ContentViewController>(QStringLiteral("ContentViewController"));
+    registerScreenClass<ASViewController>(QStringLiteral("ASViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));

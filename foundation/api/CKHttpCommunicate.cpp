@@ -309,6 +309,7 @@ struct CKHttpCommunicate::Call {
     QPointer<QWidget> view;
     quint64 session = 0; // the member's session the call was sent in
     bool upload = false;
+    bool primaryBase = false; // sent to the primary base whatever the current host
     QMap<QString, QByteArray> files;
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 
@@ -380,6 +381,24 @@ void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& pa
 {
     sharedInstance().createUnloginedRequest(path, params, exParam, method, std::move(success), std::move(failure),
                                             std::move(uploadFileProgress));
+}
+
+void CKHttpCommunicate::createPrimaryBaseUpload(const QString& path, const QVariantMap& params,
+                                                const QMap<QString, QByteArray>& exParam, SuccessFn success,
+                                                FailureFn failure)
+{
+    CKHttpCommunicate& client = sharedInstance();
+    auto call = std::make_shared<Call>();
+    call->path = path;
+    call->params = params;
+    call->method = CKRequestTypePOST;
+    call->success = std::move(success);
+    call->failure = std::move(failure);
+    call->upload = true;
+    call->primaryBase = true;
+    call->files = exParam;
+    call->session = client.m_session;
+    client.send(call);
 }
 
 void CKHttpCommunicate::createDownloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
@@ -592,7 +611,7 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
     if (!call->upload && call->view) loding(call->view);
 
     const QString method = getStringForRequestType(call->method);
-    QUrl url(_str + call->path);
+    QUrl url((call->primaryBase ? ServiceConfig::primaryBase() : _str) + call->path);
     restoreSessionCookie();
 
     QNetworkAccessManager* net = m_manager->network();

@@ -133,6 +133,10 @@ public:
     // per entry of `exParam` (part name -> JPEG data). No overlay.
     static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
                               int method, SuccessFn success, ProgressFn uploadFileProgress, FailureFn failure);
+    // The same upload (POST), always sent to the primary base, whichever host the
+    // client works on now; the session headers and cookie go along.
+    static void createPrimaryBaseUpload(const QString& path, const QVariantMap& params,
+                                        const QMap<QString, QByteArray>& exParam, SuccessFn success, FailureFn failure);
     // Downloads the file at the full URL `urlString` (not under the base URL). The
     // destination callback names the file the download is saved to (empty: nothing is
     // kept); the completion gets that path, or the error. Empty URL text: nothing happens.

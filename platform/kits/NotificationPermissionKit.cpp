@@ -3,10 +3,13 @@
 #include "platform/core/AppPaths.h"
 #include "platform/kits/KitSlot.h"
 
-#include <QDesktopServices>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QUrl>
 
 namespace rwa {
@@ -15,11 +18,12 @@ namespace {
 struct Switch {
     NotificationPermissionKit::Type type;
     const char* key;
+    const char* title;
 };
 const Switch kSwitches[] = {
-    {NotificationPermissionKit::Alert, "alert"},
-    {NotificationPermissionKit::Badge, "badge"},
-    {NotificationPermissionKit::Sound, "sound"},
+    {NotificationPermissionKit::Alert, "alert", "横幅和提醒"},
+    {NotificationPermissionKit::Badge, "badge", "应用图标标记"},
+    {NotificationPermissionKit::Sound, "sound", "声音"},
 };
 
 // Only the two written forms count; anything else keeps the switch on.
@@ -67,14 +71,33 @@ bool LocalNotificationPermissionKit::setAllowed(Type type, bool allowed)
 
 void LocalNotificationPermissionKit::openSettings()
 {
-    const QString path = recordPath();
-    if (!QFileInfo::exists(path)) {
-        // Written out in full, so the member sees every switch there is.
-        QSettings record(path, QSettings::IniFormat);
-        for (const Switch& s : kSwitches) record.setValue(QLatin1String(s.key), readSwitch(record, s.key) ? "true" : "false");
-        record.sync();
+    // The settings page: one switch per way, written to the record as it is flipped.
+    if (!m_page) {
+        auto* page = new QWidget();
+        page->setObjectName(QStringLiteral("notificationSettingsPage"));
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->setWindowTitle(QStringLiteral("通知"));
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(new QLabel(QStringLiteral("允许“珂维约会”发送通知的方式"), page));
+        for (const Switch& s : kSwitches) {
+            auto* box = new QCheckBox(QString::fromUtf8(s.title), page);
+            box->setObjectName(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)));
+            const Type type = s.type;
+            QObject::connect(box, &QCheckBox::toggled, this, [this, type](bool on) { setAllowed(type, on); });
+            column->addWidget(box);
+        }
+        column->addStretch(1);
+        page->resize(300, 200);
+        m_page = page;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const Types allowed = allowedTypes();
+    for (const Switch& s : kSwitches)
+        if (auto* box = m_page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)))) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(allowed.testFlag(s.type));
+        }
+    m_page->show();
+    m_page->raise();
 }
 
 } // namespace rwa

@@ -2,13 +2,16 @@
 // Whether the member lets the app show notifications, and in which ways (banners and
 // alerts, the icon badge, sounds), and the way to the place where the member changes it.
 //
-// Local form: a small record of switches kept with the app's data
+// Local form: a settings page with one switch per way ("横幅和提醒", "应用图标标记",
+// "声音"), written as it is flipped to a small record of switches kept with the app's data
 // ("<data dir>/notifications.ini": "alert", "badge" and "sound", each "true" or
 // "false"; a missing or unreadable switch counts as on). It is read on every query,
 // so a change made while the app runs is seen. Tests install
 // NotificationPermissionKitDriver and script the answer.
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 namespace rwa {
@@ -41,9 +44,12 @@ public:
     // Turns one way on or off in the record.
     bool setAllowed(Type type, bool allowed);
     QString recordPath() const;
+    // The settings page openSettings() shows (null before, or once closed).
+    QWidget* settingsPage() const { return m_page; }
 
 private:
     QString m_recordPath;
+    QPointer<QWidget> m_page;
 };
 
 } // namespace rwa

@@ -1,0 +1,25 @@
+#pragma once
+// The base of the registration's pink step screens: the page background and heading,
+// and the usage-statistics page view of the step while it is on screen.
+#include "platform/views/ViewController.h"
+
+namespace rwa {
+
+class RegistrationStep : public ViewController {
+    Q_OBJECT
+public:
+    // `pageName` empty: the page view is named by the screen's title.
+    explicit RegistrationStep(const QString& pageName = QString(), QObject* parent = nullptr);
+
+protected:
+    // The pink page with `heading` in white at its top; returns the screen's view.
+    QWidget* buildPinkPage(const QString& heading);
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    QString pageViewName() const;
+    QString m_pageName;
+};
+
+} // namespace rwa

@@ -1,0 +1,304 @@
+// The registration's side steps: the introduction and contact ids, the avatar upload
+// with its sign-in, and the member agreement page; real screens offscreen, the real
+// API client against the service double, delays on the virtual clock.
+#include "tests/support/ApiTestFixture.h"
+#include "tests/support/RegistrationTestSupport.h"
+
+#include "app/TabBarController.h"
+#include "features/account/ContentViewController.h"
+#include "features/account/EmailViewController.h"
+#include "features/account/LoginViewController.h"
+#include "features/account/PhotoViewController.h"
+#include "features/account/PresentViewController.h"
+#include "features/account/RegisterViewController.h"
+#include "features/profile/ASViewController.h"
+#include "platform/core/NetworkActivity.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/kits/ImagePickerKitDriver.h"
+#include "platform/kits/NotificationPermissionKitDriver.h"
+#include "platform/kits/PhotoAlbumKitDriver.h"
+#include "platform/views/ActionSheet.h"
+#include "servicedouble/SampleWorld.h"
+
+#include <QTest>
+
+using namespace rwa;
+using namespace rwa::test;
+using rwa::dbl::Reply;
+
+namespace {
+const std::string kRemarks = "/v5/Personal/UpdateRemarks";
+const std::string kUpload = "/v5/Personal/UploadMemberPhoto";
+const std::string kCheckLogin = "/v5/Member/CheckLogin";
+} // namespace
+
+class RegistrationStepsTest : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ApiFixture::SetUp();
+        primary.loadSampleData(primary.root() + "/img");
+        ImagePickerKit::install(&picker);
+        PhotoAlbumKit::install(&album);
+        NotificationPermissionKit::install(&permission);
+        dbl::SampleAccountRecord r;
+        r.phone = "13833334444";
+        r.password = "abcdef";
+        r.displayName = "新人";
+        member = primary.sampleWorld()->accounts().create(r);
+        UserDefaults::standard().setObject(QStringLiteral("MemberID"), QVariant::fromValue<qint64>(member.memberId));
+        UserDefaults::standard().setObject(QStringLiteral("rwaToken"), QString::fromStdString(member.token));
+        CKHttpCommunicate::applySessionHeaders();
+    }
+    void TearDown() override
+    {
+        ApiFixture::TearDown();
+        ImagePickerKit::install(nullptr);
+        PhotoAlbumKit::install(nullptr);
+        NotificationPermissionKit::install(nullptr);
+    }
+
+    bool settle(const std::string& path, size_t n)
+    {
+        const bool ok = waitFor([&] {
+            return primary.requestsTo(path).size() >= n && !NetworkActivity::shared().isNetworkActivityIndicatorVisible();
+        });
+        processEvents(5);
+        clock.flush();
+        return ok;
+    }
+
+    template <class T>
+    T* show()
+    {
+        auto* vc = new T();
+        root->presentViewController(vc, false);
+        clock.flush();
+        return vc;
+    }
+
+    ImagePickerKitDriver picker;
+    PhotoAlbumKitDriver album;
+    NotificationPermissionKitDriver permission;
+    dbl::SampleAccountRecord member;
+};
+
+TEST_F(RegistrationStepsTest, ContactIdsAreCheckedAndHandedToStep2)
+{
+    const struct { const char* qq; const char* wx; const char* toast; } cases[] = {
+        {"", "", "QQ号或者微信号至少要填写一项"}, {"1234", "", "请输入正确的QQ号"}, {"01234", "", "请输入正确的QQ号"},
+        {"1234a", "", "请输入正确的QQ号"},       {"", "abcd", "请输入正确的微信号"}, {"12345", "abcd", "请输入正确的微信号"},
+        {"12345", "", nullptr},                  {"", "abcde", nullptr},           {"987654321", "wx_id_1", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qq) + "/" + c.wx);
+        auto* step = show<EmailViewController>();
+        step->textfield2()->setText(QString::fromUtf8(c.qq));
+        step->textfield3()->setText(QString::fromUtf8(c.wx));
+        QTest::mouseClick(step->done(), Qt::LeftButton);
+        clock.flush();
+        auto* step2 = qobject_cast<PhotoViewController*>(step->presentedViewController());
+        if (c.toast) {
+            EXPECT_TRUE(toastTexts(window.get()).contains(QString::fromUtf8(c.toast)));
+            EXPECT_FALSE(step2);
+        } else {
+            ASSERT_TRUE(step2);
+            EXPECT_EQ(step2->qq, QString::fromUtf8(c.qq));
+            EXPECT_EQ(step2->wx, QString::fromUtf8(c.wx));
+        }
+        clock.advance(5000);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+    EXPECT_EQ(primary.requestCount(), 0u);
+}
+
+TEST_F(RegistrationStepsTest, TheIntroductionIsSavedAndARefusalStillLeadsOn)
+{
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "saved");
+        if (refused) primary.on("POST", kRemarks, Reply::json("{\"Status\":false,\"Message\":\"内容不合适\"}"));
+        auto* intro = show<PresentViewController>();
+        EXPECT_EQ(intro->view()->findChildren<QWidget*>(QStringLiteral("corvani_tips_point")).size(), 10);
+        EXPECT_EQ(intro->view()->findChildren<QWidget*>(QStringLiteral("corvani_tips")).size(), 1);
+        QTest::keyClicks(intro->textview(), QStringLiteral("hi"));
+        QTest::keyClick(intro->textview(), Qt::Key_Return);
+        EXPECT_EQ(intro->textview()->toPlainText(), QStringLiteral("hi"));
+        QTest::mouseClick(intro->nextBtn(), Qt::LeftButton);
+        ASSERT_TRUE(settle(kRemarks, refused ? 2 : 1));
+        const dbl::Request r = primary.requestsTo(kRemarks).back();
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(formOf(r, "MemberID"), QString::number(member.memberId));
+        EXPECT_EQ(formOf(r, "Remarks"), QStringLiteral("hi"));
+        EXPECT_TRUE(qobject_cast<EmailViewController*>(intro->presentedViewController()));
+        if (refused) EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("内容不合适")));
+        root->dismissViewControllerAnimated(false);
+        clock.advance(5000);
+    }
+}
+
+TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSignsIn)
+{
+    auto* step = show<ContentViewController>();
+    QTest::mouseClick(step->nextBtn(), Qt::LeftButton);
+    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请选择头像")));
+    EXPECT_EQ(primary.requestCount(), 0u);
+
+    // From the camera: the raw picture and the edited one go to the album.
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    picker.scriptPick(photo);
+    step->upImage();
+    clock.advance(1000);
+    auto* sheet = window->findChild<ActionSheet*>(QStringLiteral("photoSourceSheet"));
+    ASSERT_TRUE(sheet);
+    int cameraIndex = -1;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        if (sheet->buttonTitleAtIndex(i) == QStringLiteral("拍照上传")) cameraIndex = i;
+    ASSERT_GE(cameraIndex, 0) << sheet->numberOfButtons();
+    sheet->dismissWithClickedButtonIndex(cameraIndex, false);
+    clock.advance(1000);
+    EXPECT_EQ(picker.requests(), QList<ImagePickerKit::Source>{ImagePickerKit::Source::Camera});
+    ASSERT_EQ(album.saved().size(), 1);
+    PhotoEditorViewController* editor = nullptr;
+    for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) editor = e;
+    if (!editor)
+        for (QObject* o : step->findChildren<PhotoEditorViewController*>()) editor = qobject_cast<PhotoEditorViewController*>(o);
+    ASSERT_TRUE(editor);
+    editor->cropSquare();
+    editor->finish();
+    clock.flush();
+    EXPECT_TRUE(step->isImage());
+    EXPECT_EQ(album.saved().size(), 2);
+    EXPECT_EQ(step->userImage().size(), QSize(300, 300));
+
+    QTest::mouseClick(step->nextBtn(), Qt::LeftButton);
+    EXPECT_FALSE(step->nextBtn()->isEnabled());
+    ASSERT_TRUE(settle(kCheckLogin, 1));
+    const dbl::Request up = primary.requestsTo(kUpload).at(0);
+    EXPECT_EQ(up.method, "POST");
+    EXPECT_EQ(up.header("appID"), std::to_string(member.memberId));
+    EXPECT_EQ(up.header("appToken"), member.token);
+    EXPECT_EQ(formOf(up, "memberId"), QString::number(member.memberId));
+    EXPECT_EQ(formOf(up, "dataType"), QStringLiteral("main"));
+    ASSERT_EQ(up.files.size(), 1u);
+    EXPECT_EQ(up.files[0].name, "myPhoto");
+    EXPECT_EQ(up.files[0].contentType, "image/jpeg");
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(up.files[0].content)).size(), QSize(300, 300));
+    const dbl::Request login = primary.requestsTo(kCheckLogin).at(0);
+    EXPECT_EQ(formOf(login, "MemberID"), QString::number(member.memberId));
+    EXPECT_FALSE(login.hasParam("JPushID"));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
+}
+
+TEST_F(RegistrationStepsTest, TheAvatarStepSignsInOnlyOnStatus2)
+{
+    const struct { const char* body; bool signedIn; } cases[] = {
+        {"{\"Status\":1,\"Message\":\"x\"}", false}, {"{\"Status\":true,\"Message\":\"x\"}", false},
+        {"{\"Status\":\"2\",\"MemberID\":1,\"validateSatus\":0}", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        primary.on("POST", kCheckLogin, Reply::json(c.body));
+        window->setRootViewController(root = new ViewController());
+        auto* step = show<ContentViewController>();
+        QPointer<QPushButton> next = step->nextBtn();
+        const size_t before = primary.requestsTo(kCheckLogin).size();
+        QTest::mouseClick(step->passBtn(), Qt::LeftButton);
+        ASSERT_TRUE(settle(kCheckLogin, before + 1));
+        EXPECT_TRUE(primary.requestsTo(kUpload).empty());
+        if (c.signedIn) {
+            EXPECT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
+        } else {
+            EXPECT_TRUE(qobject_cast<LoginViewController*>(window->rootViewController()));
+            clock.advance(1500);
+            if (next) EXPECT_EQ(next->text(), QStringLiteral("上传完成"));
+        }
+    }
+}
+
+TEST_F(RegistrationStepsTest, ARefusedOrFailedUploadKeepsThePhotoAndTheButton)
+{
+    const Reply replies[] = {Reply::json("{\"Status\":false,\"Message\":\"照片不清晰\"}"), Reply::json("{}", 500)};
+    size_t n = 0;
+    for (const Reply& reply : replies) {
+        primary.on("POST", kUpload, reply);
+        auto* step = show<ContentViewController>();
+        QImage photo(200, 200, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        step->didFinishPickingImage(photo);
+        clock.flush();
+        for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) e->cancel(true);
+        for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->cancel(true);
+        clock.flush();
+        ASSERT_TRUE(step->isImage());
+        step->next();
+        ASSERT_TRUE(settle(kUpload, ++n));
+        EXPECT_TRUE(step->nextBtn()->isEnabled());
+        EXPECT_TRUE(step->isImage());
+        clock.advance(1000); // the HUD fades out
+        processEvents(3);
+        EXPECT_FALSE(hudTexts().contains(QStringLiteral("照片上传中...")));
+        root->dismissViewControllerAnimated(false);
+        clock.advance(5000);
+    }
+}
+
+TEST_F(RegistrationStepsTest, PushPermissionIsAskedOnlyWhenNothingIsAllowed)
+{
+    permission.setAllowedTypes(NotificationPermissionKit::Types(NotificationPermissionKit::Badge));
+    ContentViewController::alertShow();
+    clock.flush();
+    EXPECT_FALSE(window->findChild<Alert*>(QStringLiteral("pushPermissionAlert")));
+    permission.setAllowedTypes(NotificationPermissionKit::NoType);
+    ContentViewController::alertShow();
+    clock.advance(1000);
+    auto* alert = window->findChild<Alert*>(QStringLiteral("pushPermissionAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->titleText(), QStringLiteral("“珂维约会”给您发送推送通知"));
+    alert->delegate()->alertViewClickedButtonAtIndex(alert, 1);
+    clock.flush();
+    EXPECT_EQ(permission.settingsOpenedCount(), 1);
+}
+
+TEST_F(RegistrationStepsTest, TheAgreementOpensOnThePrimaryBaseAndClosesItself)
+{
+    auto* step1 = show<RegisterViewController>();
+    CKHttpCommunicate::sharedInstance().switchToBackupHost();
+    step1->xieyiOnClick();
+    clock.flush();
+    auto* nav = qobject_cast<NavigationController*>(step1->presentedViewController());
+    ASSERT_TRUE(nav);
+    auto* page = qobject_cast<ASViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageAddress(), QStringLiteral("%1/v5/rwainfo/getInformation?ID=99").arg(qs(primary.root())));
+    EXPECT_EQ(page->title(), QStringLiteral("APP会员协议"));
+    EXPECT_FALSE(page->shareItem());
+    EXPECT_TRUE(AppState::shared()->xieyiBool);
+    page->goBackAction();
+    clock.advance(1000);
+    EXPECT_FALSE(AppState::shared()->xieyiBool);
+    EXPECT_EQ(step1->presentedViewController(), nullptr);
+    // The page and its web view go before the engine does.
+    window.reset();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processEvents(5);
+    }
+}
+
+TEST_F(RegistrationStepsTest, TheAvatarGoesToThePrimaryBaseWhileTheClientUsesTheBackup)
+{
+    auto* step = show<ContentViewController>();
+    QImage photo(120, 120, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    step->didFinishPickingImage(photo);
+    clock.flush();
+    for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) e->finish();
+    for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->finish();
+    clock.flush();
+    ASSERT_TRUE(step->isImage());
+    CKHttpCommunicate::sharedInstance().switchToBackupHost();
+    step->next();
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kUpload).empty(); }));
+    EXPECT_TRUE(backup.requestsTo(kUpload).empty());
+    EXPECT_EQ(primary.requestsTo(kUpload)[0].header("appToken"), member.token);
+}
