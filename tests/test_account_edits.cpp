@@ -15,6 +15,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 using namespace rwa;
 using namespace rwa::test;
 using Members = rwa::dbl::SampleAccountMembers;
@@ -350,9 +353,14 @@ TEST_F(ManageTest, TheDisplayNameWeighsHalfForAsciiAndOneForWideCharacters)
     EXPECT_EQ(field->text(), QStringLiteral("小红"));
     field->setFocus();
     field->end(false);
-    for (const char* ch : {"一", "二", "三", "四", "五"}) QTest::keyClicks(field, QString::fromUtf8(ch));
+    // A keystroke as the keyboard delivers a character (the input method's text).
+    const auto type = [field](const QString& ch) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(field, &press);
+    };
+    for (const char* ch : {"一", "二", "三", "四", "五"}) type(QString::fromUtf8(ch));
     EXPECT_EQ(field->text(), QStringLiteral("小红一二三四五")); // seven of weight one stand
-    QTest::keyClicks(field, QStringLiteral("六"));
+    type(QStringLiteral("六"));
     EXPECT_EQ(field->text(), QStringLiteral("小红一二三四")); // back to six
     EXPECT_TRUE(hasToast(QStringLiteral("不能超过7位字节数哦")));
 }

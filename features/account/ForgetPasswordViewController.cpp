@@ -90,6 +90,9 @@ ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : Vi
 ForgetPasswordViewController::~ForgetPasswordViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // Items that no bar took are this screen's own.
+    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacer})
+        if (b && !b->parent()) delete b.data();
 }
 
 QWidget* ForgetPasswordViewController::viewbg() { view(); return m_viewbg; }
@@ -125,11 +128,13 @@ void ForgetPasswordViewController::viewDidLoad()
     build();
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
-    auto* spacer = new QPushButton();
-    spacer->setObjectName(QStringLiteral("leftSpacerItem"));
-    spacer->setFlat(true);
-    spacer->resize(0, 0);
-    item.leftItems = {backBBI(), spacer};
+    if (!m_spacer) {
+        m_spacer = new QPushButton();
+        m_spacer->setObjectName(QStringLiteral("leftSpacerItem"));
+        m_spacer->setFlat(true);
+        m_spacer->resize(0, 0);
+    }
+    item.leftItems = {backBBI(), m_spacer.data()};
     if (NavigationController* nav = navigationController()) {
         nav->setNavigationBarHidden(false);
         if (nav->topViewController() == this) nav->updateBar();

@@ -69,7 +69,7 @@ private:
 
     QPointer<QWidget> m_viewbg;
     QPointer<QLineEdit> m_nametext, m_yanzhentext, m_pwdtext;
-    QPointer<QPushButton> m_yanzhenBtn, m_yanzhenBtn2, m_backBBI;
+    QPointer<QPushButton> m_yanzhenBtn, m_yanzhenBtn2, m_backBBI, m_spacer;
 };
 
 } // namespace rwa
