@@ -66,7 +66,7 @@ QPushButton* partButton(QWidget* parent, const QString& name, int tag, const QRe
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(iconFont(14));
+    b->setFont(IdentityForm::glyphAndTextFont(14));
     b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: #f7aaa5; text-align: right; }"));
     setTag(b, tag);
     setFrame(b, frame);
@@ -106,11 +106,11 @@ void CertificationViewController::build()
 
     m_passView = part(root, QStringLiteral("passView"), QRectF(0, 74, W, rowH));
     m_passIcon = iconLabel(m_passView, QStringLiteral("passIcon"), QRectF(15, 20, 40, 40));
-    m_passTitle = label(m_passView, QStringLiteral("passTitle"), QRectF(W - 115, 30, 100, 24), 14, brandPink());
+    m_passTitle = label(m_passView, QStringLiteral("passTitle"), QRectF(W - 115, 8, 100, 20), 13, brandPink());
     m_passTitle->setText(QStringLiteral("已认证"));
     m_passTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_passName = label(m_passView, QStringLiteral("passName"), QRectF(65, 16, W - 180, 24), 15, Qt::black);
-    m_numberTitle = label(m_passView, QStringLiteral("numberTitle"), QRectF(65, 48, W - 180, 24), 15, Qt::black);
+    m_passName = label(m_passView, QStringLiteral("passName"), QRectF(65, 22, W - 80, 24), 15, Qt::black);
+    m_numberTitle = label(m_passView, QStringLiteral("numberTitle"), QRectF(65, 52, W - 80, 24), 15, Qt::black);
 
     // Identity part.
     m_userView = part(root, QStringLiteral("userView"), QRectF(0, 74 + rowH + 10, W, rowH));

@@ -3,6 +3,8 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
@@ -75,6 +77,15 @@ void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> don
             done(IdentityStatus::fromReply(reply));
         },
         {});
+}
+
+QFont glyphAndTextFont(double size)
+{
+    QFont font = systemFontOfSize(size);
+    QStringList families{iconFont(size).family()};
+    families += font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    font.setFamilies(families);
+    return font;
 }
 
 QPixmap placeholderPicture()

@@ -6,6 +6,7 @@
 // ID photos never touch the disk: a chosen picture lives in the memory of the
 // screen or pop-up that holds it until it is uploaded or that screen closes, and
 // it is never written to the photo album, whatever its source.
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -75,6 +76,10 @@ void toast(const QString& text);
 // the picker). Nothing is written to the photo album.
 void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started,
                  std::function<void(const QImage&)> picked, std::function<void()> ended);
+
+// A font for a line that mixes icon glyphs and text: the glyphs come from "iconfont",
+// every other character from the system font.
+QFont glyphAndTextFont(double size);
 
 // The picture a photo view shows until a photo is chosen.
 QPixmap placeholderPicture();

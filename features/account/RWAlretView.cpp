@@ -164,7 +164,7 @@ void RWAlretView::build()
     // Panel 1: bound, not verified.
     m_passCallView = makePanel(QStringLiteral("passCallView"), 230);
     m_number = makeLabel(m_passCallView, QStringLiteral("number"), QString(), QRectF(20, 18, W - 70, 30), 17, Qt::black);
-    m_number->setFont(iconFont(17));
+    m_number->setFont(IdentityForm::glyphAndTextFont(17));
     makeLabel(m_passCallView, QStringLiteral("passCallTip"),
               QStringLiteral("您的手机号码尚未通过验证，请致电客服完成验证，或预约客服给您回电的时间。"),
               QRectF(20, 56, W - 40, 56), 14, QColor(120, 120, 120));

@@ -67,12 +67,19 @@ void MineViewController::viewDidLoad()
         auto* b = new QPushButton(root);
         b->setObjectName(QString::fromLatin1(it.name));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFont(iconFont(15));
-        b->setText(glyphText(it.glyph) + QStringLiteral(" ") + QString::fromUtf8(it.title));
+        b->setFont(systemFontOfSize(13));
+        b->setText(QString::fromUtf8(it.title));
         b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; border-right: 1px solid rgb(235,235,235);"
-                                        " color: rgb(80,80,80); }"));
+                                        " color: rgb(80,80,80); padding-top: 26px; }"));
         setTag(b, it.tag);
-        setFrame(b, QRectF(i * itemW, 264, itemW, 60));
+        setFrame(b, QRectF(i * itemW, 264, itemW, 70));
+        auto* icon = new QLabel(glyphText(it.glyph), b);
+        icon->setObjectName(QStringLiteral("icon"));
+        icon->setFont(iconFont(22));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setStyleSheet(QStringLiteral("color: #f7aaa5;"));
+        setFrame(icon, QRectF(0, 8, itemW, 28));
         const int tag = it.tag;
         connect(b, &QPushButton::clicked, this, [this, tag] { headerItemTapped(tag); });
     }

@@ -128,11 +128,11 @@ void installPasswordReset(SampleWorld& world, const std::shared_ptr<AccountArea>
             if (!world.memberOf(r)) return sampleWithoutSession();
             if (world.accounts().byPhone(phone)) return successReply(false, "该手机号已被使用", "该手机号已被使用");
             const std::string code = area->newCode(phone);
-            return successReply(true, "验证码已发送", "验证码已发送（演示验证码 " + code + "）");
+            return successReply(true, "验证码已发送", "验证码已发送：" + code);
         }
         if (!world.accounts().byPhone(phone)) return statusReply(false, "该手机号尚未注册");
         const std::string code = area->newCode(phone);
-        return statusReply(true, "验证码已发送（演示验证码 " + code + "）");
+        return statusReply(true, "验证码已发送：" + code);
     });
     world.service().onHandler("POST", "/v5/Personal/getBackPwd", [&world, area](const Request& r) {
         const std::string phone = r.param("phone");
@@ -186,7 +186,7 @@ void installAccountEdits(SampleWorld& world, const std::shared_ptr<AccountArea>&
     });
     world.onMember("POST", "/v5/Personal/SendValidEmail", [area](const Request& r, const SampleAccountRecord&) {
         const std::string code = area->newCode(r.param("newEmail"));
-        return successReply(true, "验证码已发送到邮箱（演示验证码 " + code + "）");
+        return successReply(true, "验证码已发送：" + code);
     });
     world.onMember("POST", "/v5/Personal/UpdateEmail", [&world, area](const Request& r, const SampleAccountRecord& m) {
         const std::string email = r.param("newEmail");
@@ -208,7 +208,7 @@ void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountA
     });
     world.onMember("POST", "/v5/Member/SendValidateCodeToPhone", [area](const Request& r, const SampleAccountRecord&) {
         const std::string code = area->newCode(r.param("phone"));
-        return statusReply(true, "验证码已发送（演示验证码 " + code + "）");
+        return statusReply(true, "验证码已发送：" + code);
     });
     world.onMember("POST", "/v5/Member/MemberBindMobile", [&world, area](const Request& r, const SampleAccountRecord& m) {
         const std::string phone = r.param("mobile");
