@@ -11,6 +11,15 @@
 #include "features/account/ManageViewController.h"
 #include "features/account/IdentityViewController.h"
 #include "features/account/CertificationViewController.h"
+#include "features/account/BarcodeViewController.h"
+#include "features/account/MeansViewController.h"
+#include "features/account/BindViewController.h"
+#include "features/account/PhotoViewController.h"
+#include "features/account/RadioViewController.h"
+#include "features/account/PresentViewController.h"
+#include "features/account/EmailViewController.h"
+#include "features/account/ContentViewController.h"
+#include "features/profile/ASViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -41,6 +50,15 @@ void registerAppScreens()
     registerScreenClass<GuideViewController>(QStringLiteral("GuideViewController"));
     registerScreenClass<ChooseUserViewController>(QStringLiteral("ChooseUserViewController"));
     registerScreenClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
+    registerScreenClass<BarcodeViewController>(QStringLiteral("BarcodeViewController"));
+    registerScreenClass<MeansViewController>(QStringLiteral("MeansViewController"));
+    registerScreenClass<BindViewController>(QStringLiteral("BindViewController"));
+    registerScreenClass<PhotoViewController>(QStringLiteral("PhotoViewController"));
+    registerScreenClass<RadioViewController>(QStringLiteral("RadioViewController"));
+    registerScreenClass<PresentViewController>(QStringLiteral("PresentViewController"));
+    registerScreenClass<EmailViewController>(QStringLiteral("EmailViewController"));
+    registerScreenClass<ContentViewController>(QStringLiteral("ContentViewController"));
+    registerScreenClass<ASViewController>(QStringLiteral("ASViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));

@@ -186,6 +186,7 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     EXPECT_EQ(code.param("phone"), "13813813888");
     EXPECT_FALSE(hudShown());
     EXPECT_TRUE(p->Obtain()->isEnabled());
+    EXPECT_EQ(p->Obtain()->text(), QStringLiteral("倒计时(59)"));
 
     // A wrong code: refused, the panel stays as filled, the HUD goes.
     p->noCallyzm()->setText(QStringLiteral("000000"));
@@ -199,7 +200,9 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
 
     // The right code.
     clearToasts();
-    // The wrong try used up the code: ask again.
+    // Ask again once the count-down is over.
+    clock.advance(59000);
+    EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
     QTest::mouseClick(p->Obtain(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 2));
     p->noCallyzm()->setText(qs(dbl::accountLastCode(*world, "13813813888")));
@@ -229,7 +232,8 @@ TEST_F(VerificationTest, TheNumberIsMaskedByPosition)
         const char* out;
     } cases[] = {
         {"13813813888", "138******88"},
-        {"13800000000", "138******00"}, // repeated digits: by position, not by text
+        {"13800000000", "138******00"},
+        {"13113113111", "131******11"}, // the masked text also stands earlier: by position, not by text
         {"123456789", "123******"},
         {"12345678", "12345678"},
         {"", ""},

@@ -5,6 +5,7 @@ namespace rwa {
 
 void registerLoginRoads();
 void registerAccountRoads();
+void registerRegistrationRoads();
 
 namespace {
 
@@ -18,6 +19,7 @@ void registerAll()
 {
     registerLoginRoads();
     registerAccountRoads();
+    registerRegistrationRoads();
 }
 
 } // namespace

@@ -18,23 +18,10 @@ constexpr double kRowHeight = 44;
 
 QLabel* label(QWidget* parent, const QString& name, double size, const QColor& color)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(systemFontOfSize(size));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
+    return IdentityForm::textLabel(parent, name, size, color);
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name)
-{
-    QLabel* l = label(parent, name, 14, brandPink());
-    l->setFont(iconFont(22));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
+QLabel* iconLabel(QWidget* parent, const QString& name) { return IdentityForm::glyphLabel(parent, name, 22); }
 
 QLineEdit* field(QWidget* parent, const QString& name, const QString& placeholder, int tag)
 {

@@ -29,22 +29,15 @@ QString buttonTitle(const QString& word) { return word + QStringLiteral(" ") + g
 
 QLabel* label(QWidget* parent, const QString& name, const QRectF& frame, double size, const QColor& color)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(systemFontOfSize(size));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    QLabel* l = IdentityForm::textLabel(parent, name, size, color);
     setFrame(l, frame);
     return l;
 }
 
 QLabel* iconLabel(QWidget* parent, const QString& name, const QRectF& frame)
 {
-    QLabel* l = label(parent, name, frame, 14, brandPink());
-    l->setFont(iconFont(26));
-    l->setAlignment(Qt::AlignCenter);
+    QLabel* l = IdentityForm::glyphLabel(parent, name, 26);
+    setFrame(l, frame);
     return l;
 }
 

@@ -1,6 +1,10 @@
 #include "features/account/ChooseUserViewController.h"
 
+#include "features/account/BindViewController.h"
+#include "features/account/MeansViewController.h"
+#include "features/account/RegistrationKit.h"
 #include "foundation/ui/RWUIFactory.h"
+#include "platform/views/ViewTags.h"
 #include "platform/views/NavigationController.h"
 #include "platform/kits/UsageStats.h"
 
@@ -40,6 +44,24 @@ void ChooseUserViewController::viewDidLoad()
         m_spacer->setFocusPolicy(Qt::NoFocus);
         m_spacer->resize(0, 0);
     }
+    QWidget* root = view();
+    root->setAttribute(Qt::WA_StyledBackground, true);
+    root->setObjectName(QStringLiteral("chooseRoot"));
+    root->setStyleSheet(QStringLiteral("#chooseRoot { background: rgb(250, 250, 250); }"));
+    const double W = reg::screenW();
+    reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 60, W - 40, 30), 16,
+               QColor(80, 80, 80), Qt::AlignCenter);
+    const struct { const char* name; const char* title; const char* hint; int tag; double y; } choices[] = {
+        {"newUserButton", "我是新用户", "完善资料，创建新账号", 10111, 120},
+        {"oldUserButton", "我是老用户", "绑定已注册的手机号", 10112, 240},
+    };
+    for (const auto& c : choices) {
+        QPushButton* b = reg::actionButton(root, QString::fromLatin1(c.name), QString::fromUtf8(c.title), QRectF(40, c.y, W - 80, 50));
+        setTag(b, c.tag);
+        reg::label(root, QString::fromLatin1(c.name) + QStringLiteral("Hint"), QString::fromUtf8(c.hint),
+                   QRectF(40, c.y + 56, W - 80, 24), 13, QColor(150, 150, 150), Qt::AlignCenter);
+        connect(b, &QPushButton::clicked, this, [this, b] { userOnclick(b); });
+    }
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItems = {backBBI(), m_spacer.data()};
@@ -57,6 +79,14 @@ void ChooseUserViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
     UsageStats::shared().endLogPageView(title());
+}
+
+void ChooseUserViewController::userOnclick(QWidget* sender)
+{
+    ViewController* next = tagOf(sender) == 10111 ? static_cast<ViewController*>(new MeansViewController())
+                                                  : static_cast<ViewController*>(new BindViewController());
+    if (NavigationController* nav = navigationController()) nav->pushViewController(next, false);
+    else delete next;
 }
 
 void ChooseUserViewController::goBackAction()

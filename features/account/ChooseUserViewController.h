@@ -20,6 +20,8 @@ public:
     QPushButton* backBBI();
 
 public slots:
+    // A choice button: tag 10111 opens the profile form, any other the binding screen.
+    void userOnclick(QWidget* sender);
     // Dismisses the presented stack without animation.
     void goBackAction();
 

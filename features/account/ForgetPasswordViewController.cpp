@@ -20,10 +20,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
-#if __has_include("foundation/ui/SmsCodeCountdown.h")
 #include "foundation/ui/SmsCodeCountdown.h"
-#define RWA_HAS_COUNTDOWN 1
-#endif
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -343,9 +340,7 @@ void ForgetPasswordViewController::handleReply(int tag, const QVariant& reply)
 
 void ForgetPasswordViewController::startTime()
 {
-#ifdef RWA_HAS_COUNTDOWN
     smsCodeCountdown(m_yanzhenBtn);
-#endif
 }
 
 void ForgetPasswordViewController::presentLogin(const QString& phone, const QString& password)

@@ -5,6 +5,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
@@ -14,6 +15,7 @@
 #include "platform/views/Window.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <memory>
@@ -77,6 +79,26 @@ void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> don
             done(IdentityStatus::fromReply(reply));
         },
         {});
+}
+
+QLabel* textLabel(QWidget* parent, const QString& name, double size, const QColor& color)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(systemFontOfSize(size));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QLabel* glyphLabel(QWidget* parent, const QString& name, double glyphSize)
+{
+    QLabel* l = textLabel(parent, name, glyphSize, brandPink());
+    l->setFont(iconFont(glyphSize));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
 }
 
 QFont glyphAndTextFont(double size)

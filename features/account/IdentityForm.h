@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class QLabel;
 class QWidget;
 class QObject;
 
@@ -76,6 +77,11 @@ void toast(const QString& text);
 // the picker). Nothing is written to the photo album.
 void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started,
                  std::function<void(const QImage&)> picked, std::function<void()> ended);
+
+// A plain-text label in the system font of `size` and `color`.
+QLabel* textLabel(QWidget* parent, const QString& name, double size, const QColor& color);
+// A label showing one glyph of "iconfont" at `glyphSize` in the brand pink, centred.
+QLabel* glyphLabel(QWidget* parent, const QString& name, double glyphSize);
 
 // A font for a line that mixes icon glyphs and text: the glyphs come from "iconfont",
 // every other character from the system font.

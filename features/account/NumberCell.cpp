@@ -10,10 +10,7 @@
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
-#if __has_include("foundation/ui/SmsCodeCountdown.h")
 #include "foundation/ui/SmsCodeCountdown.h"
-#define RWA_HAS_COUNTDOWN 1
-#endif
 
 #include <QRegularExpression>
 
@@ -158,11 +155,9 @@ void NumberCell::handleReply(const QString& path, int tag, const QVariant& reply
 
 void NumberCell::startTime()
 {
-#ifdef RWA_HAS_COUNTDOWN
     SmsCodeCountdownStyle style;
     style.endTitle = normalTitle();
     smsCodeCountdown(button1, style);
-#endif
 }
 
 } // namespace rwa

@@ -9,10 +9,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PhoneCallConfirm.h"
 #include "foundation/ui/RWImageView.h"
-#if __has_include("foundation/ui/SmsCodeCountdown.h")
 #include "foundation/ui/SmsCodeCountdown.h"
-#define RWA_HAS_COUNTDOWN 1
-#endif
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
@@ -80,24 +77,17 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tit
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRectF& frame, double size = 14,
                   const QColor& color = QColor(80, 80, 80))
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = IdentityForm::textLabel(parent, name, size, color);
     l->setText(text);
     l->setWordWrap(true);
-    l->setFont(systemFontOfSize(size));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
     setFrame(l, frame);
     return l;
 }
 
 QLabel* makeIconLabel(QWidget* parent, const QString& name, const QRectF& frame)
 {
-    auto* l = makeLabel(parent, name, QString(), frame, 14, brandPink());
-    l->setFont(iconFont(22));
-    l->setAlignment(Qt::AlignCenter);
+    QLabel* l = IdentityForm::glyphLabel(parent, name, 22);
+    setFrame(l, frame);
     return l;
 }
 
@@ -352,11 +342,9 @@ void RWAlretView::obtain()
 
 void RWAlretView::startTime()
 {
-#ifdef RWA_HAS_COUNTDOWN
     SmsCodeCountdownStyle style;
     style.showsSending = false;
     smsCodeCountdown(m_obtain, style);
-#endif
 }
 
 void RWAlretView::confirmBinding()

@@ -52,6 +52,7 @@ void PhotoEditorViewController::loadView()
         {"photoEditorCancel", QStringLiteral("取消")},
         {"photoEditorKeepOriginal", QStringLiteral("使用原图")},
         {"photoEditorRotate", QStringLiteral("旋转")},
+        {"photoEditorCrop", QStringLiteral("裁剪")},
         {"photoEditorDone", QStringLiteral("完成")},
     };
     for (const auto& b : buttons) {
@@ -68,6 +69,8 @@ void PhotoEditorViewController::loadView()
             [this] { cancel(true); });
     connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorRotate")), &QPushButton::clicked, this,
             &PhotoEditorViewController::rotateRight);
+    connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorCrop")), &QPushButton::clicked, this,
+            &PhotoEditorViewController::cropSquare);
     connect(root->findChild<QPushButton*>(QStringLiteral("photoEditorDone")), &QPushButton::clicked, this,
             &PhotoEditorViewController::finish);
     showImage();
@@ -83,6 +86,14 @@ void PhotoEditorViewController::showImage()
 void PhotoEditorViewController::rotateRight()
 {
     m_edited = m_edited.transformed(QTransform().rotate(90));
+    showImage();
+}
+
+void PhotoEditorViewController::cropSquare()
+{
+    if (m_edited.isNull()) return;
+    const int side = qMin(m_edited.width(), m_edited.height());
+    m_edited = m_edited.copy((m_edited.width() - side) / 2, (m_edited.height() - side) / 2, side, side);
     showImage();
 }
 

@@ -4,7 +4,8 @@
 // image data) and cancelled (with a flag set when the member chose to keep the
 // picture unedited). Creation can fail; then there is no editor to show.
 //
-// Local form: the editor shows the picture with "取消", "使用原图", "旋转" and "完成".
+// Local form: the editor shows the picture with "取消", "使用原图", "旋转", "裁剪"
+// (a centred square crop) and "完成".
 // Tests drive it through its buttons or finish() / cancel(), and install a
 // PhotoEditKitDriver (PhotoEditKitDriver.h) to make creation fail.
 #include <QByteArray>
@@ -39,6 +40,8 @@ public:
 
     // Edits of the local editor.
     void rotateRight();
+    // "裁剪": the largest centred square of the picture.
+    void cropSquare();
     // The reports: "完成" (JPEG data of the edited picture) and "取消" / "使用原图".
     void finish();
     void cancel(bool keepOriginal);

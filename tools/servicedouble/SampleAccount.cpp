@@ -121,8 +121,12 @@ void installBadgeCounts(SampleWorld& world)
 
 void installPasswordReset(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
 {
-    // Code for a reset ("codeType") or for a new phone number of a signed-in member ("memberId").
-    world.service().onHandler("POST", "/v5/Personal/SendValidateCodeToPhone", [&world, area](const Request& r) {
+    // Code for a reset ("codeType") or for a new phone number of a signed-in member
+    // ("memberId"); any other code request goes on to the area that was here before.
+    const std::string codePath = "/v5/Personal/SendValidateCodeToPhone";
+    ServiceDouble::Handler before = world.service().handlerFor("POST", codePath);
+    world.service().onHandler("POST", codePath, [&world, area, before](const Request& r) {
+        if (!r.hasParam("codeType") && !r.hasParam("memberId")) return before ? before(r) : statusReply(false, "参数错误");
         const std::string phone = r.param("phone");
         if (r.hasParam("memberId")) {
             if (!world.memberOf(r)) return sampleWithoutSession();
@@ -206,7 +210,12 @@ void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountA
         o["csTelephone"] = SampleAccountMembers::kServicePhone;
         return Reply::json(json(o));
     });
-    world.onMember("POST", "/v5/Member/SendValidateCodeToPhone", [area](const Request& r, const SampleAccountRecord&) {
+    // A signed-in member binding a number; a request without a session goes on to the
+    // area that was here before (the first social sign-in's binding).
+    const std::string codePath = "/v5/Member/SendValidateCodeToPhone";
+    ServiceDouble::Handler before = world.service().handlerFor("POST", codePath);
+    world.service().onHandler("POST", codePath, [&world, area, before](const Request& r) {
+        if (!world.memberOf(r)) return before ? before(r) : sampleWithoutSession();
         const std::string code = area->newCode(r.param("phone"));
         return statusReply(true, "验证码已发送：" + code);
     });

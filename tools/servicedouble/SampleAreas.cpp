@@ -1,6 +1,7 @@
 #include "servicedouble/SampleAreas.h"
 
 #include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -8,7 +9,8 @@ namespace rwa::dbl {
 void installSampleAreas(SampleWorld& world)
 {
     (void)world;
-    installAccountSamples(world);
+    installRegistrationSamples(world);
+    installAccountSamples(world); // after registration: shares its code paths
 }
 
 } // namespace rwa::dbl

@@ -1,0 +1,82 @@
+#include "features/account/EmailViewController.h"
+
+#include "features/account/PhotoViewController.h"
+#include "features/account/RegistrationKit.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Animation.h"
+
+#include <QRegularExpression>
+
+namespace rwa {
+
+EmailViewController::EmailViewController(QObject* parent) : ViewController(parent)
+{
+    setTitle(QStringLiteral("联系方式"));
+}
+
+EmailViewController::~EmailViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+bool EmailViewController::validateQQ(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{4,}$"));
+    return re.match(text).hasMatch();
+}
+
+bool EmailViewController::validateWeiXin(const QString& text) { return text.size() > 4; }
+
+void EmailViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    QWidget* root = view();
+    root->setAttribute(Qt::WA_StyledBackground, true);
+    root->setObjectName(QStringLiteral("registrationRoot"));
+    root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
+    const double W = reg::screenW();
+    reg::label(root, QStringLiteral("titleLabel"), QStringLiteral("联系方式"), QRectF(60, 20, W - 120, 40), 20, Qt::white,
+               Qt::AlignCenter);
+    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 35 + 60, W - 40, 300));
+    const double pw = W - 40;
+    reg::registrationStepDots(m_bgview, m_bgview, 6, 2);
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 36, pw - 40, 30), 14,
+               QColor(120, 120, 120), Qt::AlignCenter);
+    m_qq = reg::field(m_bgview, QStringLiteral("textfield2"), 200, QStringLiteral("请输入QQ号"), QRectF(20, 80, pw - 40, 44));
+    m_wx = reg::field(m_bgview, QStringLiteral("textfield3"), 300, QStringLiteral("请输入微信号"), QRectF(20, 134, pw - 40, 44));
+    m_done = reg::actionButton(m_bgview, QStringLiteral("done"), QStringLiteral("下一步"), QRectF(20, 220, pw - 40, 44));
+    connect(m_done.data(), &QPushButton::clicked, this, &EmailViewController::doneClicked);
+    setMainButton(m_done);
+    reg::followKeyboard(this, m_bgview, 300 + 35, 300, 95);
+}
+
+void EmailViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    UsageStats::shared().beginLogPageView(title());
+}
+
+void EmailViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    UsageStats::shared().endLogPageView(title());
+}
+
+void EmailViewController::next()
+{
+    m_qq->clearFocus();
+    m_wx->clearFocus();
+}
+
+void EmailViewController::doneClicked()
+{
+    next();
+    const QString qq = m_qq->text(), wx = m_wx->text();
+    if (qq.isEmpty() && wx.isEmpty()) return reg::toast(QStringLiteral("QQ号或者微信号至少要填写一项"), 1.25);
+    if (!qq.isEmpty() && !validateQQ(qq)) return reg::toast(QStringLiteral("请输入正确的QQ号"), 1.25);
+    if (!wx.isEmpty() && !validateWeiXin(wx)) return reg::toast(QStringLiteral("请输入正确的微信号"), 1.25);
+    auto* step2 = new PhotoViewController();
+    step2->qq = qq;
+    step2->wx = wx;
+    presentViewController(step2, true);
+}
+
+} // namespace rwa

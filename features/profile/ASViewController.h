@@ -1,0 +1,45 @@
+#pragma once
+// An information page of the service in a web view: the address is urlStr followed
+// by urlziduanStr, the title title1. A share item shows on the right unless the
+// share text reads as 9. Presented modally for the member agreement (the app state's
+// xieyiBool set), its back item dismisses it; otherwise it pops.
+#include "foundation/ui/OneBaseViewController.h"
+#include "platform/views/WebView.h"
+
+#include <QPointer>
+
+namespace rwa {
+
+
+
+class ASViewController : public OneBaseViewController {
+    Q_OBJECT
+public:
+    explicit ASViewController(QObject* parent = nullptr);
+    ~ASViewController() override;
+
+    QString urlStr;
+    QString urlziduanStr;
+    QString title1;
+    QString ShareImg;
+    void setShareRWAInfo(const QString& text) { m_shareText = text; }
+    QString shareRWAInfo() const { return m_shareText; }
+
+    WebView* webView() const { return m_webView; }
+    QWidget* shareItem() const { return m_share; }
+    // The address the page loads.
+    QString pageAddress() const { return urlStr + urlziduanStr; }
+
+public slots:
+    void goBackAction() override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    QString m_shareText;
+    QPointer<WebView> m_webView;
+    QPointer<QWidget> m_share;
+};
+
+} // namespace rwa

@@ -1,0 +1,245 @@
+// The shared pieces of the registration screens: the "获取验证码" count-down on real
+// buttons, the QR reader screen presented in its own stack on an offscreen key window,
+// and the square crop of the photo editor; delays on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "features/account/BarcodeViewController.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/SmsCodeCountdown.h"
+#include "foundation/ui/ZHScanView.h"
+#include "platform/core/Scheduler.h"
+#include "platform/kits/CameraDriver.h"
+#include "platform/kits/ImagePickerKitDriver.h"
+#include "platform/kits/PhotoEditKit.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Window.h"
+#include "tests/support/QrPictures.h"
+#include "tests/support/TestEnv.h"
+
+using namespace rwa;
+
+namespace {
+
+struct StyleCase {
+    const char* name;
+    SmsCodeCountdownStyle style;
+    bool disabledBefore;
+    bool enabledAtEnd;
+};
+
+} // namespace
+
+class CountdownTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::resetSharedState();
+        window = std::make_unique<Window>();
+        window->makeKeyAndVisible();
+        host = new QWidget(window.get());
+        host->setGeometry(0, 0, 375, 667);
+        host->show();
+    }
+    QPushButton* newButton(const QString& title)
+    {
+        auto* b = new QPushButton(title, host);
+        b->setGeometry(10, 10, 120, 40);
+        b->show();
+        return b;
+    }
+    VirtualClock clock;
+    std::unique_ptr<Window> window;
+    QPointer<QWidget> host;
+};
+
+TEST_F(CountdownTest, CountsFrom59To01ThenRestoresTheOwnersEndState)
+{
+    const StyleCase cases[] = {
+        {"registration (sending, enabled at the end)", {true, QStringLiteral("获取验证码"), true}, true, true},
+        {"binding (no sending, left as it was)", {false, QStringLiteral("获取验证码"), false}, false, true},
+        {"e-mail row", {true, QStringLiteral("发送验证码"), false}, true, false},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton* button = newButton(QStringLiteral("获取验证码"));
+        if (c.disabledBefore) button->setEnabled(false);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        const qint64 start = clock.now();
+
+        smsCodeCountdown(button, c.style);
+        clock.flush();
+        EXPECT_EQ(button->text(), QStringLiteral("倒计时(59)"));
+        EXPECT_DOUBLE_EQ(opacityOf(button), 0.4);
+        EXPECT_TRUE(SmsCodeCountdown::isCounting(button));
+
+        clock.advance(1000);
+        EXPECT_EQ(button->text(), QStringLiteral("倒计时(58)"));
+        // Enabled or not, the counting button ignores taps.
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 0);
+        button->setEnabled(!c.disabledBefore);
+
+        clock.advance(57000);
+        EXPECT_EQ(button->text(), QStringLiteral("倒计时(01)"));
+        EXPECT_EQ(clock.now() - start, 58000);
+        clock.advance(999);
+        EXPECT_EQ(button->text(), QStringLiteral("倒计时(01)"));
+
+        clock.advance(1);
+        EXPECT_EQ(button->text(), c.style.endTitle);
+        EXPECT_DOUBLE_EQ(opacityOf(button), 1.0);
+        EXPECT_EQ(button->isEnabled(), c.enabledAtEnd);
+        EXPECT_FALSE(SmsCodeCountdown::isCounting(button));
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 1);
+
+        // Nothing keeps ticking afterwards.
+        clock.advance(5000);
+        EXPECT_EQ(button->text(), c.style.endTitle);
+    }
+}
+
+TEST_F(CountdownTest, AnOwnerClosedMidCountEndsItQuietly)
+{
+    const size_t idle = Scheduler::shared().pendingCount();
+    QPointer<QPushButton> button = newButton(QStringLiteral("获取验证码"));
+    smsCodeCountdown(button);
+    clock.advance(10000);
+    EXPECT_EQ(button->text(), QStringLiteral("倒计时(49)"));
+    delete host.data();
+    EXPECT_TRUE(button.isNull());
+    clock.advance(60000);
+    EXPECT_EQ(Scheduler::shared().pendingCount(), idle);
+}
+
+TEST_F(CountdownTest, TwoStartsRunTwoCounters)
+{
+    QPushButton* button = newButton(QStringLiteral("获取验证码"));
+    smsCodeCountdown(button);
+    clock.advance(10000);
+    smsCodeCountdown(button);
+    clock.flush();
+    EXPECT_EQ(button->text(), QStringLiteral("倒计时(59)"));
+    clock.advance(49000); // the first ends
+    EXPECT_TRUE(SmsCodeCountdown::isCounting(button));
+    clock.advance(1000);
+    EXPECT_TRUE(button->text().startsWith(QStringLiteral("倒计时(")));
+    clock.advance(10000);
+    EXPECT_EQ(button->text(), QStringLiteral("获取验证码"));
+    EXPECT_FALSE(SmsCodeCountdown::isCounting(button));
+}
+
+// The reader, presented by an opener inside the app's navigation stack.
+class BarcodeReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::resetSharedState();
+        ImagePickerKit::install(&picker);
+        window = std::make_unique<Window>();
+        opener = new ViewController();
+        window->setRootViewController(opener);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ImagePickerKit::install(nullptr);
+    }
+    BarcodeViewController* present(bool withCallback = true)
+    {
+        auto* reader = new BarcodeViewController();
+        auto* nav = ATNavigationController::createAppNavigationController(reader);
+        opener->presentViewController(nav, true);
+        if (withCallback) reader->outPutResult([this](const QString& text) { results << text; });
+        clock.advance(1000);
+        return reader;
+    }
+    bool closed() { clock.advance(1000); return opener->presentedViewController() == nullptr; }
+
+    VirtualClock clock;
+    ImagePickerKitDriver picker;
+    std::unique_ptr<Window> window;
+    QPointer<ViewController> opener;
+    QStringList results;
+};
+
+TEST_F(BarcodeReaderTest, ACodeBeforeTheCameraGoesBackAndTheReaderCloses)
+{
+    for (bool withCallback : {true, false}) {
+        SCOPED_TRACE(withCallback ? "with callback" : "without callback");
+        results.clear();
+        BarcodeViewController* reader = present(withCallback);
+        EXPECT_EQ(reader->title(), QStringLiteral("二维码扫描"));
+        ASSERT_TRUE(reader->rightItem());
+        EXPECT_EQ(reader->rightItem()->text(), QStringLiteral("选择照片"));
+        QPointer<FrameFeedCamera> camera = test::kits().camera.lastCamera();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->feed(test::pictureWithCode(Application::mainScreenSize(), QStringLiteral("INV-2016"))));
+        test::processEvents(2);
+        EXPECT_EQ(results, withCallback ? QStringList{QStringLiteral("INV-2016")} : QStringList{});
+        EXPECT_TRUE(closed());
+        if (camera) EXPECT_FALSE(camera->isRunning());
+    }
+}
+
+TEST_F(BarcodeReaderTest, APhotoWithoutACodeKeepsThePickerUntilOneWithACode)
+{
+    BarcodeViewController* reader = present();
+    picker.scriptPick(test::pictureWithCode(QSize(400, 400), QString()));
+    picker.scriptPick(test::pictureWithCode(QSize(400, 400), QStringLiteral("邀请码-8848")));
+    QTest::mouseClick(reader->rightItem(), Qt::LeftButton);
+    clock.flush();
+    EXPECT_EQ(picker.requests().size(), 2);
+    EXPECT_EQ(results, QStringList{QStringLiteral("邀请码-8848")});
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(BarcodeReaderTest, TheBackItemClosesWithoutAResult)
+{
+    BarcodeViewController* reader = present();
+    reader->goBackAction();
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST(PhotoEditorCrop, TakesTheCentredSquareAndFinishesWithIt)
+{
+    struct Case { QSize size; QRect square; };
+    const Case cases[] = {{{300, 200}, {50, 0, 200, 200}}, {{120, 360}, {0, 120, 120, 120}}, {{90, 90}, {0, 0, 90, 90}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height()).toStdString());
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QImage mark(c.square.size(), QImage::Format_RGB32);
+        mark.fill(Qt::red);
+        QPainter(&picture).drawImage(c.square.topLeft(), mark);
+
+        struct Receiver : PhotoEditorReceiver {
+            QByteArray data;
+            void photoEditorFinished(PhotoEditorViewController*, const QByteArray& d) override { data = d; }
+            void photoEditorCancelled(PhotoEditorViewController*, bool) override {}
+        } receiver;
+        QObject life;
+        std::unique_ptr<PhotoEditorViewController> editor(LocalPhotoEditKit().createEditor(picture, &receiver, &life));
+        ASSERT_TRUE(editor);
+        QTest::mouseClick(editor->view()->findChild<QPushButton*>(QStringLiteral("photoEditorCrop")), Qt::LeftButton);
+        EXPECT_EQ(editor->editedImage().size(), c.square.size());
+        editor->finish();
+        const QImage sent = QImage::fromData(receiver.data);
+        ASSERT_EQ(sent.size(), c.square.size());
+        // Only the red square is left: no blue from the edges.
+        const QColor corner = sent.pixelColor(0, 0), centre = sent.pixelColor(sent.width() / 2, sent.height() / 2);
+        EXPECT_GT(corner.red(), 200);
+        EXPECT_LT(corner.blue(), 60);
+        EXPECT_GT(centre.red(), 200);
+    }
+}
