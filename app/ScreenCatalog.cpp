@@ -5,6 +5,12 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "features/account/AuthentiController.h"
+#include "features/account/TimeOptViewController.h"
+#include "features/account/SettingsViewController.h"
+#include "features/account/ManageViewController.h"
+#include "features/account/IdentityViewController.h"
+#include "features/account/CertificationViewController.h"
 #include "features/account/BarcodeViewController.h"
 #include "features/account/MeansViewController.h"
 #include "features/account/BindViewController.h"
@@ -29,7 +35,9 @@
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"
+#include "features/profile/SetViewController.h"
 
 namespace rwa {
 
@@ -62,6 +70,14 @@ void registerAppScreens()
     registerScreenClass<ChattingViewController>(QStringLiteral("ChattingViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<AuthentiController>(QStringLiteral("AuthentiController"));
+    registerScreenClass<CertificationViewController>(QStringLiteral("CertificationViewController"));
+    registerScreenClass<IdentityViewController>(QStringLiteral("IdentityViewController"));
+    registerScreenClass<ManageViewController>(QStringLiteral("ManageViewController"));
+    registerScreenClass<SettingsViewController>(QStringLiteral("SettingsViewController"));
+    registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
+    registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
+    registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
 }
 
 void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }

@@ -4,6 +4,7 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerAccountRoads();
 void registerRegistrationRoads();
 
 namespace {
@@ -17,6 +18,7 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerAccountRoads();
     registerRegistrationRoads();
 }
 

@@ -89,8 +89,13 @@ void BarcodeViewController::goBackAction()
 {
     if (m_closing) return;
     m_closing = true;
-    // The scanner stops as soon as it leaves the window.
-    if (m_scanView) m_scanView->hide();
+    // The camera and the scan line stop now, however the reader closes: the scanner
+    // stops when it leaves the window, so it leaves it at once.
+    if (m_scanView) {
+        m_scanView->hide();
+        m_scanView->setParent(nullptr);
+        m_scanView->deleteLater();
+    }
     ViewController* presented = navigationController() ? static_cast<ViewController*>(navigationController()) : this;
     if (presented->presentingViewController())
         presented->dismissViewControllerAnimated(true);

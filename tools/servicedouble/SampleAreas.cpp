@@ -1,5 +1,6 @@
 #include "servicedouble/SampleAreas.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -9,6 +10,7 @@ void installSampleAreas(SampleWorld& world)
 {
     (void)world;
     installRegistrationSamples(world);
+    installAccountSamples(world); // after registration: shares its code paths
 }
 
 } // namespace rwa::dbl

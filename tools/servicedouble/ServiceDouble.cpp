@@ -459,6 +459,13 @@ void ServiceDouble::onHandler(const std::string& method, const std::string& path
     d->scripts[key(method, path)] = std::move(s);
 }
 
+ServiceDouble::Handler ServiceDouble::handlerFor(const std::string& method, const std::string& path) const
+{
+    std::lock_guard lock(d->mu);
+    auto it = d->scripts.find(key(method, path));
+    return it == d->scripts.end() ? Handler() : it->second.handler;
+}
+
 void ServiceDouble::remove(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(d->mu);

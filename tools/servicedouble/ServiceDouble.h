@@ -73,6 +73,10 @@ public:
     void onSequence(const std::string& method, const std::string& path, std::vector<Reply> rs); // one per request, the last repeats
     void onHandler(const std::string& method, const std::string& path, Handler h); // runs on a server thread
     void remove(const std::string& method, const std::string& path);
+    // The handler installed for a method and path (empty when none, or when scripted
+    // replies answer it): an area that shares a path with another passes on what it
+    // does not answer itself.
+    Handler handlerFor(const std::string& method, const std::string& path) const;
     void setFallback(Reply r); // unscripted paths; default 404 {"Status":false,"Message":"not found"}
     void serveFile(const std::string& path, std::string contentType, std::string bytes); // GET (and HEAD)
     void releaseHung(); // lets every request that is hanging now answer
