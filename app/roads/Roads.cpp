@@ -4,6 +4,7 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerProposalsRoads();
 
 namespace {
 
@@ -16,6 +17,7 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerProposalsRoads();
 }
 
 } // namespace

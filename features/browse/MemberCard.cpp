@@ -72,7 +72,8 @@ QLabel* makeBadge(QWidget* parent, const QString& text, int tag, const QString& 
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setFont(iconFont(14));
+    // The badge's words are no glyphs of the icon font: the system font draws them.
+    l->setFont(systemFontOfSize(14));
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("color: rgb(96,87,66); background-color: #E5BE6F;"));
     ps::setLayerWithCr(l, 4);
