@@ -5,6 +5,12 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "features/account/AuthentiController.h"
+#include "features/account/TimeOptViewController.h"
+#include "features/account/SettingsViewController.h"
+#include "features/account/ManageViewController.h"
+#include "features/account/IdentityViewController.h"
+#include "features/account/CertificationViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
@@ -23,7 +29,9 @@
 #include "features/profile/ActivityParViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/UploadPhotoViewController.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"
+#include "features/profile/SetViewController.h"
 
 namespace rwa {
 
@@ -50,6 +58,14 @@ void registerAppScreens()
     registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
     registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
     registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));
+    registerScreenClass<AuthentiController>(QStringLiteral("AuthentiController"));
+    registerScreenClass<CertificationViewController>(QStringLiteral("CertificationViewController"));
+    registerScreenClass<IdentityViewController>(QStringLiteral("IdentityViewController"));
+    registerScreenClass<ManageViewController>(QStringLiteral("ManageViewController"));
+    registerScreenClass<SettingsViewController>(QStringLiteral("SettingsViewController"));
+    registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
+    registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
+    registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
 }
 
 void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }

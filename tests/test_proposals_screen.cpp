@@ -2,6 +2,7 @@
 // double on loopback, the real screen and card offscreen, the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 
+#include "features/account/RWAlretView.h"
 #include "features/browse/MemberCard.h"
 #include "features/browse/PhotoPager.h"
 #include "features/dating/DatingController.h"
@@ -385,8 +386,8 @@ TEST_F(ProposalsTest, TheAgentRowSendsModeThreeEvenWithNoneLeft)
 
 TEST_F(ProposalsTest, WithoutAVerifiedPhoneNoInvitationIsOffered)
 {
-    struct Case { const char* status; const char* mobile; };
-    const Case cases[] = {{"0", "(null)"}, {"0", ""}, {"0", "138****0000"}, {"", "138****0000"}};
+    struct Case { const char* status; const char* mobile; qint64 type; };
+    const Case cases[] = {{"0", "(null)", 0}, {"0", "", 0}, {"0", "138****0000", 1}, {"", "138****0000", 1}};
     scriptMembers(threeMembers());
     open();
     for (const Case& c : cases) {
@@ -394,10 +395,48 @@ TEST_F(ProposalsTest, WithoutAVerifiedPhoneNoInvitationIsOffered)
         AppState::shared()->PhoneVerifyStatus = QString::fromUtf8(c.status);
         AppState::shared()->mobile = QString::fromUtf8(c.mobile);
         dating->tapOnclick1();
-        EXPECT_EQ(dating->view()->findChild<ActionSheet*>(QStringLiteral("inviteSheet")), nullptr);
+        EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
+        const QList<RWAlretView*> pops = window->findChildren<RWAlretView*>();
+        ASSERT_EQ(pops.size(), 1);
+        EXPECT_EQ(pops[0]->type, c.type);
+        EXPECT_EQ(pops[0]->tell, QStringLiteral("400-000-0000"));
+        EXPECT_EQ(pops[0]->controller, dating);
+        delete pops[0];
     }
     processEvents(3);
     EXPECT_EQ(sent("/Dating/SendDating"), 0);
+}
+
+TEST_F(ProposalsTest, AnInvitationRefusedForTheIdentityOpensItsPopUpLater)
+{
+    scriptMembers(threeMembers());
+    primary.on("POST", v5("/Dating/SendDating"),
+               dbl::Reply::json(R"({"Status":false,"DatingStatus":-1,"Message":"请先身份认证"})"));
+    open();
+    dating->tapOnClick(QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return sent("/Dating/SendDating") == 1 && !LoadingOverlay::findIn(dating->view()); }));
+    processEvents(3);
+    EXPECT_TRUE(window->findChildren<RWAlretView*>().isEmpty());
+    EXPECT_FALSE(toastTexts(window.get()).contains(QStringLiteral("请先身份认证")));
+    clock.advance(DatingController::kToastDelayMs);
+    const QList<RWAlretView*> pops = window->findChildren<RWAlretView*>();
+    ASSERT_EQ(pops.size(), 1);
+    EXPECT_EQ(pops[0]->type, RWAlretView::Identity);
+    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请先身份认证")));
+    EXPECT_EQ(dating->position, 0);
+}
+
+TEST_F(ProposalsTest, CallingTheServiceAsksFirstAndSendsNothing)
+{
+    scriptMembers(threeMembers());
+    open();
+    primary.clearRequests();
+    dating->callService();
+    QStringList titles = alertTitles(window.get());
+    EXPECT_TRUE(titles.contains(QStringLiteral("拨打电话")));
+    EXPECT_TRUE(urls.calls().isEmpty()) << "no call before the member confirms";
+    processEvents(3);
+    EXPECT_TRUE(primary.requests().empty());
 }
 
 TEST_F(ProposalsTest, NothingIsSentWithNoMemberOnShow)

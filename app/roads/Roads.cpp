@@ -5,6 +5,7 @@ namespace rwa {
 
 void registerLoginRoads();
 void registerProposalsRoads();
+void registerAccountRoads();
 
 namespace {
 
@@ -18,6 +19,7 @@ void registerAll()
 {
     registerLoginRoads();
     registerProposalsRoads();
+    registerAccountRoads();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "features/dating/DatingController.h"
 
+#include "features/account/RWAlretView.h"
+#include "features/account/VerificationGates.h"
 #include "features/browse/BasicInfoView.h"
 #include "features/browse/PhotoPager.h"
 #include "features/profile/RequirementViewController.h"
@@ -12,6 +14,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/PhoneCallConfirm.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
@@ -419,12 +422,8 @@ void DatingController::tapOnclick1()
 {
     if (!hasMemberOnShow()) return;
     logEvent(QStringLiteral("Onclick 约会邀请"));
+    if (!phoneVerificationGate(this, tell)) return;
     AppState* app = AppState::shared();
-    if (readInteger(app->PhoneVerifyStatus) != 1) {
-        const bool noPhone = app->mobile.isEmpty() || app->mobile == QStringLiteral("(null)");
-        showVerification(noPhone ? 0 : 1);
-        return;
-    }
     if (app->MatchmakerCount < 0) app->MatchmakerCount = 0;
     const QString agent = app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount)
                                                    : QStringLiteral("专员邀约");
@@ -531,7 +530,7 @@ void DatingController::change()
 void DatingController::callService()
 {
     logEvent(QStringLiteral("Onclick 咨询专员"));
-    ExternalUrlKit::shared().callPhone(tell);
+    PhoneCallConfirm::confirmCall(tell);
 }
 
 void DatingController::changeRequirement()
@@ -677,9 +676,7 @@ void DatingController::showAlert()
 
 void DatingController::showVerification(int type)
 {
-    // The verification pop-up of the account screens: 0 bind a phone, 1 verify
-    // the phone, 2 verify the identity.
-    Q_UNUSED(type);
+    showVerificationPopup(this, tell, type);
 }
 
 } // namespace rwa
