@@ -396,6 +396,7 @@ TEST_F(ProposalsTest, WithoutAVerifiedPhoneNoInvitationIsOffered)
         AppState::shared()->mobile = QString::fromUtf8(c.mobile);
         dating->tapOnclick1();
         EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
+        clock.flush();
         const QList<RWAlretView*> pops = window->findChildren<RWAlretView*>();
         ASSERT_EQ(pops.size(), 1);
         EXPECT_EQ(pops[0]->type, c.type);
@@ -432,6 +433,7 @@ TEST_F(ProposalsTest, CallingTheServiceAsksFirstAndSendsNothing)
     open();
     primary.clearRequests();
     dating->callService();
+    clock.flush();
     QStringList titles = alertTitles(window.get());
     EXPECT_TRUE(titles.contains(QStringLiteral("拨打电话")));
     EXPECT_TRUE(urls.calls().isEmpty()) << "no call before the member confirms";
