@@ -135,7 +135,8 @@ void ImageBrowserController::viewWillAppear(bool animated)
 void ImageBrowserController::viewWillDisappear(bool animated)
 {
     OneBaseViewController::viewWillDisappear(animated);
-    if (NavigationController* nav = navigationController()) nav->navigationBar()->setTitleColor(Qt::gray);
+    // The bar's items are drawn by each screen in its own colours: nothing to
+    // put back here (greying the title would leave the next screen's title grey).
 }
 
 void ImageBrowserController::loadImage()
