@@ -128,11 +128,11 @@ TEST_F(CardTest, TheCloudFlowsWrapsAndCounts)
     EXPECT_EQ(labels.last()->y(), 40);
     EXPECT_DOUBLE_EQ(term.height, 110);
     EXPECT_EQ(term.numberLabel->text(), QStringLiteral("5"));
-    EXPECT_TRUE(labels[0]->styleSheet().contains(TermView::blue().name()));
-    EXPECT_TRUE(labels[1]->styleSheet().contains(TermView::pink().name()));
+    EXPECT_EQ(labels[0]->property("fillColor").value<QColor>(), TermView::blue());
+    EXPECT_EQ(labels[1]->property("fillColor").value<QColor>(), TermView::pink());
     term.isBlue = false;
     term.refreshTerm(many);
-    EXPECT_TRUE(term.termLabels()[0]->styleSheet().contains(TermView::pink().name()));
+    EXPECT_EQ(term.termLabels()[0]->property("fillColor").value<QColor>(), TermView::pink());
 }
 
 // ---- grids ---------------------------------------------------------------------------------

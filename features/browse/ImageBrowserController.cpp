@@ -1,5 +1,6 @@
 #include "features/browse/ImageBrowserController.h"
 
+#include "features/browse/PageRecycling.h"
 #include "features/browse/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -230,38 +231,16 @@ void ImageBrowserController::createimage()
 
 void ImageBrowserController::showImages()
 {
-    const int n = count();
-    const double w = scroll->width();
-    if (n == 0 || w <= 0) return;
-    const double minX = scroll->contentOffset().x();
-    int first = int(std::floor(minX / w));
-    int last = int(std::floor((minX + w) / w));
-    if (first < 0) first = 0;
-    if (last >= n) last = n - 1;
-    QList<ZoomingPhotoPage*> leaving;
-    for (ZoomingPhotoPage* p : std::as_const(m_visible)) {
-        const int t = tagOf(p);
-        if (t < first || t > last) leaving.append(p);
-    }
-    for (ZoomingPhotoPage* p : leaving) {
-        m_visible.remove(p);
-        m_reused.insert(p);
-        p->hide();
-    }
-    for (int i = first; i <= last; ++i) {
-        bool shown = false;
-        for (ZoomingPhotoPage* p : std::as_const(m_visible))
-            if (tagOf(p) == i) shown = true;
-        if (!shown) showImageViewAtIndex(i);
-    }
+    if (count() == 0) return;
+    pages::place<ZoomingPhotoPage>(
+        m_visible, m_reused, pages::visibleRange(scroll->contentOffset().x(), scroll->width(), count()),
+        [](const ZoomingPhotoPage* p) { return tagOf(p); }, [this](int i) { showImageViewAtIndex(i); });
 }
 
 void ImageBrowserController::showImageViewAtIndex(int i)
 {
-    ZoomingPhotoPage* page = nullptr;
-    if (!m_reused.isEmpty()) {
-        page = *m_reused.begin();
-        m_reused.erase(m_reused.begin());
+    ZoomingPhotoPage* page = pages::takeReused(m_reused);
+    if (page) {
         page->resetZoom();
     } else {
         page = new ZoomingPhotoPage(scroll->contentView());

@@ -68,12 +68,16 @@ CollectionViewCell* InterestSportsGrid::cellForItem(CollectionView& view, int it
     if (!iconName.isNull()) {
         IconAndColor& ic = IconAndColor::sharedManager().getIconAndColor(iconName);
         icon.setText(ic.iconText());
-        icon.setStyleSheet(ic.iconColor().isValid() ? QStringLiteral("color: %1;").arg(ic.iconColor().name()) : QString());
+        QPalette p = icon.palette();
+        p.setColor(QPalette::WindowText, ic.iconColor().isValid() ? ic.iconColor() : QColor(Qt::black));
+        icon.setPalette(p);
     }
     icon.setFont(iconFont(45));
     title.setText(titleText);
     title.setFont(systemFontOfSize(12));
-    title.setStyleSheet(QStringLiteral("color: black;"));
+    QPalette tp = title.palette();
+    tp.setColor(QPalette::WindowText, Qt::black);
+    title.setPalette(tp);
     cell->loadIconLbl(icon, title);
     return cell;
 }

@@ -40,6 +40,13 @@ void fill(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+void setTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
 QPixmap stretched(const QPixmap& src, const QSize& size, int capLeft, int capRight)
 {
     // An image stretched with fixed left and right caps (the middle grows).
@@ -75,7 +82,11 @@ QLabel* makeBadge(QWidget* parent, const QString& text, int tag, const QString& 
     // The badge's words are no glyphs of the icon font: the system font draws them.
     l->setFont(systemFontOfSize(14));
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: rgb(96,87,66); background-color: #E5BE6F;"));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, rgb255(96, 87, 66));
+    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#E5BE6F")));
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
     ps::setLayerWithCr(l, 4);
     setTag(l, tag);
     return l;
@@ -198,7 +209,7 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
     remarkLbl->setFont(systemFontOfSize(15));
     remarkLbl->setWordWrap(true);
     remarkLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    remarkLbl->setStyleSheet(QStringLiteral("color: black;"));
+    setTextColour(remarkLbl, Qt::black);
     remarkLbl->installEventFilter(this);
     setTag(remarkLbl, 0);
     m_remarkHeight = m_config.remarkBuiltHeight > 0 ? m_config.remarkBuiltHeight : (h - 8) / 14;
@@ -280,8 +291,8 @@ void MemberCard::initDatingEvent()
         // A bar without states: pass and invite, always active.
         setButtonImages(noImgView, QStringLiteral("dating_bu"), QStringLiteral("dating_buSelect"));
         setButtonImages(considerImgView, QStringLiteral("dating_go"), QStringLiteral("dating_goSelect"));
-        noLbl->setStyleSheet(QStringLiteral("color: white;"));
-        considerLbl->setStyleSheet(QStringLiteral("color: white;"));
+        setTextColour(noLbl, Qt::white);
+        setTextColour(considerLbl, Qt::white);
     }
     datingView->raise();
 }
@@ -339,21 +350,31 @@ void MemberCard::loadData(const PreviewModel& record)
 
 void MemberCard::buildNameLine()
 {
-    for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    // The name line's views are made once and refilled for every member.
     const double w = W();
+    if (!nameLabel) {
+        for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+        nameLabel = new QLabel(nicknameView);
+        nameLabel->setObjectName(QStringLiteral("nameLabel"));
+        nameLabel->setTextFormat(Qt::PlainText);
+        nameLabel->setFont(systemFontOfSize(16));
+        setTextColour(nameLabel, Qt::black);
+        nameLabel->setGeometry(QRectF(10, 5, w - 50, 21).toRect());
+        validateBadge = makeBadge(nicknameView, QStringLiteral("已认证"), 2, QStringLiteral("validateBadge"));
+        vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
+        likeButton = new QPushButton(nicknameView);
+        likeButton->setObjectName(QStringLiteral("likeButton"));
+        likeButton->setFlat(true);
+        likeButton->setFont(iconFont(20));
+        likeButton->setGeometry(QRectF(w - 30, 0, 30, 26).toRect());
+        connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
+        nameLabel->show();
+        likeButton->show();
+    }
     QString professional = m_member.Professional();
     const QString suffix = professional.isEmpty() ? QString() : QStringLiteral(" · %1").arg(professional);
-    nameLabel = new QLabel(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix),
-                           nicknameView);
-    nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    nameLabel->setTextFormat(Qt::PlainText);
-    nameLabel->setFont(systemFontOfSize(16));
-    nameLabel->setStyleSheet(QStringLiteral("color: black;"));
-    nameLabel->setGeometry(QRectF(10, 5, w - 50, 21).toRect());
-
-    validateBadge = makeBadge(nicknameView, QStringLiteral("已认证"), 2, QStringLiteral("validateBadge"));
+    nameLabel->setText(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix));
     validateBadge->setGeometry(QRectF(12, 31, 60, 20).toRect());
-    vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
     vipBadge->setGeometry(QRectF(12 + 60 + 8, 31, 40, 20).toRect());
     const bool validated = m_member.validateStatus();
     const bool vip = readBool(m_member.VIPFlag());
@@ -362,16 +383,6 @@ void MemberCard::buildNameLine()
     m_nickHeight = 58;
     if (vip && !validated) vipBadge->move(12, 31);
     if (!vip && !validated) m_nickHeight = 31;
-
-    likeButton = new QPushButton(nicknameView);
-    likeButton->setObjectName(QStringLiteral("likeButton"));
-    likeButton->setFlat(true);
-    likeButton->setFont(iconFont(20));
-    likeButton->setGeometry(QRectF(w - 50, 0, 50, 26).toRect());
-    connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
-    for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->show();
-    validateBadge->setVisible(validated);
-    vipBadge->setVisible(vip);
 }
 
 void MemberCard::setLiked(bool liked)
@@ -379,8 +390,9 @@ void MemberCard::setLiked(bool liked)
     m_liked = liked;
     if (!likeButton) return;
     likeButton->setText(glyphText(liked ? 0xE6AE : 0xE663));
-    likeButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: right; }")
-                                  .arg(liked ? rgb255(237, 94, 111).name() : QStringLiteral("gray")));
+    QPalette p = likeButton->palette();
+    p.setColor(QPalette::ButtonText, liked ? rgb255(237, 94, 111) : QColor(Qt::gray));
+    likeButton->setPalette(p);
     likeButton->setProperty("liked", liked);
 }
 
@@ -408,9 +420,9 @@ void MemberCard::setBarState(int flag)
     considerLbl->setText(QString::fromUtf8(l.right));
     setButtonImages(noImgView, QString::fromUtf8(l.leftImg), QString::fromUtf8(l.leftHi));
     setButtonImages(considerImgView, QString::fromUtf8(l.rightImg), QString::fromUtf8(l.rightHi));
-    const QString colour = l.white ? QStringLiteral("color: white;") : QStringLiteral("color: rgb(199,199,199);");
-    noLbl->setStyleSheet(colour);
-    considerLbl->setStyleSheet(colour);
+    const QColor colour = l.white ? QColor(Qt::white) : rgb255(199, 199, 199);
+    setTextColour(noLbl, colour);
+    setTextColour(considerLbl, colour);
     noView->setEnabled(l.active);
     considerView->setEnabled(l.active);
 }
@@ -499,7 +511,8 @@ void MemberCard::buildSections()
         label = new QLabel(title, c);
         label->setObjectName(name + QStringLiteral("Lbl"));
         label->setFont(systemFontOfSize(17));
-        label->setStyleSheet(QStringLiteral("color: black; background-color: %1;").arg(m_config.sectionBand.name()));
+        setTextColour(label, Qt::black);
+        fill(label, m_config.sectionBand);
         box = new QWidget(c);
         box->setObjectName(name + QStringLiteral("View"));
         box->resize(int(W()), 0);

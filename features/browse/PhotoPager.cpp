@@ -1,6 +1,7 @@
 #include "features/browse/PhotoPager.h"
 
 #include "features/browse/ImageBrowserController.h"
+#include "features/browse/PageRecycling.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"
@@ -57,11 +58,8 @@ void PhotoPager::setupScrollView()
             continue;
         }
         v->hide();
-        v->setParent(nullptr);
         m_visible.remove(v);
         m_reused.insert(v);
-        v->setParent(content); // kept alive with the pager, out of sight
-        v->hide();
         setTag(v, 0);
     }
     if (imageData.isEmpty() || imageData.first().isEmpty()) imageData.clear();
@@ -87,45 +85,17 @@ void PhotoPager::setupScrollView()
 void PhotoPager::showImages()
 {
     if (!scrollView) return;
-    const int count = int(imageData.size());
-    const double w = scrollView->width();
-    int first = 0, last = 0;
-    if (w > 0) {
-        const double minX = scrollView->contentOffset().x();
-        first = int(std::floor(minX / w));
-        last = int(std::floor((minX + w) / w));
-    }
-    if (first < 0) first = 0;
-    if (last >= count) last = count - 1;
-    QList<RWImageView*> leaving;
-    for (RWImageView* v : std::as_const(m_visible)) {
-        const int index = tagOf(v) - kFirstPageTag;
-        if (index < first || index > last) leaving.append(v);
-    }
-    for (RWImageView* v : leaving) {
-        m_visible.remove(v);
-        m_reused.insert(v);
-        v->hide();
-    }
-    for (int i = first; i <= last; ++i) {
-        bool shown = false;
-        for (RWImageView* v : std::as_const(m_visible))
-            if (tagOf(v) - kFirstPageTag == i) {
-                shown = true;
-                break;
-            }
-        if (!shown) showImageViewAtIndex(i);
-    }
+    pages::place<RWImageView>(
+        m_visible, m_reused,
+        pages::visibleRange(scrollView->contentOffset().x(), scrollView->width(), int(imageData.size())),
+        [](const RWImageView* v) { return tagOf(v) - kFirstPageTag; }, [this](int i) { showImageViewAtIndex(i); });
 }
 
 void PhotoPager::showImageViewAtIndex(int index)
 {
     if (!scrollView || index < 0 || index >= imageData.size()) return;
-    RWImageView* v = nullptr;
-    if (!m_reused.isEmpty()) {
-        v = *m_reused.begin();
-        m_reused.erase(m_reused.begin());
-    } else {
+    RWImageView* v = pages::takeReused(m_reused);
+    if (!v) {
         v = new RWImageView(scrollView->contentView());
         v->setObjectName(QStringLiteral("photoPage"));
         v->setContentMode(RWImageView::ScaleAspectFit);

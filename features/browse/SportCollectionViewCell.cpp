@@ -26,11 +26,13 @@ void SportCollectionViewCell::loadIconLbl(const QLabel& icon, const QLabel& text
 {
     iconLbl->setText(icon.text());
     iconLbl->setFont(icon.font());
-    iconLbl->setPalette(icon.palette());
-    iconLbl->setStyleSheet(icon.styleSheet());
+    QPalette ip = iconLbl->palette();
+    ip.setColor(QPalette::WindowText, icon.palette().color(QPalette::WindowText));
+    iconLbl->setPalette(ip);
     textLbl->setText(text.text());
-    textLbl->setPalette(text.palette());
-    textLbl->setStyleSheet(text.styleSheet());
+    QPalette tp = textLbl->palette();
+    tp.setColor(QPalette::WindowText, text.palette().color(QPalette::WindowText));
+    textLbl->setPalette(tp);
     textLbl->setFont(text.font());
 }
 

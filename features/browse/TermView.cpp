@@ -7,11 +7,43 @@
 #include "platform/views/Window.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace rwa {
 
 QColor TermView::blue() { return rgb255(109, 162, 216); }
 QColor TermView::pink() { return rgb255(240, 151, 163); }
+
+namespace {
+
+// One rounded, coloured label of the cloud, drawn by itself (no style sheet:
+// a cloud is rebuilt on every member).
+class TermLabel : public QLabel {
+public:
+    TermLabel(const QString& text, const QColor& fill, QWidget* parent) : QLabel(text, parent), m_fill(fill)
+    {
+        setProperty("fillColor", fill);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(path, m_fill);
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
 
 TermView::TermView(QWidget* parent) : QWidget(parent)
 {
@@ -94,14 +126,12 @@ void TermView::refreshTerm(const QStringList& texts)
     const QFont font = systemFontOfSize(14);
     double prevX = 0, prevW = 0, rowY = 0;
     for (int i = 0; i < texts.size(); ++i) {
-        auto* label = new QLabel(texts[i], labelView);
+        const QColor c = ((i % 2 == 0) == isBlue) ? blue() : pink();
+        auto* label = new TermLabel(texts[i], c, labelView);
         label->setObjectName(QStringLiteral("termLabel"));
         label->setTextFormat(Qt::PlainText);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        const QColor c = ((i % 2 == 0) == isBlue) ? blue() : pink();
-        label->setStyleSheet(QStringLiteral("color: white; background-color: %1;").arg(c.name()));
-        ps::setLayerWithCr(label, 12);
         const double w = sizeWithFont(texts[i], font).width() + 10;
         double x = i == 0 ? 0 : prevX + prevW + 10;
         if (x + w > limit) {

@@ -100,6 +100,19 @@ DatingController* openProposals(Window* window, bool waitForMember = true)
     return dating;
 }
 
+// Signs in with `user`, opens the filled tab, runs `then` on it and lets its
+// pop-up come on.
+QWidget* openThen(Window* window, const std::function<void(DatingController&)>& then,
+                  const QVariantMap& user = {{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 1}})
+{
+    signedIn(user);
+    DatingController* d = openProposals(window);
+    if (d && then) then(*d);
+    shots::clock().advance(400);
+    shots::settle();
+    return window;
+}
+
 } // namespace
 
 RWA_SCENE("proposals.card")
@@ -156,70 +169,42 @@ RWA_SCENE("proposals.banner")
 
 RWA_SCENE("proposals.menu")
 {
-    signedIn();
-    if (DatingController* d = openProposals(window)) {
-        d->change();
-        shots::clock().advance(400);
-        shots::settle();
-    }
-    return window;
+    return openThen(window, [](DatingController& d) { d.change(); });
 }
 
 RWA_SCENE("proposals.invite-sheet")
 {
-    signedIn();
-    if (DatingController* d = openProposals(window)) {
-        d->tapOnclick1();
-        shots::clock().advance(400);
-        shots::settle();
-    }
-    return window;
+    return openThen(window, [](DatingController& d) { d.tapOnclick1(); });
 }
 
 RWA_SCENE("proposals.report-dialog")
 {
-    signedIn();
-    if (DatingController* d = openProposals(window)) {
-        d->showReport();
-        shots::clock().advance(400);
-        shots::settle();
-    }
-    return window;
+    return openThen(window, [](DatingController& d) { d.showReport(); });
 }
 
 RWA_SCENE("proposals.prompt.identity")
 {
-    signedIn({{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 0}});
-    openProposals(window);
-    shots::clock().advance(400);
-    shots::settle();
-    return window;
+    return openThen(window, {}, {{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 0}});
 }
 
 RWA_SCENE("proposals.prompt.push")
 {
-    signedIn();
     static NotificationPermissionKitDriver off;
     off.setAllowedTypes({});
     NotificationPermissionKit::install(&off);
-    openProposals(window);
-    shots::clock().advance(400);
-    shots::settle();
+    openThen(window, {});
     NotificationPermissionKit::install(nullptr);
     return window;
 }
 
 RWA_SCENE("proposals.prompt.update")
 {
-    signedIn({{"PhotoNo", 3},
-              {"AppVersionCode", 6},
-              {"UpdateRemark", "1. 约会推荐更准确\n2. 修复了一些问题"},
-              {"ForceUpdateFlag", true},
-              {"AppDownloadURL", "https://www.example.com/app"}});
-    openProposals(window);
-    shots::clock().advance(400);
-    shots::settle();
-    return window;
+    return openThen(window, {},
+                    {{"PhotoNo", 3},
+                     {"AppVersionCode", 6},
+                     {"UpdateRemark", "1. 约会推荐更准确\n2. 修复了一些问题"},
+                     {"ForceUpdateFlag", true},
+                     {"AppDownloadURL", "https://www.example.com/app"}});
 }
 
 RWA_SCENE("card.profile")
