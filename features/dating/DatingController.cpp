@@ -76,7 +76,11 @@ QVariantMap storedUser() { return UserDefaults::standard().objectForKey(QStringL
 
 DatingController::DatingController(QObject* parent) : ViewController(parent) {}
 
-DatingController::~DatingController() = default;
+DatingController::~DatingController()
+{
+    // The alert that carries the network banner belongs to no widget: it goes with the screen.
+    delete alert.data();
+}
 
 QString DatingController::storedMemberId() const
 {
