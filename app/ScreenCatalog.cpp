@@ -26,6 +26,7 @@
 #include "features/account/LoginViewController.h"
 #include "features/account/RegisterViewController.h"
 #include "features/browse/TakeAimViewController.h"
+#include "features/browse/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -35,6 +36,8 @@
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
+#include "features/profile/RequirementViewController.h"
+#include "features/profile/UploadPhotoViewController.h"
 #include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"
 #include "features/profile/SetViewController.h"
@@ -70,6 +73,9 @@ void registerAppScreens()
     registerScreenClass<ChattingViewController>(QStringLiteral("ChattingViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
+    registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
+    registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));
     registerScreenClass<AuthentiController>(QStringLiteral("AuthentiController"));
     registerScreenClass<CertificationViewController>(QStringLiteral("CertificationViewController"));
     registerScreenClass<IdentityViewController>(QStringLiteral("IdentityViewController"));

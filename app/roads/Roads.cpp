@@ -4,6 +4,7 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerProposalsRoads();
 void registerAccountRoads();
 void registerRegistrationRoads();
 
@@ -18,6 +19,7 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerProposalsRoads();
     registerAccountRoads();
     registerRegistrationRoads();
 }
