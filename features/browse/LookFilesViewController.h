@@ -15,8 +15,12 @@ public:
     explicit LookFilesViewController(QObject* parent = nullptr);
     ~LookFilesViewController() override;
 
-    QString ToMemberID;    // the member shown ("/Member/ViewToMember")
+    qint64 ToMemberID = 0; // the member shown ("/Member/ViewToMember")
     bool isOther = false;  // the profile is another member's
+    bool isChang = false;  // opened from a date list (kept, not read)
+    bool isDimss = false;  // opened from the expired dates: passed on to the criteria editor
+    qint64 index = 0;      // the opener's row (kept, not read)
+    QString Page;          // "Consider" or "undefined" (kept, not read)
 
 protected:
     void viewDidDisappear(bool animated) override;

@@ -1,4 +1,5 @@
 #include "servicedouble/SampleAreas.h"
+#include "servicedouble/SampleArrangement.h"
 
 #include "servicedouble/SampleWorld.h"
 
@@ -7,6 +8,7 @@ namespace rwa::dbl {
 void installSampleAreas(SampleWorld& world)
 {
     (void)world;
+    installArrangementSamples(world);
 }
 
 } // namespace rwa::dbl
