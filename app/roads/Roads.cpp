@@ -4,6 +4,8 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerProposalsRoads();
+void registerAccountRoads();
 void registerArrangementRoads();
 
 namespace {
@@ -17,7 +19,9 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerProposalsRoads();
     registerArrangementRoads();
+    registerAccountRoads();
 }
 
 } // namespace

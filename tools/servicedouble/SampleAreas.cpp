@@ -1,6 +1,8 @@
 #include "servicedouble/SampleAreas.h"
 #include "servicedouble/SampleArrangement.h"
 
+#include "servicedouble/SampleProposals.h"
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -8,6 +10,9 @@ namespace rwa::dbl {
 void installSampleAreas(SampleWorld& world)
 {
     (void)world;
+    installProposalsSamples(world);
+    installAccountSamples(world);
+    // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
 }
 
