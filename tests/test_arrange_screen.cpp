@@ -2,6 +2,7 @@
 // against the service double on loopback, every delay on the virtual clock.
 #include "tests/support/ArrangeFixture.h"
 
+#include "features/account/RWAlretView.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -214,14 +215,37 @@ TEST_F(ArrangeScreenTest, AcceptOutcomesAsTheMemberSeesThem)
     }
 }
 
-TEST_F(ArrangeScreenTest, RefuseSendsZeroAndCallDialsTheRowsNumberWithoutAVerifiedPhone)
+TEST_F(ArrangeScreenTest, WithoutAVerifiedPhoneAcceptAsksForItRefuseSendsZeroAndCallsAreConfirmed)
 {
     AppState::shared()->PhoneVerifyStatus = QStringLiteral("0");
     primary.on("POST", kAccept, Reply::json(R"({"Status":true,"Message":"ok"})"));
     showPending(QJsonArray{datingRecord(21, 2, 2), datingRecord(22, 2, 2, {{"csTelephone", "400-000-1111"}})});
     QTest::mouseClick(rowAs<DatingCell>(0)->acctptView, Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(waitFor([&] {
+        clock.flush();
+        for (RWAlretView* v : window->findChildren<RWAlretView*>())
+            if (v->type == RWAlretView::CallService && v->tell == QStringLiteral("400-812-3456")) return true;
+        return false;
+    }));
     EXPECT_EQ(requestsTo(kAccept), 0u) << "accepting needs a verified phone";
+    for (RWAlretView* v : window->findChildren<RWAlretView*>()) v->deleteLater();
+
+    // The call area asks to confirm the row's own number before the desktop dials it.
+    ExternalUrlKitDriver urls;
+    ExternalUrlKit::install(&urls);
+    QTest::mouseClick(rowAs<DatingCell>(1)->callView, Qt::LeftButton);
+    Alert* confirm = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        clock.flush();
+        confirm = window->findChild<Alert*>(QStringLiteral("phoneCallConfirm"));
+        return confirm != nullptr;
+    }));
+    EXPECT_TRUE(confirm->messageText().value_or(QString()).contains(QStringLiteral("400-000-1111")));
+    for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("呼叫")) { b->click(); break; }
+    EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:400-000-1111"))}));
+    ExternalUrlKit::install(nullptr);
+
     QTest::mouseClick(rowAs<DatingCell>(1)->refuseView, Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kAccept, 1));
     EXPECT_EQ(param(kAccept, 0, "UpdateStatus"), "0");

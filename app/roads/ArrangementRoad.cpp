@@ -6,11 +6,13 @@
 #include "app/TabBarController.h"
 #include "features/account/LoginSession.h"
 #include "features/browse/LookFilesViewController.h"
+#include "features/browse/MemberCard.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Window.h"
@@ -83,10 +85,21 @@ bool walkArrangement(DemoRoad& road)
     DemoRoad::tap(screen->tableView()->cellForRow({1, 0}));
     auto* profile = road.waitForTop<LookFilesViewController>();
     if (!profile) return road.fail(QStringLiteral("the profile did not open"));
-    DemoRoad::settle(1200);
+    DemoRoad::waitUntil([&] { return profile->member().has_value(); }, 6000);
+    DemoRoad::settle(800);
     if (!road.shoot(QStringLiteral("profile"))) return false;
+    // An invitation in person from the profile; leaving it reloads the list ("freshCo").
+    DemoRoad::tap(profile->card()->considerView);
+    DemoRoad::settle(500);
+    QList<ActionSheet*> sheets = ActionSheet::visibleSheets();
+    if (!sheets.isEmpty()) {
+        if (!road.shoot(QStringLiteral("invitation-sheet"))) return false;
+        sheets.first()->dismissWithClickedButtonIndex(0, false);
+        DemoRoad::waitUntil([&] { return profile->isfCod(); }, 6000);
+        if (!road.shoot(QStringLiteral("invited"))) return false;
+    }
     nav->popViewControllerAnimated(false);
-    DemoRoad::settle(600);
+    DemoRoad::settle(1500);
 
     // Pending: received invitations first, then the sent ones.
     if (!switchTo(road, screen, 1, 3)) return false;

@@ -1,11 +1,13 @@
 #include "features/dating/ArrangementActions.h"
 
+#include "features/account/AuthentiController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/PhoneCallConfirm.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/ExternalUrlKit.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
 namespace rwa {
@@ -21,33 +23,16 @@ QString replyText(const QVariant& value)
     return QString();
 }
 
-void showVerificationPopup(ViewController* screen, int type, const QString& tell)
+void openIdentityVerification(ViewController* screen)
 {
-    Q_UNUSED(screen);
-    Q_UNUSED(type);
-    Q_UNUSED(tell);
+    if (NavigationController* nav = screen ? screen->navigationController() : nullptr)
+        nav->pushViewController(new AuthentiController(), false);
 }
-
-bool phoneVerificationGate(ViewController* screen, const QString& tell)
-{
-    AppState* app = AppState::shared();
-    if (readInteger(app->PhoneVerifyStatus) == 1) return true;
-    const bool noPhone = app->mobile.isEmpty() || app->mobile == QStringLiteral("(null)");
-    showVerificationPopup(screen, noPhone ? 0 : 1, tell);
-    return false;
-}
-
-void openIdentityVerification(ViewController* screen) { Q_UNUSED(screen); }
 
 void placeServiceCall(ViewController* screen, const QString& number)
 {
     Q_UNUSED(screen);
-    if (ExternalUrlKit::phoneUrl(number).isEmpty()) return;
-    auto* alert = new Alert(QStringLiteral("呼叫"), number, nullptr, QStringLiteral("取消"), {QStringLiteral("呼叫")});
-    alert->setClickBlock([number](Alert*, qint64 index) {
-        if (index == 1) ExternalUrlKit::shared().callPhone(number);
-    });
-    alert->show();
+    PhoneCallConfirm::confirmCall(number);
 }
 
 } // namespace rwa

@@ -1,6 +1,7 @@
 #include "features/dating/DatingArrangeController.h"
 
 #include "features/browse/LookFilesViewController.h"
+#include "features/account/VerificationGates.h"
 #include "features/dating/ArrangementActions.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
