@@ -137,7 +137,7 @@ TEST_F(ExpiredTest, RefusedOrMalformedReactivationKeepsTheRowAndLeavingPostsNoth
             EXPECT_EQ(alerts.last()->argsArray(), QStringList{QStringLiteral("暂时不需要")});
             alerts.last()->dismiss();
         }
-        if (*o.hud) EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(o.hud)));
+        if (*o.hud) EXPECT_TRUE(waitFor([&] { return hudTexts().contains(QString::fromUtf8(o.hud)); }));
         nav->popViewControllerAnimated(false);
         settle();
         EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(QStringLiteral("LoData")), 0);
