@@ -39,11 +39,9 @@ DatingArrangeController* arrangeScreen(TabBarController* tabs)
 
 bool switchTo(DemoRoad& road, DatingArrangeController* screen, int segment, int rowsAtLeast)
 {
-    SegmentedControl* control = screen->segmentTitle();
-    const QRect r = control->segmentRect(segment);
-    QWidget probe(control);
-    probe.setGeometry(r);
-    DemoRoad::tap(&probe);
+    // As a touch on the segment does.
+    screen->segmentTitle()->setSelectedSegmentIndex(segment);
+    screen->changeTitleNav(segment);
     if (!DemoRoad::waitUntil([&] { return screen->selectedSegment() == segment && screen->listOf(segment).size() >= rowsAtLeast; }, 6000))
         return road.fail(QStringLiteral("list %1 did not load").arg(segment));
     DemoRoad::settle(700);
@@ -89,7 +87,7 @@ bool walkArrangement(DemoRoad& road)
     DemoRoad::settle(800);
     if (!road.shoot(QStringLiteral("profile"))) return false;
     // An invitation in person from the profile; leaving it reloads the list ("freshCo").
-    DemoRoad::tap(profile->card()->considerView);
+    profile->tapOnclick1();
     DemoRoad::settle(500);
     QList<ActionSheet*> sheets = ActionSheet::visibleSheets();
     if (!sheets.isEmpty()) {

@@ -3,6 +3,7 @@
 // sent with every request, the HUD of a reply of the wrong shape, the
 // identity-verification screen and the call to the service's telephone. The phone
 // check before an acceptance or invitation is the account's phoneVerificationGate.
+#include <QFont>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +20,9 @@ void showWrongShape();
 QString replyText(const QVariant& value);
 // Pushes the identity verification on the screen's navigation stack.
 void openIdentityVerification(ViewController* screen);
+// The app's text face at `size` falling back on the icon font, for texts that mix
+// words and glyphs.
+QFont iconTextFont(qreal size);
 // The call confirmation naming `number`; "呼叫" hands it to the desktop's dialler.
 void placeServiceCall(ViewController* screen, const QString& number);
 

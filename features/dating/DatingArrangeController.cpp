@@ -205,7 +205,7 @@ void DatingArrangeController::initControls()
     setFrame(prompt, QRectF(29, 9, 185, 21));
     auto* go = new QPushButton(QStringLiteral("立即认证%1").arg(glyphText(0xE714)), box);
     go->setObjectName(QStringLiteral("verifyButton"));
-    go->setFont(iconFont(13));
+    go->setFont(iconTextFont(13));
     go->setFlat(true);
     go->setStyleSheet(QStringLiteral("QPushButton{border:none;color:#f7aaa5;background:transparent;}"));
     setFrame(go, QRectF(210, 0, 81, 40));

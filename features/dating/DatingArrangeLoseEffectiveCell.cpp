@@ -1,5 +1,6 @@
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 
+#include "features/dating/ArrangementActions.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/views/Animation.h"
@@ -23,7 +24,7 @@ DatingArrangeLoseEffectiveCell::DatingArrangeLoseEffectiveCell(const QString& re
     loseEffectiveLbl->setObjectName(QStringLiteral("loseEffectiveLbl"));
     loseEffectiveLbl->setTextFormat(Qt::PlainText);
     loseEffectiveLbl->setText(QStringLiteral("查看失效的约会%1").arg(glyphText(0xE62F)));
-    loseEffectiveLbl->setFont(iconFont(14));
+    loseEffectiveLbl->setFont(iconTextFont(14));
     loseEffectiveLbl->setAlignment(Qt::AlignCenter);
     QPalette p = loseEffectiveLbl->palette();
     p.setColor(QPalette::WindowText, QColor(234, 163, 183));

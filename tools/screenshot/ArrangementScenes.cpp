@@ -54,6 +54,7 @@ QVariant page(const char* key, const QJsonArray& rows)
 DatingArrangeController* arrangement(Window* window, int segment, const QJsonArray& rows)
 {
     offline();
+    AppState::shared()->AFNetWork = true;
     auto* screen = new DatingArrangeController();
     auto* nav = new NavigationController(screen);
     auto* tab = new TabBarControllerBase();
@@ -108,8 +109,8 @@ RWA_SCENE("arrangement.empty")
 
 RWA_SCENE("arrangement.offline")
 {
-    AppState::shared()->AFNetWork = false;
     DatingArrangeController* screen = arrangement(window, 0, {});
+    AppState::shared()->AFNetWork = false;
     screen->isConnectionAvailableOne();
     shots::settle();
     AppState::shared()->AFNetWork = true;

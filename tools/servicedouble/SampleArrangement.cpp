@@ -269,7 +269,7 @@ void seed(SampleWorld& world, ArrangementArea& area)
         SampleDate d;
         d.consider = true;
         d.from = me;
-        d.to = member(1 + i % 12);
+        d.to = member(1 + (10 + i) % 12); // members 11 and 12 first: no date with them yet
         d.daysLeft = 1 + i % 3;
         add(d);
     }
@@ -291,8 +291,8 @@ void seed(SampleWorld& world, ArrangementArea& area)
     }
     SampleDate e1; e1.from = member(9); e1.to = me; e1.status = 2; e1.expired = "expired"; add(e1);
     SampleDate e2; e2.from = me; e2.to = member(10); e2.status = 3; e2.expired = "expired"; add(e2);
-    SampleDate e3; e3.from = me; e3.to = member(11); e3.status = 4; e3.expired = "PayExpired"; add(e3);
     SampleDate e4; e4.from = member(12); e4.to = me; e4.status = 4; e4.toPaid = true; e4.expired = "PayExpired"; add(e4);
+    SampleDate e3; e3.from = me; e3.to = member(11); e3.status = 4; e3.expired = "PayExpired"; add(e3);
     (void)world;
 }
 
