@@ -128,12 +128,9 @@ void LookFilesViewController::tapOnclick()
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/NoInterest"), params, 0,
         [self](const QVariant& reply) {
-            if (!self || !reply.isValid() || isAbsent(reply)) return;
-            if (!isDictionary(reply)) {
-                showWrongShape();
-                return;
-            }
-            const QVariantMap r = reply.toMap();
+            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+            if (!dict) return;
+            const QVariantMap& r = *dict;
             Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
             if (readBool(r.value(QStringLiteral("Status")))) {
                 self->m_isfCod = true;
@@ -176,12 +173,9 @@ void LookFilesViewController::tapOnClick(const QString& mode)
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/SendDating"), params, 0,
         [self, mode](const QVariant& reply) {
-            if (!self || !reply.isValid() || isAbsent(reply)) return;
-            if (!isDictionary(reply)) {
-                showWrongShape();
-                return;
-            }
-            const QVariantMap r = reply.toMap();
+            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+            if (!dict) return;
+            const QVariantMap& r = *dict;
             const QString message = replyText(r.value(QStringLiteral("Message")));
             if (readBool(r.value(QStringLiteral("Status")))) {
                 Alert::showMessage(message, H() / 1.21, 3);
@@ -213,12 +207,9 @@ void LookFilesViewController::dating(qint64 code)
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/AcceptDating"), params, 0,
         [self, code](const QVariant& reply) {
-            if (!self || !reply.isValid() || isAbsent(reply)) return;
-            if (!isDictionary(reply)) {
-                showWrongShape();
-                return;
-            }
-            const QVariantMap r = reply.toMap();
+            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+            if (!dict) return;
+            const QVariantMap& r = *dict;
             Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
             if (!readBool(r.value(QStringLiteral("Status")))) return;
             self->m_isfCod = true;

@@ -20,6 +20,16 @@ QString memberIdText() { return UserDefaults::standard().formattedForKey(QString
 
 void showWrongShape() { HUDHelper::showError(QStringLiteral("网络异常")); }
 
+std::optional<QVariantMap> replyDictionary(const QVariant& reply)
+{
+    if (!reply.isValid() || isAbsent(reply)) return std::nullopt;
+    if (!isDictionary(reply)) {
+        showWrongShape();
+        return std::nullopt;
+    }
+    return reply.toMap();
+}
+
 QString replyText(const QVariant& value)
 {
     if (isText(value)) return value.toString();

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <optional>
 
 namespace rwa {
 
@@ -16,6 +18,9 @@ QString memberIdText();
 // A reply of a shape the screen can not read counts as a failed request: the
 // error HUD "网络异常".
 void showWrongShape();
+// A reply the screen reads as a dictionary: none for a missing reply (nothing to
+// do), none with the error HUD for one of another shape.
+std::optional<QVariantMap> replyDictionary(const QVariant& reply);
 // A reply value as text: a text unchanged, a number in decimals, anything else empty.
 QString replyText(const QVariant& value);
 // Pushes the identity verification on the screen's navigation stack.

@@ -679,12 +679,9 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
     params.insert(QStringLiteral("UpdateStatus"), code);
     QPointer<DatingArrangeController> self(this);
     CKHttpCommunicate::createRequest(QStringLiteral("/Dating/AcceptDating"), params, 0, [self, record, code](const QVariant& reply) {
-        if (!self || !reply.isValid() || isAbsent(reply)) return;
-        if (!isDictionary(reply)) {
-            showWrongShape();
-            return;
-        }
-        const QVariantMap map = reply.toMap();
+        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+        if (!dict) return;
+        const QVariantMap& map = *dict;
         if (!readBool(map.value(QStringLiteral("Status")))) {
             Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
             return;

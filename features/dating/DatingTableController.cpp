@@ -197,12 +197,9 @@ void DatingTableController::effect(DatingArrangeCell* cell)
     }
     QPointer<DatingTableController> self(this);
     CKHttpCommunicate::createRequest(restart, params, 0, [self, record](const QVariant& reply) {
-        if (!self || !reply.isValid() || isAbsent(reply)) return;
-        if (!isDictionary(reply)) {
-            showWrongShape();
-            return;
-        }
-        const QVariantMap map = reply.toMap();
+        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+        if (!dict) return;
+        const QVariantMap& map = *dict;
         const QString message = replyText(map.value(QStringLiteral("Message")));
         if (!readBool(map.value(QStringLiteral("Status")))) {
             auto* alert = new Alert(QStringLiteral("温馨提示"), message, nullptr, std::nullopt,
