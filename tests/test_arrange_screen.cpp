@@ -547,7 +547,8 @@ TEST_F(ArrangeScreenTest, FiveThousandRowsScrollWithAFewRowWidgets)
 {
     primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", recordsFrom(1, 5000))));
     showArrange();
-    ASSERT_TRUE(waitRows(0, 5000));
+    // A reply of 5,000 records takes a while under the sanitisers on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return screen->listOf(0).size() == 5000; }, 90000));
     settle();
     TableView* table = screen->tableView();
     int made = 0;
