@@ -31,6 +31,7 @@
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"
 #include "features/dating/DatingController.h"
+#include "features/dating/DatingTableController.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
@@ -66,6 +67,7 @@ void registerAppScreens()
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
     registerScreenClass<DatingConfirmController>(QStringLiteral("DatingConfirmController"));
+    registerScreenClass<DatingTableController>(QStringLiteral("DatingTableController"));
     registerScreenClass<MessageViewController>(QStringLiteral("MessageViewController"));
     registerScreenClass<MineViewController>(QStringLiteral("MineViewController"));
     registerScreenClass<DeterDetailViewController>(QStringLiteral("DeterDetailViewController"));

@@ -7,6 +7,7 @@ void registerLoginRoads();
 void registerProposalsRoads();
 void registerAccountRoads();
 void registerRegistrationRoads();
+void registerArrangementRoads();
 
 namespace {
 
@@ -20,6 +21,7 @@ void registerAll()
 {
     registerLoginRoads();
     registerProposalsRoads();
+    registerArrangementRoads();
     registerAccountRoads();
     registerRegistrationRoads();
 }

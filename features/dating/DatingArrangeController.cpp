@@ -1,55 +1,772 @@
 #include "features/dating/DatingArrangeController.h"
 
+#include "features/browse/LookFilesViewController.h"
+#include "features/account/VerificationGates.h"
+#include "features/dating/ArrangementActions.h"
+#include "features/dating/DatingTableController.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppShell.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/TabIndex.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Animation.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/RefreshControl.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QPushButton>
 
 namespace rwa {
 
-DatingArrangeController::DatingArrangeController(QObject* parent) : ViewController(parent)
+namespace {
+
+double W() { return Application::mainScreenSize().width(); }
+double H() { return Application::mainScreenSize().height(); }
+
+struct ListRequest {
+    const char* path;
+    const char* pageKey;
+    const char* rowsKey;
+};
+
+const ListRequest kLists[3] = {
+    {"/Dating/GetConsiderDatingList", "PageIndex", "ConsiderDating"},
+    {"/Dating/GetPendingDating", "id", "Pending"},
+    {"/Dating/GetReachDating", "id", "Reach"},
+};
+
+const QString kPageName = QStringLiteral("选约会");
+
+qint64 badgeNumber(const QLabel* label) { return label ? readInteger(label->text()) : 0; }
+
+void fillColor(QWidget* w, const QColor& c)
 {
-    auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("networkViewcontroller"), [this](const Notification&) { networkViewcontroller(); });
-    nc.addObserver(this, QStringLiteral("buyfresh"), [this](const Notification&) { buyfresh(); });
-    nc.addObserver(this, QStringLiteral("networkDidReceiveMessagechange"),
-                   [this](const Notification&) { networkDidReceiveMessagechange(); });
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
 }
 
-DatingArrangeController::~DatingArrangeController() = default;
+QLabel* badgeLabel(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPixelSize(13);
+    l->setFont(f);
+    fillColor(l, Qt::red);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    ps::setLayerWithCr(l, 10);
+    return l;
+}
+
+} // namespace
+
+DatingArrangeController::DatingArrangeController(QObject* parent) : ViewController(parent)
+{
+    // The tab bar's badge reply can come before the tab was ever shown.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkDidReceiveMessagechange"),
+                                                    [this](const Notification&) { networkDidReceiveMessagechange(); });
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkViewcontroller"),
+                                                    [this](const Notification&) { networkViewcontroller(); });
+}
+
+DatingArrangeController::~DatingArrangeController()
+{
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+}
+
+const QList<DatingRecord>& DatingArrangeController::listOf(qint64 segment) const
+{
+    if (segment == ArrangementPending) return m_pendingArr;
+    if (segment == ArrangementReach) return m_reachArr;
+    return m_considerArr;
+}
+
+QList<DatingRecord>& DatingArrangeController::mutableList(qint64 segment)
+{
+    return const_cast<QList<DatingRecord>&>(listOf(segment));
+}
+
+qint64 DatingArrangeController::selectedSegment() const
+{
+    const int i = m_segmentTitle ? m_segmentTitle->selectedSegmentIndex() : 0;
+    return i < 0 ? 0 : i;
+}
+
+// --- set-up -------------------------------------------------------------------------
 
 void DatingArrangeController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableOne"),
-                                                    [this](const Notification&) { networkStatusChanged(); });
+    fillColor(view(), Qt::white);
+    initControls();
+    m_isConsider = m_isPending = m_isRe = m_isPDS = m_heartNum = false;
+    m_count = 0;
+    // The page stays at the one the first load asked for, so the first pull-up asks for page 2.
+    auto& nc = NotificationCenter::defaultCenter();
+    nc.addObserver(this, QStringLiteral("LoData"), [this](const Notification&) { fresh(); });
+    nc.addObserver(this, QStringLiteral("freshCo"), [this](const Notification&) { fresh(); });
+    nc.addObserver(this, QStringLiteral("buyfresh"), [this](const Notification&) { buyfresh(); });
+    nc.addObserver(this, QStringLiteral("considerController"), [this](const Notification&) { considerController(); });
+    nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableOne"),
+                   [this](const Notification&) { isConnectionAvailableOne(); });
+}
+
+void DatingArrangeController::initControls()
+{
+    QWidget* root = view();
+    auto* head = new QWidget(root);
+    head->setObjectName(QStringLiteral("head"));
+    fillColor(head, brandPink());
+    setFrame(head, QRectF(0, 0, W(), kHeadHeight));
+    auto* title = new QLabel(QStringLiteral("选约会"), head);
+    title->setObjectName(QStringLiteral("headTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont tf = title->font();
+    tf.setPixelSize(20);
+    title->setFont(tf);
+    QPalette tp = title->palette();
+    tp.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(tp);
+    setFrame(title, QRectF(20, 22, W() - 40, 40));
+
+    auto* segment = new SegmentedControl(segmentTitles(), head);
+    segment->setObjectName(QStringLiteral("segmentTitle"));
+    segment->setTintColor(Qt::white);
+    segment->setSelectedTitleColor(brandPink());
+    const double segW = W() * 0.7;
+    const double segTop = 64 + 18;
+    setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
+    segment->setSelectedSegmentIndex(0);
+    connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
+    m_segmentTitle = segment;
+
+    m_pendingbadeg = badgeLabel(root, QStringLiteral("pendingbadeg"));
+    m_reachNoReadbadeg = badgeLabel(root, QStringLiteral("reachNoReadbadeg"));
+    double x1 = W() / 2 + 25, x2 = W() / 2 + 120;
+    if (qFuzzyCompare(W(), 320.0)) x1 = W() / 2 + 15, x2 = W() / 2 + 88;
+    else if (qFuzzyCompare(W(), 375.0)) x1 = W() / 2 + 20, x2 = W() / 2 + 106;
+    setFrame(m_pendingbadeg, QRectF(x1, 60, 20, 20));
+    setFrame(m_reachNoReadbadeg, QRectF(x2, 60, 20, 20));
+    m_pendingbadeg->hide();
+    m_reachNoReadbadeg->hide();
+
+    auto* table = new TableView(root);
+    table->setObjectName(QStringLiteral("tableView"));
+    const double tableTop = segTop + 30 + 5;
+    setFrame(table, QRectF(0, tableTop, W(), H() - tableTop - 40));
+    fillColor(table, screenBackground());
+    fillColor(table->viewport(), screenBackground());
+    table->registerClass<TableViewCell>(QStringLiteral("cell"));
+    table->registerClass<DatingCell>(DatingCell::reuseIdentifier());
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_tableView = table;
+
+    // The table header: the tip row, or on list 2 the identity-verification prompt.
+    m_headerBox = new QWidget();
+    m_headerBox->setObjectName(QStringLiteral("tableHeader"));
+    m_tipCell = new DatingArrangeTipCell(DatingArrangeTipCell::reuseIdentifier(), m_headerBox);
+    m_tipCell->detailTextLabel()->setText(tipText());
+    m_headView = new QWidget(m_headerBox);
+    m_headView->setObjectName(QStringLiteral("headView"));
+    fillColor(m_headView, QColor(59, 59, 59));
+    setFrame(m_headView, QRectF(0, 0, W(), 40));
+    auto* box = new QWidget(m_headView);
+    setFrame(box, QRectF((W() - 293) / 2, 0, 293, 40));
+    auto* glyph = new QLabel(glyphText(0xE65D), box);
+    glyph->setFont(iconFont(19));
+    glyph->setStyleSheet(QStringLiteral("color:white;"));
+    setFrame(glyph, QRectF(0, 9, 21, 21));
+    auto* prompt = new QLabel(verifyHeaderText(), box);
+    prompt->setObjectName(QStringLiteral("verifyPrompt"));
+    prompt->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:12px;"));
+    setFrame(prompt, QRectF(29, 9, 185, 21));
+    auto* go = new QPushButton(QStringLiteral("立即认证%1").arg(glyphText(0xE714)), box);
+    go->setObjectName(QStringLiteral("verifyButton"));
+    go->setFont(iconTextFont(13));
+    go->setFlat(true);
+    go->setStyleSheet(QStringLiteral("QPushButton{border:none;color:#f7aaa5;background:transparent;}"));
+    setFrame(go, QRectF(210, 0, 81, 40));
+    connect(go, &QPushButton::clicked, this, [this] { openIdentityVerification(this); });
+    setHeader(nullptr, 0);
+    table->setTableHeaderView(m_headerBox);
+
+    m_pageIndex = 1;
+    RefreshHeader::add(table, [this] { headerRereshing(); }, QStringLiteral("table"));
+    RefreshFooter::add(table, [this] { footerRereshing(); });
+    // The first load runs when the table is first shown, on the list a push may have chosen.
+    m_firstLoadPending = true;
+}
+
+// --- paging -------------------------------------------------------------------------
+
+void DatingArrangeController::headerRereshing()
+{
+    m_pageIndex = 1;
+    loadData();
+}
+
+void DatingArrangeController::footerRereshing()
+{
+    ++m_pageIndex;
+    loadData();
+    if (RefreshFooter* footer = RefreshFooter::of(m_tableView)) footer->endRefreshing();
+}
+
+void DatingArrangeController::beginRefresh()
+{
+    if (!m_tableView) return;
+    RefreshHeader* header = RefreshHeader::of(m_tableView);
+    if (header && !header->isRefreshing()) header->beginRefreshing();
+    else headerRereshing();
+}
+
+void DatingArrangeController::loadData()
+{
+    const qint64 segment = selectedSegment();
+    const qint64 page = m_pageIndex;
+    if (segment == ArrangementPending) m_index = 0;
+    const ListRequest& req = kLists[segment];
+    QVariantMap params;
+    params.insert(QString::fromLatin1(req.pageKey), page);
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    QPointer<DatingArrangeController> self(this);
+    CKHttpCommunicate::createRequest(
+        QString::fromLatin1(req.path), params, 1,
+        [self, segment, page](const QVariant& reply) {
+            if (self) self->applyPageReply(segment, page, reply);
+        },
+        [self, segment, page](const NetworkError&) {
+            if (self) self->pageFailed(segment, page);
+        });
+}
+
+void DatingArrangeController::applyPageReply(qint64 segment, qint64 page, const QVariant& reply)
+{
+    if (!reply.isValid() || isAbsent(reply)) return;
+    if (!isDictionary(reply)) {
+        showWrongShape();
+        pageFailed(segment, page);
+        return;
+    }
+    const QVariant rows = reply.toMap().value(QString::fromLatin1(kLists[segment].rowsKey));
+    if (!isAbsent(rows) && !isList(rows)) {
+        showWrongShape();
+        pageFailed(segment, page);
+        return;
+    }
+    QList<DatingRecord>& list = mutableList(segment);
+    if (page == 1) list.clear();
+    list.append(datingRecordsFrom(rows));
+    if (segment == ArrangementPending) recomputeIndex();
+
+    // A reply for a list no longer on view updates that list alone.
+    if (segment != selectedSegment()) return;
+    if (page == 1) {
+        if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    }
+    m_tableView->reloadData();
+    postLoad();
+}
+
+void DatingArrangeController::pageFailed(qint64 segment, qint64 page)
+{
+    if (page != 1 || segment != selectedSegment()) return;
+    if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    clearBadgeOfListOnView();
+    badgeNil();
+}
+
+void DatingArrangeController::postLoad()
+{
+    headerReset();
+    clearBadgeOfListOnView();
+    badgeNil();
+    updateEmptyPanel();
+}
+
+void DatingArrangeController::recomputeIndex()
+{
+    int n = 0;
+    for (const DatingRecord& r : m_pendingArr) {
+        if (!r || r->DatingType != 2) break;
+        ++n;
+    }
+    m_index = n;
+}
+
+// --- headers, badges, panels ---------------------------------------------------------
+
+void DatingArrangeController::setHeader(QWidget* shown, double height)
+{
+    m_tipCell->setVisible(shown == m_tipCell);
+    m_headView->setVisible(shown == m_headView);
+    if (shown) setFrame(shown, QRectF(0, 0, W(), height));
+    m_headerBox->resize(int(W()), int(height));
+    if (m_tableView && m_tableView->tableHeaderView() == m_headerBox) m_tableView->setTableHeaderView(m_headerBox);
+}
+
+void DatingArrangeController::headerReset()
+{
+    m_tipCell->setWindowOpacity(1);
+    setHeader(nullptr, 0);
+    if (selectedSegment() == ArrangementReach && !m_reachArr.isEmpty()) applyVerifyHeader();
+}
+
+void DatingArrangeController::applyVerifyHeader()
+{
+    if (readInteger(AppState::shared()->dic.value(QStringLiteral("validateSatus"))) == 1) setHeader(nullptr, 0);
+    else setHeader(m_headView, 40);
+}
+
+void DatingArrangeController::clearBadgeOfListOnView()
+{
+    AppState* app = AppState::shared();
+    const qint64 segment = selectedSegment();
+    if (segment == ArrangementPending && badgeNumber(m_pendingbadeg) >= 1) {
+        m_pendingbadeg->setText(QStringLiteral("0"));
+        app->change1 = QStringLiteral("0");
+    } else if (segment == ArrangementReach && badgeNumber(m_reachNoReadbadeg) >= 1) {
+        m_reachNoReadbadeg->setText(QStringLiteral("0"));
+        app->change2 = QStringLiteral("0");
+    }
+}
+
+void DatingArrangeController::badgeNil()
+{
+    if (!m_pendingbadeg) return;
+    m_pendingbadeg->setVisible(badgeNumber(m_pendingbadeg) >= 1);
+    m_reachNoReadbadeg->setVisible(badgeNumber(m_reachNoReadbadeg) >= 1);
+    const QString sum = QString::number(badgeNumber(m_pendingbadeg) + badgeNumber(m_reachNoReadbadeg));
+    if (TabBarControllerBase* tab = tabBarController()) tab->setBadgeValue(TabArrangement, sum == QStringLiteral("0") ? QString() : sum);
+}
+
+void DatingArrangeController::copyBadgesFromApp()
+{
+    AppState* app = AppState::shared();
+    m_segmentBadges = {app->change1, app->change2};
+    if (!m_pendingbadeg) return;
+    m_pendingbadeg->setText(app->change1);
+    m_reachNoReadbadeg->setText(app->change2);
+}
+
+void DatingArrangeController::updateEmptyPanel()
+{
+    if (!m_tableView) return;
+    if (!m_view1) m_view1 = EmptyStatePanel::createInvitation(m_tableView, [] { shellSelectTab(TabProposals); });
+    const bool empty = listOf(selectedSegment()).isEmpty();
+    m_view1->setVisible(empty);
+    if (empty) m_view1->raise();
+}
+
+void DatingArrangeController::isConnectionAvailableOne()
+{
+    if (!isViewLoaded()) return;
+    AppState* app = AppState::shared();
+    const bool empty = listOf(selectedSegment()).isEmpty();
+    if (app->AFNetWork) {
+        networkErrorBanner::hide(m_alert);
+        removeOfflinePanel();
+        if (empty && m_heartNum) beginRefresh();
+        m_heartNum = true;
+        return;
+    }
+    networkErrorBanner::show(m_alert, this, view());
+    if (m_view1) m_view1->hide();
+    if (empty) showOfflinePanel();
+}
+
+void DatingArrangeController::showOfflinePanel()
+{
+    networkErrorBanner::hide(m_alert);
+    if (m_notDataView) return;
+    auto* panel = new QWidget(m_tableView);
+    panel->setObjectName(QStringLiteral("NotDataView"));
+    fillColor(panel, screenBackground());
+    setFrame(panel, QRectF(0, 70, W(), H() - 184));
+    const QColor grey(177, 178, 177);
+    auto* glyph = new QLabel(panel);
+    glyph->setPixmap(iconImage(glyphText(0xE6D9), 60, grey));
+    glyph->setAlignment(Qt::AlignCenter);
+    setFrame(glyph, QRectF(W() / 2 - 55, 20, 110, 110));
+    auto* text = new QLabel(offlineText(), panel);
+    text->setObjectName(QStringLiteral("offlineText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color:rgb(177,178,177);font-size:16px;"));
+    setFrame(text, QRectF(W() / 2 - 50, 130, 100, 45));
+    auto* reload = new QPushButton(reloadTitle(), panel);
+    reload->setObjectName(QStringLiteral("reloadButton"));
+    reload->setStyleSheet(QStringLiteral("QPushButton{color:black;font-size:18px;border-radius:4px;"
+                                         "border:1px solid rgb(177,178,177);background:transparent;}"));
+    setFrame(reload, QRectF(W() / 2 - 75, 185, 150, H() / 12));
+    connect(reload, &QPushButton::clicked, this, [this] {
+        removeOfflinePanel();
+        Scheduler::shared().after(1000, [this] { isConnectionAvailableOne(); }, this);
+    });
+    panel->show();
+    panel->raise();
+    m_notDataView = panel;
+}
+
+void DatingArrangeController::removeOfflinePanel()
+{
+    if (m_notDataView) m_notDataView->deleteLater();
+    m_notDataView = nullptr;
+}
+
+void DatingArrangeController::onTap2(QAbstractButton*) { networkErrorBanner::hide(m_alert); }
+
+// --- lifecycle ----------------------------------------------------------------------
+
+void DatingArrangeController::selectSegmentForPush()
+{
+    const qint64 push = AppState::shared()->pushNumber;
+    if (push == 1 || push == 6 || push == 18) m_segmentTitle->setSelectedSegmentIndex(ArrangementPending);
+    else if (push == 10 || push == 2) m_segmentTitle->setSelectedSegmentIndex(ArrangementReach);
+}
+
+void DatingArrangeController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    isConnectionAvailableOne();
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
+    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(false);
+    AppState::shared()->isDating = true;
+    copyBadgesFromApp();
+    selectSegmentForPush();
+    badgeNil();
+    if (m_firstLoadPending) {
+        m_firstLoadPending = false;
+        beginRefresh();
+    }
 }
 
 void DatingArrangeController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    AppState* app = AppState::shared();
-    app->AFNetWorkNumber = kScreenCode;
-    app->isDating = true;
+    UsageStats::shared().beginLogPageView(kPageName);
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
+    if (m_count != 0 && !m_heartNum) {
+        const qint64 s = selectedSegment();
+        if ((s == ArrangementPending && m_isPDS && badgeNumber(m_pendingbadeg) >= 1)
+            || (s == ArrangementReach && m_isRe && badgeNumber(m_reachNoReadbadeg) >= 1))
+            beginRefresh();
+    }
+    ++m_count;
+}
+
+void DatingArrangeController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    networkErrorBanner::hide(m_alert);
+    removeOfflinePanel();
+    AppState::shared()->isDating = false;
+    AppState::shared()->pushNumber = 88;
 }
 
 void DatingArrangeController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    AppState* app = AppState::shared();
-    app->AFNetWorkNumber = ScreenCodeNone;
-    app->isDating = false;
+    UsageStats::shared().endLogPageView(kPageName);
+    AppState::shared()->AFNetWorkNumber = 5;
 }
 
-void DatingArrangeController::networkViewcontroller() {}
+// --- triggers -----------------------------------------------------------------------
 
-void DatingArrangeController::buyfresh() {}
+void DatingArrangeController::changeTitleNav(int segment)
+{
+    removeOfflinePanel();
+    m_heartNum = false;
+    static const char* const kEvents[3] = {"Onclick 考虑中", "Onclick 待处理", "Onclick 待付款"};
+    if (segment >= 0 && segment < 3) UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(kEvents[segment]));
+    if (segment == ArrangementPending && (!m_isPDS || badgeNumber(m_pendingbadeg) >= 1)) {
+        beginRefresh();
+        Scheduler::shared().after(500, [this] { m_isPDS = true; }, this);
+    } else if (segment == ArrangementReach && (!m_isRe || badgeNumber(m_reachNoReadbadeg) >= 1)) {
+        beginRefresh();
+        Scheduler::shared().after(500, [this] { m_isRe = true; }, this);
+    }
+    m_tableView->reloadData();
+    headerReset();
+    updateEmptyPanel();
+    isConnectionAvailableOne();
+}
+
+void DatingArrangeController::fresh()
+{
+    m_heartNum = false;
+    if (isViewLoaded()) beginRefresh();
+}
+
+void DatingArrangeController::buyfresh() { fresh(); }
+
+void DatingArrangeController::considerController()
+{
+    if (!isViewLoaded()) return;
+    m_segmentTitle->setSelectedSegmentIndex(ArrangementConsider);
+    m_pageIndex = 1;
+    loadData();
+}
+
+void DatingArrangeController::networkViewcontroller()
+{
+    if (!isViewLoaded()) return;
+    const qint64 push = AppState::shared()->pushNumber;
+    if (push == 1 || push == 6 || push == 18) {
+        m_segmentTitle->setSelectedSegmentIndex(ArrangementPending);
+        beginRefresh();
+    } else if (push == 10 || push == 2) {
+        m_segmentTitle->setSelectedSegmentIndex(ArrangementReach);
+        beginRefresh();
+    }
+    badgeNil();
+}
 
 void DatingArrangeController::networkDidReceiveMessagechange()
 {
-    AppState* app = AppState::shared();
-    m_segmentBadges = {app->change1, app->change2};
+    copyBadgesFromApp();
+    if (!isViewLoaded()) return;
+    badgeNil();
+    if (AppState::shared()->AFNetWorkNumber != kScreenCode) return;
+    const qint64 s = selectedSegment();
+    if ((s == ArrangementPending && badgeNumber(m_pendingbadeg) >= 1) || (s == ArrangementReach && badgeNumber(m_reachNoReadbadeg) >= 1))
+        beginRefresh();
 }
 
-void DatingArrangeController::networkStatusChanged() {}
+// --- table --------------------------------------------------------------------------
+
+int DatingArrangeController::numberOfRows(TableView&, int section)
+{
+    if (section == 1) return int(listOf(selectedSegment()).size());
+    return 1;
+}
+
+TableViewCell* DatingArrangeController::cellForRow(TableView& table, const IndexPath& path)
+{
+    if (path.section == 0) {
+        TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("cell"));
+        cell->hide();
+        return cell;
+    }
+    if (path.section == 2) {
+        DatingArrangeLoseEffectiveCell* cell = DatingArrangeLoseEffectiveCell::cellWithTableView(table);
+        cell->setDelegate(this, this);
+        m_loseEffectiveCell = cell;
+        return cell;
+    }
+    const qint64 segment = selectedSegment();
+    const DatingRecord record = listOf(segment).value(path.row);
+    if (segment == ArrangementPending && path.row < m_index) {
+        auto* cell = qobject_cast<DatingCell*>(table.dequeueReusableCell(DatingCell::reuseIdentifier()));
+        cell->setDelegate(this, this);
+        cell->refreshUI(record);
+        cell->setTitleHeight(path.row == 0 ? DatingCell::kTitleBandHeight : 0);
+        return cell;
+    }
+    DatingArrangeCell* cell = DatingArrangeCell::cellWithTableView(table);
+    cell->setDelegate(this, this);
+    cell->isdimss = false;
+    const bool consider = segment == ArrangementConsider;
+    cell->setOperationViewHidden(consider);
+    cell->setDisclosureIndicator(consider);
+    cell->setTitleBandShown(segment == ArrangementPending && path.row == m_index);
+    cell->setDatingData(record, segment);
+    return cell;
+}
+
+double DatingArrangeController::heightForRow(TableView&, const IndexPath& path)
+{
+    if (path.section == 0) return 0;
+    if (path.section == 2) return DatingArrangeLoseEffectiveCell::kRowHeight;
+    const qint64 segment = selectedSegment();
+    if (segment == ArrangementPending) {
+        if (path.row < m_index) return path.row == 0 ? DatingCell::kRowHeight + DatingCell::kTitleBandHeight : DatingCell::kRowHeight;
+        if (path.row == m_index) return DatingArrangeCell::kRowHeight + DatingArrangeCell::kTitleBandHeight;
+    }
+    return DatingArrangeCell::kRowHeight;
+}
+
+void DatingArrangeController::didSelectRow(TableView& table, const IndexPath& path)
+{
+    table.deselectRow(path, true);
+    if (path.section != 1) return;
+    if (const DatingRecord record = listOf(selectedSegment()).value(path.row)) openProfile(record);
+}
+
+void DatingArrangeController::openProfile(const DatingRecord& record)
+{
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    auto* profile = new LookFilesViewController();
+    profile->isOther = true;
+    profile->isChang = true;
+    profile->Page = QStringLiteral("Consider");
+    profile->setTitle(record->counterpartName());
+    profile->ToMemberID = record->counterpartId();
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController(profile, false);
+}
+
+void DatingArrangeController::datingArrangeLoseEffectiveInfo()
+{
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    auto* expired = new DatingTableController();
+    const qint64 segment = selectedSegment();
+    if (segment == ArrangementConsider) {
+        expired->path = QStringLiteral("/Dating/ConsiderExpiredDating");
+        expired->showListType = QString();
+    } else {
+        expired->path = QStringLiteral("/Dating/GetExpiredDating");
+        expired->showListType = segment == ArrangementPending ? QStringLiteral("expired") : QStringLiteral("PayExpired");
+    }
+    nav->pushViewController(expired, false);
+    nav->setNavigationBarHidden(false);
+    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
+}
+
+// --- row actions --------------------------------------------------------------------
+
+void DatingArrangeController::datingArrangeReceiveDating(DatingCell* cell, QWidget* v)
+{
+    if (!cell || !cell->model) return;
+    const DatingRecord record = cell->model;
+    const int tag = tagOf(v);
+    if (tag == 2) {
+        callService(record->csTelephone);
+        return;
+    }
+    if (tag == DatingReplyAccept && !phoneVerificationGate(this, record->csTelephone)) return;
+    answer(record, tag == DatingReplyAccept ? DatingReplyAccept : DatingReplyRefuse);
+}
+
+void DatingArrangeController::datingArrangeReceiveDating(DatingArrangeCell* cell, QAbstractButton* btn)
+{
+    if (!cell || !cell->model) return;
+    const DatingRecord record = cell->model;
+    const int tag = tagOf(btn);
+    if (tag == DatingReplyAccept && !phoneVerificationGate(this, record->csTelephone)) return;
+    answer(record, tag == DatingReplyAccept ? DatingReplyAccept : DatingReplyRefuse);
+}
+
+void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
+{
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    params.insert(QStringLiteral("DatingNo"), record->DatingNo);
+    params.insert(QStringLiteral("UpdateStatus"), code);
+    QPointer<DatingArrangeController> self(this);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Dating/AcceptDating"), params, 0, [self, record, code](const QVariant& reply) {
+        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+        if (!dict) return;
+        const QVariantMap& map = *dict;
+        if (!readBool(map.value(QStringLiteral("Status")))) {
+            Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
+            return;
+        }
+        if (code == DatingReplyAccept) {
+            HUDHelper::showSuccess(QStringLiteral("接受约会成功"));
+            self->getData();
+        } else {
+            Alert::showMessage(QStringLiteral("删除成功"), H() / 1.35);
+        }
+        // The answered record leaves wherever it is now, whatever was loaded since.
+        self->m_pendingArr.removeIf([&](const DatingRecord& r) { return r == record || (r && r->DatingNo == record->DatingNo); });
+        self->recomputeIndex();
+        if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
+    }, {});
+}
+
+void DatingArrangeController::rowsChanged()
+{
+    m_tableView->reloadData();
+    updateEmptyPanel();
+}
+
+void DatingArrangeController::getData()
+{
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    QPointer<DatingArrangeController> self(this);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"), params, 1, [self](const QVariant& reply) {
+        if (!self || !reply.isValid() || isAbsent(reply)) return;
+        if (!isList(reply) || reply.toList().isEmpty() || !isDictionary(reply.toList().first())) {
+            showWrongShape();
+            return;
+        }
+        const QVariantMap counts = reply.toList().first().toMap();
+        AppState* app = AppState::shared();
+        app->change1 = replyText(counts.value(QStringLiteral("DatingMatchCount")));
+        app->change2 = replyText(counts.value(QStringLiteral("DatingNoPayCount")));
+        self->copyBadgesFromApp();
+        self->badgeNil();
+    }, {});
+}
+
+void DatingArrangeController::datingHurry(DatingArrangeCell* cell)
+{
+    if (!cell || !cell->model) return;
+    const DatingRecord record = cell->model;
+    QPointer<QPushButton> button(cell->hurryBtn);
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    params.insert(QStringLiteral("DatingNo"), record->DatingNo);
+    params.insert(QStringLiteral("DatingType"), record->DatingType);
+    params.insert(QStringLiteral("ToMemberID"), record->counterpartId());
+    QPointer<DatingArrangeController> self(this);
+    QPointer<DatingArrangeCell> sender(cell);
+    // The button takes touches again when the hurry was not taken, if the row still shows this record.
+    auto release = [sender, record] {
+        if (sender && sender->model == record) sender->hurryBtn->setEnabled(true);
+    };
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/HurryDating"), params, 0,
+        [self, record, release](const QVariant& reply) {
+            if (!self) return;
+            if (!reply.isValid() || isAbsent(reply)) {
+                release();
+                return;
+            }
+            if (!isDictionary(reply)) {
+                showWrongShape();
+                release();
+                return;
+            }
+            const QVariantMap map = reply.toMap();
+            if (readBool(map.value(QStringLiteral("Status")))) {
+                record->markOtherSideHurried();
+                const int row = int(self->listOf(self->selectedSegment()).indexOf(record));
+                if (row >= 0) self->m_tableView->reloadRows({IndexPath{1, row}});
+            } else {
+                release();
+            }
+            Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
+        },
+        [release](const NetworkError&) { release(); });
+}
+
+void DatingArrangeController::callService(const QString& number) { placeServiceCall(this, number); }
 
 } // namespace rwa

@@ -1,43 +1,163 @@
 #pragma once
-// The date arrangement: root of the second tab (TabArrangement). Created by class
-// name from the bundle's tab list. While on view the app-wide screen code is 1 and
-// AppDelegate::isDating is set, so that badge replies tell it about new items.
+// The date arrangement: root of the second tab (TabArrangement). Three lists chosen
+// by a segmented control: invitations under consideration, pending invitations
+// (received ones to answer first, then sent ones) and accepted dates waiting for
+// payment. Rows open the other member's profile; received invitations are called
+// about, accepted (after the phone check) or refused; the member hurries the other
+// side to pay; the footer row opens the expired dates of the list on view. Two red
+// badges over the segments and tab item 1's badge follow AppDelegate::change1/2.
+//
+// Every page reply is filed under the list and page it was asked for, and every row
+// action works on the row's own record, so a reply that comes late never lands in
+// another list or on another row.
+#include "features/dating/DatingArrangeCell.h"
+#include "features/dating/DatingArrangeLoseEffectiveCell.h"
+#include "features/dating/DatingArrangeTipCell.h"
+#include "features/dating/DatingCell.h"
+#include "foundation/models/DatingModel.h"
+#include "foundation/ui/Alert.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
+#include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 namespace rwa {
 
-class DatingArrangeController : public ViewController {
+class EmptyStatePanel;
+
+
+class DatingArrangeController : public ViewController,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public DatingArrangeLoseEffectiveCellDelegate,
+                                public DatingArrangeCellDategate,
+                                public DatingCellDategate,
+                                public AlertBannerTarget {
     Q_OBJECT
 public:
     static constexpr qint64 kScreenCode = 1;
+    static constexpr double kHeadHeight = 112;
+    static QString tipText() { return QStringLiteral("以下约会有3天考虑时间"); }
+    static QString verifyHeaderText() { return QStringLiteral("请先进行身份认证才能约会！"); }
+    static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
+    static QString offlineText() { return QStringLiteral("数据加载失败"); }
+    static QString reloadTitle() { return QStringLiteral("重新加载"); }
 
     explicit DatingArrangeController(QObject* parent = nullptr);
     ~DatingArrangeController() override;
 
-    // The badges of its two segments (invitations, not paid), from AppDelegate's
-    // change1 and change2 at the last "networkDidReceiveMessagechange".
+    // --- state the screen keeps (read by tests and the demo) ---
+    SegmentedControl* segmentTitle() const { return m_segmentTitle; }
+    QLabel* pendingbadeg() const { return m_pendingbadeg; }
+    QLabel* reachNoReadbadeg() const { return m_reachNoReadbadeg; }
+    TableView* tableView() const { return m_tableView; }
+    qint64 pageIndex() const { return m_pageIndex; }
+    const QList<DatingRecord>& listOf(qint64 segment) const;
+    const QList<DatingRecord>& considerArr() const { return m_considerArr; }
+    const QList<DatingRecord>& pendingArr() const { return m_pendingArr; }
+    const QList<DatingRecord>& reachArr() const { return m_reachArr; }
+    int index() const { return m_index; }
+    bool heartNum() const { return m_heartNum; }
+    EmptyStatePanel* view1() const { return m_view1; }
+    QWidget* NotDataView() const { return m_notDataView; }
+    Alert* alert() const { return m_alert; }
+    DatingArrangeTipCell* tipCell() const { return m_tipCell; }
+    QWidget* headView() const { return m_headView; }
+    DatingArrangeLoseEffectiveCell* loseEffectiveCell() const { return m_loseEffectiveCell; }
+    qint64 selectedSegment() const;
+    // The segment badges and tab item 1's badge from their texts.
+    void badgeNil();
+    // What the reply to the page request of a list does (a reply that is no dictionary
+    // with a list under the list's key counts as a failed request).
+    void applyPageReply(qint64 segment, qint64 page, const QVariant& reply);
+    // The badge texts last copied from AppDelegate's change1 and change2.
     QStringList segmentBadges() const { return m_segmentBadges; }
 
+    // --- row delegates ---
+    bool answersDatingHurry() const override { return true; }
+    void datingHurry(DatingArrangeCell* cell) override;
+    // Accept and refuse of a received invitation shown as an arrangement row answer
+    // as on a received-invitation row: the button's tag is the answer.
+    bool answersReceiveDatingBtn() const override { return true; }
+    void datingArrangeReceiveDating(DatingArrangeCell* cell, QAbstractButton* btn) override;
+    bool answersReceiveDatingView() const override { return true; }
+    void datingArrangeReceiveDating(DatingCell* cell, QWidget* view) override;
+    void datingArrangeLoseEffectiveInfo() override;
+    void onTap2(QAbstractButton* sender) override;
+
+    // --- table ---
+    int numberOfSections(TableView&) override { return 3; }
+    int numberOfRows(TableView&, int section) override;
+    TableViewCell* cellForRow(TableView&, const IndexPath& path) override;
+    double heightForRow(TableView&, const IndexPath& path) override;
+    void didSelectRow(TableView&, const IndexPath& path) override;
+
 public slots:
-    // "networkViewcontroller": a push changed the arrangement; the list reloads on the
-    // segment AppDelegate::pushNumber points at.
+    // Pull down: page 1 of the list on view. Pull up: the next page.
+    void headerRereshing();
+    void footerRereshing();
+    // The member picked a segment.
+    void changeTitleNav(int segment);
     void networkViewcontroller();
-    // "buyfresh": the list reloads.
     void buyfresh();
-    // "networkDidReceiveMessagechange": the counts and segment badges follow change1 / change2.
+    void fresh();
+    void considerController();
     void networkDidReceiveMessagechange();
-    // "AFNetworkisConnectionAvailableOne": the network came or went while this tab is on view.
-    void networkStatusChanged();
+    void isConnectionAvailableOne();
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
+    void initControls();
+    void beginRefresh();
+    void loadData();
+    void pageFailed(qint64 segment, qint64 page);
+    void postLoad();
+    void headerReset();
+    void clearBadgeOfListOnView();
+    void updateEmptyPanel();
+    void applyVerifyHeader();
+    void setHeader(QWidget* shown, double height);
+    void recomputeIndex();
+    void copyBadgesFromApp();
+    void answer(const DatingRecord& record, qint64 code);
+    void getData();
+    void callService(const QString& number);
+    void showOfflinePanel();
+    void removeOfflinePanel();
+    void selectSegmentForPush();
+    void openProfile(const DatingRecord& record);
+    QList<DatingRecord>& mutableList(qint64 segment);
+    void rowsChanged();
+
+    QPointer<SegmentedControl> m_segmentTitle;
+    QLabel* m_pendingbadeg = nullptr;
+    QLabel* m_reachNoReadbadeg = nullptr;
+    QPointer<TableView> m_tableView;
+    qint64 m_pageIndex = 0;
+    QList<DatingRecord> m_considerArr, m_pendingArr, m_reachArr;
+    int m_index = 0;
+    bool m_isConsider = false, m_isPending = false, m_isPDS = false, m_isRe = false;
+    bool m_heartNum = false;
+    int m_count = 0;
+    EmptyStatePanel* m_view1 = nullptr;
+    QPointer<QWidget> m_notDataView;
+    QPointer<Alert> m_alert;
+    QWidget* m_headerBox = nullptr;
+    DatingArrangeTipCell* m_tipCell = nullptr;
+    QWidget* m_headView = nullptr;
+    QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
+    bool m_firstLoadPending = false;
 };
 
 } // namespace rwa

@@ -1,4 +1,5 @@
 #include "servicedouble/SampleAreas.h"
+#include "servicedouble/SampleArrangement.h"
 
 #include "servicedouble/SampleProposals.h"
 #include "servicedouble/SampleAccount.h"
@@ -14,6 +15,8 @@ void installSampleAreas(SampleWorld& world)
     installAccountSamples(world); // after registration: shares its code paths
     installProposalsSamples(world);
     installAccountSamples(world);
+    // After the proposals: the invitations and passes of a profile change the arrangement lists.
+    installArrangementSamples(world);
 }
 
 } // namespace rwa::dbl

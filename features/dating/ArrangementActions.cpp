@@ -1,0 +1,64 @@
+#include "features/dating/ArrangementActions.h"
+
+#include "features/account/AuthentiController.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/PhoneCallConfirm.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ViewController.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace rwa {
+
+QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+
+void showWrongShape() { HUDHelper::showError(QStringLiteral("网络异常")); }
+
+std::optional<QVariantMap> replyDictionary(const QVariant& reply)
+{
+    if (!reply.isValid() || isAbsent(reply)) return std::nullopt;
+    if (!isDictionary(reply)) {
+        showWrongShape();
+        return std::nullopt;
+    }
+    return reply.toMap();
+}
+
+QString replyText(const QVariant& value)
+{
+    if (isText(value)) return value.toString();
+    if (isNumber(value)) return QString::number(readInteger(value));
+    return QString();
+}
+
+QFont iconTextFont(qreal size)
+{
+    // The text face first: it has no glyph in the private-use area, so glyphs fall to the icon font.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qRound(size));
+    QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    const QString icons = iconFont(size).family();
+    if (!families.contains(icons)) families << icons;
+    font.setFamilies(families);
+    return font;
+}
+
+void openIdentityVerification(ViewController* screen)
+{
+    if (NavigationController* nav = screen ? screen->navigationController() : nullptr)
+        nav->pushViewController(new AuthentiController(), false);
+}
+
+void placeServiceCall(ViewController* screen, const QString& number)
+{
+    Q_UNUSED(screen);
+    PhoneCallConfirm::confirmCall(number);
+}
+
+} // namespace rwa

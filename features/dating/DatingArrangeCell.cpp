@@ -1,0 +1,296 @@
+#include "features/dating/DatingArrangeCell.h"
+
+#include "foundation/models/AppState.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/RWImageView.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/Bundle.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QUrl>
+
+namespace rwa {
+
+namespace {
+
+constexpr char16_t kClockGlyph = 0xE6D5;
+constexpr char16_t kAcceptGlyph = 0xE727;
+constexpr char16_t kRefuseGlyph = 0xE728;
+
+double mainWidth() { return Application::mainScreenSize().width(); }
+
+QLabel* plainLabel(QWidget* parent, const QString& name, int pointSize, const QColor& color)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(pointSize);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+void fill(QWidget* w, const QColor& color)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+}
+
+QPushButton* glyphButton(QWidget* parent, const QString& name, char16_t glyph, int tag)
+{
+    auto* b = new QPushButton(QString(QChar(glyph)), parent);
+    b->setObjectName(name);
+    setTag(b, tag);
+    b->setCheckable(false);
+    b->setFont(iconFont(30));
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:#9a9a9a;}"
+                                    "QPushButton:pressed{color:red;}"));
+    return b;
+}
+
+} // namespace
+
+DatingArrangeCell::DatingArrangeCell(const QString& reuseIdentifier, QWidget* parent)
+    : TableViewCell(reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyle::None);
+    initSubControls();
+}
+
+DatingArrangeCell* DatingArrangeCell::cellWithTableView(TableView& tableView)
+{
+    if (auto* cell = qobject_cast<DatingArrangeCell*>(tableView.dequeueReusableCell(reuseIdentifier()))) return cell;
+    return new DatingArrangeCell(reuseIdentifier());
+}
+
+void DatingArrangeCell::setDelegate(DatingArrangeCellDategate* delegate, QObject* lifetime)
+{
+    m_delegate = delegate;
+    m_delegateLife = lifetime;
+}
+
+void DatingArrangeCell::initSubControls()
+{
+    QWidget* content = contentView();
+    const QColor pink(234, 163, 183);
+
+    titleView = new QWidget(content);
+    titleView->setObjectName(QStringLiteral("titleView"));
+    m_bandLabel = plainLabel(titleView, QStringLiteral("titleBandLabel"), 15, QColor(103, 103, 103));
+    m_bandLabel->setText(titleBandText());
+    m_bandLabel->setAlignment(Qt::AlignCenter);
+    m_leftOrnament = new QLabel(titleView);
+    m_leftOrnament->setPixmap(Bundle::image(QStringLiteral("daletf")));
+    m_leftOrnament->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_rightOrnament = new QLabel(titleView);
+    m_rightOrnament->setPixmap(Bundle::image(QStringLiteral("daright")));
+    m_rightOrnament->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    containerView = new QWidget(content);
+    containerView->setObjectName(QStringLiteral("containerView"));
+    fill(containerView, Qt::white);
+    basicView = new QWidget(containerView);
+    basicView->setObjectName(QStringLiteral("basicView"));
+    operationView = new QWidget(containerView);
+    operationView->setObjectName(QStringLiteral("operationView"));
+    separatorView = new QWidget(containerView);
+    separatorView->setObjectName(QStringLiteral("separatorView"));
+    fill(separatorView, QColor(221, 221, 221));
+
+    headImgView = new RWImageView(basicView);
+    headImgView->setObjectName(QStringLiteral("headImgView"));
+    headImgView->setUserInteractionEnabled(false);
+    headImgView->setContentMode(RWImageView::ScaleAspectFill);
+    dot = new QLabel(basicView);
+    dot->setObjectName(QStringLiteral("dot"));
+    fill(dot, Qt::red);
+    dot->hide();
+    memberInfoLbl = plainLabel(basicView, QStringLiteral("memberInfoLbl"), 15, QColor(46, 46, 46));
+    timeImg = new QLabel(basicView);
+    timeImg->setObjectName(QStringLiteral("timeImg"));
+    timeImg->setPixmap(iconImage(glyphText(kClockGlyph), 15, pink));
+    timeImg->setAlignment(Qt::AlignCenter);
+    timeLbl = plainLabel(basicView, QStringLiteral("timeLbl"), 14, pink);
+
+    waitReplayLbl = plainLabel(operationView, QStringLiteral("waitReplayLbl"), 11, Qt::white);
+    waitReplayLbl->setText(QStringLiteral("等TA回应"));
+    waitReplayLbl->setAlignment(Qt::AlignCenter);
+    fill(waitReplayLbl, QColor(186, 186, 186));
+    zhuanYuanLbl = plainLabel(operationView, QStringLiteral("zhuanYuanLbl"), 13, QColor(244, 120, 135));
+    zhuanYuanLbl->setText(QStringLiteral("专员处理中"));
+    zhuanYuanLbl->setAlignment(Qt::AlignCenter);
+    waitMePayLbl = plainLabel(operationView, QStringLiteral("waitMePayLbl"), 13, Qt::white);
+    waitMePayLbl->setText(QStringLiteral("等我付款"));
+    waitMePayLbl->setAlignment(Qt::AlignCenter);
+    fill(waitMePayLbl, brandPink());
+
+    hurryBtn = new QPushButton(operationView);
+    hurryBtn->setObjectName(QStringLiteral("hurryBtn"));
+    hurryBtn->setFlat(true);
+    hurryBtn->setText(QStringLiteral("催TA一下"));
+    hurryBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;color:white;font-size:12px;border-image:url(:/bundle/cuitayixia.png);}"));
+    hurryedBtn = new QPushButton(QStringLiteral("已催过"), operationView);
+    hurryedBtn->setObjectName(QStringLiteral("hurryedBtn"));
+    hurryedBtn->setFlat(true);
+    hurryedBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;color:white;font-size:12px;border-image:url(:/bundle/yicuiguo.png);}"));
+    accept = glyphButton(operationView, QStringLiteral("accept"), kAcceptGlyph, DatingReplyAccept);
+    refuse = glyphButton(operationView, QStringLiteral("refuse"), kRefuseGlyph, DatingReplyRefuse);
+    effBtn = new QPushButton(QStringLiteral("重新生效"), operationView);
+    effBtn->setObjectName(QStringLiteral("effBtn"));
+    effBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:3px;color:white;font-size:14px;background:#f7aaa5;}"));
+
+    m_disclosure = plainLabel(containerView, QStringLiteral("disclosureIndicator"), 22, QColor(199, 199, 204));
+    m_disclosure->setText(QStringLiteral("›"));
+    m_disclosure->setAlignment(Qt::AlignCenter);
+    m_disclosure->hide();
+
+    for (QWidget* w : {static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(zhuanYuanLbl),
+                       static_cast<QWidget*>(waitMePayLbl), static_cast<QWidget*>(hurryBtn),
+                       static_cast<QWidget*>(hurryedBtn), static_cast<QWidget*>(accept),
+                       static_cast<QWidget*>(refuse), static_cast<QWidget*>(effBtn)})
+        w->hide();
+
+    connect(hurryBtn, &QPushButton::clicked, this, [this] { tohurry(); });
+    connect(accept, &QPushButton::clicked, this, [this] { toReceiveDating(accept); });
+    connect(refuse, &QPushButton::clicked, this, [this] { toReceiveDating(refuse); });
+    connect(effBtn, &QPushButton::clicked, this, [this] { effectTapped(); });
+    layoutSubviews();
+}
+
+void DatingArrangeCell::setTitleBandShown(bool shown)
+{
+    m_titleShown = shown;
+    titleView->setVisible(shown);
+    layoutSubviews();
+}
+
+void DatingArrangeCell::setOperationViewHidden(bool hidden) { operationView->setHidden(hidden); }
+
+void DatingArrangeCell::setDisclosureIndicator(bool shown) { m_disclosure->setVisible(shown); }
+
+void DatingArrangeCell::resizeEvent(QResizeEvent* e)
+{
+    TableViewCell::resizeEvent(e);
+    layoutSubviews();
+}
+
+void DatingArrangeCell::layoutSubviews()
+{
+    const double W = mainWidth();
+    const double A = W * 0.15;
+    const double band = m_titleShown ? kTitleBandHeight : 0;
+    setFrame(titleView, QRectF(0, 0, W, kTitleBandHeight));
+    const QRectF label((W - 79) / 2, kTitleBandHeight - 3 - 21, 79, 21);
+    setFrame(m_bandLabel, label);
+    setFrame(m_leftOrnament, QRectF(0, label.top(), label.left() - 8, label.height()));
+    setFrame(m_rightOrnament, QRectF(label.right() + 8, label.top(), W - label.right() - 8, label.height()));
+
+    setFrame(containerView, QRectF(0, band, W, kRowHeight));
+    const double areaH = kRowHeight - 1;
+    setFrame(basicView, QRectF(0, 0, W * 0.75, areaH));
+    const double opW = W * 0.25;
+    setFrame(operationView, QRectF(W - opW, 0, opW, areaH));
+    setFrame(separatorView, QRectF(0, areaH, W, 1));
+    setFrame(m_disclosure, QRectF(W - 24, 0, 20, areaH));
+
+    const QRectF photo(10, (areaH - A) / 2, A, A);
+    setFrame(headImgView, photo);
+    ps::setLayerWithCr(headImgView, A / 2);
+    const double dotSide = A / 4.8;
+    setFrame(dot, QRectF(photo.right() - 8, photo.top() + 5, dotSide, dotSide));
+    ps::setLayerWithCr(dot, A / 9.6);
+    ps::setBorderWithColor(dot, Qt::white, 1.2);
+    const double infoLeft = photo.right() + 10;
+    const double infoTop = isdimss ? photo.center().y() - 15 : 15;
+    setFrame(memberInfoLbl, QRectF(infoLeft, infoTop, W * 0.75 - infoLeft, 30));
+    setFrame(timeImg, QRectF(infoLeft, infoTop + 30, 16, 16));
+    setFrame(timeLbl, QRectF(infoLeft + 18, infoTop + 30 - 2, W * 0.75 - infoLeft - 18, 20));
+
+    setFrame(waitReplayLbl, QRectF(10, (areaH - 28) / 2, opW - 20, 28));
+    ps::setLayerWithCr(waitReplayLbl, 13);
+    setFrame(zhuanYuanLbl, QRectF(3, (areaH - 30) / 2, opW - 6, 30));
+    setFrame(waitMePayLbl, QRectF(0, (areaH - 30) / 2, opW - 10, 30));
+    ps::setLayerWithCr(waitMePayLbl, 13);
+    const double rowWidth = width() > 0 ? width() : W;
+    const double hurryW = rowWidth * 0.25 - 10;
+    const QRectF hurry((opW - hurryW) / 2, (areaH - hurryW / 4) / 2, hurryW, hurryW / 4);
+    setFrame(hurryBtn, hurry);
+    setFrame(hurryedBtn, hurry);
+    setFrame(accept, QRectF(0, areaH / 4, opW / 2, areaH / 2));
+    setFrame(refuse, QRectF(opW / 2, areaH / 4, opW / 2, areaH / 2));
+    setFrame(effBtn, QRectF(0, (areaH - 30) / 2, opW - 10, 30));
+}
+
+void DatingArrangeCell::setDatingData(const DatingRecord& record, qint64 segment)
+{
+    model = record;
+    if (!record) return;
+    const DatingModel& m = *record;
+    const QString path = m.counterpartPhoto();
+    headImgView->setImageWithURL(path.isEmpty() ? QUrl() : QUrl(AppState::shared()->imgdomain + path),
+                                 Bundle::image(QStringLiteral("headImgNormal")));
+    dot->setVisible(m.arrangeDotVisible(segment, isdimss));
+    memberInfoLbl->setText(m.arrangeInfoLine());
+    timeLbl->setText(m.RemainingTime);
+
+    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
+                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
+                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+                       static_cast<QWidget*>(accept), static_cast<QWidget*>(refuse)})
+        w->hide();
+    // A fill makes the hurry button live again: the last one may have been tapped on another record.
+    hurryBtn->setEnabled(true);
+    timeImg->setVisible(!isdimss);
+    timeLbl->setVisible(!isdimss);
+    layoutSubviews();
+
+    switch (m.arrangeRowState(isdimss)) {
+    case DatingModel::RowState::Reactivate: effBtn->show(); break;
+    case DatingModel::RowState::WaitReply: waitReplayLbl->show(); break;
+    case DatingModel::RowState::Agent: zhuanYuanLbl->show(); break;
+    case DatingModel::RowState::AcceptRefuse: accept->show(); refuse->show(); break;
+    case DatingModel::RowState::WaitMePay: waitMePayLbl->show(); break;
+    case DatingModel::RowState::Hurried: hurryedBtn->show(); break;
+    case DatingModel::RowState::Hurry: hurryBtn->show(); break;
+    case DatingModel::RowState::None: break;
+    }
+}
+
+QWidget* DatingArrangeCell::shownStateView() const
+{
+    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
+                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
+                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+                       static_cast<QWidget*>(accept)})
+        if (!w->isHidden()) return w;
+    return nullptr;
+}
+
+void DatingArrangeCell::tohurry()
+{
+    // One tap sends one hurry: the button takes touches again on the next fill or
+    // when the screen hears the hurry was not taken.
+    hurryBtn->setEnabled(false);
+    if (DatingArrangeCellDategate* d = delegate(); d && d->answersDatingHurry()) d->datingHurry(this);
+}
+
+void DatingArrangeCell::toReceiveDating(QAbstractButton* btn)
+{
+    if (DatingArrangeCellDategate* d = delegate(); d && d->answersReceiveDatingBtn()) d->datingArrangeReceiveDating(this, btn);
+}
+
+void DatingArrangeCell::effectTapped()
+{
+    if (DatingArrangeCellDategate* d = delegate(); d && d->answersEffect()) d->effect(this);
+}
+
+} // namespace rwa

@@ -1,0 +1,223 @@
+#include "features/dating/DatingTableController.h"
+
+#include "features/browse/LookFilesViewController.h"
+#include "features/dating/ArrangementActions.h"
+#include "features/dating/DatingArrangeTipCell.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppShell.h"
+#include "foundation/models/TabIndex.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/RWUIFactory.h"
+#include "foundation/ui/UIColorRW.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
+
+namespace rwa {
+
+namespace {
+double H() { return Application::mainScreenSize().height(); }
+}
+
+DatingTableController::DatingTableController(QObject* parent) : ViewController(parent) {}
+
+DatingTableController::~DatingTableController()
+{
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+}
+
+void DatingTableController::loadView()
+{
+    auto* table = new TableView();
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setAutoFillBackground(true);
+    QPalette p = table->palette();
+    p.setColor(QPalette::Window, screenBackground());
+    table->setPalette(p);
+    table->viewport()->setAutoFillBackground(true);
+    table->viewport()->setPalette(p);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_tableView = table;
+    setView(table);
+}
+
+QPushButton* DatingTableController::backBBI()
+{
+    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    return m_backBBI;
+}
+
+void DatingTableController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setTitle(screenTitle());
+    NavigationItem& item = NavigationController::itemFor(this);
+    item.leftItems = {backBBI(), new QWidget()};
+    loadData();
+    m_count = 0;
+}
+
+void DatingTableController::goBackAction()
+{
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+}
+
+void DatingTableController::loadData()
+{
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    if (!considerList()) {
+        params.insert(QStringLiteral("id"), QStringLiteral("Me"));
+        params.insert(QStringLiteral("showListType"), showListType);
+    }
+    QPointer<DatingTableController> self(this);
+    CKHttpCommunicate::createRequest(path, params, 1, [self](const QVariant& reply) {
+        if (self) self->applyLoadReply(reply);
+    }, {});
+}
+
+void DatingTableController::applyLoadReply(const QVariant& reply)
+{
+    if (!reply.isValid() || isAbsent(reply)) return;
+    const QString key = considerList() ? QStringLiteral("ConsiderDating") : QStringLiteral("Reach");
+    const QVariant rows = isDictionary(reply) ? reply.toMap().value(key) : QVariant();
+    if (!isDictionary(reply) || (!isAbsent(rows) && !isList(rows))) {
+        showWrongShape();
+        return;
+    }
+    m_reachArr.append(datingRecordsFrom(rows));
+    if (m_reachArr.isEmpty()) createBgview();
+    m_tableView->reloadData();
+}
+
+void DatingTableController::createBgview()
+{
+    if (m_view1) return;
+    QPointer<DatingTableController> self(this);
+    m_view1 = EmptyStatePanel::createInvitation(m_tableView, [self] {
+        shellSelectTab(TabProposals);
+        if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+    }, -30);
+    m_view1->show();
+    m_view1->raise();
+}
+
+void DatingTableController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
+}
+
+void DatingTableController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    UsageStats::shared().beginLogPageView(screenTitle());
+}
+
+void DatingTableController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    if (m_count >= 1) NotificationCenter::defaultCenter().post(QStringLiteral("LoData"));
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+}
+
+void DatingTableController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    UsageStats::shared().endLogPageView(screenTitle());
+}
+
+int DatingTableController::numberOfRows(TableView&, int section)
+{
+    return section == 0 ? 1 : int(m_reachArr.size());
+}
+
+TableViewCell* DatingTableController::cellForRow(TableView& table, const IndexPath& path)
+{
+    if (path.section == 0) {
+        DatingArrangeTipCell* tip = DatingArrangeTipCell::cellWithTableView(table);
+        tip->detailTextLabel()->setText(tipText());
+        return tip;
+    }
+    DatingArrangeCell* cell = DatingArrangeCell::cellWithTableView(table);
+    cell->setDelegate(this, this);
+    cell->isdimss = true;
+    cell->setOperationViewHidden(false);
+    cell->setDisclosureIndicator(false);
+    cell->setTitleBandShown(false);
+    cell->setDatingData(m_reachArr.value(path.row), ArrangementPending);
+    return cell;
+}
+
+double DatingTableController::heightForRow(TableView&, const IndexPath& path)
+{
+    return path.section == 0 ? DatingArrangeTipCell::kTipHeight : DatingArrangeCell::kRowHeight;
+}
+
+void DatingTableController::didSelectRow(TableView& table, const IndexPath& path)
+{
+    table.deselectRow(path, true);
+    if (path.section != 1) return;
+    const DatingRecord record = m_reachArr.value(path.row);
+    NavigationController* nav = navigationController();
+    if (!record || !nav) return;
+    auto* profile = new LookFilesViewController();
+    profile->isDimss = true;
+    profile->isOther = true;
+    profile->index = path.row;
+    profile->setTitle(record->counterpartName());
+    profile->Page = QStringLiteral("Consider");
+    profile->ToMemberID = record->counterpartId();
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController(profile, false);
+}
+
+void DatingTableController::effect(DatingArrangeCell* cell)
+{
+    if (!cell || !cell->model) return;
+    const DatingRecord record = cell->model;
+    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效"));
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), memberIdText());
+    QString restart;
+    if (considerList()) {
+        restart = QStringLiteral("/Dating/RestartConsiderDating");
+        params.insert(QStringLiteral("MatchID"), record->MatchID);
+    } else {
+        restart = QStringLiteral("/Dating/RestartDating");
+        params.insert(QStringLiteral("DatingNo"), record->DatingNo);
+    }
+    QPointer<DatingTableController> self(this);
+    CKHttpCommunicate::createRequest(restart, params, 0, [self, record](const QVariant& reply) {
+        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+        if (!dict) return;
+        const QVariantMap& map = *dict;
+        const QString message = replyText(map.value(QStringLiteral("Message")));
+        if (!readBool(map.value(QStringLiteral("Status")))) {
+            auto* alert = new Alert(QStringLiteral("温馨提示"), message, nullptr, std::nullopt,
+                                    {QStringLiteral("暂时不需要")});
+            alert->setContentAlignment(1);
+            alert->show();
+            return;
+        }
+        // The row of this record, wherever it stands now.
+        const int row = int(self->m_reachArr.indexOf(record));
+        if (row >= 0) {
+            self->m_reachArr.removeAt(row);
+            self->m_tableView->deleteRows({IndexPath{1, row}}, TableView::RowAnimation::Left);
+        }
+        ++self->m_count;
+        Alert::showMessage(message, H() / 1.35);
+        UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效成功"));
+    }, {});
+}
+
+} // namespace rwa

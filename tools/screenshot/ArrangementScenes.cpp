@@ -1,0 +1,161 @@
+// Scenes of the date arrangement: its three lists with every row state, the empty and
+// offline panels, the banner, the verification header, and the expired dates. Pages are
+// given to the screens as replies; every request goes to a closed port and fails quietly.
+#include "features/dating/DatingArrangeController.h"
+#include "features/dating/DatingTableController.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/HUDHelper.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
+#include "tools/screenshot/Scenes.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using namespace rwa;
+
+void offline()
+{
+    static const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
+    ServiceConfig::setApiRoot(closed);
+    ServiceConfig::setBackupRoot(closed);
+    ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
+    AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
+}
+
+QJsonObject row(int no, int type, int status, const QJsonObject& extra = {})
+{
+    static const char* const names[] = {"林晓雯", "陈浩然", "王思琪", "张子轩", "刘雨桐", "杨俊杰", "赵梦洁", "黄志强"};
+    const QString name = QString::fromUtf8(names[no % 8]);
+    QJsonObject o{{"DatingNo", no}, {"DatingType", type}, {"Status", status}, {"FromIDNo", type == 2 ? 20000 + no : 10000},
+                  {"ToIDNo", type == 2 ? 10000 : 20000 + no}, {"FromDisplayName", type == 2 ? name : QStringLiteral("测试会员")},
+                  {"ToDisplayName", type == 2 ? QStringLiteral("测试会员") : name}, {"FromBirthday", 26 + no % 7},
+                  {"ToBirthday", 25 + no % 6}, {"FromProfessional", "设计师"}, {"ToProfessional", no % 3 ? "工程师" : ""},
+                  {"SendMemberFlag", true}, {"ReceiveMemberFlag", true}, {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + no % 3)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
+    return o;
+}
+
+QVariant page(const char* key, const QJsonArray& rows)
+{
+    QJsonObject o{{"Status", true}};
+    o[QString::fromLatin1(key)] = rows;
+    return o.toVariantMap();
+}
+
+// The arrangement tab on the given list, filled with `rows`.
+DatingArrangeController* arrangement(Window* window, int segment, const QJsonArray& rows)
+{
+    offline();
+    AppState::shared()->AFNetWork = true;
+    auto* screen = new DatingArrangeController();
+    auto* nav = new NavigationController(screen);
+    auto* tab = new TabBarControllerBase();
+    tab->setViewControllers({new ViewController(), nav});
+    tab->setItemTitle(0, QStringLiteral("每日推荐"));
+    tab->setItemTitle(1, QStringLiteral("选约会"));
+    tab->setSelectedIndex(1);
+    window->setRootViewController(tab);
+    shots::settle();
+    screen->segmentTitle()->setSelectedSegmentIndex(segment);
+    static const char* const keys[] = {"ConsiderDating", "Pending", "Reach"};
+    screen->applyPageReply(segment, 1, page(keys[segment], rows));
+    shots::settle();
+    HUDHelper::hideHUD();
+    return screen;
+}
+
+} // namespace
+
+RWA_SCENE("arrangement.consider")
+{
+    QJsonArray rows;
+    for (int i = 1; i <= 8; ++i) rows.append(row(i, 1, 1, {{"SendMemberFlag", false}}));
+    arrangement(window, 0, rows);
+    return window;
+}
+
+RWA_SCENE("arrangement.pending")
+{
+    AppState::shared()->change1 = QStringLiteral("2");
+    arrangement(window, 1, QJsonArray{row(1, 2, 2, {{"ReceiveMemberFlag", false}}), row(2, 2, 3),
+                                      row(3, 1, 2, {{"SendMemberFlag", false}}), row(4, 1, 3), row(5, 2, 2)});
+    return window;
+}
+
+RWA_SCENE("arrangement.to-pay")
+{
+    AppState::shared()->dic = {{QStringLiteral("validateSatus"), 0}};
+    arrangement(window, 2, QJsonArray{row(1, 1, 4, {{"SendMemberFlag", false}}),
+                                      row(2, 2, 4, {{"ReceiveMemberPayStatus", true}}),
+                                      row(3, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberHurryFlag", true}}),
+                                      row(4, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberPayStatus", true}})});
+    AppState::shared()->dic = {{QStringLiteral("validateSatus"), 1}};
+    return window;
+}
+
+RWA_SCENE("arrangement.empty")
+{
+    arrangement(window, 0, {});
+    return window;
+}
+
+RWA_SCENE("arrangement.offline")
+{
+    DatingArrangeController* screen = arrangement(window, 0, {});
+    AppState::shared()->AFNetWork = false;
+    screen->isConnectionAvailableOne();
+    shots::settle();
+    AppState::shared()->AFNetWork = true;
+    return window;
+}
+
+RWA_SCENE("arrangement.banner")
+{
+    DatingArrangeController* screen = arrangement(window, 0, QJsonArray{row(1, 1, 1), row(2, 1, 1), row(3, 1, 1)});
+    AppState::shared()->AFNetWork = false;
+    screen->isConnectionAvailableOne();
+    shots::settle();
+    AppState::shared()->AFNetWork = true;
+    return window;
+}
+
+RWA_SCENE("arrangement.expired")
+{
+    offline();
+    auto* nav = new NavigationController(new ViewController());
+    window->setRootViewController(nav);
+    shots::settle();
+    auto* expired = new DatingTableController();
+    expired->path = QStringLiteral("/Dating/GetExpiredDating");
+    expired->showListType = QStringLiteral("expired");
+    nav->pushViewController(expired, false);
+    shots::settle();
+    expired->applyLoadReply(page("Reach", QJsonArray{row(1, 2, 2), row(2, 1, 3), row(3, 1, 4)}));
+    shots::settle();
+    HUDHelper::hideHUD();
+    return window;
+}
+
+RWA_SCENE("arrangement.expired.empty")
+{
+    offline();
+    auto* nav = new NavigationController(new ViewController());
+    window->setRootViewController(nav);
+    shots::settle();
+    auto* expired = new DatingTableController();
+    expired->path = QStringLiteral("/Dating/ConsiderExpiredDating");
+    nav->pushViewController(expired, false);
+    shots::settle();
+    expired->applyLoadReply(page("ConsiderDating", {}));
+    shots::settle();
+    HUDHelper::hideHUD();
+    return window;
+}

@@ -1,0 +1,478 @@
+#include "servicedouble/SampleArrangement.h"
+
+#include "servicedouble/SampleData.h"
+#include "servicedouble/SampleWorld.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace rwa::dbl {
+
+namespace {
+
+constexpr int kPageSize = 10;
+const char* const kServicePhone = "400-812-3456";
+
+// One invitation, or one member kept under consideration (`consider`, the owner in `from`).
+struct SampleDate {
+    long long no = 0;
+    std::string matchId;
+    long long from = 0, to = 0;
+    int status = 2;              // 2 waiting for the answer, 3 agent, 4 payment awaited
+    bool consider = false;
+    std::string expired;         // "", "consider", "expired" or "PayExpired"
+    bool fromSeen = true, toSeen = true;
+    bool fromPaid = false, toPaid = false;
+    bool fromHurried = false, toHurried = false;
+    int daysLeft = 2;
+};
+
+struct ArrangementArea {
+    std::mutex mutex;
+    std::vector<SampleDate> dates;
+    std::set<std::pair<long long, long long>> likes; // (viewer, target)
+    long long nextNo = 5001;
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
+Reply statusReply(bool ok, const char* message)
+{
+    QJsonObject o;
+    o["Status"] = ok;
+    o["Message"] = QString::fromUtf8(message);
+    return Reply::json(json(o));
+}
+
+long long number(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(text, &used);
+        return used == text.size() ? n : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+struct Who {
+    std::string name, profession, photo;
+    int age = 0;
+    bool woman = false;
+    bool known = false;
+    const SampleMember* sample = nullptr;
+};
+
+Who who(SampleWorld& world, long long id)
+{
+    Who w;
+    for (const SampleMember& m : sampleMembers()) {
+        if (m.memberId != id) continue;
+        w = {m.displayName, m.profession, m.photoPaths.empty() ? std::string() : m.photoPaths.front(), m.age, m.woman, true, &m};
+        return w;
+    }
+    if (const auto a = world.accounts().byId(id)) {
+        w.name = a->displayName;
+        w.photo = a->mainPhoto;
+        w.age = 30;
+        w.profession = id == sampleAccount().memberId ? "市场经理" : "";
+        w.woman = a->woman;
+        w.known = true;
+    }
+    return w;
+}
+
+// The member behind a MatchID: the proposals' (880000 + n for sample member n), a
+// profile's ("M<id>") or a consideration record's.
+long long matchTarget(const ArrangementArea& area, const std::string& matchId, long long viewer)
+{
+    if (!matchId.empty() && matchId[0] == 'M') return number(matchId.substr(1));
+    const long long n = number(matchId);
+    if (n > 880000 && n <= 880000 + static_cast<long long>(sampleMembers().size())) return 20000 + (n - 880000);
+    for (const SampleDate& d : area.dates)
+        if (d.consider && d.matchId == matchId && d.from == viewer) return d.to;
+    return 0;
+}
+
+QJsonObject record(SampleWorld& world, const SampleDate& d, long long viewer)
+{
+    const Who from = who(world, d.from), to = who(world, d.to);
+    QJsonObject o;
+    o["DatingNo"] = d.no;
+    o["ID"] = d.no;
+    o["MatchID"] = q(d.matchId);
+    o["DatingType"] = d.to == viewer && !d.consider ? 2 : 1;
+    o["Status"] = d.consider ? 1 : d.status;
+    o["FromIDNo"] = d.from;
+    o["FromDisplayName"] = q(from.name);
+    o["FromBirthday"] = from.age;
+    o["FromProfessional"] = q(from.profession);
+    o["FromChop_path_100X100"] = q(from.photo);
+    o["ToIDNo"] = d.to;
+    o["ToDisplayName"] = q(to.name);
+    o["ToBirthday"] = to.age;
+    o["ToProfessional"] = q(to.profession);
+    o["ToChop_path_100X100"] = q(to.photo);
+    o["SendMemberFlag"] = d.fromSeen;
+    o["ReceiveMemberFlag"] = d.toSeen;
+    o["SendMemberPayStatus"] = d.fromPaid;
+    o["ReceiveMemberPayStatus"] = d.toPaid;
+    o["SendMemberHurryFlag"] = d.fromHurried;
+    o["ReceiveMemberHurryFlag"] = d.toHurried;
+    o["SurplusDay"] = d.daysLeft;
+    o["RemainingTime"] = d.expired.empty() ? QString::fromUtf8("剩余%1天").arg(d.daysLeft) : QString::fromUtf8("已失效");
+    o["PayRemainingTime"] = d.status == 4 ? QString::fromUtf8("剩余%1天").arg(d.daysLeft) : QString();
+    o["csTelephone"] = kServicePhone;
+    o["NoReadFlag"] = 0;
+    return o;
+}
+
+bool involves(const SampleDate& d, long long m) { return d.from == m || d.to == m; }
+
+enum class ListKind { Consider, Pending, Reach, ConsiderExpired, PendingExpired, PayExpired };
+
+bool inList(const SampleDate& d, long long m, ListKind kind)
+{
+    switch (kind) {
+    case ListKind::Consider: return d.consider && d.from == m && d.expired.empty();
+    case ListKind::Pending: return !d.consider && involves(d, m) && d.expired.empty() && (d.status == 2 || d.status == 3);
+    case ListKind::Reach: return !d.consider && involves(d, m) && d.expired.empty() && d.status == 4;
+    case ListKind::ConsiderExpired: return d.consider && d.from == m && d.expired == "consider";
+    case ListKind::PendingExpired: return !d.consider && involves(d, m) && d.expired == "expired";
+    case ListKind::PayExpired: return !d.consider && involves(d, m) && d.expired == "PayExpired";
+    }
+    return false;
+}
+
+Reply page(SampleWorld& world, long long viewer, ListKind kind, const char* key, long long pageIndex)
+{
+    auto area = world.area<ArrangementArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    std::vector<const SampleDate*> rows;
+    for (const SampleDate& d : area->dates)
+        if (inList(d, viewer, kind)) rows.push_back(&d);
+    QJsonArray list;
+    const long long first = (std::max<long long>(pageIndex, 1) - 1) * kPageSize;
+    for (long long i = first; i < static_cast<long long>(rows.size()) && i < first + kPageSize; ++i)
+        list.append(record(world, *rows[static_cast<size_t>(i)], viewer));
+    QJsonObject o;
+    o["Status"] = true;
+    o[QString::fromLatin1(key)] = list;
+    return Reply::json(json(o));
+}
+
+Reply expiredList(SampleWorld& world, long long viewer, ListKind kind, const char* key)
+{
+    auto area = world.area<ArrangementArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    QJsonArray list;
+    for (const SampleDate& d : area->dates)
+        if (inList(d, viewer, kind)) list.append(record(world, d, viewer));
+    QJsonObject o;
+    o["Status"] = true;
+    o[QString::fromLatin1(key)] = list;
+    return Reply::json(json(o));
+}
+
+SampleDate* openDateBetween(ArrangementArea& area, long long a, long long b)
+{
+    for (SampleDate& d : area.dates)
+        if (!d.consider && d.expired.empty() && ((d.from == a && d.to == b) || (d.from == b && d.to == a))) return &d;
+    return nullptr;
+}
+
+QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer, long long target)
+{
+    const Who w = who(world, target);
+    QJsonObject o;
+    if (!w.known) return o;
+    const SampleMember* m = w.sample;
+    o["MemberID"] = target;
+    o["ToIDNo"] = target;
+    o["FromIDNo"] = viewer;
+    o["displayName"] = q(w.name);
+    o["birthday"] = w.age;
+    o["Sex"] = w.woman;
+    o["Professional"] = q(w.profession);
+    o["Height"] = q(m ? m->height : "170cm");
+    o["Education"] = q(m ? m->education : "本科");
+    o["ResidenceProvince"] = q(m ? m->province : "上海");
+    o["ResidenceCity"] = q(m ? m->city : "上海");
+    o["JobProvince"] = o["ResidenceProvince"];
+    o["JobCity"] = o["ResidenceCity"];
+    o["OriginProvince"] = o["ResidenceProvince"];
+    o["OriginCity"] = o["ResidenceCity"];
+    QStringList photos;
+    if (m) for (const std::string& p : m->photoPaths) photos << q(p);
+    else if (!w.photo.empty()) photos << q(w.photo);
+    o["MemberPhotoPaths"] = photos.join(',');
+    o["mainPhoto"] = photos.value(0);
+    o["Income"] = QString::fromUtf8("8000-12000元");
+    o["Mstatus"] = QString::fromUtf8("未婚");
+    o["Religion"] = QString::fromUtf8("无宗教信仰");
+    o["HasHouse"] = QString::fromUtf8("已购房");
+    o["HasCar"] = QString::fromUtf8("暂未购车");
+    o["HasChild"] = QString::fromUtf8("无");
+    o["ChildIntention"] = QString::fromUtf8("想要孩子");
+    o["Smoking"] = QString::fromUtf8("不吸烟");
+    o["Drink"] = QString::fromUtf8("偶尔喝");
+    o["BodySize"] = QString::fromUtf8("匀称");
+    o["RelationshipSearch"] = QString::fromUtf8("以结婚为目的的恋爱");
+    o["Remarks"] = QString::fromUtf8("希望遇到一个真诚的人。");
+    o["MateInfo"] = QString::fromUtf8("25-35岁,160cm以上,本科以上");
+    o["MemberInterest"] = QString::fromUtf8("旅游|icon-travel,音乐|icon-music,美食|icon-food");
+    o["MemberLikeSports"] = QString::fromUtf8("跑步|icon-run,游泳|icon-swimming");
+    o["validateStatus"] = true;
+    o["csTelephone"] = kServicePhone;
+    o["SayGood"] = area.likes.count({viewer, target}) ? 1 : 0;
+    o["HasProfileSayGood"] = o["SayGood"];
+    o["MatchmakerCount"] = 3;
+    std::string flag = "1";
+    std::string datingNo;
+    if (const SampleDate* d = openDateBetween(area, viewer, target)) {
+        datingNo = std::to_string(d->no);
+        if (d->status == 2 && d->to == viewer) flag = "2";
+        else if (d->status == 4) flag = "3";
+        else flag = "0";
+        o["DatingStatus"] = QString::number(d->status);
+    }
+    o["OperationFlag"] = q(flag);
+    o["DatingNo"] = q(datingNo);
+    o["MatchID"] = q("M" + std::to_string(target));
+    return o;
+}
+
+void seed(SampleWorld& world, ArrangementArea& area)
+{
+    const long long me = sampleAccount().memberId;
+    auto add = [&](SampleDate d) {
+        d.no = area.nextNo++;
+        if (d.matchId.empty()) d.matchId = "C" + std::to_string(d.no);
+        area.dates.push_back(std::move(d));
+        return &area.dates.back();
+    };
+    const auto member = [](int n) { return 20000LL + n; };
+    // Under consideration: three pages of ten and a bit.
+    for (int i = 0; i < 23; ++i) {
+        SampleDate d;
+        d.consider = true;
+        d.from = me;
+        d.to = member(1 + (10 + i) % 12); // members 11 and 12 first: no date with them yet
+        d.daysLeft = 1 + i % 3;
+        add(d);
+    }
+    // Pending: two received, two sent, then a received one after the sent ones.
+    SampleDate r1; r1.from = member(1); r1.to = me; r1.status = 2; r1.toSeen = false; add(r1);
+    SampleDate r2; r2.from = member(3); r2.to = me; r2.status = 3; add(r2);
+    SampleDate s1; s1.from = me; s1.to = arrangementPartner().memberId; s1.status = 2; s1.fromSeen = false; add(s1);
+    SampleDate s2; s2.from = me; s2.to = member(4); s2.status = 3; add(s2);
+    SampleDate r3; r3.from = member(5); r3.to = me; r3.status = 2; add(r3);
+    // To pay: each payment state.
+    SampleDate p1; p1.from = me; p1.to = member(6); p1.status = 4; p1.fromSeen = false; add(p1);
+    SampleDate p2; p2.from = member(7); p2.to = me; p2.status = 4; p2.toPaid = true; add(p2);
+    SampleDate p3; p3.from = me; p3.to = member(8); p3.status = 4; p3.fromPaid = true; p3.toHurried = true; add(p3);
+    SampleDate p4; p4.from = me; p4.to = member(9); p4.status = 4; p4.fromPaid = true; p4.toPaid = true; add(p4);
+    SampleDate p5; p5.from = me; p5.to = arrangementHurryRefusedMember(); p5.status = 4; p5.fromPaid = true; add(p5);
+    // Expired, of each kind.
+    for (int n : {11, 12, 2}) {
+        SampleDate d; d.consider = true; d.from = me; d.to = member(n); d.expired = "consider"; add(d);
+    }
+    SampleDate e1; e1.from = member(9); e1.to = me; e1.status = 2; e1.expired = "expired"; add(e1);
+    SampleDate e2; e2.from = me; e2.to = member(10); e2.status = 3; e2.expired = "expired"; add(e2);
+    SampleDate e4; e4.from = member(12); e4.to = me; e4.status = 4; e4.toPaid = true; e4.expired = "PayExpired"; add(e4);
+    SampleDate e3; e3.from = me; e3.to = member(11); e3.status = 4; e3.expired = "PayExpired"; add(e3);
+    (void)world;
+}
+
+} // namespace
+
+const ArrangementPartner& arrangementPartner()
+{
+    static const ArrangementPartner partner{20002, "13800000002", "123456"};
+    return partner;
+}
+
+long long arrangementIdentityRequiredMember() { return 20012; }
+long long arrangementHurryRefusedMember() { return 20010; }
+
+ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId)
+{
+    auto area = world.area<ArrangementArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    ArrangementCounts c;
+    for (const SampleDate& d : area->dates) {
+        c.consider += inList(d, memberId, ListKind::Consider);
+        c.pending += inList(d, memberId, ListKind::Pending);
+        c.reach += inList(d, memberId, ListKind::Reach);
+        c.considerExpired += inList(d, memberId, ListKind::ConsiderExpired);
+        c.pendingExpired += inList(d, memberId, ListKind::PendingExpired);
+        c.payExpired += inList(d, memberId, ListKind::PayExpired);
+    }
+    return c;
+}
+
+void installArrangementSamples(SampleWorld& world)
+{
+    // The partner signs in by phone like the demo's own member.
+    const SampleMember& partnerSample = sampleMembers().at(1);
+    if (!world.accounts().byId(arrangementPartner().memberId)) {
+        SampleAccountRecord partner;
+        partner.memberId = arrangementPartner().memberId;
+        partner.phone = arrangementPartner().phone;
+        partner.password = arrangementPartner().password;
+        partner.displayName = partnerSample.displayName;
+        partner.mainPhoto = partnerSample.photoPaths.front();
+        partner.woman = partnerSample.woman;
+        partner.token = sampleToken(partner.memberId);
+        world.accounts().create(partner);
+    }
+    {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        if (area->dates.empty()) seed(world, *area);
+    }
+
+    world.onMember("GET", "/v5/Dating/GetConsiderDatingList", [&world](const Request& r, const SampleAccountRecord& m) {
+        return page(world, m.memberId, ListKind::Consider, "ConsiderDating", number(r.param("PageIndex")));
+    });
+    world.onMember("GET", "/v5/Dating/GetPendingDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        return page(world, m.memberId, ListKind::Pending, "Pending", number(r.param("id")));
+    });
+    world.onMember("GET", "/v5/Dating/GetReachDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        return page(world, m.memberId, ListKind::Reach, "Reach", number(r.param("id")));
+    });
+    world.onMember("GET", "/v5/Dating/ConsiderExpiredDating", [&world](const Request&, const SampleAccountRecord& m) {
+        return expiredList(world, m.memberId, ListKind::ConsiderExpired, "ConsiderDating");
+    });
+    world.onMember("GET", "/v5/Dating/GetExpiredDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        const ListKind kind = r.param("showListType") == "PayExpired" ? ListKind::PayExpired : ListKind::PendingExpired;
+        return expiredList(world, m.memberId, kind, "Reach");
+    });
+
+    world.onMember("POST", "/v5/Dating/AcceptDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const long long no = number(r.param("DatingNo"));
+        const bool accept = r.param("UpdateStatus") == "1";
+        auto it = std::find_if(area->dates.begin(), area->dates.end(), [&](const SampleDate& d) {
+            return d.no == no && !d.consider && d.to == m.memberId && d.expired.empty() && (d.status == 2 || d.status == 3);
+        });
+        if (it == area->dates.end()) return statusReply(false, "该邀约已失效");
+        if (!accept) {
+            area->dates.erase(it);
+            return statusReply(true, "已拒绝该邀约");
+        }
+        it->status = 4;
+        it->fromSeen = false;
+        return statusReply(true, "接受成功，请尽快付款");
+    });
+    world.onMember("POST", "/v5/Dating/HurryDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const long long no = number(r.param("DatingNo"));
+        auto it = std::find_if(area->dates.begin(), area->dates.end(), [&](const SampleDate& d) {
+            return d.no == no && !d.consider && involves(d, m.memberId) && d.expired.empty() && d.status == 4;
+        });
+        if (it == area->dates.end()) return statusReply(false, "该约会已失效");
+        const bool sent = it->from == m.memberId;
+        const long long other = sent ? it->to : it->from;
+        if (other == arrangementHurryRefusedMember()) return statusReply(false, "对方暂时无法接收提醒");
+        bool& hurried = sent ? it->toHurried : it->fromHurried;
+        if (hurried) return statusReply(false, "今天已经催过了");
+        hurried = true;
+        return statusReply(true, "已提醒TA尽快付款");
+    });
+    world.onMember("POST", "/v5/Dating/RestartConsiderDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        for (SampleDate& d : area->dates) {
+            if (d.consider && d.from == m.memberId && d.expired == "consider" && d.matchId == r.param("MatchID")) {
+                d.expired.clear();
+                d.daysLeft = 3;
+                return statusReply(true, "重新生效成功");
+            }
+        }
+        return statusReply(false, "该约会已无法重新生效");
+    });
+    world.onMember("POST", "/v5/Dating/RestartDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const long long no = number(r.param("DatingNo"));
+        for (SampleDate& d : area->dates) {
+            if (d.no != no || d.consider || !involves(d, m.memberId) || d.expired.empty()) continue;
+            if (openDateBetween(*area, d.from, d.to)) return statusReply(false, "你们之间已有进行中的约会");
+            d.expired.clear();
+            d.daysLeft = 3;
+            return statusReply(true, "重新生效成功");
+        }
+        return statusReply(false, "该约会已无法重新生效");
+    });
+
+    world.onMember("GET", "/v5/Member/ViewToMember", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        return Reply::json(json(profile(world, *area, m.memberId, number(r.param("ToMemberID")))));
+    });
+    world.onMember("POST", "/v5/Dating/NoInterest", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const long long target = matchTarget(*area, r.param("MatchID"), m.memberId);
+        if (target == 0) return statusReply(false, "该会员已不在推荐中");
+        std::erase_if(area->dates, [&](const SampleDate& d) { return d.consider && d.from == m.memberId && d.to == target; });
+        return statusReply(true, "已标记为没兴趣");
+    });
+    world.onMember("POST", "/v5/Dating/SendDating", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const long long target = matchTarget(*area, r.param("MatchID"), m.memberId);
+        if (target == 0 || target == m.memberId) return statusReply(false, "该会员已不在推荐中");
+        if (target == arrangementIdentityRequiredMember()) {
+            QJsonObject o;
+            o["Status"] = false;
+            o["DatingStatus"] = -1;
+            o["Message"] = QString::fromUtf8("对方要求身份认证后才能约会");
+            return Reply::json(json(o));
+        }
+        if (openDateBetween(*area, m.memberId, target)) return statusReply(false, "你们之间已有进行中的约会");
+        std::erase_if(area->dates, [&](const SampleDate& d) { return d.consider && d.from == m.memberId && d.to == target; });
+        SampleDate d;
+        d.no = area->nextNo++;
+        d.matchId = "C" + std::to_string(d.no);
+        d.from = m.memberId;
+        d.to = target;
+        d.status = r.param("Status") == "3" ? 3 : 2;
+        d.toSeen = false;
+        d.daysLeft = 3;
+        area->dates.push_back(d);
+        return statusReply(true, d.status == 3 ? "专员将尽快为您邀约" : "邀约已发出，请等待对方回应");
+    });
+    world.onMember("GET", "/v5/Personal/MemberDianZan", [&world](const Request& r, const SampleAccountRecord& m) {
+        auto area = world.area<ArrangementArea>();
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const std::pair<long long, long long> key{m.memberId, number(r.param("TargetMemID"))};
+        if (key.second == 0) return statusReply(false, "点赞失败");
+        if (!area->likes.erase(key)) area->likes.insert(key);
+        return statusReply(true, "success");
+    });
+    world.onMember("POST", "/v5/Member/ComplaintMember", [&world](const Request& r, const SampleAccountRecord&) {
+        QJsonObject o;
+        const bool known = who(world, number(r.param("toMemberID"))).known && !r.param("info").empty();
+        o["success"] = known;
+        o["info"] = QString::fromUtf8(known ? "举报已提交" : "举报对象不存在");
+        return Reply::json(json(o));
+    });
+}
+
+} // namespace rwa::dbl
