@@ -10,6 +10,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/RegisterViewController.h"
+#include "features/browse/AimLookViewController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
@@ -34,6 +35,7 @@ void registerAppScreens()
     registerScreenClass<ChooseUserViewController>(QStringLiteral("ChooseUserViewController"));
     registerScreenClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
+    registerScreenClass<AimLookViewController>(QStringLiteral("AimLookViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
     registerScreenClass<DatingConfirmController>(QStringLiteral("DatingConfirmController"));

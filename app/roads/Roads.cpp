@@ -3,6 +3,7 @@
 
 namespace rwa {
 
+void registerGuestRoads();
 void registerLoginRoads();
 
 namespace {
@@ -15,6 +16,7 @@ QList<DemoRoadEntry>& roads()
 
 void registerAll()
 {
+    registerGuestRoads();
     registerLoginRoads();
 }
 

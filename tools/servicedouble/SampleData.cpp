@@ -166,16 +166,6 @@ void installDailyProposals(SampleWorld& world)
     installMemberRequest(world, "GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
 }
 
-// GET "/v5/Dating/GetMYMMatch": members for guest browsing.
-void installGuestBrowsing(ServiceDouble& service)
-{
-    QJsonObject o;
-    o["Status"] = true;
-    o["Message"] = "";
-    o["MYM"] = memberArray();
-    service.on("GET", "/v5/Dating/GetMYMMatch", Reply::json(toJson(o)));
-}
-
 // ---- pictures ------------------------------------------------------------------------
 // Drawing and encoding the pictures takes far longer than the rest of the sample data,
 // so nothing is drawn when the data is installed: each picture is drawn on its first
@@ -529,7 +519,6 @@ void installSampleData(SampleWorld& world)
     installDeviceRegistration(world);
     installPhotos(service, prefix);
     installDailyProposals(world);
-    installGuestBrowsing(service);
     // The areas of the service, one file each (SampleAreas.h).
     installSampleAreas(world);
 }

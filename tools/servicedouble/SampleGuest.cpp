@@ -1,0 +1,162 @@
+#include "servicedouble/SampleGuest.h"
+
+#include "servicedouble/SampleData.h"
+#include "servicedouble/SampleWorld.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace rwa::dbl {
+
+namespace {
+
+struct GuestArea {
+    std::mutex mutex;
+    std::vector<std::string> keys;
+    std::map<std::string, std::set<long long>> passes;
+};
+
+const char* const kGuestInterests[] = {"旅游", "看电影", "音乐", "美食", "摄影", "宠物"};
+const char* const kGuestSports[] = {"跑步", "游泳", "瑜伽", "羽毛球"};
+
+std::string toJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
+Reply statusReply(bool ok, const char* message)
+{
+    QJsonObject o;
+    o["Status"] = ok;
+    o["Message"] = QString::fromUtf8(message);
+    return Reply::json(toJson(o));
+}
+
+QJsonObject guestMember(const SampleMember& m)
+{
+    QStringList photos;
+    for (const auto& p : m.photoPaths) photos << QString::fromStdString(p);
+    const int n = m.number;
+    QJsonObject o;
+    o["MemberID"] = static_cast<qint64>(m.memberId);
+    o["ToIDNo"] = static_cast<qint64>(m.memberId);
+    o["displayName"] = QString::fromStdString(m.displayName);
+    o["birthday"] = m.age;
+    o["Sex"] = m.woman;
+    o["Height"] = QString::fromStdString(m.height);
+    o["Education"] = QString::fromStdString(m.education);
+    o["Professional"] = QString::fromStdString(m.profession);
+    o["ResidenceProvince"] = QString::fromStdString(m.province);
+    o["ResidenceCity"] = QString::fromStdString(m.city);
+    o["MemberPhotoPaths"] = photos.join(',');
+    o["mainPhoto"] = photos.value(0);
+    o["VIPFlag"] = n % 5 == 0 ? "1" : "0";
+    o["validateStatus"] = n % 3 != 0;
+    o["Remarks"] = QStringLiteral("来自%1的%2，期待遇见聊得来的你。").arg(QString::fromStdString(m.city),
+                                                                    QString::fromStdString(m.profession));
+    QStringList interests, sports;
+    for (int i = 0; i < 2 + n % 3; ++i) interests << QString::fromUtf8(kGuestInterests[(n + i) % 6]);
+    for (int i = 0; i < 1 + n % 2; ++i) sports << QString::fromUtf8(kGuestSports[(n + i) % 4]);
+    o["MemberInterest"] = interests.join(',');
+    o["MemberLikeSports"] = sports.join(',');
+    return o;
+}
+
+const SampleMember* memberById(long long id)
+{
+    for (const SampleMember& m : sampleMembers())
+        if (m.memberId == id) return &m;
+    return nullptr;
+}
+
+} // namespace
+
+void installGuestSamples(SampleWorld& world)
+{
+    ServiceDouble& service = world.service();
+    std::shared_ptr<GuestArea> area = world.area<GuestArea>();
+
+    // A guest identity: a sex and a device key.
+    service.onHandler("POST", "/v5/Dating/CreateVisitorsMember", [area](const Request& r) {
+        const std::string key = r.param("DeviceToken");
+        const std::string sex = r.param("Sex");
+        if (key.empty() || (sex != "true" && sex != "false")) return statusReply(false, "参数错误");
+        std::lock_guard<std::mutex> lock(area->mutex);
+        area->keys.push_back(key);
+        return statusReply(true, "");
+    });
+
+    // The members of the other sex, less those the guest key passed on.
+    service.onHandler("GET", "/v5/Dating/GetMYMMatch", [area](const Request& r) {
+        const std::string key = r.param("DeviceToken");
+        const bool guestIsWoman = r.param("Sex") == "true";
+        std::set<long long> passed;
+        {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
+        }
+        QJsonArray list;
+        for (const SampleMember& m : sampleMembers())
+            if (m.woman != guestIsWoman && !passed.count(m.memberId)) list.append(guestMember(m));
+        QJsonObject o;
+        o["Status"] = true;
+        o["Message"] = "";
+        o["MYM"] = list;
+        return Reply::json(toJson(o));
+    });
+
+    // A pass on a member, remembered for the guest key.
+    service.onHandler("POST", "/v5/Dating/DeleteMYMMatchMember", [area](const Request& r) {
+        const std::string key = r.param("DeviceToken");
+        const long long id = std::atoll(r.param("ToMemberID").c_str());
+        if (key.empty() || !memberById(id)) return statusReply(false, "该会员不存在");
+        std::lock_guard<std::mutex> lock(area->mutex);
+        area->passes[key].insert(id);
+        return statusReply(true, "操作成功");
+    });
+
+    // A member's photos for the guest viewer.
+    service.onHandler("GET", "/v5/Member/GetPhotoBrowserJson", [](const Request& r) {
+        const SampleMember* m = memberById(std::atoll(r.param("ToMemberID").c_str()));
+        QJsonArray photos;
+        if (m) {
+            int k = 0;
+            for (const std::string& path : m->photoPaths) {
+                QJsonObject p;
+                p["memberID"] = static_cast<qint64>(m->memberId);
+                p["photoID"] = static_cast<qint64>(m->memberId * 10 + ++k);
+                p["photoPath"] = QString::fromStdString(path);
+                p["isZan"] = false;
+                photos.append(p);
+            }
+        }
+        QJsonObject o;
+        o["Status"] = m != nullptr;
+        o["Message"] = "";
+        o["photoArr"] = photos;
+        return Reply::json(toJson(o));
+    });
+}
+
+std::vector<std::string> sampleGuestKeys(SampleWorld& world)
+{
+    std::shared_ptr<GuestArea> area = world.area<GuestArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    return area->keys;
+}
+
+std::vector<long long> sampleGuestPasses(SampleWorld& world, const std::string& guestKey)
+{
+    std::shared_ptr<GuestArea> area = world.area<GuestArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    auto it = area->passes.find(guestKey);
+    if (it == area->passes.end()) return {};
+    return std::vector<long long>(it->second.begin(), it->second.end());
+}
+
+} // namespace rwa::dbl
