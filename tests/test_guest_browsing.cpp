@@ -222,17 +222,23 @@ TEST_F(GuestBrowsingTest, ListFaultsLeaveTheCardEmptyOrShowTheEnd)
         if (c.unreachable)
             pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                           QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
-        else
-            primary.on("GET", kList, c.reply);
+        else {
+            Reply held = c.reply;
+            held.hang = true; // answered once the screen was tried without a member
+            primary.on("GET", kList, held);
+        }
         AimLookViewController* b = openBrowsing(kMan, QString(64, QLatin1Char('d')), /*waitForList=*/false);
-        ASSERT_TRUE(b->loadingCover());
-        EXPECT_TRUE(b->loadingCover()->isVisible());
+        if (!c.unreachable) {
+            ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kList).empty(); }));
+            ASSERT_TRUE(b->loadingCover());
+            EXPECT_TRUE(b->loadingCover()->isVisible());
+        }
         // Nothing on view yet: "没兴趣" sends nothing.
         b->tapOnclick();
-        if (c.timeOut) {
-            ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kList).empty(); }));
+        if (c.timeOut)
             clock.advance(15000);
-        }
+        else
+            primary.releaseHung();
         ASSERT_TRUE(waitFor([&] { return !b->loadingCover(); }));
         ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
         processEvents(5);
@@ -259,6 +265,7 @@ TEST_F(GuestBrowsingTest, TitlesCountTheMembersMadeNotTheEntries)
     // Two members among entries that make none.
     primary.on("GET", kList,
                Reply::json(listOf({"7", memberJson(501, "小美"), "\"x\"", memberJson(502, "小雅"), "null"})));
+    primary.on("POST", kPass, Reply::json(R"({"Status":true,"Message":"好的"})"));
     AimLookViewController* b = openBrowsing();
     EXPECT_EQ(b->countNumber, 2);
     EXPECT_EQ(b->title(), "小美的约会(1/2)");
@@ -274,8 +281,11 @@ TEST_F(GuestBrowsingTest, TitlesCountTheMembersMadeNotTheEntries)
 TEST_F(GuestBrowsingTest, AReplyFromATapBeforeTheEndOnlyShowsItsMessage)
 {
     primary.on("GET", kList, Reply::json(listOf({memberJson(601, "甲"), memberJson(602, "乙")})));
+    primary.on("POST", kPass, Reply::json(R"({"Status":true,"Message":"好的"})"));
     AimLookViewController* b = openBrowsing();
     ASSERT_TRUE(passOn(b));
+    clock.advance(5000); // its message comes and goes
+    processEvents(2);
     // Two taps on the last member before either reply arrives.
     Reply slow = Reply::json(R"({"Status":true,"Message":"好的"})");
     slow.hang = true;

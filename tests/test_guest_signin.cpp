@@ -77,9 +77,9 @@ QList<PlatformCase> platformCases()
     };
 }
 
-std::string signedInReply()
+std::string signedInReply(const QString& memberId, const QString& token)
 {
-    return json({{"Status", 2},         {"Message", "登录成功"},   {"MemberID", 3003},       {"rwaToken", "tok-guest-3"},
+    return json({{"Status", 2},         {"Message", "登录成功"},   {"MemberID", memberId},   {"rwaToken", token},
                  {"displayName", "小周"}, {"progress", 6},          {"mainPhoto", "/p/3.jpg"}, {"validateSatus", 1},
                  {"MatchmakerCount", 4}});
 }
@@ -262,7 +262,14 @@ TEST_F(GuestSignInTest, StatusOneOpensTheAccountChoiceAndClearsTheGuestFlag)
 
 TEST_F(GuestSignInTest, StatusTwoSignsInAndTheTabBarTakesOver)
 {
-    primary.on("POST", kSocialLogin, Reply::json(signedInReply()));
+    // A member the sample service knows, so that the tab bar's first requests pass.
+    dbl::SampleAccountRecord known;
+    known.displayName = "小周";
+    known.socialOpenId = "QQG1";
+    known = world->accounts().create(known);
+    const QString id = QString::number(known.memberId);
+    const QString token = qs(known.token);
+    primary.on("POST", kSocialLogin, Reply::json(signedInReply(id, token)));
     AimLookViewController* b = openBrowsing();
     state().changebtn = true;
     NotificationCenter::defaultCenter().clearHistory();
@@ -270,14 +277,14 @@ TEST_F(GuestSignInTest, StatusTwoSignsInAndTheTabBarTakesOver)
     const PlatformCase qq = platformCases()[1];
     choose(b, qq.tag, SocialKit::kResponseSuccess, qq.account);
     EXPECT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
-    EXPECT_EQ(defaults().stringForKey("MemberID"), "3003");
-    EXPECT_EQ(CredentialStore::shared().secret("rwaToken"), "tok-guest-3");
+    EXPECT_EQ(defaults().stringForKey("MemberID"), id);
+    EXPECT_EQ(CredentialStore::shared().secret("rwaToken"), token);
     EXPECT_EQ(defaults().stringForKey("displayName"), "小周");
     EXPECT_EQ(defaults().integerForKey("Progress"), 6);
     EXPECT_EQ(defaults().stringForKey("SocialType"), "qq");
-    const CKRequestSerializer& headers = CKHttpCommunicate::sharedInstance().requestSerializer();
-    EXPECT_EQ(headers.valueForHTTPHeaderField("appID"), "3003");
-    EXPECT_EQ(headers.valueForHTTPHeaderField("appToken"), "tok-guest-3");
+    const CKRequestSerializer& headers = CKHttpCommunicate::sharedInstance().HTTPManager()->requestSerializer();
+    EXPECT_EQ(headers.valueForHTTPHeaderField("appID"), id);
+    EXPECT_EQ(headers.valueForHTTPHeaderField("appToken"), token);
     EXPECT_EQ(state().Photo1, "/p/3.jpg");
     EXPECT_EQ(state().MatchmakerCount, 4);
     EXPECT_FALSE(state().changebtn);
@@ -285,6 +292,9 @@ TEST_F(GuestSignInTest, StatusTwoSignsInAndTheTabBarTakesOver)
     EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 1);
     EXPECT_TRUE(kits().stats.eventLabels().contains("Onclick 引导页的第三方登录成功"));
     EXPECT_EQ(state().dataLoatDict, qq.handOver);
+    // The tab bar's first requests carry the new session and pass.
+    processEvents(10);
+    EXPECT_EQ(defaults().stringForKey("MemberID"), id);
 }
 
 TEST_F(GuestSignInTest, OtherRepliesAndFailuresKeepTheGuest)

@@ -43,6 +43,15 @@ void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral(
 
 const QColor kPanelGrey(177, 178, 177);
 
+// Takes a view off its superview at once and frees it later.
+void removeFromSuperview(QWidget* view)
+{
+    if (!view) return;
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
 } // namespace
 
 AimLookViewController::AimLookViewController(QObject* parent) : ViewController(parent) {}
@@ -155,10 +164,7 @@ void AimLookViewController::showLoadingCover()
 void AimLookViewController::removeLoadingCover()
 {
     if (m_coverImage) m_coverImage->stopAnimating();
-    if (m_cover) {
-        m_cover->hide();
-        m_cover->deleteLater();
-    }
+    removeFromSuperview(m_cover);
     m_cover = nullptr;
     m_coverImage = nullptr;
 }
@@ -261,6 +267,7 @@ void AimLookViewController::tapOnclick1(QAbstractButton*)
     auto* prompt = new AimLookTangkuangView();
     prompt->delegate = this;
     m_prompt = prompt;
+    connect(prompt, &PopupCardPresentation::dismissed, this, [this] { m_prompt = nullptr; });
     prompt->show();
 }
 
@@ -271,11 +278,8 @@ void AimLookViewController::isConnectionAvailableZero()
     if (!isViewLoaded()) return;
     if (AppState::shared()->AFNetWork) {
         networkErrorBanner::hide(alert);
-        if (NotDataView) {
-            NotDataView->hide();
-            NotDataView->deleteLater();
-            NotDataView = nullptr;
-        }
+        removeFromSuperview(NotDataView);
+        NotDataView = nullptr;
         if (memberInfos.isEmpty() && heartNum) showEndPanel();
         heartNum = false;
         return;
@@ -285,13 +289,11 @@ void AimLookViewController::isConnectionAvailableZero()
     if (memberInfos.isEmpty()) {
         heartNum = true;
         networkErrorBanner::hide(alert);
-        if (bgview) {
-            bgview->hide();
-            bgview->deleteLater();
-            bgview = nullptr;
-        }
+        removeFromSuperview(bgview);
+        bgview = nullptr;
         QWidget* panel = viewWithTag(view(), kReloadPanelTag);
         if (!panel) panel = offlineReloadPanel();
+        NotDataView = panel;
         panel->show();
         panel->raise();
     }
@@ -339,11 +341,8 @@ void AimLookViewController::onTap2(QAbstractButton*) { networkErrorBanner::hide(
 
 void AimLookViewController::updata()
 {
-    if (NotDataView) {
-        NotDataView->hide();
-        NotDataView->deleteLater();
-        NotDataView = nullptr;
-    }
+    removeFromSuperview(NotDataView);
+    NotDataView = nullptr;
     QPointer<AimLookViewController> self(this);
     Scheduler::shared().after(kRecheckDelayMs, [self] {
         if (self) self->isConnectionAvailableZero();
