@@ -12,6 +12,7 @@
 #include "features/account/RegisterViewController.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/TakeAimViewController.h"
+#include "features/browse/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -21,6 +22,8 @@
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
+#include "features/profile/RequirementViewController.h"
+#include "features/profile/UploadPhotoViewController.h"
 #include "features/profile/MineViewController.h"
 
 namespace rwa {
@@ -46,6 +49,9 @@ void registerAppScreens()
     registerScreenClass<ChattingViewController>(QStringLiteral("ChattingViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
+    registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
+    registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));
 }
 
 void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }

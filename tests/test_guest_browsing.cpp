@@ -4,7 +4,12 @@
 // panel, and leaving; offscreen widgets, delays on the virtual clock.
 #include "tests/support/GuestFixture.h"
 
+#include "features/browse/ImageBrowserController.h"
+#include "features/browse/MemberCard.h"
+#include "features/browse/PhotoPager.h"
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/RWImageView.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/UsageStats.h"
@@ -67,10 +72,11 @@ protected:
         QWidget* p = viewWithTag(b->view(), AimLookViewController::kReloadPanelTag);
         return p && p->isVisible() ? p : nullptr;
     }
+    // The network banner on view, if any.
     QWidget* banner(AimLookViewController* b) const
     {
-        QWidget* p = viewWithTag(b->view(), 10);
-        return p && p->isVisible() ? p : nullptr;
+        QWidget* p = b->alert ? b->alert->showview2() : nullptr;
+        return p && p->isVisible() && p->parentWidget() == b->view() ? p : nullptr;
     }
     void networkChanges(bool reachable)
     {
@@ -397,4 +403,55 @@ TEST_F(GuestBrowsingTest, LoginNowAndTheBackItemLeave)
     EXPECT_TRUE(guide->isOnScreen());
     EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
     EXPECT_FALSE(kits().stats.isPageOpen("瞄一瞄"));
+}
+
+TEST_F(GuestBrowsingTest, TheCardIsTheSharedOneInItsGuestFormAndItsPhotosOpenTheGuestViewer)
+{
+    AimLookViewController* b = openBrowsing();
+    ASSERT_TRUE(b->hasMemberOnView());
+    MemberCard* card = b->card();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->config().host, MemberCard::Host::Guest);
+    EXPECT_EQ(card->likeButton, nullptr);
+    EXPECT_EQ(card->goview, nullptr);
+    EXPECT_EQ(card->recommendview, nullptr);
+    EXPECT_EQ(frameOf(b->webView()).y(), 64);
+    ASSERT_TRUE(card->nameLabel);
+    EXPECT_TRUE(card->nameLabel->text().startsWith(b->member.displayName()));
+    // Stepping on refills the same card.
+    ASSERT_TRUE(passOn(b));
+    EXPECT_EQ(b->card(), card);
+    EXPECT_EQ(card->likeButton, nullptr);
+    EXPECT_TRUE(card->nameLabel->text().startsWith(b->member.displayName()));
+
+    // A tap on a photo opens the viewer as a guest sees it.
+    const QList<RWImageView*> pages = card->pager()->visibleImageViews();
+    ASSERT_FALSE(pages.isEmpty());
+    kits().stats.clear();
+    // A touch where the first page shows, as the window delivers it.
+    RWImageView* first = nullptr;
+    for (RWImageView* p : pages)
+        if (tagOf(p) == 101) first = p;
+    ASSERT_TRUE(first);
+    const QPoint at = first->mapTo(window.get(), first->rect().center());
+    QWidget* hit = window->childAt(at);
+    ASSERT_EQ(hit, first);
+    QTest::mouseClick(hit, Qt::LeftButton);
+    processEvents(3);
+    auto* viewer = qobject_cast<ImageBrowserController*>(b->navigationController()->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->index1, ImageBrowserController::MemberPhotos);
+    EXPECT_EQ(viewer->photoMemberID, b->member.ToIDNo());
+    EXPECT_EQ(viewer->ToMemberID, b->member.MemberID());
+    EXPECT_EQ(viewer->index, 1);
+    EXPECT_TRUE(kits().stats.eventLabels().contains("Onclick 图片浏览器"));
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo("/v5/Member/GetPhotoBrowserJson").empty(); }));
+    const dbl::Request r = primary.requestsTo("/v5/Member/GetPhotoBrowserJson").front();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(qs(r.param("ToMemberID")), QString::number(b->member.MemberID()));
+    EXPECT_TRUE(primary.requestsTo("/v5/Personal/GetPhotoBrowserJson").empty());
+    ASSERT_TRUE(waitFor([&] { return !viewer->imageData().isEmpty(); }));
+    processEvents(3);
+    ASSERT_TRUE(viewer->zanbutton);
+    EXPECT_FALSE(viewer->zanbutton->isVisible());
 }

@@ -270,6 +270,10 @@ TEST_F(GuestSignInTest, StatusTwoSignsInAndTheTabBarTakesOver)
     const QString id = QString::number(known.memberId);
     const QString token = qs(known.token);
     primary.on("POST", kSocialLogin, Reply::json(signedInReply(id, token)));
+    // The tab bar's badge counts (which set the agent invitations too) wait.
+    Reply badges = Reply::json(R"([{"MatchmakerCount":3}])");
+    badges.hang = true;
+    primary.on("GET", "/v5/Member/GetMemberDigitalAngleJson", badges);
     AimLookViewController* b = openBrowsing();
     state().changebtn = true;
     NotificationCenter::defaultCenter().clearHistory();
@@ -293,6 +297,8 @@ TEST_F(GuestSignInTest, StatusTwoSignsInAndTheTabBarTakesOver)
     EXPECT_TRUE(kits().stats.eventLabels().contains("Onclick 引导页的第三方登录成功"));
     EXPECT_EQ(state().dataLoatDict, qq.handOver);
     // The tab bar's first requests carry the new session and pass.
+    primary.remove("GET", "/v5/Member/GetMemberDigitalAngleJson");
+    primary.releaseHung();
     processEvents(10);
     EXPECT_EQ(defaults().stringForKey("MemberID"), id);
 }

@@ -5,6 +5,7 @@ namespace rwa {
 
 void registerGuestRoads();
 void registerLoginRoads();
+void registerProposalsRoads();
 
 namespace {
 
@@ -18,6 +19,7 @@ void registerAll()
 {
     registerGuestRoads();
     registerLoginRoads();
+    registerProposalsRoads();
 }
 
 } // namespace

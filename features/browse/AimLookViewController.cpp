@@ -3,7 +3,8 @@
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
-#include "features/browse/GuestMemberCard.h"
+#include "features/browse/MemberCard.h"
+#include "features/browse/PhotoPager.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/RWImageView.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
@@ -63,9 +65,9 @@ AimLookViewController::~AimLookViewController()
     if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
 }
 
-GuestMemberCard* AimLookViewController::card() const { return m_card; }
-QWidget* AimLookViewController::webView() const { return m_card ? m_card->webView() : nullptr; }
-QWidget* AimLookViewController::datingView() const { return m_card ? m_card->datingView() : nullptr; }
+MemberCard* AimLookViewController::card() const { return m_card; }
+QWidget* AimLookViewController::webView() const { return m_card ? m_card->webView.data() : nullptr; }
+QWidget* AimLookViewController::datingView() const { return m_card ? m_card->datingView.data() : nullptr; }
 
 bool AimLookViewController::hasMemberOnView() const
 {
@@ -96,7 +98,19 @@ void AimLookViewController::viewDidLoad()
     view()->setAttribute(Qt::WA_StyledBackground, true);
     view()->setStyleSheet(QStringLiteral("#AimLookView { background-color: white; }"));
     // The card, built once and filled for every member.
-    m_card = new GuestMemberCard(view(), [this] { tapOnclick(); }, [this] { tapOnclick1(); });
+    m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Guest), this);
+    m_card->host = this;
+    m_card->initControls(view(), QRectF(0, 64, screenWidth(), screenHeight() - 64).toRect());
+    m_card->onNoInterest = [this] { tapOnclick(); };
+    m_card->onInvite = [this] { tapOnclick1(); };
+    // The viewer shows the member's photos as a guest sees them.
+    m_card->pager()->photoMemberID = [this] { return member.ToIDNo(); };
+    m_card->pager()->toMemberID = [this] { return member.MemberID(); };
+    m_card->relayout();
+    // The card's first placeholder would be taken up by the pager as a page without a
+    // tap; the pager makes its own pages and placeholder with every fill.
+    if (m_card->scrollView)
+        if (auto* first = m_card->scrollView->contentView()->findChild<RWImageView*>(QStringLiteral("photoPlaceholder"))) delete first;
     initData();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
                                                     [this](const Notification&) { isConnectionAvailableZero(); });
@@ -215,7 +229,14 @@ void AimLookViewController::handleList(const QVariant& reply)
 
 void AimLookViewController::loadData()
 {
-    if (m_card) m_card->load(member);
+    if (!m_card) return;
+    PreviewModel record;
+    static_cast<MemberInfo&>(record) = member;
+    m_card->loadData(record);
+    // A guest cannot like: the name row keeps the name and the badges only.
+    if (m_card->likeButton) delete m_card->likeButton.data();
+    m_card->webView->setContentOffset(QPointF(0, 0));
+    if (m_card->datingView) m_card->datingView->raise();
 }
 
 void AimLookViewController::nextUser()

@@ -10,6 +10,9 @@
 // Created with plain construction by the guest entry, which sets Sex and
 // DeviceToken and presents it as the root of its own navigation stack.
 //
+// The card is the shared MemberCard in its guest form: placeholder "noavatar_middle",
+// no like button, no criteria clouds; its photos open the viewer in guest mode.
+//
 // Views (object names): "webView" (the card's scroll view), "datingView" (its bottom
 // bar), "loadingCover" (while the list loads), the end panel (an EmptyStatePanel of
 // kind GuestEnd), the reload panel "NotDataView" (tag 1), the back item "backBBI".
@@ -28,7 +31,7 @@ namespace rwa {
 class Alert;
 class AppState;
 class EmptyStatePanel;
-class GuestMemberCard;
+class MemberCard;
 class ImageSequenceView;
 
 class AimLookViewController : public ViewController, public AimLookTangkuangDelegate {
@@ -70,7 +73,7 @@ public:
     // Whether a member is on view (a list was loaded and not used up).
     bool hasMemberOnView() const;
     // The card (built when the view loads).
-    GuestMemberCard* card() const;
+    MemberCard* card() const;
     QWidget* webView() const;
     QWidget* datingView() const;
     QWidget* loadingCover() const { return m_cover; }
@@ -111,7 +114,7 @@ private:
     void socialSignIn(SocialKit::Platform platform, const QString& type);
     void handleSignInReply(const QVariant& reply);
 
-    QPointer<GuestMemberCard> m_card;
+    QPointer<MemberCard> m_card;
     QPointer<QWidget> m_cover;
     QPointer<ImageSequenceView> m_coverImage;
     QPointer<QPushButton> m_backBBI;

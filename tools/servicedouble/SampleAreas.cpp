@@ -1,6 +1,7 @@
 #include "servicedouble/SampleAreas.h"
 
 #include "servicedouble/SampleGuest.h"
+#include "servicedouble/SampleProposals.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -9,6 +10,7 @@ void installSampleAreas(SampleWorld& world)
 {
     (void)world;
     installGuestSamples(world);
+    installProposalsSamples(world);
 }
 
 } // namespace rwa::dbl

@@ -24,9 +24,6 @@ struct GuestArea {
     std::map<std::string, std::set<long long>> passes;
 };
 
-const char* const kGuestInterests[] = {"旅游", "看电影", "音乐", "美食", "摄影", "宠物"};
-const char* const kGuestSports[] = {"跑步", "游泳", "瑜伽", "羽毛球"};
-
 std::string toJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 Reply statusReply(bool ok, const char* message)
@@ -37,34 +34,11 @@ Reply statusReply(bool ok, const char* message)
     return Reply::json(toJson(o));
 }
 
-QJsonObject guestMember(const SampleMember& m)
+// The sample members as reply objects, made once.
+const QJsonArray& memberObjects()
 {
-    QStringList photos;
-    for (const auto& p : m.photoPaths) photos << QString::fromStdString(p);
-    const int n = m.number;
-    QJsonObject o;
-    o["MemberID"] = static_cast<qint64>(m.memberId);
-    o["ToIDNo"] = static_cast<qint64>(m.memberId);
-    o["displayName"] = QString::fromStdString(m.displayName);
-    o["birthday"] = m.age;
-    o["Sex"] = m.woman;
-    o["Height"] = QString::fromStdString(m.height);
-    o["Education"] = QString::fromStdString(m.education);
-    o["Professional"] = QString::fromStdString(m.profession);
-    o["ResidenceProvince"] = QString::fromStdString(m.province);
-    o["ResidenceCity"] = QString::fromStdString(m.city);
-    o["MemberPhotoPaths"] = photos.join(',');
-    o["mainPhoto"] = photos.value(0);
-    o["VIPFlag"] = n % 5 == 0 ? "1" : "0";
-    o["validateStatus"] = n % 3 != 0;
-    o["Remarks"] = QStringLiteral("来自%1的%2，期待遇见聊得来的你。").arg(QString::fromStdString(m.city),
-                                                                    QString::fromStdString(m.profession));
-    QStringList interests, sports;
-    for (int i = 0; i < 2 + n % 3; ++i) interests << QString::fromUtf8(kGuestInterests[(n + i) % 6]);
-    for (int i = 0; i < 1 + n % 2; ++i) sports << QString::fromUtf8(kGuestSports[(n + i) % 4]);
-    o["MemberInterest"] = interests.join(',');
-    o["MemberLikeSports"] = sports.join(',');
-    return o;
+    static const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson())).array();
+    return members;
 }
 
 const SampleMember* memberById(long long id)
@@ -101,8 +75,11 @@ void installGuestSamples(SampleWorld& world)
             if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
         }
         QJsonArray list;
-        for (const SampleMember& m : sampleMembers())
-            if (m.woman != guestIsWoman && !passed.count(m.memberId)) list.append(guestMember(m));
+        for (const QJsonValue& v : memberObjects()) {
+            const QJsonObject m = v.toObject();
+            const long long id = m.value("MemberID").toInteger();
+            if (m.value("Sex").toBool() != guestIsWoman && !passed.count(id)) list.append(m);
+        }
         QJsonObject o;
         o["Status"] = true;
         o["Message"] = "";
