@@ -6,6 +6,7 @@
 #include "features/browse/AimLookTangkuangView.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
+#include "features/browse/ImageBrowserController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
@@ -157,5 +158,21 @@ RWA_SCENE("guest.prompt")
     screen->tapOnclick1();
     shots::settle();
     shots::clock().advance(400);
+    return window;
+}
+
+RWA_SCENE("guest.viewer")
+{
+    AimLookViewController* screen = browsing(window);
+    waitFor([] { return false; });
+    // The viewer the card's first photo opens, as a guest sees it (no like button).
+    auto* viewer = new ImageBrowserController();
+    viewer->index1 = ImageBrowserController::MemberPhotos;
+    viewer->photoMemberID = qint32(screen->member.ToIDNo());
+    viewer->ToMemberID = screen->member.MemberID();
+    viewer->index = 1;
+    if (NavigationController* nav = screen->navigationController()) nav->pushViewController(viewer, false);
+    waitFor([] { return false; });
+    shots::clock().advance(500);
     return window;
 }
