@@ -1,5 +1,5 @@
-// Guest browsing holding 1,000 and 10,000 members (the list through the real client
-// from a service double on loopback), driven one frame at a time: the card scrolled
+// Guest browsing holding 1,000 and 10,000 members (the list read by the client's JSON
+// reader and handed to the screen as its list reply), driven one frame at a time: the card scrolled
 // from its top to its end and back, then stepping on from member to member (each
 // step refills the card and starts the move-in transition), at the start of the list
 // and at its end. Each frame applies the change, lets posted work run and draws the
@@ -7,6 +7,7 @@
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/JsonReader.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "platform/views/ScrollView.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -41,7 +43,7 @@ std::string guestList(int members)
                 R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"Height":"165cm","Education":"本科",)" +
                 R"("Professional":"设计师","ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" +
                 (i % 5 ? "0" : "1") + R"(","validateStatus":true,"MemberPhotoPaths":"/bench/)" + id + R"(_1.png,/bench/)" +
-                id + R"(_2.png","Remarks":"周末喜欢去看展，也喜欢在家做饭。希望认识一个温和、真诚的人，一起把日子过得有滋有味。",)" +
+                id + R"(_2.png","Remarks":"周末喜欢去看展，也喜欢在家做饭。",)" +
                 R"("MemberInterest":")" + interests[i % 6] + "," + interests[(i + 2) % 6] + R"(","MemberLikeSports":"跑步,游泳"})";
     }
     return body + "]}";
@@ -51,17 +53,17 @@ void spin(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+std::vector<double> g_change;
 
 double frame(QWidget* window, QImage& canvas, const std::function<void()>& change)
 {
     QElapsedTimer timer;
     timer.start();
     change();
+    g_change.push_back(double(timer.nsecsElapsed()) / 1e6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QPainter painter(&canvas);
     window->render(&painter);
@@ -79,7 +81,15 @@ void BM_GuestBrowsing(benchmark::State& state)
         state.SkipWithError("no service double");
         return;
     }
-    service.on("GET", "/v5/Dating/GetMYMMatch", dbl::Reply::json(guestList(members)));
+    // The screen's own list request is held; the benchmark's list is handed over.
+    dbl::Reply held = dbl::Reply::json(R"({"MYM":[]})");
+    held.hang = true;
+    service.on("GET", "/v5/Dating/GetMYMMatch", held);
+    const std::optional<QVariant> list = JsonReader::readContainer(QByteArray::fromStdString(guestList(members)));
+    if (!list) {
+        state.SkipWithError("the list is no JSON");
+        return;
+    }
     const QString root = QString::fromStdString(service.root());
     ServiceConfig::setApiRoot(root);
     ServiceConfig::setBackupRoot(root);
@@ -96,9 +106,8 @@ void BM_GuestBrowsing(benchmark::State& state)
         screen->DeviceToken = QString(64, QLatin1Char('b'));
         window.setRootViewController(guestStack(screen));
         window.makeKeyAndVisible();
-        QElapsedTimer wait;
-        wait.start();
-        while ((screen->loadingCover() || screen->memberInfos.isEmpty()) && wait.elapsed() < 30000) spin(5);
+        spin(50);
+        screen->handleList(*list);
         if (screen->memberInfos.size() != members) {
             state.SkipWithError("the list did not load");
             break;
@@ -139,6 +148,8 @@ void BM_GuestBrowsing(benchmark::State& state)
     };
     report("scroll", scroll);
     report("step", steps);
+    report("change", g_change);
+    g_change.clear();
     ServiceConfig::setApiRoot(apiRoot);
     ServiceConfig::setBackupRoot(backupRoot);
     ServiceConfig::setImageRoot(imageRoot);

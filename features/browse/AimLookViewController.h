@@ -81,6 +81,10 @@ public:
     // The prompt opened by the last "约会邀请", while it is up.
     AimLookTangkuangView* prompt() const { return m_prompt; }
 
+    // Takes a reply of the list request: the members it holds, or the end panel, or
+    // (no object with a "MYM" list) a failed load.
+    void handleList(const QVariant& reply);
+
     // AimLookTangkuangDelegate: the prompt's choice.
     void inputString(const QString& text) override;
 
@@ -107,7 +111,6 @@ protected:
 private:
     void showLoadingCover();
     void removeLoadingCover();
-    void handleList(const QVariant& reply);
     void loadData();
     void showEndPanel();
     QWidget* offlineReloadPanel();
