@@ -138,8 +138,7 @@ TEST_F(GuestBrowsingTest, StepsThroughTheGuestListPassingOnEachMemberUpToTheEndP
     // Past the end nothing more is sent.
     const size_t sent = primary.requestsTo(kPass).size();
     b->tapOnclick();
-    processEvents(5);
-    EXPECT_EQ(primary.requestsTo(kPass).size(), sent);
+    EXPECT_FALSE(waitFor([&] { return primary.requestsTo(kPass).size() > sent; }, 500));
 
     // The double remembers the key's passes: a later list leaves them out.
     std::sort(passed.begin(), passed.end());
