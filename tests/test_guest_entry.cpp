@@ -286,7 +286,7 @@ TEST_F(GuestEntryTest, BackItemsAndLeavingBrowsingReturnToTheLanding)
     ASSERT_TRUE(browsing);
     ASSERT_TRUE(waitForListAnswer(browsing));
     EXPECT_TRUE(AppState::shared()->miaoyimiao);
-    QTest::mouseClick(browsing->backBBI(), Qt::LeftButton);
+    browsing->backBBI()->click();
     processEvents(2);
     EXPECT_EQ(browsingOver(entry), nullptr);
     EXPECT_FALSE(AppState::shared()->miaoyimiao);
