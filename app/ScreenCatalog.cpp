@@ -25,6 +25,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/RegisterViewController.h"
+#include "features/browse/AimLookViewController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
@@ -64,6 +65,7 @@ void registerAppScreens()
     registerScreenClass<ContentViewController>(QStringLiteral("ContentViewController"));
     registerScreenClass<ASViewController>(QStringLiteral("ASViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
+    registerScreenClass<AimLookViewController>(QStringLiteral("AimLookViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
     registerScreenClass<DatingConfirmController>(QStringLiteral("DatingConfirmController"));

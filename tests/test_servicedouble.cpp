@@ -322,7 +322,6 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
     const httplib::Headers session = {{"appID", std::to_string(me.memberId)}, {"appToken", me.token}};
     const std::pair<std::string, QString> lists[] = {
         {"/v5/Dating/MemberDatingJson?MemberID=1", "dating"},
-        {"/v5/Dating/GetMYMMatch?DeviceToken=x&Sex=1", "MYM"},
     };
     for (const auto& [target, key] : lists) {
         SCOPED_TRACE(target);

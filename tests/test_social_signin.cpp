@@ -247,7 +247,7 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
     ASSERT_TRUE(nav);
     EXPECT_TRUE(nav->lastPresentationAnimated());
     EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor("#f7aaa5"));
-    EXPECT_EQ(nav->navigationBar()->title(), "");
+    EXPECT_EQ(nav->navigationBar()->title(), "选择性别"); // the guest entry titles itself
     QPointer<TakeAimViewController> aim = qobject_cast<TakeAimViewController*>(nav->topViewController());
     ASSERT_TRUE(aim);
     EXPECT_EQ(rwa::test::kits().stats.eventLabels(), (QStringList{"Onclick 注册", "Onclick 瞄一瞄注册"}));

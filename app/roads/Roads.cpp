@@ -3,6 +3,7 @@
 
 namespace rwa {
 
+void registerGuestRoads();
 void registerLoginRoads();
 void registerProposalsRoads();
 void registerAccountRoads();
@@ -19,6 +20,7 @@ QList<DemoRoadEntry>& roads()
 
 void registerAll()
 {
+    registerGuestRoads();
     registerLoginRoads();
     registerProposalsRoads();
     registerArrangementRoads();

@@ -155,16 +155,6 @@ QJsonArray memberArray()
     return list;
 }
 
-// GET "/v5/Dating/GetMYMMatch": members for guest browsing.
-void installGuestBrowsing(ServiceDouble& service)
-{
-    QJsonObject o;
-    o["Status"] = true;
-    o["Message"] = "";
-    o["MYM"] = memberArray();
-    service.on("GET", "/v5/Dating/GetMYMMatch", Reply::json(toJson(o)));
-}
-
 // ---- pictures ------------------------------------------------------------------------
 // Drawing and encoding the pictures takes far longer than the rest of the sample data,
 // so nothing is drawn when the data is installed: each picture is drawn on its first
@@ -523,7 +513,6 @@ void installSampleData(SampleWorld& world)
     installBadgeCounts(world);
     installDeviceRegistration(world);
     installPhotos(service, prefix);
-    installGuestBrowsing(service);
     // The areas of the service, one file each (SampleAreas.h).
     installSampleAreas(world);
 }

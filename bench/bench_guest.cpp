@@ -1,0 +1,160 @@
+// Guest browsing holding 1,000 and 10,000 members (the list read by the client's JSON
+// reader and handed to the screen as its list reply), driven one frame at a time: the card scrolled
+// from its top to its end and back, then stepping on from member to member (each
+// step refills the card and starts the move-in transition), at the start of the list
+// and at its end. Each frame applies the change, lets posted work run and draws the
+// window. Reports the time of a frame: median, 99th percentile and worst.
+#include "features/browse/AimLookViewController.h"
+#include "features/browse/GuestStack.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/JsonReader.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/models/AppState.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/Window.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+using namespace rwa;
+
+namespace {
+
+constexpr int kStepsAtEachEnd = 150;
+constexpr double kPointsPerFrame = 4000.0 / 60;
+
+std::string guestList(int members)
+{
+    static const char* const interests[] = {"旅游", "看电影", "音乐", "美食", "摄影", "宠物"};
+    std::string body = R"({"Status":true,"Message":"","MYM":[)";
+    for (int i = 0; i < members; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        if (i) body += ',';
+        body += R"({"MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)" + std::to_string(i) +
+                R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"Height":"165cm","Education":"本科",)" +
+                R"("Professional":"设计师","ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" +
+                (i % 5 ? "0" : "1") + R"(","validateStatus":true,"MemberPhotoPaths":"/bench/)" + id + R"(_1.png,/bench/)" +
+                id + R"(_2.png","Remarks":"周末喜欢去看展，也喜欢在家做饭。",)" +
+                R"("MemberInterest":")" + interests[i % 6] + "," + interests[(i + 2) % 6] + R"(","MemberLikeSports":"跑步,游泳"})";
+    }
+    return body + "]}";
+}
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::vector<double> g_change;
+
+double frame(QWidget* window, QImage& canvas, const std::function<void()>& change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    g_change.push_back(double(timer.nsecsElapsed()) / 1e6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPainter painter(&canvas);
+    window->render(&painter);
+    painter.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_GuestBrowsing(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    const QString apiRoot = ServiceConfig::apiRoot(), backupRoot = ServiceConfig::backupRoot(),
+                  imageRoot = ServiceConfig::imageRoot();
+    dbl::ServiceDouble service;
+    if (service.start() <= 0) {
+        state.SkipWithError("no service double");
+        return;
+    }
+    // The screen's own list request is held; the benchmark's list is handed over.
+    dbl::Reply held = dbl::Reply::json(R"({"MYM":[]})");
+    held.hang = true;
+    service.on("GET", "/v5/Dating/GetMYMMatch", held);
+    const std::optional<QVariant> list = JsonReader::readContainer(QByteArray::fromStdString(guestList(members)));
+    if (!list) {
+        state.SkipWithError("the list is no JSON");
+        return;
+    }
+    const QString root = QString::fromStdString(service.root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
+    AppState::shared()->AFNetWork = true;
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+
+    std::vector<double> scroll, steps;
+    for (auto _ : state) {
+        Window window;
+        auto* screen = new AimLookViewController();
+        screen->Sex = QStringLiteral("false");
+        screen->DeviceToken = QString(64, QLatin1Char('b'));
+        window.setRootViewController(guestStack(screen));
+        window.makeKeyAndVisible();
+        spin(50);
+        screen->handleList(*list);
+        if (screen->memberInfos.size() != members) {
+            state.SkipWithError("the list did not load");
+            break;
+        }
+        spin(50);
+        QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&canvas);
+            window.render(&painter);
+        }
+        // Scrolling the card down to its end and back up.
+        scroll.clear();
+        auto* card = qobject_cast<ScrollView*>(screen->webView());
+        if (!card) {
+            state.SkipWithError("the card has no scroll view");
+            break;
+        }
+        const double end = card->maximumOffset();
+        for (double y = 0; y <= end; y += kPointsPerFrame / 4)
+            scroll.push_back(frame(&window, canvas, [card, y] { card->setContentOffset(QPointF(0, y)); }));
+        for (double y = end; y >= 0; y -= kPointsPerFrame / 4)
+            scroll.push_back(frame(&window, canvas, [card, y] { card->setContentOffset(QPointF(0, y)); }));
+        // Stepping on at the start of the list, then at its end.
+        steps.clear();
+        for (int i = 0; i < kStepsAtEachEnd; ++i) steps.push_back(frame(&window, canvas, [screen] { screen->nextUser(); }));
+        screen->memberIndex = members - kStepsAtEachEnd - 2;
+        screen->var11 = screen->memberIndex + 1;
+        for (int i = 0; i < kStepsAtEachEnd; ++i) steps.push_back(frame(&window, canvas, [screen] { screen->nextUser(); }));
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    auto report = [&state](const char* name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::string n(name);
+        state.counters[n + "_frames"] = double(v.size());
+        state.counters[n + "_median_ms"] = v.empty() ? 0 : v[v.size() / 2];
+        state.counters[n + "_p99_ms"] = v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
+        state.counters[n + "_worst_ms"] = v.empty() ? 0 : v.back();
+    };
+    report("scroll", scroll);
+    report("step", steps);
+    report("change", g_change);
+    g_change.clear();
+    ServiceConfig::setApiRoot(apiRoot);
+    ServiceConfig::setBackupRoot(backupRoot);
+    ServiceConfig::setImageRoot(imageRoot);
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+}
+BENCHMARK(BM_GuestBrowsing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
