@@ -1,6 +1,6 @@
 #include "servicedouble/SampleAreas.h"
-#include "servicedouble/SampleArrangement.h"
 
+#include "servicedouble/SampleArrangement.h"
 #include "servicedouble/SampleGuest.h"
 #include "servicedouble/SampleProposals.h"
 #include "servicedouble/SampleAccount.h"
@@ -11,12 +11,10 @@ namespace rwa::dbl {
 
 void installSampleAreas(SampleWorld& world)
 {
-    (void)world;
     installRegistrationSamples(world);
     installAccountSamples(world); // after registration: shares its code paths
     installGuestSamples(world);
     installProposalsSamples(world);
-    installAccountSamples(world);
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
 }
