@@ -16,7 +16,10 @@
 #include "features/dating/DatingConfirmController.h"
 #include "features/dating/DatingController.h"
 #include "features/dating/DeterDetailViewController.h"
+#include "features/dating/MapViewController.h"
 #include "features/dating/MemberViewController.h"
+#include "features/dating/RestDetailController.h"
+#include "features/dating/RestaurantViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
@@ -37,6 +40,9 @@ void registerAppScreens()
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
     registerScreenClass<DatingConfirmController>(QStringLiteral("DatingConfirmController"));
+    registerScreenClass<MapViewController>(QStringLiteral("MapViewController"));
+    registerScreenClass<RestaurantViewController>(QStringLiteral("RestaurantViewController"));
+    registerScreenClass<RestDetailController>(QStringLiteral("RestDetailController"));
     registerScreenClass<MessageViewController>(QStringLiteral("MessageViewController"));
     registerScreenClass<MineViewController>(QStringLiteral("MineViewController"));
     registerScreenClass<DeterDetailViewController>(QStringLiteral("DeterDetailViewController"));

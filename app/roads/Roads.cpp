@@ -4,6 +4,7 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerConfirmedRoads();
 
 namespace {
 
@@ -16,6 +17,7 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerConfirmedRoads();
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "foundation/models/AppState.h"
 #include "foundation/models/TabIndex.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
+
+#include <QPushButton>
 
 namespace rwa {
 
@@ -14,6 +18,21 @@ MineViewController::MineViewController(QObject* parent) : ViewController(parent)
 }
 
 MineViewController::~MineViewController() = default;
+
+void MineViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    // The partner restaurants, opened by class name.
+    auto* restaurants = new QPushButton(QStringLiteral("餐厅展示"), view());
+    restaurants->setObjectName(QStringLiteral("restaurantsEntry"));
+    restaurants->setGeometry(0, 64, 375, 44);
+    connect(restaurants, &QPushButton::clicked, this, [this] {
+        ViewController* screen = ScreenRegistry::create(QStringLiteral("RestaurantViewController"));
+        if (!screen) return;
+        if (NavigationController* nav = navigationController()) nav->pushViewController(screen, false);
+        else delete screen;
+    });
+}
 
 void MineViewController::viewDidAppear(bool animated)
 {

@@ -23,6 +23,7 @@ public slots:
     void activitiControll();
 
 protected:
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 };

@@ -1,5 +1,6 @@
 #include "servicedouble/SampleAreas.h"
 
+#include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -7,6 +8,7 @@ namespace rwa::dbl {
 void installSampleAreas(SampleWorld& world)
 {
     (void)world;
+    installConfirmedSamples(world);
 }
 
 } // namespace rwa::dbl

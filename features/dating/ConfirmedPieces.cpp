@@ -1,0 +1,102 @@
+#include "features/dating/ConfirmedPieces.h"
+
+#include "foundation/models/AppState.h"
+#include "foundation/ui/HUDHelper.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/ExternalUrlKit.h"
+#include "platform/views/Window.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace rwa {
+
+DocumentScrollView::DocumentScrollView(QWidget* parent, Qt::Orientation axis) : ScrollView(parent, axis)
+{
+    m_content = new QWidget(viewport());
+    m_content->setObjectName(QStringLiteral("contentView"));
+}
+
+void DocumentScrollView::setContentSize(const QSizeF& size)
+{
+    ScrollView::setContentSize(size);
+    layoutContent();
+}
+
+void DocumentScrollView::layoutContent()
+{
+    const QSizeF cs = contentSize();
+    const double w = std::max<double>(cs.width(), width());
+    const double h = std::max<double>(cs.height(), height());
+    m_content->setGeometry(int(-contentOffset().x()), int(-contentOffset().y()), int(std::ceil(w)), int(std::ceil(h)));
+}
+
+namespace confirmed {
+
+namespace {
+class ParentFiller : public QObject {
+public:
+    ParentFiller(QWidget* child) : QObject(child), m_child(child) { child->parentWidget()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_child->parentWidget())
+            m_child->setGeometry(m_child->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QWidget* m_child;
+};
+} // namespace
+
+void fillParent(QWidget* child)
+{
+    if (!child || !child->parentWidget()) return;
+    child->setGeometry(child->parentWidget()->rect());
+    new ParentFiller(child);
+}
+
+double screenWidth() { return Application::mainScreenSize().width(); }
+double screenHeight() { return Application::mainScreenSize().height(); }
+
+QUrl escapedImageUrl(const QString& path)
+{
+    const QByteArray escaped = QUrl::toPercentEncoding(path, QByteArrayLiteral("/.-_~:,"));
+    return QUrl(AppState::shared()->imgdomain + QString::fromLatin1(escaped));
+}
+
+QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+
+QUrl plainImageUrl(const QString& path) { return QUrl(AppState::shared()->imgdomain + path); }
+
+void placeCall(const QString& number, QWidget* from)
+{
+    Q_UNUSED(from);
+    ExternalUrlKit::shared().callPhone(number);
+}
+
+std::optional<QVariantMap> replyObject(const QVariant& reply)
+{
+    if (isDictionary(reply)) return reply.toMap();
+    HUDHelper::showError(QStringLiteral("网络异常"));
+    return std::nullopt;
+}
+
+std::optional<QVariantList> replyList(const QVariant& reply)
+{
+    if (isList(reply)) return reply.toList();
+    HUDHelper::showError(QStringLiteral("网络异常"));
+    return std::nullopt;
+}
+
+QString textOf(const QVariant& value)
+{
+    if (isAbsent(value) || isDictionary(value) || isList(value)) return QString();
+    return describe(value);
+}
+
+} // namespace confirmed
+} // namespace rwa
