@@ -170,7 +170,7 @@ TEST_F(FollowUpTest, ATimedOutReportLeavesTheScreenOpen)
 
 TEST_F(FollowUpTest, CloseStandsFromTheStartSoAFailedLoadNeverTrapsTheMember)
 {
-    for (const FailureCase& c : failureCases(R"({"Status":false,"Message":"x"})")) {
+    for (const FailureCase& c : failureCases(R"({"Status":false,"Message":"本次约会没有跟进"})", "本次约会没有跟进")) {
         SCOPED_TRACE(c.name);
         primary.on("GET", v5(kFollow), c.reply);
         present();

@@ -9,6 +9,7 @@
 #include "features/dating/RestScrollCell.h"
 #include "features/dating/RestaurantCell.h"
 #include "features/dating/RestaurantViewController.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PVReusableView.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/views/ViewTags.h"
@@ -130,6 +131,7 @@ TEST_F(RestaurantsTest, AListReplyWithoutRegionsOrOfAnotherShapeGivesAnEmptyTabl
         bool hud;
     } cases[] = {
         {"no regions", Reply::json(R"({"Status":true})"), false},
+        {"refused", Reply::json(R"({"Status":false})"), true},
         {"regions of another shape", Reply::json(R"({"Restauran":"none"})"), false},
         {"a list", Reply::json("[1]"), true},
         {"html", Reply::text("<html></html>", "text/html"), true},
@@ -140,8 +142,9 @@ TEST_F(RestaurantsTest, AListReplyWithoutRegionsOrOfAnotherShapeGivesAnEmptyTabl
         auto* list = new RestaurantViewController();
         pushOnStack(list);
         ASSERT_TRUE(waitRequests(kAll, 1));
+        // The loading overlay goes when the reply has been handled.
+        ASSERT_TRUE(waitFor([&] { drain(1); return LoadingOverlay::findIn(list->view()) == nullptr; }));
         drain();
-        processEvents(5);
         EXPECT_EQ(list->tableview()->numberOfSections(), 0);
         EXPECT_EQ(hudTexts().contains("网络异常"), c.hud);
         clock.advance(2000);
@@ -271,15 +274,9 @@ TEST_F(RestaurantsTest, FailuresLeaveOnlyTheBackground)
         if (c.timesOut) clock.advance(15000);
         drain();
         processEvents(10);
-        if (std::string(c.name) == "refused") {
-            // An object of the wrong inner shape: the screen stands with empty rows and strips.
-            ASSERT_TRUE(waitFor([&] { drain(1); return shop->rows() != nullptr; }));
-            EXPECT_TRUE(shop->data().isEmpty());
-            EXPECT_EQ(shop->rows()->title()->text(), "");
-        } else {
-            ASSERT_TRUE(waitFor([&] { drain(1); return hudTexts().contains(c.hud); })) << hudTexts().join(",").toStdString();
-            EXPECT_EQ(shop->rows(), nullptr);
-        }
+        ASSERT_TRUE(waitFor([&] { drain(1); return hudTexts().contains(c.hud); })) << hudTexts().join(",").toStdString();
+        EXPECT_EQ(shop->rows(), nullptr);
+        EXPECT_EQ(shop->scrollview(), nullptr);
         primary.releaseHung();
         clock.advance(2000);
         window->setRootViewController(new ViewController());

@@ -39,24 +39,28 @@ namespace confirmed {
 namespace {
 class ParentFiller : public QObject {
 public:
-    ParentFiller(QWidget* child) : QObject(child), m_child(child) { child->parentWidget()->installEventFilter(this); }
+    ParentFiller(QWidget* child, int top) : QObject(child), m_child(child), m_top(top)
+    {
+        child->parentWidget()->installEventFilter(this);
+        place();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && watched == m_child->parentWidget())
-            m_child->setGeometry(m_child->parentWidget()->rect());
+        if (event->type() == QEvent::Resize && watched == m_child->parentWidget()) place();
         return false;
     }
+    void place() { m_child->setGeometry(m_child->parentWidget()->rect().adjusted(0, m_top, 0, 0)); }
 
 private:
     QWidget* m_child;
+    int m_top;
 };
 } // namespace
 
-void fillParent(QWidget* child)
+void fillParent(QWidget* child, int top)
 {
     if (!child || !child->parentWidget()) return;
-    child->setGeometry(child->parentWidget()->rect());
-    new ParentFiller(child);
+    new ParentFiller(child, top);
 }
 
 double screenWidth() { return Application::mainScreenSize().width(); }
@@ -83,6 +87,15 @@ std::optional<QVariantMap> replyObject(const QVariant& reply)
     if (isDictionary(reply)) return reply.toMap();
     HUDHelper::showError(QStringLiteral("网络异常"));
     return std::nullopt;
+}
+
+bool refusedReply(const QVariantMap& reply)
+{
+    const QVariant status = reply.value(QStringLiteral("Status"));
+    if (isAbsent(status) || readBool(status)) return false;
+    const QString message = textOf(reply.value(QStringLiteral("Message")));
+    HUDHelper::showError(message.isEmpty() ? QStringLiteral("网络异常") : message);
+    return true;
 }
 
 std::optional<QVariantList> replyList(const QVariant& reply)

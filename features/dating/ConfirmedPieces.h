@@ -32,8 +32,10 @@ private:
 
 namespace confirmed {
 
-// Keeps `child` as large as its parent (now and after every resize of the parent).
-void fillParent(QWidget* child);
+// Keeps `child` as large as its parent below `top` (now and after every resize of the
+// parent). Pushed screens lay out under the 64-point navigation bar: they pass kBarBottom.
+inline constexpr int kBarBottom = 64;
+void fillParent(QWidget* child, int top = 0);
 
 double screenWidth();
 double screenHeight();
@@ -53,6 +55,9 @@ void placeCall(const QString& number, QWidget* from);
 // The reply as an object; a reply of any other shape is a failed request: the error
 // HUD "网络异常" and no object.
 std::optional<QVariantMap> replyObject(const QVariant& reply);
+// A reply object that refuses ("Status" false): its "Message" (else "网络异常") as the
+// error HUD; returns whether it refused.
+bool refusedReply(const QVariantMap& reply);
 // The same for a list.
 std::optional<QVariantList> replyList(const QVariant& reply);
 // A reply text as it reads (numbers as their decimal text, null and absent empty).

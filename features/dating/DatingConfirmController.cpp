@@ -320,6 +320,8 @@ void DatingConfirmController::headerRereshing()
     m_pageIndex = 1;
     loadData();
     if (RefreshHeader* header = RefreshHeader::of(m_table)) header->endRefreshing();
+    // The header's own glide into view may still run: the list settles at its top.
+    m_table->setContentOffset(QPointF(0, m_table->minimumOffset()), true);
 }
 
 void DatingConfirmController::footerRereshing()
@@ -354,7 +356,12 @@ void DatingConfirmController::handleReply(const QVariant& reply, qint64 getType,
     // Only a reply of the list on view counts; one of a list left by a switch is dropped.
     if (generation != m_listGeneration || getType != getTypeForSegment(m_segment->selectedSegmentIndex())) return;
     if (!reply.isValid() || reply.isNull()) return;
-    const std::optional<QVariantList> list = confirmed::replyList(reply);
+    // A list whose elements are not all date records is of the wrong shape too.
+    std::optional<QVariantList> list = confirmed::replyList(reply);
+    if (list && !std::all_of(list->cbegin(), list->cend(), [](const QVariant& v) { return isDictionary(v); })) {
+        confirmed::replyList(QVariant());
+        list.reset();
+    }
     if (!list) {
         requestFailed(getType, generation);
         return;

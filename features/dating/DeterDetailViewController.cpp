@@ -52,7 +52,7 @@ void DeterDetailViewController::viewDidLoad()
     QWidget* v = view();
     m_scroll = new DocumentScrollView(v);
     m_scroll->setObjectName(QStringLiteral("scrollview"));
-    confirmed::fillParent(m_scroll);
+    confirmed::fillParent(m_scroll, confirmed::kBarBottom);
     m_scroll->show();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("freshHeight"), [this](const Notification&) { freshUI(); });
 
@@ -72,7 +72,8 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
     if (m_deter) return;
     const QVariant dtl = reply.value(QStringLiteral("ConfirmDatingDtl"));
     if (!isDictionary(dtl)) {
-        confirmed::replyObject(QVariant()); // the error HUD of a reply of the wrong shape
+        // A refusal shows its message; any other reply without the record is of the wrong shape.
+        if (!confirmed::refusedReply(reply)) confirmed::replyObject(QVariant());
         return;
     }
     m_detail = fillFromDictionary<DeterDetailModel>(dtl).value_or(DeterDetailModel());

@@ -45,7 +45,7 @@ void MapViewController::showPage(const QVariant& reply)
     if (reply.typeId() != QMetaType::QString || m_web) return;
     m_web = new WebView(view());
     m_web->setObjectName(QStringLiteral("mapWebView"));
-    m_web->setGeometry(view()->rect());
+    confirmed::fillParent(m_web, confirmed::kBarBottom);
     m_web->show();
     m_web->loadHtml(reply.toString(), QUrl());
 }

@@ -100,6 +100,7 @@ void MemberViewController::viewDidDisappear(bool animated)
 
 void MemberViewController::handleLoad(const QVariantMap& reply)
 {
+    if (confirmed::refusedReply(reply)) return;
     DatingAdviserID = confirmed::textOf(reply.value(QStringLiteral("DatingAdviserID")));
     displayName = confirmed::textOf(reply.value(QStringLiteral("displayName")));
     DatingAdviserImg = confirmed::textOf(reply.value(QStringLiteral("DatingAdviserImg")));

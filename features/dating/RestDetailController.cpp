@@ -51,6 +51,11 @@ void RestDetailController::handleReply(const QVariantMap& reply)
         Alert::showMessage(QStringLiteral("没有该餐厅信息"), confirmed::screenHeight() / 1.35);
         return;
     }
+    // Without a restaurant object the reply is of the wrong shape: a failed request.
+    if (!isDictionary(reply.value(QStringLiteral("service")))) {
+        if (!confirmed::refusedReply(reply)) confirmed::replyObject(QVariant());
+        return;
+    }
     Scheduler::shared().async([this, reply] { fill(reply); }, this);
 }
 
@@ -63,7 +68,7 @@ void RestDetailController::fill(const QVariantMap& reply)
     QWidget* v = view();
     m_scroll = new DocumentScrollView(v);
     m_scroll->setObjectName(QStringLiteral("scrollview"));
-    confirmed::fillParent(m_scroll);
+    confirmed::fillParent(m_scroll, confirmed::kBarBottom);
     QWidget* content = m_scroll->contentView();
     const double W = confirmed::screenWidth();
 

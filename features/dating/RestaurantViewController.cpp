@@ -36,7 +36,7 @@ void RestaurantViewController::viewDidLoad()
     QWidget* v = view();
     m_table = new TableView(v);
     m_table->setObjectName(QStringLiteral("tableview"));
-    m_table->setGeometry(v->rect());
+    confirmed::fillParent(m_table, confirmed::kBarBottom);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_table->registerClass<RestaurantCell>(RestaurantCell::identifier());
@@ -59,7 +59,6 @@ void RestaurantViewController::viewWillAppear(bool animated)
 {
     OneBaseViewController::viewWillAppear(animated);
     if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
-    if (m_table) m_table->setGeometry(view()->rect());
 }
 
 void RestaurantViewController::loadData()
@@ -76,7 +75,7 @@ void RestaurantViewController::loadData()
 void RestaurantViewController::handleReply(const QVariant& reply)
 {
     const std::optional<QVariantMap> object = confirmed::replyObject(reply);
-    if (!object) return;
+    if (!object || confirmed::refusedReply(*object)) return;
     const QVariant regions = object->value(QStringLiteral("Restauran"));
     if (isList(regions)) {
         for (const QVariant& region : regions.toList()) {

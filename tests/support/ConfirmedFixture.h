@@ -31,12 +31,12 @@ struct FailureCase {
     bool timesOut = false;
 };
 
-inline std::vector<FailureCase> failureCases(const std::string& refusedBody)
+inline std::vector<FailureCase> failureCases(const std::string& refusedBody, const QString& refusedHud = QStringLiteral("网络异常"))
 {
     rwa::dbl::Reply hang = rwa::dbl::Reply::json("{}");
     hang.hang = true;
     return {
-        {"refused", rwa::dbl::Reply::json(refusedBody), QStringLiteral("网络异常")},
+        {"refused", rwa::dbl::Reply::json(refusedBody), refusedHud},
         {"refused by the host", rwa::dbl::Reply::json(R"({"Status":true})", 500), QStringLiteral("网络异常")},
         {"timed out", hang, QStringLiteral("请求超时"), true},
         {"malformed", rwa::dbl::Reply::text("<html>502 Bad Gateway</html>", "text/html"), QStringLiteral("网络异常")},

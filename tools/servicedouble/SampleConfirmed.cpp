@@ -140,7 +140,7 @@ int listCount(int getType)
     switch (getType) {
     case 2: return 12;
     case 1: return 23;
-    case 3: return 6;
+    case 3: return 13;
     default: return 0;
     }
 }
