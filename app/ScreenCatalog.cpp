@@ -5,12 +5,19 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "features/account/AuthentiController.h"
+#include "features/account/TimeOptViewController.h"
+#include "features/account/SettingsViewController.h"
+#include "features/account/ManageViewController.h"
+#include "features/account/IdentityViewController.h"
+#include "features/account/CertificationViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/RegisterViewController.h"
 #include "features/browse/TakeAimViewController.h"
+#include "features/browse/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -23,7 +30,11 @@
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
+#include "features/profile/RequirementViewController.h"
+#include "features/profile/UploadPhotoViewController.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"
+#include "features/profile/SetViewController.h"
 
 namespace rwa {
 
@@ -50,6 +61,17 @@ void registerAppScreens()
     registerScreenClass<ChattingViewController>(QStringLiteral("ChattingViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
+    registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
+    registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));
+    registerScreenClass<AuthentiController>(QStringLiteral("AuthentiController"));
+    registerScreenClass<CertificationViewController>(QStringLiteral("CertificationViewController"));
+    registerScreenClass<IdentityViewController>(QStringLiteral("IdentityViewController"));
+    registerScreenClass<ManageViewController>(QStringLiteral("ManageViewController"));
+    registerScreenClass<SettingsViewController>(QStringLiteral("SettingsViewController"));
+    registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
+    registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
+    registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
 }
 
 void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }

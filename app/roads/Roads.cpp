@@ -4,6 +4,8 @@
 namespace rwa {
 
 void registerLoginRoads();
+void registerProposalsRoads();
+void registerAccountRoads();
 void registerConfirmedRoads();
 
 namespace {
@@ -17,6 +19,8 @@ QList<DemoRoadEntry>& roads()
 void registerAll()
 {
     registerLoginRoads();
+    registerProposalsRoads();
+    registerAccountRoads();
     registerConfirmedRoads();
 }
 

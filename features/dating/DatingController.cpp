@@ -1,34 +1,682 @@
 #include "features/dating/DatingController.h"
 
+#include "features/account/RWAlretView.h"
+#include "features/account/VerificationGates.h"
+#include "features/browse/BasicInfoView.h"
+#include "features/browse/PhotoPager.h"
+#include "features/profile/RequirementViewController.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/ModelFill.h"
 #include "foundation/models/TabIndex.h"
+#include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/PhoneCallConfirm.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/ExternalUrlKit.h"
+#include "platform/kits/NotificationPermissionKit.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/ImageSequenceView.h"
+#include "platform/views/LayerTransition.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PopupMenu.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTextEdit>
 
 namespace rwa {
+
+namespace {
+
+double W() { return Application::mainScreenSize().width(); }
+double H() { return Application::mainScreenSize().height(); }
+
+void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+
+QString endTitle() { return QStringLiteral("找约会"); }
+
+// A tap on a plain view runs an action.
+class TapFilter : public QObject {
+public:
+    TapFilter(QWidget* view, std::function<void()> action) : QObject(view), m_action(std::move(action))
+    {
+        view->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            if (m_action) m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+QVariantMap storedUser() { return UserDefaults::standard().objectForKey(QStringLiteral("user")).toMap(); }
+
+} // namespace
 
 DatingController::DatingController(QObject* parent) : ViewController(parent) {}
 
 DatingController::~DatingController() = default;
 
+QString DatingController::storedMemberId() const
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
+
+bool DatingController::hasMemberOnShow() const
+{
+    return !bgview && position >= 0 && position < memberInfos.size();
+}
+
+// ---- loading the screen --------------------------------------------------------------------
+
 void DatingController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
-                                                    [this](const Notification&) { networkStatusChanged(); });
+    position = 0;
+    var11 = 0;
+    QWidget* v = view();
+    v->setObjectName(QStringLiteral("DatingController"));
+    v->setAutoFillBackground(true);
+    QPalette p = v->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    v->setPalette(p);
+
+    // The card, under the status and navigation bars.
+    m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Proposals), this);
+    m_card->host = this;
+    m_card->initControls(v, QRectF(0, 64, W(), H() - 64 - TabBarControllerBase::kBarHeight).toRect());
+    m_card->onNoInterest = [this] { tapOnclick(); };
+    m_card->onInvite = [this] { tapOnclick1(); };
+    m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };
+    m_card->pager()->photoMemberID = [this] { return member.ToIDNo(); };
+
+    // The "考虑" tab on the card.
+    QWidget* content = m_card->webView->content();
+    const double tw = W() / 5.5, th = tw / 2.1030927835051547;
+    considerView = new QWidget(content);
+    considerView->setObjectName(QStringLiteral("considerView"));
+    considerView->setGeometry(QRectF(W() - tw - 10, 15, tw, th).toRect());
+    considerView->setStyleSheet(QStringLiteral("background-color: rgba(121,190,237,153);"));
+    considerView->setAttribute(Qt::WA_StyledBackground);
+    ps::setLayerWithCr(considerView, tw / 4.8);
+    auto* plus = new QLabel(QStringLiteral("＋"), considerView);
+    plus->setFont(systemFontOfSize(20, true));
+    plus->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    plus->setAlignment(Qt::AlignCenter);
+    plus->setGeometry(QRectF(0, 0, tw / 3 + 5, th).toRect());
+    auto* word = new QLabel(QStringLiteral("考虑"), considerView);
+    word->setFont(systemFontOfSize(15));
+    word->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    word->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    word->setGeometry(QRectF(tw / 3 + 5, 0, tw - tw / 3 - 5, th).toRect());
+    new TapFilter(considerView, [this] { consider(); });
+
+    // The adviser badge on the bar.
+    const double zs = W() / 3.75;
+    ZYtjimage = new QLabel(content);
+    ZYtjimage->setObjectName(QStringLiteral("ZYtjimage"));
+    ZYtjimage->setScaledContents(true);
+    ZYtjimage->setPixmap(Bundle::image(QStringLiteral("zytj")));
+    ZYtjimage->hide();
+    connect(m_card, &MemberCard::laidOut, this, [this, zs] {
+        if (!ZYtjimage || !m_card->datingView) return;
+        ZYtjimage->setGeometry(QRectF(W() - zs - 20, m_card->datingView->y() - zs, zs, zs).toRect());
+        ZYtjimage->raise();
+        if (considerView) considerView->raise();
+    });
+    m_card->relayout();
+
+    loadProposals();
+    NotificationCenter& nc = NotificationCenter::defaultCenter();
+    nc.addObserver(this, QStringLiteral("select1"), [this](const Notification&) {
+        if (TabBarControllerBase* tabs = tabBarController()) tabs->setSelectedIndex(TabMessages);
+    });
+    nc.addObserver(this, QStringLiteral("iSAlertShow"), [this](const Notification&) { showArlet(); });
+    createRightItem();
+    nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
+                   [this](const Notification&) { networkStatusChanged(); });
+}
+
+void DatingController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    networkStatusChanged();
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+    if (TabBarControllerBase* tabs = tabBarController()) {
+        tabs->setTabBarHidden(false);
+        if (AppState::shared()->activitiChange) tabs->setSelectedIndex(TabMine);
+    }
 }
 
 void DatingController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
+    UsageStats::shared().beginLogPageView(title());
     AppState::shared()->AFNetWorkNumber = kScreenCode;
+}
+
+void DatingController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(false);
+    networkErrorBanner::hide(alert);
+    PopupMenu::hideMenu();
 }
 
 void DatingController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
+    UsageStats::shared().endLogPageView(title());
     AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
-void DatingController::networkStatusChanged() {}
+// ---- the day's proposals -------------------------------------------------------------------
+
+void DatingController::loadProposals()
+{
+    QWidget* v = view();
+    m_cover = new QWidget(v);
+    m_cover->setObjectName(QStringLiteral("loadingCover"));
+    m_cover->setAutoFillBackground(true);
+    QPalette p = m_cover->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    m_cover->setPalette(p);
+    m_cover->setGeometry(v->rect().isEmpty() ? QRect(0, 0, int(W()), int(H())) : v->rect());
+    m_coverImage = new ImageSequenceView(m_cover);
+    const double iw = W() / 2, ih = iw * 450 / 440;
+    m_coverImage->setGeometry(QRectF(m_cover->width() / 2.0 - iw / 2, m_cover->height() / 2.0 - ih / 2, iw, ih).toRect());
+    QList<QPixmap> frames;
+    for (int i = 1; i <= 8; ++i) frames << Bundle::image(QStringLiteral("lod%1").arg(i));
+    m_coverImage->setAnimationImages(frames);
+    m_coverImage->setAnimationDuration(2000);
+    m_coverImage->setAnimationRepeatCount(0);
+    m_coverImage->startAnimating();
+    m_cover->show();
+    m_cover->raise();
+
+    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}};
+    QPointer<DatingController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/MemberDatingJson"), params, 1,
+        [self](const QVariant& reply) {
+            if (!self) return;
+            const QVariant dating = isDictionary(reply) ? reply.toMap().value(QStringLiteral("dating")) : QVariant();
+            if (!isList(dating)) {
+                // No object, or no list of members: a failed load.
+                HUDHelper::showError(QStringLiteral("网络异常"));
+                self->removeCover();
+                return;
+            }
+            self->tell = reply.toMap().value(QStringLiteral("csTelephone")).toString();
+            QList<MemberInfo> list;
+            for (const QVariant& entry : dating.toList())
+                if (std::optional<MemberInfo> m = fillFromDictionary<MemberInfo>(entry)) list.append(*m);
+            if (list.isEmpty()) {
+                self->setTitle(endTitle());
+                self->showEndPanel();
+            } else {
+                self->memberInfos = list;
+                self->position = 0;
+                self->member = list.first();
+                const qint64 number = self->member.AllDatingCount() + 1 - self->member.MatchCount();
+                self->setTitleFor(self->member, number);
+                self->var11 = number == self->member.AllDatingCount() ? 0 : number;
+                self->fillCard();
+            }
+            self->removeCover();
+            self->photoCheck();
+        },
+        [self](const NetworkError&) {
+            if (self) self->removeCover();
+        },
+        nullptr);
+}
+
+void DatingController::removeCover()
+{
+    if (m_coverImage) m_coverImage->stopAnimating();
+    if (m_cover) m_cover->deleteLater(), m_cover->hide(), m_cover = nullptr;
+}
+
+void DatingController::setTitleFor(const MemberInfo& m, qint64 number)
+{
+    setTitle(QStringLiteral("%1的约会(%2/%3)").arg(m.DayInfo()).arg(number).arg(m.AllDatingCount()));
+}
+
+void DatingController::fillCard()
+{
+    PreviewModel record;
+    static_cast<MemberInfo&>(record) = member;
+    m_card->loadData(record);
+    if (ZYtjimage) ZYtjimage->setVisible(readBool(member.ifAdviser()));
+    m_card->webView->setContentOffset(QPointF(0, 0));
+}
+
+void DatingController::nextUser()
+{
+    position += 1;
+    var11 += 1;
+    if (position > memberInfos.size()) return;
+    LayerTransition::add(m_card->webView, LayerTransition::Type::MoveIn, LayerTransition::Subtype::FromRight,
+                         kTransitionMs, AnimationCurve::EaseInOut);
+    if (position < memberInfos.size()) {
+        member = memberInfos[position];
+        setTitleFor(member, var11);
+        if (var11 == member.AllDatingCount()) var11 = 0;
+        fillCard();
+    } else {
+        setTitle(endTitle());
+        showEndPanel();
+        AppState::shared()->ToIDNoStr = QString();
+    }
+}
+
+void DatingController::showEndPanel()
+{
+    if (!bgview) bgview = EmptyStatePanel::createPicture(view());
+    bgview->show();
+    bgview->raise();
+    m_endShown = true;
+}
+
+// ---- the network ---------------------------------------------------------------------------
+
+void DatingController::networkStatusChanged()
+{
+    if (!isViewLoaded()) return;
+    if (AppState::shared()->AFNetWork) {
+        networkErrorBanner::hide(alert);
+        if (NotDataView) NotDataView->deleteLater(), NotDataView->hide(), NotDataView = nullptr;
+        if (memberInfos.isEmpty() && heartNum) showEndPanel();
+        heartNum = false;
+        return;
+    }
+    if (m_card) m_card->webView->setVisible(!memberInfos.isEmpty());
+    networkErrorBanner::show(alert, this, view(), 64);
+    if (memberInfos.isEmpty()) {
+        heartNum = true;
+        networkErrorBanner::hide(alert);
+        if (bgview) bgview->hide();
+        showReloadPanel();
+    }
+}
+
+void DatingController::showReloadPanel()
+{
+    QWidget* v = view();
+    if (QWidget* existing = viewWithTag(v, kReloadPanelTag); existing && existing != v) {
+        NotDataView = existing;
+        existing->show();
+        existing->raise();
+        return;
+    }
+    const double w = W(), h = H();
+    auto* panel = new QWidget(v);
+    panel->setObjectName(QStringLiteral("offlineReloadPanel"));
+    setTag(panel, kReloadPanelTag);
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(p);
+    panel->setGeometry(QRectF(0, 0, w, h).toRect());
+    const QColor grey = rgb255(177, 178, 177);
+    auto* image = new QLabel(panel);
+    image->setObjectName(QStringLiteral("offlineGlyph"));
+    image->setPixmap(iconImage(char16_t(0xE6D9), 60, grey));
+    image->setAlignment(Qt::AlignCenter);
+    image->setGeometry(QRectF(w / 2 - 65, h / 2 - 170, 130, 130).toRect());
+    auto* label = new QLabel(QStringLiteral("数据加载失败"), panel);
+    label->setObjectName(QStringLiteral("offlineText"));
+    label->setFont(systemFontOfSize(16));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
+    label->setGeometry(QRectF(w / 2 - 50, h / 2 - 40, 100, 50).toRect());
+    auto* button = new QPushButton(QStringLiteral("重新加载"), panel);
+    button->setObjectName(QStringLiteral("reloadButton"));
+    button->setFont(systemFontOfSize(18));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: black; background: white; border: 1px solid %1; border-radius: 4px; }")
+                              .arg(grey.name()));
+    button->setGeometry(QRectF(w / 2 - 75, h / 2 + 10, 150, 50).toRect());
+    connect(button, &QPushButton::clicked, this, [this] { updata(); });
+    panel->show();
+    panel->raise();
+    NotDataView = panel;
+}
+
+void DatingController::updata()
+{
+    if (NotDataView) NotDataView->deleteLater(), NotDataView->hide(), NotDataView = nullptr;
+    Scheduler::shared().after(kRecheckMs, [this] { networkStatusChanged(); }, this);
+}
+
+void DatingController::onTap2(QAbstractButton*)
+{
+    networkErrorBanner::hide(alert);
+}
+
+// ---- actions -------------------------------------------------------------------------------
+
+void DatingController::tapOnclick()
+{
+    if (!hasMemberOnShow()) return;
+    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("MatchID"), member.MatchID()}};
+    QPointer<DatingController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/NoInterest"), params, 0,
+        [self](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            const QVariantMap r = reply.toMap();
+            if (readBool(r.value(QStringLiteral("Status")))) {
+                logEvent(QStringLiteral("Onclick 没兴趣"));
+                self->nextUser();
+            }
+            const QString message = r.value(QStringLiteral("Message")).toString();
+            Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 3); });
+        },
+        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 没兴趣无效")); }, view());
+}
+
+void DatingController::consider()
+{
+    if (!hasMemberOnShow()) return;
+    QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()}, {QStringLiteral("MemberID"), storedMemberId()}};
+    QPointer<DatingController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/ConsiderDating"), params, 0,
+        [self](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            const QVariantMap r = reply.toMap();
+            if (readBool(r.value(QStringLiteral("Status")))) {
+                logEvent(QStringLiteral("Onclick 考虑成功"));
+                self->nextUser();
+                NotificationCenter::defaultCenter().post(QStringLiteral("considerController"));
+            }
+            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), H() / 1.21);
+        },
+        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 考虑异常")); }, view());
+}
+
+void DatingController::tapOnclick1()
+{
+    if (!hasMemberOnShow()) return;
+    logEvent(QStringLiteral("Onclick 约会邀请"));
+    if (!phoneVerificationGate(this, tell)) return;
+    AppState* app = AppState::shared();
+    if (app->MatchmakerCount < 0) app->MatchmakerCount = 0;
+    const QString agent = app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount)
+                                                   : QStringLiteral("专员邀约");
+    QPointer<DatingController> self(this);
+    auto* sheet = new ActionSheet(QStringLiteral("邀请方式"), QStringLiteral("取消"), QStringLiteral("我来邀请"), {agent},
+                                  [self](ActionSheet&, int index) {
+                                      if (!self) return;
+                                      if (index == 0) {
+                                          logEvent(QStringLiteral("Onclick 我来邀请"));
+                                          self->tapOnClick(QStringLiteral("2"));
+                                      } else if (index == 1) {
+                                          logEvent(QStringLiteral("Onclick 专员邀约"));
+                                          self->tapOnClick(QStringLiteral("3"));
+                                      }
+                                  });
+    sheet->setObjectName(QStringLiteral("inviteSheet"));
+    sheet->showInView(view());
+}
+
+void DatingController::tapOnClick(const QString& mode)
+{
+    if (!hasMemberOnShow()) return;
+    const int kind = mode.toInt();
+    QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()},
+                       {QStringLiteral("Status"), kind},
+                       {QStringLiteral("MemberID"), storedMemberId()}};
+    QPointer<DatingController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/SendDating"), params, 0,
+        [self, kind](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            const QVariantMap r = reply.toMap();
+            if (readBool(r.value(QStringLiteral("Status")))) {
+                logEvent(QStringLiteral("Onclick 邀约成功"));
+                self->nextUser();
+                if (kind == InviteThroughAgent) {
+                    AppState* app = AppState::shared();
+                    app->MatchmakerCount = std::max<qint64>(0, app->MatchmakerCount - 1);
+                    NotificationCenter::defaultCenter().post(QStringLiteral("passNextCallView"));
+                }
+            } else if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1) {
+                Scheduler::shared().after(kToastDelayMs, [self] { if (self) self->showVerification(2); }, self);
+            }
+            const QString message = r.value(QStringLiteral("Message")).toString();
+            Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
+        },
+        {}, view());
+}
+
+void DatingController::ZanRequest(QPushButton*)
+{
+    if (!hasMemberOnShow()) return;
+    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("TargetMemID"), member.ToIDNo()}};
+    QPointer<DatingController> self(this);
+    const int at = position;
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/MemberDianZan"), params, 0,
+        [self, at](const QVariant& reply) {
+            if (!self) return;
+            const QString message = isDictionary(reply) ? reply.toMap().value(QStringLiteral("Message")).toString() : QString();
+            if (message != QStringLiteral("success")) {
+                Alert::showMessage(QStringLiteral("点赞失败"), H() / 1.35);
+                return;
+            }
+            if (at != self->position || at >= self->memberInfos.size()) return;
+            const bool liked = self->member.HasProfileSayGood() == 0;
+            self->member.setHasProfileSayGood(liked ? 1 : 0);
+            self->memberInfos[at].setHasProfileSayGood(liked ? 1 : 0);
+            self->m_card->setLiked(liked);
+            logEvent(liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
+        },
+        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 点赞异常")); }, nullptr);
+}
+
+void DatingController::createRightItem()
+{
+    menuButton = new QPushButton(glyphText(0xE6E3));
+    menuButton->setObjectName(QStringLiteral("menuButton"));
+    menuButton->setFont(iconFont(28));
+    menuButton->setFlat(true);
+    menuButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
+    menuButton->setFixedSize(38, 38);
+    connect(menuButton, &QPushButton::clicked, this, [this] { change(); });
+    NavigationItem& item = NavigationController::itemFor(this);
+    item.rightItem = menuButton;
+}
+
+void DatingController::change()
+{
+    std::vector<MenuItem> items{
+        {QStringLiteral("咨询专员"), iconImage(char16_t(0xE6D8), 24, rgb255(87, 187, 217))},
+        {QStringLiteral("改变择偶条件"), iconImage(char16_t(0xE6E0), 24, rgb255(35, 97, 167))},
+    };
+    if (!m_endShown) items.push_back({QStringLiteral("举报"), iconImage(char16_t(0xE6E2), 24, rgb255(142, 6, 10))});
+    QPointer<DatingController> self(this);
+    PopupMenu::showFromWidget(menuButton ? static_cast<QWidget*>(menuButton) : view(), 160, items, [self](int index) {
+        if (!self) return;
+        if (index == 0) self->callService();
+        else if (index == 1) self->changeRequirement();
+        else if (index == 2) self->showReport();
+    });
+}
+
+void DatingController::callService()
+{
+    logEvent(QStringLiteral("Onclick 咨询专员"));
+    PhoneCallConfirm::confirmCall(tell);
+}
+
+void DatingController::changeRequirement()
+{
+    logEvent(QStringLiteral("Onclick 改变择偶条件"));
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+    auto* editor = new RequirementViewController();
+    editor->isChange = true;
+    nav->pushViewController(editor, false);
+}
+
+void DatingController::showReport()
+{
+    logEvent(QStringLiteral("Onclick 举报会员"));
+    auto* dialog = new Alert(QStringLiteral("举报会员"), std::nullopt, nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
+    dialog->setObjectName(QStringLiteral("reportAlert"));
+    dialog->setContentAlignment(1);
+    dialog->setAlertStyle(Alert::StylePlainText);
+    QPointer<DatingController> self(this);
+    dialog->setClickBlock([self](Alert* a, qint64 index) {
+        if (self && index == 1 && a->textField()) self->loadReport(a->textField()->toPlainText());
+    });
+    dialog->show();
+}
+
+void DatingController::loadReport(const QString& text)
+{
+    if (text.isEmpty()) {
+        Alert::showMessage(QStringLiteral("请输入举报信息"), H() - 85);
+        return;
+    }
+    if (!hasMemberOnShow()) return;
+    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()},
+                       {QStringLiteral("toMemberID"), AppState::shared()->ToIDNoStr},
+                       {QStringLiteral("info"), text}};
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/ComplaintMember"), params, 0,
+        [](const QVariant& reply) {
+            const QVariantMap r = isDictionary(reply) ? reply.toMap() : QVariantMap();
+            if (readBool(r.value(QStringLiteral("success")))) {
+                Alert::showMessage(QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理"), H() / 1.21, 3);
+                logEvent(QStringLiteral("Onclick 举报成功"));
+                return;
+            }
+            const QString message = r.value(QStringLiteral("Message")).toString();
+            Alert::showMessage(message.isEmpty() ? QStringLiteral("举报失败") : message, H() - 85);
+        },
+        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 举报异常")); }, nullptr);
+}
+
+// ---- prompts -------------------------------------------------------------------------------
+
+void DatingController::photoCheck()
+{
+    if (readInteger(storedUser().value(QStringLiteral("PhotoNo"))) > 0) {
+        showArlet();
+        return;
+    }
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (ViewController* upload = ScreenRegistry::create(QStringLiteral("UploadPhotoViewController")))
+        nav->pushViewController(upload, false);
+}
+
+void DatingController::showArlet()
+{
+    const QVariantMap user = storedUser();
+    const qint64 version = readInteger(user.value(QStringLiteral("AppVersionCode")));
+    if (version >= 6) {
+        showAlert();
+    } else if (readInteger(user.value(QStringLiteral("validateSatus"))) != 1) {
+        showVali();
+    } else {
+        alertShow();
+    }
+}
+
+void DatingController::showVali()
+{
+    AppState* app = AppState::shared();
+    if (!app->isShowOne) {
+        auto* a = new Alert(QStringLiteral("温馨提示"),
+                            QStringLiteral("珂维约会为了确保您的安全，会员必须进行身份认证，才能使用以下功能：\n"
+                                           "1.展示你的档案给其他会员\n2.发出约会邀请\n3.接受约会邀请"),
+                            nullptr, std::nullopt, {QStringLiteral("以后再做"), QStringLiteral("马上去身份认证")});
+        a->setObjectName(QStringLiteral("identityPrompt"));
+        a->setContentAlignment(0);
+        QPointer<DatingController> self(this);
+        a->setClickBlock([self](Alert*, qint64 index) {
+            AppState::shared()->isShowOne = false;
+            if (!self || index != 1) return;
+            if (NavigationController* nav = self->navigationController())
+                if (ViewController* vc = ScreenRegistry::create(QStringLiteral("AuthentiController")))
+                    nav->pushViewController(vc, false);
+        });
+        a->show();
+    }
+    app->isShowOne = true;
+}
+
+void DatingController::alertShow()
+{
+    if (NotificationPermissionKit::shared().isAllowed()) return;
+    auto* a = new Alert(QStringLiteral("“珂维约会”给您发送推送通知"),
+                        QStringLiteral("“珂维约会”请求在“通知中心显示”，是否允许【您也可以在“设置”>“通知中心”更改权限配置】。"),
+                        nullptr, QStringLiteral("取消"), {QStringLiteral("进入")});
+    a->setObjectName(QStringLiteral("pushPrompt"));
+    a->setClickBlock([](Alert*, qint64 index) {
+        if (index == 1) NotificationPermissionKit::shared().openSettings();
+    });
+    a->show();
+}
+
+void DatingController::showAlert()
+{
+    AppState* app = AppState::shared();
+    if (!app->isShowOne) {
+        const QVariantMap user = storedUser();
+        auto* a = new Alert(QStringLiteral("更新提示"), user.value(QStringLiteral("UpdateRemark")).toString(), nullptr,
+                            std::nullopt, {QStringLiteral("忽略更新"), QStringLiteral("立即更新")});
+        a->setObjectName(QStringLiteral("updatePrompt"));
+        a->setContentAlignment(0);
+        if (readBool(user.value(QStringLiteral("ForceUpdateFlag")))) a->setIsGray(true);
+        const QString address = user.value(QStringLiteral("AppDownloadURL")).toString();
+        a->setClickBlock([address](Alert*, qint64 index) {
+            AppState::shared()->isShowOne = false;
+            if (index != 1) return;
+            const QUrl url(address, QUrl::StrictMode);
+            const QString scheme = url.scheme().toLower();
+            if (url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+                (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
+                ExternalUrlKit::shared().open(url);
+            } else {
+                Alert::showMessage(QStringLiteral("更新地址无效"), H() / 1.21);
+            }
+        });
+        a->show();
+    }
+    app->isShowOne = true;
+}
+
+void DatingController::showVerification(int type)
+{
+    showVerificationPopup(this, tell, type);
+}
 
 } // namespace rwa

@@ -1,5 +1,7 @@
 #include "servicedouble/SampleAreas.h"
 
+#include "servicedouble/SampleProposals.h"
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -8,6 +10,8 @@ namespace rwa::dbl {
 void installSampleAreas(SampleWorld& world)
 {
     (void)world;
+    installProposalsSamples(world);
+    installAccountSamples(world);
     installConfirmedSamples(world);
 }
 

@@ -155,17 +155,6 @@ QJsonArray memberArray()
     return list;
 }
 
-// GET "/v5/Dating/MemberDatingJson": the day's proposals.
-void installDailyProposals(SampleWorld& world)
-{
-    QJsonObject o;
-    o["Status"] = true;
-    o["Message"] = "";
-    o["csTelephone"] = "400-000-0000";
-    o["dating"] = memberArray();
-    installMemberRequest(world, "GET", "/v5/Dating/MemberDatingJson", Reply::json(toJson(o)));
-}
-
 // GET "/v5/Dating/GetMYMMatch": members for guest browsing.
 void installGuestBrowsing(ServiceDouble& service)
 {
@@ -264,7 +253,11 @@ QJsonObject signInReply(long long memberId, const std::string& displayName, cons
     o["validateSatus"] = 1;
     o["MatchmakerCount"] = 3;
     o["progress"] = 100;
-    o["AppVersionCode"] = 6;
+    o["AppVersionCode"] = 5;
+    o["PhotoNo"] = 3;
+    o["UpdateRemark"] = "1. 约会推荐更准确\n2. 修复了一些问题";
+    o["ForceUpdateFlag"] = false;
+    o["AppDownloadURL"] = "https://www.example.com/app";
     return o;
 }
 
@@ -515,6 +508,8 @@ const std::vector<std::string>& sampleKnownSocialOpenIds()
 
 std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
 
+std::string sampleMemberArrayJson() { return QJsonDocument(memberArray()).toJson(QJsonDocument::Compact).toStdString(); }
+
 void installSampleData(SampleWorld& world)
 {
     ServiceDouble& service = world.service();
@@ -528,7 +523,6 @@ void installSampleData(SampleWorld& world)
     installBadgeCounts(world);
     installDeviceRegistration(world);
     installPhotos(service, prefix);
-    installDailyProposals(world);
     installGuestBrowsing(service);
     // The areas of the service, one file each (SampleAreas.h).
     installSampleAreas(world);

@@ -46,6 +46,8 @@ size_t samplePicturesDrawn();
 // The launch advertisement's image path (relative to the image root).
 std::string sampleAdvertisementPath();
 
+// The sample members as the member objects of a reply: a JSON array, in proposal order.
+std::string sampleMemberArrayJson();
 // The twelve sample members, in proposal order.
 const std::vector<SampleMember>& sampleMembers();
 

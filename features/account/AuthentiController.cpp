@@ -1,0 +1,180 @@
+#include "features/account/AuthentiController.h"
+
+#include "features/account/AuthentiCell.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Gestures.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
+
+#include <QEvent>
+
+namespace rwa {
+
+namespace {
+constexpr char16_t kNameGlyph = 0xE6EA;
+constexpr char16_t kApprovedGlyph = 0xE6D7;
+constexpr char16_t kPhotoGlyph = 0xE6E9;
+constexpr double kTopBarHeight = 64;
+} // namespace
+
+AuthentiController::AuthentiController(QObject* parent) : OneBaseViewController(parent)
+{
+    setTitle(QStringLiteral("实名认证"));
+    setPageViewName(QStringLiteral("实名认证"));
+}
+
+AuthentiController::~AuthentiController() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+AuthentiCell* AuthentiController::Authenticationview()
+{
+    view();
+    return m_cell;
+}
+
+void AuthentiController::viewDidLoad()
+{
+    OneBaseViewController::viewDidLoad();
+    hiderightItem();
+    QWidget* root = view();
+    const QSizeF screen = Application::mainScreenSize();
+    m_cell = new AuthentiCell(root);
+    setFrame(m_cell, QRectF(0, kTopBarHeight, screen.width(), screen.height()));
+    connect(m_cell->commint, &QPushButton::clicked, this, &AuthentiController::commint);
+    const QPixmap banner = Bundle::image(QStringLiteral("authentication.jpg"));
+    m_cell->auImage->setImage(banner);
+    m_cell->auImageHeight = banner.isNull() || banner.width() == 0
+                                ? 0
+                                : screen.width() * banner.height() / banner.width();
+    m_cell->relayout();
+    m_photoTap = new TapGestureRecognizer(m_cell->userImage);
+    m_photoTap->setAction([this](GestureRecognizer&) { setImage(); });
+    m_photoTap->setEnabled(false);
+    loadStatus();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("usercheck"),
+                                                    [this](const Notification&) { reload(); });
+    auto* tap = new TapGestureRecognizer(root);
+    tap->setCancelsTouchesInView(false);
+    tap->setAction([this](GestureRecognizer&) { OnTouchViewHideKeyBoard(); });
+}
+
+void AuthentiController::viewWillAppear(bool animated)
+{
+    OneBaseViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+}
+
+void AuthentiController::viewDidAppear(bool animated)
+{
+    OneBaseViewController::viewDidAppear(animated);
+    AppState::shared()->AFNetWorkNumber = kScreenCode;
+}
+
+void AuthentiController::viewDidDisappear(bool animated)
+{
+    OneBaseViewController::viewDidDisappear(animated);
+    AppState::shared()->AFNetWorkNumber = kNoScreenCode;
+}
+
+void AuthentiController::OnTouchViewHideKeyBoard()
+{
+    if (m_cell) m_cell->hide();
+}
+
+void AuthentiController::loadStatus()
+{
+    view();
+    m_cell->imageWidth = Application::mainScreenSize().width() / 2;
+    m_cell->imageHeight = m_cell->imageWidth * 600 / 800;
+    m_cell->relayout();
+    QPointer<AuthentiController> self(this);
+    IdentityForm::loadStatus(this, [self](const IdentityStatus& status) {
+        if (self) self->applyStatus(status);
+    });
+}
+
+void AuthentiController::reload()
+{
+    view();
+    for (QWidget* part : {m_cell->noUserView, m_cell->userPassView, m_cell->noPhotoView, m_cell->PassPhotoView})
+        part->QWidget::hide();
+    loadStatus();
+}
+
+void AuthentiController::applyStatus(const IdentityStatus& status)
+{
+    m_status = status;
+    AuthentiCell* c = m_cell;
+    if (m_status.IDApproved == IdentityApproved) {
+        c->userPassView->show();
+        c->passUSerIcon->setText(glyphText(kApprovedGlyph));
+        c->username->setText(QStringLiteral("真实姓名：%1").arg(m_status.memberName()));
+        c->usernum->setText(QStringLiteral("身份证号：%1").arg(m_status.idInfo()));
+    } else {
+        c->noUserView->show();
+        c->noUserIcon->setText(glyphText(kNameGlyph));
+    }
+    if (m_status.IDImgApproved == IdentityUnderReview || m_status.IDImgApproved == IdentityApproved) {
+        c->PassPhotoView->show();
+        c->passPhotoIcon->setText(glyphText(kPhotoGlyph));
+        c->passPhotoText->setText(m_status.IDImgApproved == IdentityApproved ? successPhotoText()
+                                                                            : AuthentiCell::underReviewText());
+        m_photoTap->setEnabled(false);
+    } else {
+        c->noPhotoView->show();
+        c->UserIcon->setText(glyphText(kPhotoGlyph));
+        m_photoTap->setEnabled(true);
+    }
+    c->relayout();
+}
+
+void AuthentiController::setImage()
+{
+    QPointer<AuthentiController> self(this);
+    IdentityForm::choosePhoto(view(), this, {}, [self](const QImage& image) {
+        if (!self || !self->m_cell) return;
+        self->m_chosenPhoto = image;
+        AuthentiCell* c = self->m_cell;
+        c->userImage->setImage(QPixmap::fromImage(image));
+        if (image.width() > 0) c->imageHeight = image.height() * c->imageWidth / image.width();
+        c->relayout();
+    }, {});
+}
+
+void AuthentiController::commint()
+{
+    view();
+    m_cell->hide();
+    const bool nameApproved = m_status.IDApproved == IdentityApproved;
+    const bool photoForm = m_cell->noPhotoView->isVisibleTo(m_cell);
+    const QString problem = IdentityForm::firstProblem(m_cell->nametext->text(), m_cell->numbertext->text(),
+                                                       nameApproved, photoForm, hasChosenPhoto());
+    if (!problem.isEmpty()) {
+        IdentityForm::toast(problem);
+        return;
+    }
+    upload();
+}
+
+void AuthentiController::upload()
+{
+    const bool nameApproved = m_status.IDApproved == IdentityApproved;
+    const QString realName = nameApproved ? m_status.memberName() : m_cell->nametext->text();
+    const QString idCard = nameApproved ? m_status.idInfo() : m_cell->numbertext->text();
+    // Only a photo the member chose goes up; the placeholder never does.
+    const QImage photo = m_cell->noPhotoView->isVisibleTo(m_cell) ? m_chosenPhoto : QImage();
+    QPointer<AuthentiController> self(this);
+    IdentityForm::upload(realName, idCard, photo, this, [self](bool accepted, const QString& message) {
+        if (!self) return;
+        if (accepted) self->reload();
+        IdentityForm::toast(message);
+    });
+}
+
+} // namespace rwa

@@ -1,0 +1,159 @@
+#include "features/account/IdentityForm.h"
+
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/HUDView.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/ImagePickerKit.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/Window.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QRegularExpression>
+#include <memory>
+
+namespace rwa {
+
+IdentityStatus IdentityStatus::fromReply(const QVariant& reply)
+{
+    IdentityStatus s;
+    if (!isDictionary(reply)) return s;
+    s.dic = reply.toMap();
+    s.IDApproved = readInteger(s.dic.value(QStringLiteral("IDApproved")));
+    s.IDImgApproved = readInteger(s.dic.value(QStringLiteral("IDImgApproved")));
+    return s;
+}
+
+QString IdentityStatus::memberName() const { return describe(dic.value(QStringLiteral("MemberName"))); }
+QString IdentityStatus::idInfo() const { return describe(dic.value(QStringLiteral("IDInfo"))); }
+
+namespace IdentityForm {
+
+QString nameToast() { return QStringLiteral("请输入二到五位中文姓名！"); }
+QString numberToast() { return QStringLiteral("请输入正确的身份证号码格式"); }
+QString photoToast() { return QStringLiteral("请选择身份证正面照片！"); }
+QString failureToast() { return QStringLiteral("提交失败"); }
+
+bool isChineseName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[\u4e00-\u9fa5]{2,5}$"));
+    return re.match(name).hasMatch();
+}
+
+bool isIdNumber(const QString& number)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:[1-9]\\d{7}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}"
+        "|[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}([0-9]|X))$"));
+    return re.match(number).hasMatch();
+}
+
+QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired,
+                     bool photoChosen)
+{
+    if (!nameApproved) {
+        if (!isChineseName(name)) return nameToast();
+        if (!isIdNumber(number)) return numberToast();
+    }
+    if (photoRequired && !photoChosen) return photoToast();
+    return {};
+}
+
+static QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+
+void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> done)
+{
+    QPointer<QObject> guard(context);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/GetValidedMemeber"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
+        [guard, done](const QVariant& reply) {
+            if (!guard || !isDictionary(reply)) return;
+            done(IdentityStatus::fromReply(reply));
+        },
+        {});
+}
+
+QPixmap placeholderPicture()
+{
+    QPixmap p = Bundle::image(QStringLiteral("plus.png"));
+    if (!p.isNull()) return p;
+    QPixmap blank(100, 100);
+    blank.fill(QColor(245, 245, 245));
+    return blank;
+}
+
+QByteArray jpegOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+void upload(const QString& realName, const QString& idCard, const QImage& photo, QObject* context,
+            std::function<void(bool, const QString&)> done)
+{
+    QPointer<HUDView> hud = HUDHelper::showMessage(QStringLiteral("上传中..."));
+    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
+                       {QStringLiteral("realName"), realName},
+                       {QStringLiteral("idCard"), idCard}};
+    QMap<QString, QByteArray> files;
+    if (!photo.isNull()) files.insert(QStringLiteral("myIDPhoto"), jpegOf(photo));
+    QPointer<QObject> guard(context);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/MemberVerify"), params, files, 0,
+        [guard, done, hud](const QVariant& reply) {
+            if (hud) hud->hideAnimated(true);
+            if (!guard) return;
+            const QVariantMap object = reply.toMap();
+            const bool accepted = isDictionary(reply) && readBool(object.value(QStringLiteral("Status")));
+            QString message = isDictionary(reply) ? describe(object.value(QStringLiteral("Message"))) : QString();
+            if (message == QStringLiteral("(null)")) message.clear();
+            done(accepted, message);
+        },
+        {},
+        [guard, done, hud](const NetworkError&) {
+            if (hud) hud->hideAnimated(true);
+            if (guard) done(false, failureToast());
+        });
+}
+
+void toast(const QString& text)
+{
+    if (text.isEmpty()) return;
+    Alert::showMessage(text, Application::mainScreenSize().height() / kToastDivisor, kToastSeconds);
+}
+
+void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started,
+                 std::function<void(const QImage&)> picked, std::function<void()> ended)
+{
+    QPointer<QObject> guard(context);
+    QPointer<QWidget> parent(sheetView);
+    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                  {QStringLiteral("拍照"), QStringLiteral("选取现有的")},
+                                  [guard, parent, started, picked, ended](ActionSheet&, int index) {
+        if (!guard) return;
+        if (started) started();
+        if (index != 0 && index != 1) {
+            if (ended) ended();
+            return;
+        }
+        ImagePickerKit& kit = ImagePickerKit::shared();
+        ImagePickerKit::Source source = ImagePickerKit::Source::PhotoLibrary;
+        if (index == 0 && kit.isSourceAvailable(ImagePickerKit::Source::Camera)) source = ImagePickerKit::Source::Camera;
+        const bool begun = kit.pick(source, parent, guard, [picked, ended](const ImagePickerKit::Result& r) {
+            if (!r.cancelled && !r.image.isNull() && picked) picked(r.image);
+            if (ended) ended();
+        });
+        if (!begun && ended) ended();
+    });
+    sheet->showInView(sheetView ? sheetView : static_cast<QWidget*>(Application::shared().keyWindow()));
+}
+
+} // namespace IdentityForm
+} // namespace rwa

@@ -1,0 +1,418 @@
+#include "features/browse/ImageBrowserController.h"
+
+#include "features/browse/PhotoPager.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/ModelFill.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PagedScrollView.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+#include "platform/views/ZoomingPhotoPage.h"
+
+#include <cmath>
+
+namespace rwa {
+
+namespace {
+
+double screenW() { return Application::mainScreenSize().width(); }
+double screenH() { return Application::mainScreenSize().height(); }
+
+QColor coverOrange() { return rgb255(255, 155, 95); }
+QColor likedPink() { return rgb255(237, 94, 111); }
+
+void logEvent(const char* label) { UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(label)); }
+
+QString storedMemberId() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+
+void styleStepButton(QPushButton* b, char16_t glyph)
+{
+    b->setFont(iconFont(20));
+    b->setText(glyphText(glyph));
+    b->setFlat(true);
+}
+
+void setStepLook(QPushButton* b, bool active)
+{
+    b->setEnabled(active);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: rgb(24,24,24); border: none; }")
+                         .arg(active ? QStringLiteral("white") : QStringLiteral("gray")));
+}
+
+} // namespace
+
+ImageBrowserController::ImageBrowserController(QObject* parent) : OneBaseViewController(parent)
+{
+    setPageViewName(QStringLiteral("查看图片"));
+}
+
+ImageBrowserController::~ImageBrowserController() = default;
+
+void ImageBrowserController::viewDidLoad()
+{
+    OneBaseViewController::viewDidLoad();
+    hiderightItem();
+    QWidget* v = view();
+    v->setObjectName(QStringLiteral("ImageBrowserController"));
+    v->setAutoFillBackground(true);
+    QPalette p = v->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    v->setPalette(p);
+
+    scroll = new PagedScrollView(v);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setAutoFillBackground(true);
+    scroll->setPalette(p);
+    scroll->setGeometry(QRectF(0, 44, screenW(), screenH() - 88).toRect());
+    connect(scroll, &PagedScrollView::scrolled, this, [this] { afterScroll(); });
+    connect(scroll, &PagedScrollView::didEndDecelerating, this, [this] { didEndDecelerating(); });
+
+    lastbutton = new QPushButton(v);
+    lastbutton->setObjectName(QStringLiteral("lastbutton"));
+    setTag(lastbutton, 1);
+    styleStepButton(lastbutton, 0xE62E);
+    lastbutton->setGeometry(QRectF(0, screenH() - 44, screenW() / 2, 44).toRect());
+    nextbutton = new QPushButton(v);
+    nextbutton->setObjectName(QStringLiteral("nextbutton"));
+    styleStepButton(nextbutton, 0xE62F);
+    nextbutton->setGeometry(QRectF(screenW() / 2, screenH() - 44, screenW() / 2, 44).toRect());
+    connect(lastbutton, &QPushButton::clicked, this, [this] { button(lastbutton); });
+    connect(nextbutton, &QPushButton::clicked, this, [this] { button(nextbutton); });
+
+    zanbutton = new QPushButton(v);
+    zanbutton->setObjectName(QStringLiteral("zanbutton"));
+    zanbutton->setFlat(true);
+    zanbutton->setFont(iconFont(50));
+    zanbutton->setGeometry(QRectF(screenW() - 80, screenH() - 124, 70, 70).toRect());
+    connect(zanbutton, &QPushButton::clicked, this, [this] { zan(); });
+
+    coverbutton = new QPushButton(v);
+    coverbutton->setObjectName(QStringLiteral("coverbutton"));
+    coverbutton->setFont(systemFontOfSize(15));
+    coverbutton->setGeometry(QRectF(screenW() / 2 - 70, screenH() - 94, 140, 36).toRect());
+    connect(coverbutton, &QPushButton::clicked, this, [this] { conver(); });
+
+    m_imageData = mutarray;
+    zanbutton->hide();
+    coverbutton->hide();
+    setLikedLook(false);
+    coverbutton->setText(QStringLiteral("设为封面头像"));
+    setStepState(StepState::Gray); // inert until there is something to step through
+    zanbutton->raise();
+    coverbutton->raise();
+
+    if (!modeIsKnown()) {
+        m_imageData.clear();
+        return;
+    }
+    if (index1 == MemberPhotos) {
+        m_imageData.clear();
+        loadImage();
+    } else {
+        createimage();
+    }
+}
+
+void ImageBrowserController::viewWillAppear(bool animated)
+{
+    OneBaseViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+}
+
+void ImageBrowserController::viewWillDisappear(bool animated)
+{
+    OneBaseViewController::viewWillDisappear(animated);
+    // The bar's items are drawn by each screen in its own colours: nothing to
+    // put back here (greying the title would leave the next screen's title grey).
+}
+
+void ImageBrowserController::loadImage()
+{
+    const bool guest = AppState::shared()->miaoyimiao;
+    QVariantMap params;
+    QString path;
+    if (guest) {
+        path = QStringLiteral("/Member/GetPhotoBrowserJson");
+        params.insert(QStringLiteral("ToMemberID"), QString::number(ToMemberID));
+    } else {
+        path = QStringLiteral("/Personal/GetPhotoBrowserJson");
+        params.insert(QStringLiteral("memberID"), storedMemberId());
+        params.insert(QStringLiteral("photoMemberID"), photoMemberID);
+    }
+    QPointer<ImageBrowserController> self(this);
+    CKHttpCommunicate::createRequest(
+        path, params, 1,
+        [self](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            const QVariant list = reply.toMap().value(QStringLiteral("photoArr"));
+            if (!isList(list)) return;
+            for (const QVariant& element : list.toList())
+                if (std::optional<DetPModel> m = fillFromDictionary<DetPModel>(element))
+                    self->m_imageData.append(QVariant::fromValue(*m));
+            if (!self->m_imageData.isEmpty()) self->createimage();
+        },
+        {}, nullptr);
+}
+
+QUrl ImageBrowserController::checkImage(int i) const
+{
+    if (i < 0 || i >= count()) return {};
+    const QVariant& e = m_imageData[i];
+    const QString root = AppState::shared()->imgdomain;
+    static const QString small = QStringLiteral("100×100");
+    static const QString large = QStringLiteral("414×310");
+    QString text;
+    switch (index1) {
+    case MemberPhotos:
+        text = root + e.value<DetPModel>().photoPath();
+        break;
+    case PhotoPaths:
+        text = root + e.toString();
+        break;
+    case RestaurantPictures: {
+        QString path = isDictionary(e) ? e.toMap().value(QStringLiteral("PicPath")).toString() : e.toString();
+        text = root + path.replace(small, large);
+        break;
+    }
+    case OwnAlbum:
+        text = root + e.toMap().value(QStringLiteral("photo")).toString();
+        break;
+    case DatePictures: {
+        QString path = e.toString();
+        text = root + path.replace(small, large);
+        break;
+    }
+    default:
+        return {};
+    }
+    return PhotoPager::escapedUrl(text);
+}
+
+void ImageBrowserController::createimage()
+{
+    const int n = count();
+    if (n == 0) return;
+    index = std::clamp<qint64>(index, 1, n);
+    if (n == 1)
+        setStepState(StepState::Gray);
+    else if (index == 1)
+        setStepState(StepState::LastGray);
+    else if (index == n)
+        setStepState(StepState::NextGray);
+    else
+        setStepState(StepState::Normal);
+    const QVariant& record = m_imageData[int(index - 1)];
+    if (index1 == MemberPhotos) {
+        if (!AppState::shared()->miaoyimiao) zanbutton->show();
+        isSelect = record.value<DetPModel>().isZan();
+        setLikedLook(isSelect);
+    } else if (index1 == OwnAlbum) {
+        setCoverState(record.toMap());
+    }
+    scroll->setContentSize(QSize(int(screenW() * n), 0));
+    scroll->setContentOffset(QPointF(screenW() * (index - 1), 0));
+    setTitle(QStringLiteral("%1 / %2").arg(index).arg(n));
+    showImages();
+}
+
+void ImageBrowserController::showImages()
+{
+    const int n = count();
+    const double w = scroll->width();
+    if (n == 0 || w <= 0) return;
+    const double minX = scroll->contentOffset().x();
+    int first = int(std::floor(minX / w));
+    int last = int(std::floor((minX + w) / w));
+    if (first < 0) first = 0;
+    if (last >= n) last = n - 1;
+    QList<ZoomingPhotoPage*> leaving;
+    for (ZoomingPhotoPage* p : std::as_const(m_visible)) {
+        const int t = tagOf(p);
+        if (t < first || t > last) leaving.append(p);
+    }
+    for (ZoomingPhotoPage* p : leaving) {
+        m_visible.remove(p);
+        m_reused.insert(p);
+        p->hide();
+    }
+    for (int i = first; i <= last; ++i) {
+        bool shown = false;
+        for (ZoomingPhotoPage* p : std::as_const(m_visible))
+            if (tagOf(p) == i) shown = true;
+        if (!shown) showImageViewAtIndex(i);
+    }
+}
+
+void ImageBrowserController::showImageViewAtIndex(int i)
+{
+    ZoomingPhotoPage* page = nullptr;
+    if (!m_reused.isEmpty()) {
+        page = *m_reused.begin();
+        m_reused.erase(m_reused.begin());
+        page->resetZoom();
+    } else {
+        page = new ZoomingPhotoPage(scroll->contentView());
+        page->setObjectName(QStringLiteral("photoBrowserPage"));
+        ++m_made;
+    }
+    setTag(page, i);
+    page->setGeometry(QRectF(i * scroll->width(), 0, screenW(), scroll->height()).toRect());
+    page->setImageUrl(checkImage(i));
+    m_visible.insert(page);
+    page->show();
+}
+
+int ImageBrowserController::currentPage() const
+{
+    const double w = screenW();
+    return w > 0 ? int(scroll->contentOffset().x() / w) : 0;
+}
+
+void ImageBrowserController::afterScroll()
+{
+    const int n = count();
+    if (n == 0) return;
+    const int page = std::clamp(currentPage(), 0, n - 1);
+    showImages();
+    const QVariant& record = m_imageData[page];
+    if (index1 == MemberPhotos) {
+        isSelect = record.value<DetPModel>().isZan();
+        setLikedLook(isSelect);
+    } else if (index1 == OwnAlbum) {
+        setCoverState(record.toMap());
+    }
+    if (n == 1)
+        setStepState(StepState::Gray);
+    else if (page == 0)
+        setStepState(StepState::LastGray);
+    else if (page + 1 == n)
+        setStepState(StepState::NextGray);
+    else
+        setStepState(StepState::Normal);
+    setTitle(QStringLiteral("%1 / %2").arg(page + 1).arg(n));
+}
+
+void ImageBrowserController::didEndDecelerating()
+{
+    for (ZoomingPhotoPage* p : std::as_const(m_visible)) p->resetZoom();
+}
+
+void ImageBrowserController::setStepState(StepState s)
+{
+    setStepLook(lastbutton, s == StepState::NextGray || s == StepState::Normal);
+    setStepLook(nextbutton, s == StepState::LastGray || s == StepState::Normal);
+}
+
+void ImageBrowserController::button(QPushButton* sender)
+{
+    if (count() == 0 || !modeIsKnown()) return;
+    const int page = currentPage();
+    const int target = tagOf(sender) == 1 ? page - 1 : page + 1;
+    if (target < 0 || target >= count()) return;
+    scroll->setContentOffset(QPointF(target * screenW(), 0), true);
+    // A tap lock apart from the step state: both answer no taps for a moment.
+    lastbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    nextbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    Scheduler::shared().after(kButtonLockMs, [this] { openBtnEnable(); }, this);
+}
+
+void ImageBrowserController::openBtnEnable()
+{
+    lastbutton->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    nextbutton->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void ImageBrowserController::setLikedLook(bool liked)
+{
+    zanbutton->setText(glyphText(liked ? 0xE6AE : 0xE663));
+    zanbutton->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
+                                 .arg(liked ? likedPink().name() : QStringLiteral("white")));
+    zanbutton->setProperty("liked", liked);
+}
+
+void ImageBrowserController::setCoverState(const QVariantMap& photo)
+{
+    if (readInteger(photo.value(QStringLiteral("ApproveStatus"))) != 1) {
+        coverbutton->hide();
+        return;
+    }
+    coverbutton->show();
+    const bool current = readInteger(photo.value(QStringLiteral("ID"))) == photoMemberID;
+    if (current) {
+        coverbutton->setText(QStringLiteral("已设为封面头像"));
+        coverbutton->setEnabled(false);
+        coverbutton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255,155,95); border: none; background: transparent; }"));
+    } else {
+        coverbutton->setText(QStringLiteral("设为封面头像"));
+        coverbutton->setEnabled(true);
+        coverbutton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255,155,95); border: 1.2px solid rgb(255,155,95); background: transparent; }"));
+    }
+}
+
+void ImageBrowserController::zan()
+{
+    const int page = currentPage();
+    if (index1 != MemberPhotos || page < 0 || page + 1 > count()) return;
+    const DetPModel record = m_imageData[page].value<DetPModel>();
+    QVariantMap params;
+    params.insert(QStringLiteral("memberID"), storedMemberId());
+    params.insert(QStringLiteral("photoMemberID"), photoMemberID);
+    params.insert(QStringLiteral("photoID"), record.photoID());
+    QPointer<ImageBrowserController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/ZanPhoto"), params, 0,
+        [self, page](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            if (reply.toMap().value(QStringLiteral("success")).toString() != QStringLiteral("1")) return;
+            if (page >= self->count()) return;
+            DetPModel m = self->m_imageData[page].value<DetPModel>();
+            m.setIsZan(!m.isZan());
+            self->m_imageData[page] = QVariant::fromValue(m);
+            self->isSelect = m.isZan();
+            if (self->currentPage() == page) self->setLikedLook(self->isSelect);
+            logEvent(self->isSelect ? "Onclick 点赞" : "Onclick 取消点赞");
+        },
+        [](const NetworkError&) { logEvent("Onclick 点赞异常"); }, nullptr);
+}
+
+void ImageBrowserController::conver()
+{
+    const int page = currentPage();
+    if (index1 != OwnAlbum || page < 0 || page >= count()) return;
+    const QVariantMap photo = m_imageData[page].toMap();
+    QVariantMap params;
+    params.insert(QStringLiteral("MemberID"), storedMemberId());
+    params.insert(QStringLiteral("photoID"), readInteger(photo.value(QStringLiteral("ID"))));
+    QPointer<ImageBrowserController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/SetCoverPicture"), params, 0,
+        [self, photo](const QVariant& reply) {
+            if (!isDictionary(reply)) return;
+            const QVariantMap r = reply.toMap();
+            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), screenH() - 100);
+            // Only an accepted change moves the cover; a refusal leaves all as it was.
+            if (!readBool(r.value(QStringLiteral("Status")))) return;
+            AppState::shared()->Photo1 = photo.value(QStringLiteral("photo")).toString();
+            if (self) {
+                if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
+            }
+            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            logEvent("Onclick 设为封面头像");
+        },
+        [](const NetworkError&) { logEvent("Onclick 设置头像异常"); }, nullptr);
+}
+
+} // namespace rwa

@@ -1,0 +1,567 @@
+#include "features/browse/MemberCard.h"
+
+#include "features/browse/BasicInfoView.h"
+#include "features/browse/PhotoPager.h"
+#include "features/browse/TermView.h"
+#include "features/profile/RequirementViewController.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/RWImageView.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PagedScrollView.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTransform>
+#include <cmath>
+
+namespace rwa {
+
+namespace {
+
+double W() { return Application::mainScreenSize().width(); }
+double H() { return Application::mainScreenSize().height(); }
+
+constexpr double kRemarkTapLimit = 40;
+
+void fill(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+}
+
+QPixmap stretched(const QPixmap& src, const QSize& size, int capLeft, int capRight)
+{
+    // An image stretched with fixed left and right caps (the middle grows).
+    if (src.isNull() || size.isEmpty()) return {};
+    QPixmap out(size);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    const int sw = src.width(), sh = src.height();
+    const int l = std::min(capLeft, sw / 2), r = std::min(capRight, sw / 2);
+    p.drawPixmap(QRect(0, 0, l, size.height()), src, QRect(0, 0, l, sh));
+    p.drawPixmap(QRect(l, 0, size.width() - l - r, size.height()), src, QRect(l, 0, sw - l - r, sh));
+    p.drawPixmap(QRect(size.width() - r, 0, r, size.height()), src, QRect(sw - r, 0, r, sh));
+    return out;
+}
+
+void setButtonImages(QPushButton* b, const QString& normal, const QString& highlighted)
+{
+    const QPixmap n = Bundle::image(normal);
+    const QPixmap h = highlighted.isEmpty() ? QPixmap() : Bundle::image(highlighted);
+    QIcon icon;
+    icon.addPixmap(n, QIcon::Normal, QIcon::Off);
+    if (!h.isNull()) icon.addPixmap(h, QIcon::Active, QIcon::On);
+    b->setIcon(icon);
+    b->setIconSize(b->size());
+    b->setProperty("imageName", normal);
+    b->setProperty("highlightedImageName", highlighted);
+}
+
+QLabel* makeBadge(QWidget* parent, const QString& text, int tag, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    // The badge's words are no glyphs of the icon font: the system font draws them.
+    l->setFont(systemFontOfSize(14));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: rgb(96,87,66); background-color: #E5BE6F;"));
+    ps::setLayerWithCr(l, 4);
+    setTag(l, tag);
+    return l;
+}
+
+} // namespace
+
+// ---- the card's scroll view --------------------------------------------------------------
+
+CardScrollView::CardScrollView(QWidget* parent) : ScrollView(parent, Qt::Vertical)
+{
+    m_content = new QWidget(viewport());
+    m_content->setObjectName(QStringLiteral("webViewContent"));
+}
+
+void CardScrollView::setContentHeight(double h)
+{
+    setContentSize(QSizeF(width(), h));
+    layoutContent();
+}
+
+void CardScrollView::layoutContent()
+{
+    m_content->setGeometry(QRectF(-contentOffset().x(), -contentOffset().y(), width(),
+                                  std::max<double>(contentSize().height(), height()))
+                               .toRect());
+}
+
+// ---- configuration -----------------------------------------------------------------------
+
+MemberCard::Config MemberCard::Config::forHost(Host host)
+{
+    Config c;
+    c.host = host;
+    switch (host) {
+    case Host::Profile:
+        c.sectionBand = rgb255(237, 237, 237);
+        break;
+    case Host::Proposals:
+        c.barFollowsOperationFlag = false;
+        c.basicInfoType = 0;
+        c.sectionBand = rgb255(248, 248, 248);
+        c.pagerServesManyMembers = true;
+        c.logsPhotoTap = true;
+        c.listsFromMemberFields = true;
+        c.likeFromProfileSayGood = true;
+        c.remarkCollapsesOnFill = true;
+        c.remarkBuiltHeight = 21;
+        break;
+    case Host::Guest:
+        c.hasTermViews = false;
+        c.barFollowsOperationFlag = false;
+        c.sectionBand = rgb255(248, 248, 248);
+        c.placeholder = QStringLiteral("noavatar_middle");
+        c.pagerServesManyMembers = true;
+        c.logsPhotoTap = true;
+        c.listsFromMemberFields = true;
+        c.remarkCollapsesOnFill = true;
+        break;
+    case Host::Preview:
+        c.hasTermViews = false;
+        c.barFollowsOperationFlag = false;
+        c.sectionBand = rgb255(237, 237, 237);
+        break;
+    }
+    return c;
+}
+
+MemberCard::MemberCard(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
+
+MemberCard::~MemberCard() = default;
+
+QStringList MemberCard::splitList(const QString& text)
+{
+    QStringList list = text.split(QLatin1Char(','));
+    if (list.isEmpty() || list.first().isEmpty()) return {};
+    return list;
+}
+
+int MemberCard::remarkState() const { return remarkLbl ? tagOf(remarkLbl) : 0; }
+
+// ---- building ----------------------------------------------------------------------------
+
+void MemberCard::initControls(QWidget* container, const QRect& frame)
+{
+    const double w = W(), h = H();
+    webView = new CardScrollView(container);
+    webView->setObjectName(QStringLiteral("webView"));
+    webView->setGeometry(frame);
+    fill(webView, Qt::white);
+    QWidget* c = webView->content();
+
+    scrollView = new PagedScrollView(c);
+    scrollView->setObjectName(QStringLiteral("scrollView"));
+    fill(scrollView, rgb255(238, 238, 238));
+    scrollView->setGeometry(QRectF(0, 0, w, w).toRect());
+    PhotoPager::Config pc;
+    pc.placeholder = m_config.placeholder;
+    pc.servesManyMembers = m_config.pagerServesManyMembers;
+    pc.logsTap = m_config.logsPhotoTap;
+    m_pager = new PhotoPager(scrollView, pc, this);
+    auto* placeholder = new RWImageView(QRect(0, 0, int(w), int(w)), scrollView->contentView());
+    placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
+    placeholder->setImage(Bundle::image(m_config.placeholder));
+    placeholder->setContentMode(RWImageView::ScaleAspectFill);
+    placeholder->setClipsToBounds(true);
+
+    playview = new QWidget(c);
+    playview->setObjectName(QStringLiteral("playview"));
+    playview->hide();
+
+    nicknameView = new QWidget(c);
+    nicknameView->setObjectName(QStringLiteral("nicknameView"));
+    fill(nicknameView, rgb255(244, 244, 244));
+    m_nickHeight = (h - 8) / 10;
+
+    remarkLbl = new QLabel(QStringLiteral("未填写"), c);
+    remarkLbl->setObjectName(QStringLiteral("remarkLbl"));
+    remarkLbl->setTextFormat(Qt::PlainText);
+    remarkLbl->setFont(systemFontOfSize(15));
+    remarkLbl->setWordWrap(true);
+    remarkLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    remarkLbl->setStyleSheet(QStringLiteral("color: black;"));
+    remarkLbl->installEventFilter(this);
+    setTag(remarkLbl, 0);
+    m_remarkHeight = m_config.remarkBuiltHeight > 0 ? m_config.remarkBuiltHeight : (h - 8) / 14;
+
+    remarkLine = new QLabel(c);
+    remarkLine->setObjectName(QStringLiteral("remarkLine"));
+    fill(remarkLine, rgb255(239, 236, 236));
+
+    remarkImage = new QLabel(c);
+    remarkImage->setObjectName(QStringLiteral("remarkImage"));
+    remarkImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setArrow(false, false);
+
+    if (m_config.hasTermViews) {
+        goview = new TermView(c);
+        goview->setObjectName(QStringLiteral("goview"));
+        goview->actionIcon->setText(glyphText(0xE62F));
+        ps::setBorderWithColor(goview->numberLabel, rgb255(109, 162, 216), 1);
+        goview->isBlue = true;
+        connect(goview, &TermView::tapped, this, [this] { setDatingCondition(); });
+
+        recommendview = new TermView(c);
+        recommendview->setObjectName(QStringLiteral("recommendview"));
+        recommendview->title->setText(QStringLiteral("推荐的条件"));
+        recommendview->actionTitle->setText(QStringLiteral("暂无推荐"));
+        fill(recommendview->line, rgb255(240, 151, 163));
+        recommendview->numberLabel->setStyleSheet(QStringLiteral("color: rgb(240,151,163);"));
+        ps::setBorderWithColor(recommendview->numberLabel, rgb255(240, 151, 163), 1);
+        recommendview->actionIcon->hide();
+    }
+
+    initDatingEvent();
+
+    basicInfoView = new BasicInfoView(c);
+    basicInfoView->type = m_config.basicInfoType;
+    relayout();
+}
+
+void MemberCard::initDatingEvent()
+{
+    QWidget* c = webView->content();
+    const double u = W() / 5;
+    datingView = new QWidget(c);
+    datingView->setObjectName(QStringLiteral("datingView"));
+    datingBackground = new QLabel(datingView);
+    datingBackground->setObjectName(QStringLiteral("datingBackground"));
+    datingBackground->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QSize barSize(int(W()), int(u + 30));
+    datingView->resize(barSize);
+    datingBackground->setGeometry(QRect(QPoint(0, 0), barSize));
+    datingBackground->setPixmap(stretched(Bundle::image(QStringLiteral("jianbain")), barSize, 50, 50));
+
+    auto area = [&](const QString& name, double left, QPointer<QWidget>& areaView, QPointer<QPushButton>& button,
+                    QPointer<QLabel>& label, const QString& text, std::function<void()> action) {
+        areaView = new QWidget(datingView);
+        areaView->setObjectName(name);
+        areaView->setGeometry(QRectF(left, 5, u, u + 25).toRect());
+        areaView->installEventFilter(this);
+        button = new QPushButton(areaView);
+        button->setObjectName(name == QStringLiteral("noView") ? QStringLiteral("noImgView")
+                                                                : QStringLiteral("considerImgView"));
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        button->setGeometry(QRectF(0, 0, u, u).toRect());
+        connect(button, &QPushButton::clicked, this, [action] { if (action) action(); });
+        label = new QLabel(text, areaView);
+        label->setObjectName(name == QStringLiteral("noView") ? QStringLiteral("noLbl") : QStringLiteral("considerLbl"));
+        label->setFont(systemFontOfSize(14));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(QRectF(0, u, u, 25).toRect());
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    };
+    area(QStringLiteral("noView"), u, noView, noImgView, noLbl, QStringLiteral("没兴趣"),
+         [this] { if (onNoInterest) onNoInterest(); });
+    area(m_config.host == Host::Proposals ? QStringLiteral("inviteView") : QStringLiteral("considerView"), 3 * u,
+         considerView, considerImgView, considerLbl, QStringLiteral("约会邀请"),
+         [this] { if (onInvite) onInvite(); });
+    if (!m_config.barFollowsOperationFlag) {
+        // A bar without states: pass and invite, always active.
+        setButtonImages(noImgView, QStringLiteral("dating_bu"), QStringLiteral("dating_buSelect"));
+        setButtonImages(considerImgView, QStringLiteral("dating_go"), QStringLiteral("dating_goSelect"));
+        noLbl->setStyleSheet(QStringLiteral("color: white;"));
+        considerLbl->setStyleSheet(QStringLiteral("color: white;"));
+    }
+    datingView->raise();
+}
+
+bool MemberCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            if (watched == remarkLbl) {
+                showRemarkInfo();
+                return true;
+            }
+            if (watched == noView && noView->isEnabled()) {
+                if (onNoInterest) onNoInterest();
+                return true;
+            }
+            if (watched == considerView && considerView->isEnabled()) {
+                if (onInvite) onInvite();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- filling -----------------------------------------------------------------------------
+
+void MemberCard::loadData(const PreviewModel& record)
+{
+    m_member = record;
+    m_filled = true;
+    m_pager->imageData = m_member.MemberPhotoPaths().split(QLatin1Char(','));
+    m_pager->host = host;
+    m_pager->setupScrollView();
+
+    buildNameLine();
+    if (m_config.barFollowsOperationFlag) {
+        bool ok = false;
+        const QString flag = m_member.OperationFlag().trimmed();
+        const int value = flag.isEmpty() ? 0 : flag.toInt(&ok);
+        setBarState(flag.isEmpty() || ok ? value : 0);
+    }
+    setLiked(m_config.likeFromProfileSayGood ? m_member.HasProfileSayGood() != 0 : m_member.SayGood() != 0);
+    setRemark();
+    if (goview) goview->refreshTerm(splitList(m_member.MateInfo()));
+    if (recommendview) recommendview->refreshTerm(splitList(m_member.RecommendInfo()));
+    basicInfoView->initData(m_member);
+    buildSections();
+    relayout();
+    basicInfoView->raise();
+    playview->raise();
+    datingView->raise();
+}
+
+void MemberCard::buildNameLine()
+{
+    for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    const double w = W();
+    QString professional = m_member.Professional();
+    const QString suffix = professional.isEmpty() ? QString() : QStringLiteral(" · %1").arg(professional);
+    nameLabel = new QLabel(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix),
+                           nicknameView);
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    nameLabel->setTextFormat(Qt::PlainText);
+    nameLabel->setFont(systemFontOfSize(16));
+    nameLabel->setStyleSheet(QStringLiteral("color: black;"));
+    nameLabel->setGeometry(QRectF(10, 5, w - 50, 21).toRect());
+
+    validateBadge = makeBadge(nicknameView, QStringLiteral("已认证"), 2, QStringLiteral("validateBadge"));
+    validateBadge->setGeometry(QRectF(12, 31, 60, 20).toRect());
+    vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
+    vipBadge->setGeometry(QRectF(12 + 60 + 8, 31, 40, 20).toRect());
+    const bool validated = m_member.validateStatus();
+    const bool vip = readBool(m_member.VIPFlag());
+    validateBadge->setVisible(validated);
+    vipBadge->setVisible(vip);
+    m_nickHeight = 58;
+    if (vip && !validated) vipBadge->move(12, 31);
+    if (!vip && !validated) m_nickHeight = 31;
+
+    likeButton = new QPushButton(nicknameView);
+    likeButton->setObjectName(QStringLiteral("likeButton"));
+    likeButton->setFlat(true);
+    likeButton->setFont(iconFont(20));
+    likeButton->setGeometry(QRectF(w - 50, 0, 50, 26).toRect());
+    connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
+    for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->show();
+    validateBadge->setVisible(validated);
+    vipBadge->setVisible(vip);
+}
+
+void MemberCard::setLiked(bool liked)
+{
+    m_liked = liked;
+    if (!likeButton) return;
+    likeButton->setText(glyphText(liked ? 0xE6AE : 0xE663));
+    likeButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: right; }")
+                                  .arg(liked ? rgb255(237, 94, 111).name() : QStringLiteral("gray")));
+    likeButton->setProperty("liked", liked);
+}
+
+void MemberCard::setBarState(int flag)
+{
+    struct Look {
+        const char* left;
+        const char* right;
+        const char* leftImg;
+        const char* leftHi;
+        const char* rightImg;
+        const char* rightHi;
+        bool white;
+        bool active;
+    };
+    static const Look looks[] = {
+        {"没兴趣", "约会邀请", "dating_graybu", "", "dating_graygo", "", false, false},
+        {"没兴趣", "约会邀请", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect", true, true},
+        {"拒绝", "接受", "refuse", "refuseSelect", "accept", "acceptSelect", true, true},
+        {"拒绝", "接受", "refuseGary", "", "acceptGary", "", false, false},
+    };
+    if (flag < 0 || flag > 3) return;
+    const Look& l = looks[flag];
+    noLbl->setText(QString::fromUtf8(l.left));
+    considerLbl->setText(QString::fromUtf8(l.right));
+    setButtonImages(noImgView, QString::fromUtf8(l.leftImg), QString::fromUtf8(l.leftHi));
+    setButtonImages(considerImgView, QString::fromUtf8(l.rightImg), QString::fromUtf8(l.rightHi));
+    const QString colour = l.white ? QStringLiteral("color: white;") : QStringLiteral("color: rgb(199,199,199);");
+    noLbl->setStyleSheet(colour);
+    considerLbl->setStyleSheet(colour);
+    noView->setEnabled(l.active);
+    considerView->setEnabled(l.active);
+}
+
+double MemberCard::measureRemark() const
+{
+    return sizeWithFont(remarkLbl->text(), remarkLbl->font(), QSizeF(W() - 30, 1e7)).height();
+}
+
+void MemberCard::setArrow(bool shown, bool expanded)
+{
+    QPixmap glyph = iconImage(char16_t(0xE62F), 24, Qt::gray);
+    remarkImage->setPixmap(glyph.transformed(QTransform().rotate(expanded ? -90 : 90)));
+    remarkImage->setProperty("rotation", expanded ? -90 : 90);
+    remarkImage->setVisible(shown);
+}
+
+void MemberCard::setRemark()
+{
+    const QString remarks = m_member.Remarks();
+    remarkLbl->setText(remarks.isEmpty() ? QStringLiteral("未填写") : remarks);
+    const double h = measureRemark();
+    if (m_config.remarkCollapsesOnFill) {
+        m_remarkHeight = kRemarkTapLimit;
+        setTag(remarkLbl, 0);
+    }
+    setArrow(h >= kRemarkTapLimit, false);
+}
+
+void MemberCard::showRemarkInfo()
+{
+    const double h = measureRemark();
+    if (tagOf(remarkLbl) == 0) {
+        if (h < kRemarkTapLimit) {
+            setArrow(false, false);
+            m_remarkHeight = kRemarkTapLimit;
+        } else {
+            m_remarkHeight = h + 1;
+            setTag(remarkLbl, 1);
+            setArrow(true, true);
+        }
+    } else {
+        m_remarkHeight = kRemarkTapLimit;
+        if (h >= kRemarkTapLimit) {
+            setTag(remarkLbl, 0);
+            setArrow(true, false);
+        } else {
+            setArrow(false, false);
+        }
+    }
+    relayout();
+}
+
+void MemberCard::setDatingCondition()
+{
+    if (!m_member.MateInfo().isEmpty()) return;
+    ViewController* screen = host.data();
+    NavigationController* nav = screen ? screen->navigationController() : nullptr;
+    if (!nav) return;
+    auto* editor = new RequirementViewController();
+    if (m_config.isOther) {
+        editor->isChange = true;
+        if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
+    }
+    nav->pushViewController(editor, false);
+}
+
+void MemberCard::buildSections()
+{
+    for (QPointer<QWidget> w : {QPointer<QWidget>(interestView), QPointer<QWidget>(interestLbl),
+                                QPointer<QWidget>(sportsView), QPointer<QWidget>(sportsLbl)})
+        if (w) w->deleteLater(), w->hide(), w->setParent(nullptr);
+    interestView = nullptr;
+    interestLbl = nullptr;
+    sportsView = nullptr;
+    sportsLbl = nullptr;
+    m_grid.interestArr.clear();
+    m_grid.sportsArr.clear();
+    m_grid.interestView = nullptr;
+    m_grid.sportsView = nullptr;
+
+    QWidget* c = webView->content();
+    const QString interests = m_config.listsFromMemberFields ? m_member.MemberInterest() : m_member.Interest();
+    const QString sports = m_config.listsFromMemberFields ? m_member.MemberLikeSports() : m_member.LikeSports();
+    auto section = [&](const QString& title, const QString& name, QPointer<QLabel>& label, QPointer<QWidget>& box) {
+        label = new QLabel(title, c);
+        label->setObjectName(name + QStringLiteral("Lbl"));
+        label->setFont(systemFontOfSize(17));
+        label->setStyleSheet(QStringLiteral("color: black; background-color: %1;").arg(m_config.sectionBand.name()));
+        box = new QWidget(c);
+        box->setObjectName(name + QStringLiteral("View"));
+        box->resize(int(W()), 0);
+        label->show();
+        box->show();
+    };
+    if (!interests.isEmpty()) {
+        section(QStringLiteral("   业余爱好"), QStringLiteral("interest"), interestLbl, interestView);
+        m_grid.interestView = interestView;
+        m_grid.interestArr = splitList(interests);
+        if (!m_grid.interestArr.isEmpty()) m_grid.initInterestAndSports(InterestSportsGrid::kInterestsTag);
+    }
+    if (!sports.isEmpty()) {
+        section(QStringLiteral("   喜欢的体育运动"), QStringLiteral("sports"), sportsLbl, sportsView);
+        m_grid.sportsView = sportsView;
+        m_grid.sportsArr = splitList(sports);
+        if (!m_grid.sportsArr.isEmpty()) m_grid.initInterestAndSports(InterestSportsGrid::kSportsTag);
+    }
+}
+
+void MemberCard::relayout()
+{
+    if (!webView) return;
+    const double w = W(), h = H();
+    const double u = w / 5;
+    scrollView->setGeometry(QRectF(0, 0, w, w).toRect());
+    nicknameView->setGeometry(QRectF(0, w, w, m_nickHeight).toRect());
+    playview->setGeometry(QRectF(w / 2 - 60, 10, 120, 30).toRect());
+    datingView->setGeometry(QRectF(0, w - (u + 30), w, u + 30).toRect());
+    const double remarkTop = w + m_nickHeight;
+    remarkLbl->setGeometry(QRectF(10, remarkTop, w - 30, m_remarkHeight).toRect());
+    const double sepTop = remarkTop + m_remarkHeight;
+    remarkLine->setGeometry(QRectF(0, sepTop, w, 1).toRect());
+    remarkImage->setGeometry(QRectF(w - 20, sepTop - 19, 20, 20).toRect());
+    double y = sepTop + 1;
+    if (goview) {
+        y += 5;
+        goview->setGeometry(QRectF(0, y, w, goview->height).toRect());
+        y += goview->height;
+        recommendview->setGeometry(QRectF(0, y, w, recommendview->height).toRect());
+        y += recommendview->height;
+    }
+    basicInfoView->setGeometry(QRectF(0, y, w, basicInfoView->viewHeight).toRect());
+    const double basicBottom = y + basicInfoView->QWidget::height();
+    double end = basicBottom + 20;
+    double sy = basicBottom;
+    const double titleH = (h - 8) / 14;
+    if (interestLbl) {
+        interestLbl->setGeometry(QRectF(0, sy, w, titleH).toRect());
+        interestView->setGeometry(QRectF(0, sy + titleH, w, interestView->height()).toRect());
+        sy = sy + titleH + interestView->height();
+        end = sy;
+    }
+    if (sportsLbl) {
+        sportsLbl->setGeometry(QRectF(0, sy, w, titleH).toRect());
+        sportsView->setGeometry(QRectF(0, sy + titleH, w, sportsView->height()).toRect());
+        end = sy + titleH + sportsView->height();
+    }
+    m_contentEnd = end;
+    webView->setContentHeight(end);
+    datingView->raise();
+    emit laidOut();
+}
+
+} // namespace rwa

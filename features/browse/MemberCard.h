@@ -1,0 +1,169 @@
+#pragma once
+// The member card: the scrolling body that shows one member on the daily
+// proposals, the member profile, guest browsing and the own-profile preview.
+// From top to bottom: the square photo pager with the action bar over its lower
+// edge, the name line (badges, like button), the remark (collapsible), the two
+// criteria clouds (profile and proposals only), the basic data rows and the
+// grids of interests and sports. One class for every host; `Config` holds where
+// the hosts differ. The card sends no request: its buttons call the host.
+//
+//     m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Proposals), this);
+//     m_card->initControls(view());         // builds every view once
+//     m_card->onNoInterest = [this] { tapOnclick(); };
+//     ...
+//     m_card->loadData(PreviewModel(member)); // on every member
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "features/browse/BasicInfoView.h"
+#include "features/browse/InterestSportsGrid.h"
+#include "features/browse/TermView.h"
+#include "platform/views/PagedScrollView.h"
+#include "foundation/models/PreviewModel.h"
+#include "platform/views/ScrollView.h"
+
+namespace rwa {
+
+class BasicInfoView;
+class PagedScrollView;
+class PhotoPager;
+class RWImageView;
+class TermView;
+class ViewController;
+
+// The card's vertical scroll view: one content widget moved by the offset.
+class CardScrollView : public ScrollView {
+    Q_OBJECT
+public:
+    explicit CardScrollView(QWidget* parent = nullptr);
+    QWidget* content() const { return m_content; }
+    void setContentHeight(double h);
+
+protected:
+    void layoutContent() override;
+
+private:
+    QWidget* m_content = nullptr;
+};
+
+class MemberCard : public QObject {
+    Q_OBJECT
+public:
+    enum class Host { Profile, Proposals, Guest, Preview };
+
+    struct Config {
+        Host host = Host::Profile;
+        bool hasTermViews = true;       // the two criteria clouds
+        bool barFollowsOperationFlag = true; // else the bar is always "没兴趣"/"约会邀请", active
+        qint64 basicInfoType = 2;       // BasicInfoView::type
+        QColor sectionBand;             // interests / sports title background
+        QString placeholder = QStringLiteral("headImgNormal");
+        bool pagerServesManyMembers = false;
+        bool logsPhotoTap = false;
+        bool listsFromMemberFields = false; // MemberInterest/MemberLikeSports, else Interest/LikeSports
+        bool likeFromProfileSayGood = false; // HasProfileSayGood, else SayGood
+        bool remarkCollapsesOnFill = false;  // every fill: height 40, collapsed
+        double remarkBuiltHeight = 0;        // 0: (H - 8) / 14
+        bool isOther = false;                // a tap on empty criteria opens the editor for a change
+        static Config forHost(Host host);
+    };
+
+    explicit MemberCard(Config config, QObject* parent = nullptr);
+    ~MemberCard() override;
+
+    const Config& config() const { return m_config; }
+
+    // Builds every view of the card into `container` (a new scroll view filling
+    // the given frame) and the bottom bar.
+    void initControls(QWidget* container, const QRect& frame);
+    void initDatingEvent();
+    // Fills the card from the record.
+    void loadData(const PreviewModel& member);
+
+    // Looks of the bar for OperationFlag 0..3 (others leave it as built).
+    void setBarState(int operationFlag);
+    // The heart of the name line.
+    void setLiked(bool liked);
+    bool isLiked() const { return m_liked; }
+
+    // Actions of the host.
+    std::function<void()> onNoInterest;      // tapOnclick:
+    std::function<void()> onInvite;          // tapOnclick1:
+    std::function<void(QPushButton*)> onLike; // ZanRequest:
+    // The screen that pushes the viewer and the criteria editor.
+    QPointer<ViewController> host;
+
+    // Views (owned by the view tree).
+    QPointer<CardScrollView> webView;
+    QPointer<PagedScrollView> scrollView;
+    QPointer<QWidget> playview;
+    QPointer<QWidget> nicknameView;
+    QPointer<QLabel> nameLabel;
+    QPointer<QLabel> validateBadge;
+    QPointer<QLabel> vipBadge;
+    QPointer<QPushButton> likeButton;
+    QPointer<QLabel> remarkLbl;
+    QPointer<QLabel> remarkLine;
+    QPointer<QLabel> remarkImage;
+    QPointer<TermView> goview;
+    QPointer<TermView> recommendview;
+    QPointer<BasicInfoView> basicInfoView;
+    QPointer<QWidget> datingView;
+    QPointer<QLabel> datingBackground;
+    QPointer<QWidget> noView;
+    QPointer<QPushButton> noImgView;
+    QPointer<QLabel> noLbl;
+    QPointer<QWidget> considerView;
+    QPointer<QPushButton> considerImgView;
+    QPointer<QLabel> considerLbl;
+    QPointer<QLabel> interestLbl;
+    QPointer<QWidget> interestView;
+    QPointer<QLabel> sportsLbl;
+    QPointer<QWidget> sportsView;
+
+    PhotoPager* pager() const { return m_pager; }
+    InterestSportsGrid& grid() { return m_grid; }
+    const PreviewModel& member() const { return m_member; }
+    // The remark's expansion (remarkLbl's tag): 0 collapsed, 1 expanded.
+    int remarkState() const;
+    double remarkHeight() const { return m_remarkHeight; }
+    // Where the content ends (the scroll view's content height).
+    double contentEnd() const { return m_contentEnd; }
+
+    void showRemarkInfo();
+    void setDatingCondition();
+    // Lays every view out from the current sizes.
+    void relayout();
+
+    // Splits a list text at ","; a list whose first text is empty is empty.
+    static QStringList splitList(const QString& text);
+
+signals:
+    void laidOut();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildNameLine();
+    void setRemark();
+    double measureRemark() const;
+    void setArrow(bool shown, bool expanded);
+    void buildSections();
+
+    Config m_config;
+    PreviewModel m_member;
+    InterestSportsGrid m_grid;
+    PhotoPager* m_pager = nullptr;
+    bool m_liked = false;
+    bool m_filled = false;
+    double m_nickHeight = 0;
+    double m_remarkHeight = 0;
+    double m_contentEnd = 0;
+};
+
+} // namespace rwa

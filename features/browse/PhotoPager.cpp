@@ -1,0 +1,164 @@
+#include "features/browse/PhotoPager.h"
+
+#include "features/browse/ImageBrowserController.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/core/Bundle.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <cmath>
+
+namespace rwa {
+
+PhotoPager::PhotoPager(PagedScrollView* view, Config config, QObject* parent)
+    : QObject(parent), scrollView(view), m_config(std::move(config))
+{
+    if (scrollView) {
+        scrollView->setPagingEnabled(true);
+        scrollView->setScrollEnabled(true);
+        connect(scrollView, &PagedScrollView::scrolled, this, [this] { showImages(); });
+    }
+}
+
+QUrl PhotoPager::escapedUrl(const QString& text)
+{
+    // Characters that may stand in a URL stay; everything else (spaces, "%",
+    // letters beyond ASCII) becomes %XX of its UTF-8 bytes.
+    static const QByteArray keep = QByteArrayLiteral(":/?#[]@!$&'()*+,;=-._~");
+    return QUrl::fromEncoded(QUrl::toPercentEncoding(text, keep), QUrl::StrictMode);
+}
+
+QUrl PhotoPager::imageUrl(const QString& path)
+{
+    return escapedUrl(AppState::shared()->imgdomain + path);
+}
+
+QList<RWImageView*> PhotoPager::visibleImageViews() const { return m_visible.values(); }
+QList<RWImageView*> PhotoPager::reusedImageViews() const { return m_reused.values(); }
+
+void PhotoPager::updateContentSize()
+{
+    if (!scrollView) return;
+    scrollView->setContentSize(QSize(int(imageData.size()) * scrollView->width(), 0));
+}
+
+void PhotoPager::setupScrollView()
+{
+    if (!scrollView) return;
+    QWidget* content = scrollView->contentView();
+    // Every image view leaves the scroll view; page views wait for reuse.
+    for (RWImageView* v : content->findChildren<RWImageView*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (v == m_placeholder) {
+            delete v;
+            continue;
+        }
+        v->hide();
+        v->setParent(nullptr);
+        m_visible.remove(v);
+        m_reused.insert(v);
+        v->setParent(content); // kept alive with the pager, out of sight
+        v->hide();
+        setTag(v, 0);
+    }
+    if (imageData.isEmpty() || imageData.first().isEmpty()) imageData.clear();
+    if (!m_config.servesManyMembers) updateContentSize();
+    if (!imageData.isEmpty()) {
+        showImageViewAtIndex(0);
+    } else {
+        const double w = Application::mainScreenSize().width();
+        auto* ph = new RWImageView(QRect(0, 0, int(w), int(w)), content);
+        ph->setObjectName(QStringLiteral("photoPlaceholder"));
+        ph->setImage(Bundle::image(m_config.placeholder));
+        ph->setContentMode(RWImageView::ScaleAspectFill);
+        ph->setClipsToBounds(true);
+        ph->show();
+        m_placeholder = ph;
+    }
+    if (m_config.servesManyMembers) {
+        updateContentSize();
+        scrollView->setContentOffset(QPointF(0, 0));
+    }
+}
+
+void PhotoPager::showImages()
+{
+    if (!scrollView) return;
+    const int count = int(imageData.size());
+    const double w = scrollView->width();
+    int first = 0, last = 0;
+    if (w > 0) {
+        const double minX = scrollView->contentOffset().x();
+        first = int(std::floor(minX / w));
+        last = int(std::floor((minX + w) / w));
+    }
+    if (first < 0) first = 0;
+    if (last >= count) last = count - 1;
+    QList<RWImageView*> leaving;
+    for (RWImageView* v : std::as_const(m_visible)) {
+        const int index = tagOf(v) - kFirstPageTag;
+        if (index < first || index > last) leaving.append(v);
+    }
+    for (RWImageView* v : leaving) {
+        m_visible.remove(v);
+        m_reused.insert(v);
+        v->hide();
+    }
+    for (int i = first; i <= last; ++i) {
+        bool shown = false;
+        for (RWImageView* v : std::as_const(m_visible))
+            if (tagOf(v) - kFirstPageTag == i) {
+                shown = true;
+                break;
+            }
+        if (!shown) showImageViewAtIndex(i);
+    }
+}
+
+void PhotoPager::showImageViewAtIndex(int index)
+{
+    if (!scrollView || index < 0 || index >= imageData.size()) return;
+    RWImageView* v = nullptr;
+    if (!m_reused.isEmpty()) {
+        v = *m_reused.begin();
+        m_reused.erase(m_reused.begin());
+    } else {
+        v = new RWImageView(scrollView->contentView());
+        v->setObjectName(QStringLiteral("photoPage"));
+        v->setContentMode(RWImageView::ScaleAspectFit);
+        v->setClipsToBounds(true);
+        v->addTarget(this, [this](RWImageView* sender) { onClick(sender); });
+        ++m_made;
+    }
+    setTag(v, kFirstPageTag + index);
+    const double sw = Application::mainScreenSize().width();
+    v->setGeometry(QRectF(index * scrollView->width(), 0, sw, sw).toRect());
+    v->setImageWithURL(imageUrl(imageData[index]), Bundle::image(m_config.placeholder));
+    m_visible.insert(v);
+    v->show();
+    v->raise();
+}
+
+void PhotoPager::onClick(RWImageView* view)
+{
+    if (!view) return;
+    if (m_config.logsTap) UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 图片浏览器"));
+    auto* viewer = new ImageBrowserController();
+    viewer->index1 = ImageBrowserController::MemberPhotos;
+    viewer->photoMemberID = photoMemberID ? qint32(photoMemberID()) : 0;
+    if (toMemberID) viewer->ToMemberID = toMemberID();
+    viewer->index = tagOf(view) - 100;
+    ViewController* screen = host.data();
+    NavigationController* nav = screen ? screen->navigationController() : nullptr;
+    if (!nav) {
+        delete viewer;
+        return;
+    }
+    if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
+    nav->pushViewController(viewer, false);
+}
+
+} // namespace rwa

@@ -1,0 +1,224 @@
+// The call-time screen and the "我的" tab's verification items, against the service
+// double's sample world: the stored choice in its comma form, the choice sent in its
+// "%@ %@:%@" form, the unset columns, and the items 104 to 106.
+#include "tests/support/AccountFixture.h"
+
+#include "features/account/AuthentiController.h"
+#include "features/account/ManageViewController.h"
+#include "features/account/RWAlretView.h"
+#include "features/account/TimeOptViewController.h"
+#include "features/profile/ChangeImageController.h"
+#include "features/profile/MineViewController.h"
+#include "features/profile/SetViewController.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/PickerView.h"
+
+using namespace rwa;
+using namespace rwa::test;
+using Members = rwa::dbl::SampleAccountMembers;
+
+class CallTimeTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        signIn(Members::kUnverifiedId);
+    }
+    TimeOptViewController* open()
+    {
+        auto* s = new TimeOptViewController();
+        nav->pushViewController(s, false);
+        settle();
+        waitFor([s] { return s->loaded(); });
+        settle();
+        return s;
+    }
+    static QStringList chosen(TimeOptViewController* s)
+    {
+        QStringList out;
+        for (int c = 0; c < 3; ++c) out << s->timeDate()->selectedTitle(c);
+        return out;
+    }
+    Alert* notice() const
+    {
+        for (Alert* a : window->findChildren<Alert*>(QStringLiteral("timeNotice")))
+            if (a->isVisible()) return a;
+        return nullptr;
+    }
+};
+
+TEST_F(CallTimeTest, TheColumnsHoldTheWeekdaysHoursAndQuarters)
+{
+    TimeOptViewController* s = open();
+    EXPECT_EQ(s->weekdayArray().size(), 6);
+    EXPECT_EQ(s->timeArray().size(), 14);
+    EXPECT_EQ(s->timeArray().value(1), QStringLiteral("10"));
+    EXPECT_EQ(s->timeArray().last(), QStringLiteral("22"));
+    EXPECT_EQ(s->portionArray(), (QStringList{"---", "00", "15", "30", "45"}));
+    EXPECT_EQ(s->timeDate()->componentCount(), 3);
+    const dbl::Request r = requests("/Member/GetPlanTalkTimeSetting").at(0);
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.param("MemberID"), std::to_string(Members::kUnverifiedId));
+}
+
+TEST_F(CallTimeTest, TheStoredChoiceOpensThePickerAndGoesBackInTheSentForm)
+{
+    TimeOptViewController* s = open();
+    EXPECT_EQ(chosen(s), (QStringList{QStringLiteral("星期三"), "19", "30"}));
+    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
+    const dbl::Request r = requests("/Member/PlanTalkTimeSetting").at(0);
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"MemberID", "PlanTalkTime"}));
+    EXPECT_EQ(r.param("PlanTalkTime"), "星期三 19:30");
+    waitFor([&] { return notice() != nullptr; }, 3000);
+    Alert* a = notice();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->titleText(), QStringLiteral("温馨提示"));
+    a->buttons().at(0)->click();
+    settle();
+    EXPECT_EQ(nav->topViewController(), base);
+}
+
+TEST_F(CallTimeTest, StoredValuesOutsideTheColumnsLeaveThemUnset)
+{
+    const struct {
+        const char* name;
+        const char* body;
+        QStringList columns;
+    } cases[] = {
+        {"Saturday", R"({"PlanTalkTime":"星期六,19,30"})", {"---", "19", "30"}},
+        {"hour 9", R"({"PlanTalkTime":"星期一,09,15"})", {QStringLiteral("星期一"), "---", "15"}},
+        {"minute 10", R"({"PlanTalkTime":"星期五,22,10"})", {QStringLiteral("星期五"), "22", "---"}},
+        {"empty first part", R"({"PlanTalkTime":",19,30"})", {"---", "---", "---"}},
+        {"empty", R"({"PlanTalkTime":""})", {"---", "---", "---"}},
+        {"missing", R"({})", {"---", "---", "---"}},
+        {"null", R"({"PlanTalkTime":null})", {"---", "---", "---"}},
+        {"a number", R"({"PlanTalkTime":5})", {"---", "---", "---"}},
+        {"only a weekday", R"({"PlanTalkTime":"星期二"})", {QStringLiteral("星期二"), "---", "---"}},
+        {"HTTP 500", "", {"---", "---", "---"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("GET", "/v5/Member/GetPlanTalkTimeSetting",
+                   *c.body ? dbl::Reply::json(c.body) : dbl::Reply::json("{}", 500));
+        TimeOptViewController* s = open();
+        EXPECT_EQ(chosen(s), c.columns);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(CallTimeTest, AnUnsetColumnStopsTheSubmission)
+{
+    primary.on("GET", "/v5/Member/GetPlanTalkTimeSetting", dbl::Reply::json(R"({"PlanTalkTime":"星期四,11"})"));
+    TimeOptViewController* s = open();
+    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请选择预约时间")});
+    EXPECT_EQ(count("/Member/PlanTalkTimeSetting"), 0u);
+}
+
+TEST_F(CallTimeTest, ARefusedSaveStillShowsItsMessageAndLeaves)
+{
+    primary.on("POST", "/v5/Member/PlanTalkTimeSetting", dbl::Reply::json(R"({"Status":false,"Message":"该时段已约满"})"));
+    TimeOptViewController* s = open();
+    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
+    waitFor([&] { return notice() != nullptr; }, 3000);
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_EQ(notice()->messageText().value_or(QString()), QStringLiteral("该时段已约满"));
+    notice()->buttons().at(0)->click();
+    settle();
+    EXPECT_EQ(nav->topViewController(), base);
+}
+
+TEST_F(CallTimeTest, AFailedSaveKeepsTheScreenAndTheChoice)
+{
+    primary.on("POST", "/v5/Member/PlanTalkTimeSetting", dbl::Reply::json("{}", 500));
+    TimeOptViewController* s = open();
+    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
+    EXPECT_EQ(nav->topViewController(), s);
+    EXPECT_EQ(chosen(s), (QStringList{QStringLiteral("星期三"), "19", "30"}));
+    EXPECT_EQ(notice(), nullptr);
+}
+
+// ---- the "我的" tab's items ------------------------------------------------------------------
+
+class MineItemsTest : public AccountFixture {
+protected:
+    MineViewController* openMine()
+    {
+        auto* mine = new MineViewController();
+        nav->setViewControllers({mine}, false);
+        settle();
+        EXPECT_TRUE(waitRequests("/Member/GetMyInfo", 1));
+        waitFor([mine] { return mine->ownDataLoaded(); });
+        return mine;
+    }
+    RWAlretView* popup() const
+    {
+        for (RWAlretView* p : window->findChildren<RWAlretView*>())
+            if (p->parentWidget()) return p;
+        return nullptr;
+    }
+};
+
+TEST_F(MineItemsTest, ItemsOpenIdentitySettingsAndThePhoneCheck)
+{
+    signIn(Members::kUnverifiedId);
+    MineViewController* mine = openMine();
+    const dbl::Request info = requests("/Member/GetMyInfo").at(0);
+    EXPECT_EQ(info.method, "GET");
+    EXPECT_EQ(mine->tell(), QString::fromLatin1(Members::kServicePhone));
+
+    mine->headerItem(MineViewController::kIdentityItemTag)->click();
+    settle();
+    EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("AuthentiController"));
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    mine->headerItem(MineViewController::kSettingsItemTag)->click();
+    settle();
+    auto* set = qobject_cast<SetViewController*>(nav->topViewController());
+    ASSERT_NE(set, nullptr);
+    set->didSelectRow(*set->tableView(), IndexPath{0, 0});
+    settle();
+    EXPECT_NE(qobject_cast<ManageViewController*>(nav->topViewController()), nullptr);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    const struct {
+        const char* status;
+        const char* mobile;
+        qint64 type;
+    } cases[] = {{"1", "138******88", RWAlretView::PhoneVerified},
+                 {"0", "138******88", RWAlretView::CallService},
+                 {"0", "", RWAlretView::BindPhone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        AppState::shared()->PhoneVerifyStatus = QString::fromLatin1(c.status);
+        AppState::shared()->mobile = QString::fromLatin1(c.mobile);
+        mine->headerItem(MineViewController::kPhoneItemTag)->click();
+        settle();
+        RWAlretView* p = popup();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->type, c.type);
+        EXPECT_EQ(p->tell, c.type == RWAlretView::PhoneVerified ? QString() : QString::fromLatin1(Members::kServicePhone));
+        p->dismiss();
+        settle();
+    }
+}
+
+TEST_F(MineItemsTest, TheAlbumScreenClearsItsHandOverFlagOnBack)
+{
+    AppState::shared()->toiuxiangBool = true;
+    auto* album = new ChangeImageController();
+    nav->pushViewController(album, false);
+    settle();
+    album->goBackAction();
+    settle();
+    EXPECT_FALSE(AppState::shared()->toiuxiangBool);
+    EXPECT_EQ(nav->topViewController(), base);
+}

@@ -1,0 +1,510 @@
+// The password reset and the account edits, end to end against the service double's
+// sample world: form checks (nothing sent), every request's path, method and fields,
+// the replies as the member sees them, the new token after a password change, and
+// bad replies that must not break the screens.
+#include "tests/support/AccountFixture.h"
+#include "tests/support/DefaultsFile.h"
+
+#include "features/account/ForgetPasswordViewController.h"
+#include "features/account/LoginViewController.h"
+#include "features/account/ManageViewController.h"
+#include "features/account/NumberCell.h"
+#include "features/account/SettingsCell.h"
+#include "features/account/SettingsViewController.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+
+using namespace rwa;
+using namespace rwa::test;
+using Members = rwa::dbl::SampleAccountMembers;
+
+// ---- password reset ----------------------------------------------------------------------
+
+class ResetTest : public AccountFixture {
+protected:
+    ForgetPasswordViewController* openReset()
+    {
+        auto* reset = new ForgetPasswordViewController();
+        base->presentViewController(reset, false);
+        settle();
+        return reset;
+    }
+    void tapAndWait(QPushButton* button, const std::string& path)
+    {
+        const size_t before = count(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitRequests(path, before + 1));
+        waitFor([&] { return window->findChildren<LoadingOverlay*>().isEmpty(); }, 3000);
+        settle();
+    }
+    LoginViewController* presentedLogin(ForgetPasswordViewController* reset)
+    {
+        ViewController* p = reset->presentedViewController();
+        auto* nav = qobject_cast<NavigationController*>(p);
+        return nav ? qobject_cast<LoginViewController*>(nav->topViewController()) : nullptr;
+    }
+};
+
+TEST_F(ResetTest, FormChecksStopBeforeAnyRequestInOrder)
+{
+    ForgetPasswordViewController* reset = openReset();
+    const struct {
+        const char* phone;
+        const char* code;
+        const char* password;
+        int tag;
+        const char* toast;
+    } cases[] = {
+        {"", "", "", 100, "请输入有效的手机号码"},
+        {"1381381388", "", "", 100, "请输入有效的手机号码"},
+        {"138138138881", "", "", 100, "请输入有效的手机号码"},
+        {"16813813888", "", "", 100, "请输入有效的手机号码"},
+        {"1381381388x", "123456", "secret1", 101, "请输入有效的手机号码"},
+        {"13813813888", "12345", "secret1", 101, "请输入有效的验证码"},
+        {"13813813888", "1234567", "secret1", 101, "请输入有效的验证码"},
+        {"13813813888", "12a456", "secret1", 101, "请输入有效的验证码"},
+        {"13813813888", "123456", "", 101, "请输入密码"},
+        {"13813813888", "123456", "12345678901234567", 101, "密码长度不能大于16位"},
+        {"13813813888", "123456", "12345", 101, "密码长度不能小于6位"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phone) + "/" + c.code + "/" + c.password);
+        clearToasts();
+        reset->nametext()->setText(QString::fromUtf8(c.phone));
+        reset->yanzhentext()->setText(QString::fromUtf8(c.code));
+        reset->pwdtext()->setText(QString::fromUtf8(c.password));
+        QTest::mouseClick(c.tag == 100 ? reset->yanzhenBtn() : reset->yanzhenBtn2(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+        EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
+        EXPECT_TRUE(reset->yanzhenBtn2()->isEnabled());
+    }
+    EXPECT_EQ(count("/Personal/SendValidateCodeToPhone"), 0u);
+    EXPECT_EQ(count("/Personal/getBackPwd"), 0u);
+}
+
+TEST_F(ResetTest, PasswordsOfSixAndSixteenCharactersGoThrough)
+{
+    ForgetPasswordViewController* reset = openReset();
+    reset->nametext()->setText(QStringLiteral("13813813888"));
+    reset->yanzhentext()->setText(QStringLiteral("123456"));
+    for (const char* pwd : {"abcdef", "abcdefghijklmnop"}) {
+        reset->pwdtext()->setText(QString::fromLatin1(pwd));
+        tapAndWait(reset->yanzhenBtn2(), "/Personal/getBackPwd");
+        EXPECT_EQ(requests("/Personal/getBackPwd").back().param("newPwd"), pwd);
+        reset->yanzhenBtn2()->setEnabled(true);
+    }
+}
+
+TEST_F(ResetTest, AResetLeadsToAFilledLoginScreenThatSignsIn)
+{
+    ForgetPasswordViewController* reset = openReset();
+    const QString phone = QString::fromLatin1(Members::kUnverifiedPhone);
+    reset->nametext()->setText(phone);
+    tapAndWait(reset->yanzhenBtn(), "/Personal/SendValidateCodeToPhone");
+    const dbl::Request code = requests("/Personal/SendValidateCodeToPhone").at(0);
+    EXPECT_EQ(code.method, "POST");
+    EXPECT_EQ(keysOf(code.form), (std::set<std::string>{"phone", "codeType"}));
+    EXPECT_EQ(code.param("phone"), phone.toStdString());
+    EXPECT_EQ(code.param("codeType"), "1");
+    // The code button counts down and comes back 58 s after the reply.
+    EXPECT_FALSE(reset->yanzhenBtn()->isEnabled());
+    EXPECT_EQ(toastTexts().size(), 1);
+    clock.advance(57000);
+    EXPECT_FALSE(reset->yanzhenBtn()->isEnabled());
+    clock.advance(1000);
+    EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
+
+    reset->yanzhentext()->setText(qs(dbl::accountLastCode(*world, Members::kUnverifiedPhone)));
+    reset->pwdtext()->setText(QStringLiteral("brandnew9"));
+    tapAndWait(reset->yanzhenBtn2(), "/Personal/getBackPwd");
+    const dbl::Request back = requests("/Personal/getBackPwd").at(0);
+    EXPECT_EQ(back.method, "POST");
+    EXPECT_EQ(keysOf(back.form), (std::set<std::string>{"phone", "code", "newPwd"}));
+    EXPECT_EQ(back.param("newPwd"), "brandnew9");
+    EXPECT_TRUE(hasToast(QStringLiteral("密码重置成功，请登录")));
+    EXPECT_FALSE(reset->yanzhenBtn2()->isEnabled());
+    // 1.2 s later, and not before: the login screen, filled in.
+    clock.advance(1100);
+    settle();
+    EXPECT_EQ(presentedLogin(reset), nullptr);
+    clock.advance(100);
+    settle();
+    LoginViewController* login = presentedLogin(reset);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->nametext()->text(), phone);
+    EXPECT_EQ(login->pwdtext()->text(), QStringLiteral("brandnew9"));
+    const size_t signIns = count("/Member/Login");
+    QTest::mouseClick(login->logbutton(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Member/Login", signIns + 1));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")),
+              QString::number(Members::kUnverifiedId));
+}
+
+TEST_F(ResetTest, RepliesAreToastedOnlyWithWhatTheyCarry)
+{
+    ForgetPasswordViewController* reset = openReset();
+    reset->nametext()->setText(QStringLiteral("13813813888"));
+    reset->yanzhentext()->setText(QStringLiteral("123456"));
+    reset->pwdtext()->setText(QStringLiteral("secret1"));
+    const struct {
+        const char* name;
+        const char* body;
+        QStringList toasts;
+        bool submitEnabled;
+    } cases[] = {
+        {"refused with info", R"({"success":0,"info":"验证码错误"})", {QStringLiteral("验证码错误")}, true},
+        {"no texts", R"({"success":0})", {}, true},
+        {"null texts", R"({"Status":null,"Message":null,"success":null,"info":null})", {}, true},
+        {"empty texts", R"({"Status":false,"Message":"","success":0,"info":""})", {}, true},
+        {"both shapes", R"({"Status":false,"Message":"失败","success":0,"info":"错误"})",
+         {QStringLiteral("失败"), QStringLiteral("错误")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearToasts();
+        primary.on("POST", "/v5/Personal/getBackPwd", dbl::Reply::json(c.body));
+        tapAndWait(reset->yanzhenBtn2(), "/Personal/getBackPwd");
+        QStringList got = toastTexts();
+        got.sort();
+        QStringList want = c.toasts;
+        want.sort();
+        EXPECT_EQ(got, want);
+        EXPECT_FALSE(got.contains(QStringLiteral("(null)")));
+        EXPECT_EQ(reset->yanzhenBtn2()->isEnabled(), c.submitEnabled);
+    }
+}
+
+TEST_F(ResetTest, BadRepliesAndDeadServersLeaveTheFormUsable)
+{
+    ForgetPasswordViewController* reset = openReset();
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+    } faults[] = {
+        {"HTTP 500", dbl::Reply::json("{}", 500)},
+        {"no JSON", dbl::Reply::text("<html>busy</html>", "text/html")},
+        {"a list", dbl::Reply::json("[1]")},
+        {"time-out", [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }()},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        primary.on("POST", "/v5/Personal/SendValidateCodeToPhone", f.reply);
+        reset->nametext()->setText(QStringLiteral("13813813888"));
+        reset->yanzhentext()->setText(QStringLiteral("123456"));
+        reset->pwdtext()->setText(QStringLiteral("secret1"));
+        const size_t before = count("/Personal/SendValidateCodeToPhone");
+        QTest::mouseClick(reset->yanzhenBtn(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return count("/Personal/SendValidateCodeToPhone") > before; }));
+        if (f.reply.hang) clock.advance(16000);
+        waitFor([&] { return reset->yanzhenBtn()->isEnabled(); }, 5000);
+        settle();
+        EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
+        EXPECT_TRUE(reset->yanzhenBtn2()->isEnabled());
+        EXPECT_EQ(reset->yanzhenBtn()->text(), QStringLiteral("获取验证码"));
+        EXPECT_EQ(reset->pwdtext()->text(), QStringLiteral("secret1"));
+        primary.releaseHung();
+    }
+}
+
+TEST_F(ResetTest, ARefusedConnectionLeavesTheFormUsable)
+{
+    ForgetPasswordViewController* reset = openReset();
+    primary.stop();
+    backup.stop();
+    reset->nametext()->setText(QStringLiteral("13813813888"));
+    QTest::mouseClick(reset->yanzhenBtn(), Qt::LeftButton);
+    waitFor([&] { return reset->yanzhenBtn()->isEnabled(); }, 8000);
+    settle();
+    EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
+    EXPECT_TRUE(reset->yanzhenBtn2()->isEnabled());
+    EXPECT_EQ(reset->nametext()->text(), QStringLiteral("13813813888"));
+}
+
+// ---- account management ----------------------------------------------------------------------
+
+class ManageTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        signInSample();
+        manage = new ManageViewController();
+        nav->pushViewController(manage, false);
+        settle();
+    }
+    SettingsViewController* openEdit(int row)
+    {
+        manage->didSelectRow(*manage->tableview(), IndexPath{0, row});
+        settle();
+        auto* edit = qobject_cast<SettingsViewController*>(nav->topViewController());
+        EXPECT_NE(edit, nullptr);
+        return edit;
+    }
+    bool closed() const { return nav->topViewController() == manage; }
+    ManageViewController* manage = nullptr;
+};
+
+TEST_F(ManageTest, TheMenuOpensEachEditWithItsTitle)
+{
+    const QStringList titles{QStringLiteral("密码修改"), QStringLiteral("用户名修改"), QStringLiteral("手机号码修改"),
+                             QStringLiteral("E-mail修改"), QStringLiteral("QQ、微博、微信")};
+    EXPECT_EQ(manage->data(), titles);
+    EXPECT_EQ(manage->title(), QStringLiteral("账号管理"));
+    for (int row = 0; row < 5; ++row) {
+        SettingsViewController* edit = openEdit(row);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->index, row);
+        EXPECT_EQ(edit->title(), titles[row]);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(ManageTest, PasswordChecksStopBeforeAnyRequest)
+{
+    SettingsViewController* edit = openEdit(0);
+    const QString p17(17, QLatin1Char('a'));
+    const struct {
+        QString a, b, c;
+        const char* toast;
+    } cases[] = {
+        {p17, QString(), QString(), "密码长度不能大于16位"},
+        {QStringLiteral("old"), p17, p17, "密码长度不能大于16位"},
+        {QString(), QStringLiteral("n"), QStringLiteral("n"), "请输入有效的原密码和新密码"},
+        {QStringLiteral("o"), QStringLiteral("n"), QString(), "请输入有效的原密码和新密码"},
+        {QStringLiteral("o"), QStringLiteral("new1"), QStringLiteral("new2"), "新密码和确认密码不一致"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        clearToasts();
+        edit->fieldTagged(1)->setText(c.a);
+        edit->fieldTagged(2)->setText(c.b);
+        edit->fieldTagged(3)->setText(c.c);
+        edit->Modify();
+        settle();
+        EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+    }
+    EXPECT_EQ(count("/Personal/SaveNewPassword"), 0u);
+}
+
+TEST_F(ManageTest, AChangedPasswordBringsANewTokenThatTheNextRequestCarries)
+{
+    const std::string oldToken = world->accounts().byId(dbl::sampleAccount().memberId)->token;
+    SettingsViewController* edit = openEdit(0);
+    edit->fieldTagged(1)->setText(qs(dbl::sampleAccount().password));
+    edit->fieldTagged(2)->setText(QStringLiteral("x"));  // one character is enough here
+    edit->fieldTagged(3)->setText(QStringLiteral("x"));
+    edit->Modify();
+    ASSERT_TRUE(waitRequests("/Personal/SaveNewPassword", 1));
+    const dbl::Request r = requests("/Personal/SaveNewPassword").at(0);
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"memberId", "oldPwd", "newPwd"}));
+    EXPECT_EQ(r.param("newPwd"), "x");
+    EXPECT_EQ(r.header("appToken"), oldToken);
+    waitFor([&] { return closed(); }, 3000);
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(hasToast(QStringLiteral("密码修改成功")));
+
+    const std::string newToken = world->accounts().byId(dbl::sampleAccount().memberId)->token;
+    ASSERT_NE(newToken, oldToken);
+    EXPECT_EQ(CredentialStore::shared().secret(QStringLiteral("rwaToken")), qs(newToken));
+    EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), qs(newToken)));
+
+    // The next request carries the new token, and the service takes it.
+    SettingsViewController* contacts = openEdit(4);
+    ASSERT_TRUE(waitRequests("/Personal/GetContactInfo", 1));
+    const dbl::Request next = requests("/Personal/GetContactInfo").at(0);
+    EXPECT_EQ(next.header("appToken"), newToken);
+    waitFor([&] { return contacts->contactsLoaded(); }, 3000);
+    EXPECT_TRUE(UserDefaults::standard().hasKey(QStringLiteral("MemberID"))); // still signed in
+}
+
+TEST_F(ManageTest, ARefusedPasswordChangeKeepsTheScreenAndTheToken)
+{
+    const QString before = CredentialStore::shared().secret(QStringLiteral("rwaToken"));
+    SettingsViewController* edit = openEdit(0);
+    edit->fieldTagged(1)->setText(QStringLiteral("wrongold"));
+    edit->fieldTagged(2)->setText(QStringLiteral("n"));
+    edit->fieldTagged(3)->setText(QStringLiteral("n"));
+    edit->Modify();
+    ASSERT_TRUE(waitRequests("/Personal/SaveNewPassword", 1));
+    EXPECT_TRUE(hasToast(QStringLiteral("原密码错误")));
+    EXPECT_EQ(nav->topViewController(), edit);
+    EXPECT_EQ(CredentialStore::shared().secret(QStringLiteral("rwaToken")), before);
+}
+
+TEST_F(ManageTest, TheDisplayNameWeighsHalfForAsciiAndOneForWideCharacters)
+{
+    const struct {
+        const char* text;
+        int weight;
+    } cases[] = {{"", 0}, {"a", 1}, {"ab", 1}, {"abc", 2}, {"小", 1}, {"小红a", 3}, {"abcdefghijklm", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsViewController::stringConvertToInt(QString::fromUtf8(c.text)), c.weight) << c.text;
+
+    UserDefaults::standard().setObject(QStringLiteral("displayName"), QStringLiteral("小红"));
+    SettingsViewController* edit = openEdit(1);
+    QLineEdit* field = edit->setview1()->field;
+    EXPECT_EQ(field->text(), QStringLiteral("小红"));
+    field->setFocus();
+    field->end(false);
+    for (const char* ch : {"一", "二", "三", "四", "五"}) QTest::keyClicks(field, QString::fromUtf8(ch));
+    EXPECT_EQ(field->text(), QStringLiteral("小红一二三四五")); // seven of weight one stand
+    QTest::keyClicks(field, QStringLiteral("六"));
+    EXPECT_EQ(field->text(), QStringLiteral("小红一二三四")); // back to six
+    EXPECT_TRUE(hasToast(QStringLiteral("不能超过7位字节数哦")));
+}
+
+TEST_F(ManageTest, ANewDisplayNameIsStoredAnnouncedAndClosesTheScreen)
+{
+    NotificationCenter::defaultCenter().clearHistory();
+    SettingsViewController* edit = openEdit(1);
+    edit->setview1()->field->setText(QStringLiteral("小红豆"));
+    edit->Modify();
+    ASSERT_TRUE(waitRequests("/Personal/SaveUsername", 1));
+    EXPECT_EQ(requests("/Personal/SaveUsername").at(0).param("newUsername"), "小红豆");
+    EXPECT_EQ(keysOf(requests("/Personal/SaveUsername").at(0).form), (std::set<std::string>{"memberId", "newUsername"}));
+    waitFor([&] { return closed(); }, 3000);
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("displayName")), QStringLiteral("小红豆"));
+    QStringList posted;
+    for (const Notification& n : NotificationCenter::defaultCenter().history()) posted << n.name;
+    EXPECT_GE(posted.indexOf(QStringLiteral("passCallView")), posted.indexOf(QStringLiteral("displayName")));
+    EXPECT_TRUE(posted.contains(QStringLiteral("displayName")));
+    EXPECT_TRUE(hasToast(QStringLiteral("用户名修改成功")));
+}
+
+TEST_F(ManageTest, ContactIdsLoadAndOnlyTheBareTextTrueCloses)
+{
+    world->accounts().update(dbl::sampleAccount().memberId, [](dbl::SampleAccountRecord& a) {
+        a.fields["QQ"] = "123";
+        a.fields["WeChat"] = "wx_1";
+    });
+    SettingsViewController* edit = openEdit(4);
+    waitFor([&] { return edit->contactsLoaded(); }, 3000);
+    EXPECT_EQ(edit->fieldTagged(1)->text(), QStringLiteral("123"));
+    EXPECT_EQ(edit->fieldTagged(2)->text(), QString());
+    EXPECT_EQ(edit->fieldTagged(3)->text(), QStringLiteral("wx_1"));
+
+    for (int i = 1; i <= 3; ++i) edit->fieldTagged(i)->clear();
+    edit->Modify();
+    settle();
+    EXPECT_TRUE(hasToast(QStringLiteral("请输入要修改的QQ、微博、微信！")));
+    EXPECT_EQ(count("/Personal/UpdateContactInfo"), 0u);
+
+    // The sample service answers the bare text true: the screen closes.
+    edit->fieldTagged(2)->setText(QStringLiteral("weibo_9"));
+    edit->Modify();
+    ASSERT_TRUE(waitRequests("/Personal/UpdateContactInfo", 1));
+    const dbl::Request r = requests("/Personal/UpdateContactInfo").back();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"memberId", "newQQ", "newWeibo", "newWeixin"}));
+    EXPECT_EQ(r.param("newQQ"), "");
+    EXPECT_EQ(r.param("newWeibo"), "weibo_9");
+    EXPECT_EQ(r.param("newWeixin"), "");
+    waitFor([&] { return closed(); }, 3000);
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(hasToast(QStringLiteral("信息修改成功")));
+
+    // Anything else keeps it open.
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+        bool toast;
+    } replies[] = {
+        {"an object", dbl::Reply::json(R"({"success":1,"info":"ok"})"), true},
+        {"other text", dbl::Reply::text("false"), true},
+        {"null", dbl::Reply::json("null"), true},
+        {"HTTP 500", dbl::Reply::json("{}", 500), false},
+    };
+    edit = openEdit(4);
+    waitFor([&] { return edit->contactsLoaded(); }, 3000);
+    edit->fieldTagged(1)->setText(QStringLiteral("42"));
+    for (const auto& c : replies) {
+        SCOPED_TRACE(c.name);
+        clearToasts();
+        primary.on("POST", "/v5/Personal/UpdateContactInfo", c.reply);
+        const size_t before = count("/Personal/UpdateContactInfo");
+        edit->Modify();
+        ASSERT_TRUE(waitRequests("/Personal/UpdateContactInfo", before + 1));
+        if (c.toast) {
+            waitFor([&] { return hasToast(QStringLiteral("信息修改失败")); }, 3000);
+            EXPECT_TRUE(hasToast(QStringLiteral("信息修改失败")));
+        }
+        EXPECT_EQ(nav->topViewController(), edit);
+        EXPECT_EQ(edit->fieldTagged(1)->text(), QStringLiteral("42"));
+    }
+}
+
+TEST_F(ManageTest, ThePhoneAndEmailFormsSendTheirKindsFields)
+{
+    const struct {
+        int row;
+        const char* value;
+        const char* codePath;
+        const char* changePath;
+        std::set<std::string> codeKeys, changeKeys;
+        const char* valueKey;
+        const char* buttonTitle;
+    } kinds[] = {
+        {2, "13512345678", "/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", {"memberId", "phone"},
+         {"memberId", "phone", "validateCode"}, "phone", "获取验证码"},
+        {3, "xh@example.com", "/Personal/SendValidEmail", "/Personal/UpdateEmail", {"memberId", "newEmail"},
+         {"memberId", "newEmail", "verifyCode"}, "newEmail", "发送验证码"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.row);
+        SettingsViewController* edit = openEdit(k.row);
+        NumberCell* cell = edit->numberCell();
+        EXPECT_EQ(cell->button1->text(), QString::fromUtf8(k.buttonTitle));
+        cell->field1->setText(QString::fromUtf8(k.value));
+        cell->button1->click();
+        ASSERT_TRUE(waitRequests(k.codePath, 1));
+        const dbl::Request code = requests(k.codePath).back();
+        EXPECT_EQ(code.method, "POST");
+        EXPECT_EQ(keysOf(code.form), k.codeKeys);
+        EXPECT_EQ(code.param(k.valueKey), k.value);
+        cell->field2->setText(qs(dbl::accountLastCode(*world, k.value)));
+        cell->button2->click();
+        ASSERT_TRUE(waitRequests(k.changePath, 1));
+        EXPECT_EQ(keysOf(requests(k.changePath).back().form), k.changeKeys);
+        waitFor([&] { return closed(); }, 3000);
+        EXPECT_TRUE(closed());
+    }
+}
+
+TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
+{
+    const struct {
+        int row;
+        const char* value;
+        const char* code;
+        int button;
+        const char* toast;
+    } cases[] = {
+        {2, "1351234567", "", 1, "请输入有效的新手机号码！"},
+        {2, "23512345678", "", 1, "请输入有效的新手机号码！"},
+        {2, "13512345678", "12345", 2, "请输入有效的手机验证码"},
+        {3, "xh@example", "", 1, "请输入正确的邮箱格式"},
+        {3, "xh example.com", "", 1, "请输入正确的邮箱格式"},
+        {3, "xh@example.com", "1234567", 2, "请输入有效地邮箱验证码"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + "/" + c.code);
+        clearToasts();
+        SettingsViewController* edit = openEdit(c.row);
+        NumberCell* cell = edit->numberCell();
+        cell->field1->setText(QString::fromUtf8(c.value));
+        cell->field2->setText(QString::fromUtf8(c.code));
+        (c.button == 1 ? cell->button1 : cell->button2)->click();
+        settle();
+        EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    for (const char* p : {"/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", "/Personal/SendValidEmail",
+                          "/Personal/UpdateEmail"})
+        EXPECT_EQ(count(p), 0u) << p;
+}

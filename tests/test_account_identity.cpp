@@ -1,0 +1,413 @@
+// The identity verification screen, the verification status screen and the photo
+// verification, end to end against the service double's sample world: the review
+// states, the form checks, the uploads and their refusals, and the hand back.
+#include "tests/support/AccountFixture.h"
+
+#include "features/account/AuthentiCell.h"
+#include "features/account/AuthentiController.h"
+#include "features/account/CertificationViewController.h"
+#include "features/account/IdentityViewController.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/core/NotificationCenter.h"
+
+using namespace rwa;
+using namespace rwa::test;
+using Members = rwa::dbl::SampleAccountMembers;
+
+class IdentityTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        signIn(Members::kUnverifiedId);
+    }
+    void review(int name, int photo)
+    {
+        dbl::setAccountReview(*world, Members::kUnverifiedId, {name, photo, -1});
+        world->accounts().update(Members::kUnverifiedId, [](dbl::SampleAccountRecord& a) {
+            a.fields["realName"] = "张三";
+            a.fields["idCard"] = "110101199003071234";
+        });
+    }
+    template <class T>
+    T* push(T* screen)
+    {
+        nav->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+    AuthentiController* openIdentity()
+    {
+        const size_t before = count("/Personal/GetValidedMemeber");
+        auto* s = push(new AuthentiController());
+        EXPECT_TRUE(waitRequests("/Personal/GetValidedMemeber", before + 1));
+        return s;
+    }
+    static bool shown(QWidget* w) { return w && w->isVisibleTo(w->parentWidget()); }
+    Alert* alertNamed(const QString& name) const
+    {
+        for (Alert* a : window->findChildren<Alert*>(name))
+            if (a->isVisible()) return a;
+        return nullptr;
+    }
+    void pick(const std::function<void()>& open, const QImage& image)
+    {
+        picker.scriptPick(image);
+        open();
+        settle();
+        ASSERT_TRUE(tapSheetButton(QStringLiteral("选取现有的")));
+        settle();
+    }
+};
+
+TEST_F(IdentityTest, TheScreenShowsThePartsOfEachReviewPair)
+{
+    const struct {
+        int name, photo;
+        bool nameForm, approvedName, photoForm, photoStatus;
+        const char* statusText;
+    } cases[] = {
+        {-1, -1, true, false, true, false, ""},
+        {0, 0, true, false, false, true, "身份证照片审核中，请耐心等待！"},
+        {2, 1, true, false, false, true, "身份证照片认证成功！"},
+        {1, 0, false, true, false, true, "身份证照片审核中，请耐心等待！"},
+        {1, 2, false, true, true, false, ""},
+        {1, -1, false, true, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
+        review(c.name, c.photo);
+        AuthentiController* s = openIdentity();
+        AuthentiCell* cell = s->Authenticationview();
+        const dbl::Request r = requests("/Personal/GetValidedMemeber").back();
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(keysOf(r.query), (std::set<std::string>{"MemberID"}));
+        EXPECT_EQ(shown(cell->noUserView), c.nameForm);
+        EXPECT_EQ(shown(cell->userPassView), c.approvedName);
+        EXPECT_EQ(shown(cell->noPhotoView), c.photoForm);
+        EXPECT_EQ(shown(cell->PassPhotoView), c.photoStatus);
+        if (c.photoStatus) EXPECT_EQ(cell->passPhotoText->text(), QString::fromUtf8(c.statusText));
+        if (c.approvedName) EXPECT_EQ(cell->username->text(), QStringLiteral("真实姓名：张三"));
+        EXPECT_EQ(AppState::shared()->AFNetWorkNumber, AuthentiController::kScreenCode);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, AuthentiController::kNoScreenCode);
+}
+
+TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
+{
+    AuthentiController* s = openIdentity();
+    AuthentiCell* cell = s->Authenticationview();
+    cell->nametext->setText(QStringLiteral("张三"));
+    cell->numbertext->setText(QStringLiteral("11010119900307123X"));
+    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请选择身份证正面照片！")});
+    EXPECT_EQ(count("/Personal/MemberVerify"), 0u);
+
+    pick([s] { s->setImage(); }, picture(Qt::darkBlue, 400, 300));
+    ASSERT_TRUE(s->hasChosenPhoto());
+    EXPECT_TRUE(album.saved().isEmpty());
+    const size_t loads = count("/Personal/GetValidedMemeber");
+    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    const dbl::Request up = requests("/Personal/MemberVerify").at(0);
+    EXPECT_EQ(up.method, "POST");
+    EXPECT_EQ(keysOf(up.form), (std::set<std::string>{"MemberID", "realName", "idCard"}));
+    EXPECT_EQ(up.param("MemberID"), std::to_string(Members::kUnverifiedId));
+    ASSERT_EQ(up.files.size(), 1u);
+    EXPECT_EQ(up.files[0].name, "myIDPhoto");
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(up.files[0].content)).size(), QSize(400, 300));
+    ASSERT_TRUE(waitRequests("/Personal/GetValidedMemeber", loads + 1));
+    waitFor([&] { return shown(cell->PassPhotoView); }, 3000);
+    EXPECT_TRUE(hasToast(QStringLiteral("提交成功，请等待审核")));
+    EXPECT_TRUE(shown(cell->PassPhotoView));
+    EXPECT_FALSE(shown(cell->noPhotoView));
+    EXPECT_TRUE(album.saved().isEmpty());
+}
+
+TEST_F(IdentityTest, AnApprovedNameSkipsTheChecksAndSendsTheStoredOnes)
+{
+    review(1, 2);
+    AuthentiController* s = openIdentity();
+    pick([s] { s->setImage(); }, picture(Qt::darkRed));
+    QTest::mouseClick(s->Authenticationview()->commint, Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    const dbl::Request up = requests("/Personal/MemberVerify").at(0);
+    EXPECT_EQ(up.param("realName"), "张三");
+    EXPECT_EQ(up.param("idCard"), "110101199003071234");
+    EXPECT_EQ(up.files.size(), 1u);
+}
+
+TEST_F(IdentityTest, WithThePhotoStatusShownNoPlaceholderIsUploaded)
+{
+    review(2, 0);
+    AuthentiController* s = openIdentity();
+    s->Authenticationview()->nametext->setText(QStringLiteral("张三"));
+    s->Authenticationview()->numbertext->setText(QStringLiteral("110101199003071234"));
+    QTest::mouseClick(s->Authenticationview()->commint, Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    EXPECT_TRUE(requests("/Personal/MemberVerify").at(0).files.empty());
+}
+
+TEST_F(IdentityTest, ARefusalKeepsTheFormAndTheSamePhotoGoesAgain)
+{
+    primary.on("POST", "/v5/Personal/MemberVerify", dbl::Reply::json(R"({"Status":false,"Message":"姓名与身份证号不符"})"));
+    AuthentiController* s = openIdentity();
+    AuthentiCell* cell = s->Authenticationview();
+    cell->nametext->setText(QStringLiteral("张三"));
+    cell->numbertext->setText(QStringLiteral("110101199003071234"));
+    pick([s] { s->setImage(); }, picture(Qt::darkYellow));
+    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    EXPECT_TRUE(hasToast(QStringLiteral("姓名与身份证号不符")));
+    EXPECT_EQ(cell->nametext->text(), QStringLiteral("张三"));
+    EXPECT_TRUE(shown(cell->noPhotoView));
+    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 2));
+    const auto ups = requests("/Personal/MemberVerify");
+    ASSERT_EQ(ups.size(), 2u);
+    ASSERT_EQ(ups[1].files.size(), 1u);
+    EXPECT_EQ(ups[0].files[0].content, ups[1].files[0].content);
+}
+
+TEST_F(IdentityTest, BadRepliesNeverCrashAndKeepTheForm)
+{
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+    } faults[] = {
+        {"HTTP 500", dbl::Reply::json("{}", 500)},
+        {"no JSON", dbl::Reply::text("<html/>", "text/html")},
+        {"nulls", dbl::Reply::json(R"({"IDApproved":null,"IDImgApproved":null,"MemberName":null,"Status":null,"Message":null})")},
+        {"a list", dbl::Reply::json("[]")},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        primary.on("GET", "/v5/Personal/GetValidedMemeber", f.reply);
+        primary.on("POST", "/v5/Personal/MemberVerify", f.reply);
+        AuthentiController* s = openIdentity();
+        AuthentiCell* cell = s->Authenticationview();
+        cell->nametext->setText(QStringLiteral("张三"));
+        cell->numbertext->setText(QStringLiteral("110101199003071234"));
+        pick([s] { s->setImage(); }, picture(Qt::gray));
+        const size_t before = count("/Personal/MemberVerify");
+        s->commint();
+        ASSERT_TRUE(waitRequests("/Personal/MemberVerify", before + 1));
+        waitFor([&] { return !hudShown(); }, 3000);
+        EXPECT_FALSE(hudShown());
+        EXPECT_EQ(cell->nametext->text(), QStringLiteral("张三"));
+        EXPECT_TRUE(s->hasChosenPhoto());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(IdentityTest, UsercheckReloadsBothParts)
+{
+    AuthentiController* s = openIdentity();
+    EXPECT_TRUE(shown(s->Authenticationview()->noUserView));
+    review(1, 1);
+    const size_t before = count("/Personal/GetValidedMemeber");
+    NotificationCenter::defaultCenter().post(QStringLiteral("usercheck"));
+    ASSERT_TRUE(waitRequests("/Personal/GetValidedMemeber", before + 1));
+    waitFor([&] { return shown(s->Authenticationview()->userPassView); }, 3000);
+    EXPECT_TRUE(shown(s->Authenticationview()->userPassView));
+    EXPECT_FALSE(shown(s->Authenticationview()->noUserView));
+    EXPECT_EQ(s->Authenticationview()->passPhotoText->text(), AuthentiController::successPhotoText());
+}
+
+// ---- the status screen ---------------------------------------------------------------
+
+TEST_F(IdentityTest, TheStatusScreenShowsEachPartAndItsButton)
+{
+    const struct {
+        int name, photo;
+        bool noPass, pass;
+        const char* nameTitle;
+        const char* userTitle;
+        bool userButton;
+    } cases[] = {
+        {-1, -1, true, false, "实名认证未认证！", "身份认证未认证！", true},
+        {2, 2, true, false, "实名认证不成功！", "身份认证不成功！", true},
+        {0, 0, false, false, "", "身份认证审核中！", false},
+        {1, 1, false, true, "", "身份认证成功！", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
+        review(c.name, c.photo);
+        const size_t before = count("/Personal/GetValidedMemeber");
+        auto* s = push(new CertificationViewController());
+        ASSERT_TRUE(waitRequests("/Personal/GetValidedMemeber", before + 1));
+        waitFor([&] { return s->loaded(); }, 3000);
+        const dbl::Request r = requests("/Personal/GetValidedMemeber").back();
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"memberId", "type"}));
+        EXPECT_EQ(r.param("type"), "1");
+        EXPECT_EQ(shown(s->view()->findChild<QWidget*>(QStringLiteral("noPassView"))), c.noPass);
+        EXPECT_EQ(shown(s->view()->findChild<QWidget*>(QStringLiteral("passView"))), c.pass);
+        if (c.noPass)
+            EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("nameTitle"))->text(), QString::fromUtf8(c.nameTitle));
+        EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("userTitle"))->text(), QString::fromUtf8(c.userTitle));
+        EXPECT_EQ(shown(s->userBtn()), c.userButton);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(IdentityTest, TheStatusButtonsLeadToTheNextStep)
+{
+    const struct {
+        const char* name;
+        int idApproved;
+        qint64 photoNo;
+        bool userButton;
+        const char* opens; // class name pushed, "" none
+        bool prompt;
+        const char* toast;
+    } cases[] = {
+        {"identity part before the name", -1, 3, true, "", false, "请先进行实名认证"},
+        {"name without photos", -1, 0, false, "", true, ""},
+        {"name with a photo", 2, 1, false, "AuthentiController", false, ""},
+        {"approved: photos", 1, 0, true, "IdentityViewController", false, ""},
+        {"approved: name", 1, 0, false, "AuthentiController", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearToasts();
+        review(c.idApproved, -1);
+        AppState::shared()->PhotoNo = c.photoNo;
+        auto* s = push(new CertificationViewController());
+        waitFor([&] { return s->loaded(); }, 5000);
+        const int depth = int(nav->viewControllers().size());
+        s->again(c.userButton ? s->userBtn() : s->nameBtn());
+        settle();
+        if (*c.opens) {
+            ASSERT_EQ(int(nav->viewControllers().size()), depth + 1);
+            EXPECT_EQ(nav->topViewController()->className(), QString::fromLatin1(c.opens));
+        } else {
+            EXPECT_EQ(int(nav->viewControllers().size()), depth);
+        }
+        if (*c.toast) EXPECT_TRUE(hasToast(QString::fromUtf8(c.toast)));
+        Alert* prompt = alertNamed(QStringLiteral("photoPrompt"));
+        EXPECT_EQ(prompt != nullptr, c.prompt);
+        if (prompt) {
+            prompt->buttons().at(1)->click(); // "立即上传"
+            settle();
+            EXPECT_TRUE(AppState::shared()->toiuxiangBool);
+            ASSERT_EQ(int(nav->viewControllers().size()), depth + 1);
+            EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
+        }
+        nav->setViewControllers({base}, false);
+        settle();
+    }
+}
+
+// ---- photo verification ----------------------------------------------------------------
+
+TEST_F(IdentityTest, PhotoVerificationAsksForBothPhotosInOrder)
+{
+    auto* s = push(new IdentityViewController());
+    const struct {
+        bool handHeld, upperBody;
+        const char* message;
+    } cases[] = {
+        {false, false, "请上传手持身份证照片！"},
+        {false, true, "请上传手持身份证照片！"},
+        {true, false, "请上传上半身照片！"},
+    };
+    for (const auto& c : cases) {
+        auto* fresh = push(new IdentityViewController());
+        if (c.handHeld) pick([fresh] { fresh->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red));
+        if (c.upperBody) pick([fresh] { fresh->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue));
+        fresh->commit();
+        settle();
+        Alert* a = alertNamed(QStringLiteral("identityNotice"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
+        a->buttons().at(0)->click();
+        settle();
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    Q_UNUSED(s);
+    EXPECT_EQ(count("/Personal/UploadIdCardPhoto"), 0u);
+}
+
+TEST_F(IdentityTest, PhotoVerificationUploadsBothAndHandsBackToTheIdentityScreen)
+{
+    UserDefaults::standard().setObject(QStringLiteral("user"), QVariantMap{{QStringLiteral("IDNo"), QStringLiteral("880123")}});
+    AuthentiController* identity = openIdentity();
+    auto* s = push(new IdentityViewController());
+    pick([s] { s->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 200));
+    pick([s] { s->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue, 200, 300));
+    EXPECT_TRUE(album.saved().isEmpty());
+    s->commit();
+    ASSERT_TRUE(waitRequests("/Personal/UploadIdCardPhoto", 1));
+    const dbl::Request up = requests("/Personal/UploadIdCardPhoto").at(0);
+    EXPECT_EQ(up.method, "POST");
+    EXPECT_EQ(keysOf(up.form), (std::set<std::string>{"memberId", "idno"}));
+    EXPECT_EQ(up.param("idno"), "880123");
+    ASSERT_EQ(up.files.size(), 2u);
+    std::map<std::string, QSize> sizes;
+    for (const auto& f : up.files) sizes[f.name] = QImage::fromData(QByteArray::fromStdString(f.content)).size();
+    EXPECT_EQ(sizes["myPhoto"], QSize(300, 200));
+    EXPECT_EQ(sizes["myPhoto2"], QSize(200, 300));
+    waitFor([&] { return alertNamed(QStringLiteral("identityNotice")) != nullptr; }, 3000);
+    Alert* a = alertNamed(QStringLiteral("identityNotice"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->messageText().value_or(QString()), QStringLiteral("照片上传成功，请等待审核"));
+    const size_t loads = count("/Personal/GetValidedMemeber");
+    a->buttons().at(0)->click();
+    settle();
+    clock.advance(1000);
+    settle();
+    EXPECT_EQ(nav->topViewController(), identity);
+    ASSERT_TRUE(waitRequests("/Personal/GetValidedMemeber", loads + 1));
+    EXPECT_TRUE(album.saved().isEmpty());
+}
+
+TEST_F(IdentityTest, ARefusedOrFailedPhotoUploadKeepsTheScreenAndThePictures)
+{
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+        const char* message;
+    } cases[] = {
+        {"refused", dbl::Reply::json(R"({"Status":false,"Message":"照片不清晰"})"), "照片不清晰"},
+        {"HTTP 500", dbl::Reply::json("{}", 500), "提交失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("POST", "/v5/Personal/UploadIdCardPhoto", c.reply);
+        auto* s = push(new IdentityViewController());
+        pick([s] { s->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red));
+        pick([s] { s->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue));
+        const size_t before = count("/Personal/UploadIdCardPhoto");
+        s->commit();
+        ASSERT_TRUE(waitRequests("/Personal/UploadIdCardPhoto", before + 1));
+        waitFor([&] { return alertNamed(QStringLiteral("identityNotice")) != nullptr; }, 3000);
+        Alert* a = alertNamed(QStringLiteral("identityNotice"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
+        a->buttons().at(0)->click();
+        settle();
+        EXPECT_EQ(nav->topViewController(), s);
+        EXPECT_TRUE(s->hasPhoto(1));
+        EXPECT_TRUE(s->hasPhoto(2));
+        EXPECT_FALSE(hudShown());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(IdentityTest, WithoutAnIdentityScreenBelowBackPopsOneScreen)
+{
+    auto* status = push(new CertificationViewController());
+    auto* s = push(new IdentityViewController());
+    s->goBackAction();
+    settle();
+    EXPECT_EQ(nav->topViewController(), status);
+}

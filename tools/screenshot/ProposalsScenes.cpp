@@ -1,0 +1,300 @@
+// Scenes of the daily proposals: the filled tab, its end and offline panels, the
+// network banner, the menu, the invitation sheet, the report dialog, the prompts
+// after loading, the member card of a profile, and the photo viewer in its
+// member (1) and own-album (4) modes. The replies come from a service double
+// with the sample data on loopback; the scene waits for them in real time.
+#include "app/ScreenCatalog.h"
+#include "app/TabBarController.h"
+#include "features/browse/ImageBrowserController.h"
+#include "features/browse/MemberCard.h"
+#include "features/dating/DatingController.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/ServiceConfig.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/HUDView.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/kits/NotificationPermissionKitDriver.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PopupMenu.h"
+#include "platform/views/Window.h"
+#include "platform/views/ZoomingPhotoPage.h"
+#include "servicedouble/SampleData.h"
+#include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/Scenes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+using namespace rwa;
+
+dbl::ServiceDouble& service()
+{
+    static dbl::ServiceDouble* s = [] {
+        auto* d = new dbl::ServiceDouble();
+        d->start();
+        d->loadSampleData(d->root() + "/img");
+        return d;
+    }();
+    return *s;
+}
+
+// Signs the sample member in against the double, as the session set-up leaves it.
+void signedIn(const QVariantMap& user = {{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 1}})
+{
+    dbl::ServiceDouble& s = service();
+    const QString root = QString::fromStdString(s.root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState* app = AppState::shared();
+    app->imgdomain = root + QStringLiteral("/img");
+    app->AFNetWork = true;
+    app->PhoneVerifyStatus = QStringLiteral("1");
+    app->MatchmakerCount = 3;
+    app->isShowOne = false;
+    const dbl::SampleAccount& me = dbl::sampleAccount();
+    UserDefaults& d = UserDefaults::standard();
+    d.setObject(QStringLiteral("MemberID"), me.memberId);
+    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(me.token));
+    d.setObject(QStringLiteral("user"), user);
+    CKHttpCommunicate::applySessionHeaders();
+}
+
+// Runs the app in real time (replies, pictures) until `done` holds.
+bool waitReal(const std::function<bool()>& done, int ms = 6000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        shots::clock().flush();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void letPicturesArrive(int ms = 800)
+{
+    waitReal([] { return false; }, ms);
+}
+
+DatingController* openProposals(Window* window, bool waitForMember = true)
+{
+    installScreenCatalogue(); // the tab bar makes its roots by class name
+    auto* tabs = new TabBarController();
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    shots::settle();
+    auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    auto* dating = nav ? qobject_cast<DatingController*>(nav->topViewController()) : nullptr;
+    if (!dating) return nullptr;
+    waitReal([&] { return !dating->loadingCover() && (!waitForMember || dating->hasMemberOnShow()); });
+    letPicturesArrive();
+    shots::clock().advance(2000);
+    shots::settle();
+    return dating;
+}
+
+} // namespace
+
+RWA_SCENE("proposals.card")
+{
+    signedIn();
+    openProposals(window);
+    return window;
+}
+
+RWA_SCENE("proposals.card.scrolled")
+{
+    signedIn();
+    if (DatingController* d = openProposals(window)) {
+        auto* scroll = qobject_cast<CardScrollView*>(d->webView());
+        if (scroll) scroll->setContentOffset(QPointF(0, 420));
+        shots::settle();
+    }
+    return window;
+}
+
+RWA_SCENE("proposals.end-panel")
+{
+    signedIn();
+    service().on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(R"({"Status":true,"dating":[]})"));
+    openProposals(window, false);
+    service().loadSampleData(service().root() + "/img");
+    return window;
+}
+
+RWA_SCENE("proposals.offline-panel")
+{
+    signedIn();
+    service().on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(R"({"Status":true,"dating":[]})"));
+    DatingController* d = openProposals(window, false);
+    service().loadSampleData(service().root() + "/img");
+    if (d) {
+        AppState::shared()->AFNetWork = false;
+        d->networkStatusChanged();
+    }
+    AppState::shared()->AFNetWork = true;
+    return window;
+}
+
+RWA_SCENE("proposals.banner")
+{
+    signedIn();
+    if (DatingController* d = openProposals(window)) {
+        AppState::shared()->AFNetWork = false;
+        d->networkStatusChanged();
+        AppState::shared()->AFNetWork = true;
+    }
+    return window;
+}
+
+RWA_SCENE("proposals.menu")
+{
+    signedIn();
+    if (DatingController* d = openProposals(window)) {
+        d->change();
+        shots::clock().advance(400);
+        shots::settle();
+    }
+    return window;
+}
+
+RWA_SCENE("proposals.invite-sheet")
+{
+    signedIn();
+    if (DatingController* d = openProposals(window)) {
+        d->tapOnclick1();
+        shots::clock().advance(400);
+        shots::settle();
+    }
+    return window;
+}
+
+RWA_SCENE("proposals.report-dialog")
+{
+    signedIn();
+    if (DatingController* d = openProposals(window)) {
+        d->showReport();
+        shots::clock().advance(400);
+        shots::settle();
+    }
+    return window;
+}
+
+RWA_SCENE("proposals.prompt.identity")
+{
+    signedIn({{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 0}});
+    openProposals(window);
+    shots::clock().advance(400);
+    shots::settle();
+    return window;
+}
+
+RWA_SCENE("proposals.prompt.push")
+{
+    signedIn();
+    static NotificationPermissionKitDriver off;
+    off.setAllowedTypes({});
+    NotificationPermissionKit::install(&off);
+    openProposals(window);
+    shots::clock().advance(400);
+    shots::settle();
+    NotificationPermissionKit::install(nullptr);
+    return window;
+}
+
+RWA_SCENE("proposals.prompt.update")
+{
+    signedIn({{"PhotoNo", 3},
+              {"AppVersionCode", 6},
+              {"UpdateRemark", "1. 约会推荐更准确\n2. 修复了一些问题"},
+              {"ForceUpdateFlag", true},
+              {"AppDownloadURL", "https://www.example.com/app"}});
+    openProposals(window);
+    shots::clock().advance(400);
+    shots::settle();
+    return window;
+}
+
+RWA_SCENE("card.profile")
+{
+    signedIn();
+    auto* host = new ViewController();
+    window->setRootViewController(new NavigationController(host));
+    window->makeKeyAndVisible();
+    auto* card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Profile), host);
+    card->host = host;
+    card->initControls(host->view(), QRect(0, 64, 375, 603));
+    PreviewModel m;
+    const dbl::SampleMember& s = dbl::sampleMembers().at(1);
+    m.setDisplayName(QString::fromStdString(s.displayName));
+    m.setBirthday(s.age);
+    m.setProfessional(QString::fromStdString(s.profession));
+    m.setMemberPhotoPaths(QString::fromStdString(s.photoPaths.at(0)));
+    m.setValidateStatus(true);
+    m.setVIPFlag(QStringLiteral("1"));
+    m.setOperationFlag(QStringLiteral("2"));
+    m.setRemarks(QStringLiteral("喜欢旅行和摄影，周末常去爬山。希望遇到一个温和、有趣、愿意一起慢慢生活的人。"));
+    m.setMateInfo(QStringLiteral("25-32岁,165cm以上,本科以上"));
+    m.setSex(s.woman);
+    m.setHeight(QString::fromStdString(s.height));
+    m.setMemberID(s.memberId);
+    m.setEducation(QString::fromStdString(s.education));
+    m.setInterest(QStringLiteral("旅行|icon-travel,读书|icon-read"));
+    card->loadData(m);
+    letPicturesArrive();
+    return window;
+}
+
+RWA_SCENE("viewer.member-photos")
+{
+    signedIn();
+    auto* base = new ViewController();
+    auto* nav = new NavigationController(base);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto* v = new ImageBrowserController();
+    v->index1 = ImageBrowserController::MemberPhotos;
+    v->photoMemberID = qint32(dbl::sampleMembers().at(0).memberId);
+    v->index = 1;
+    nav->pushViewController(v, false);
+    waitReal([&] {
+        for (ZoomingPhotoPage* p : v->visibleImageViews())
+            if (p->hasLoadedImage()) return true;
+        return false;
+    });
+    shots::settle();
+    return window;
+}
+
+RWA_SCENE("viewer.own-album")
+{
+    signedIn();
+    auto* base = new ViewController();
+    auto* nav = new NavigationController(base);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto* v = new ImageBrowserController();
+    v->index1 = ImageBrowserController::OwnAlbum;
+    const dbl::SampleMember& s = dbl::sampleMembers().at(2);
+    QVariantList album;
+    for (size_t k = 0; k < s.photoPaths.size(); ++k)
+        album << QVariantMap{{"ID", QString::number(k + 1)}, {"photo", QString::fromStdString(s.photoPaths[k])}, {"ApproveStatus", 1}};
+    v->mutarray = album;
+    v->photoMemberID = 1;
+    v->index = 2;
+    nav->pushViewController(v, false);
+    waitReal([&] {
+        for (ZoomingPhotoPage* p : v->visibleImageViews())
+            if (p->hasLoadedImage()) return true;
+        return false;
+    });
+    shots::settle();
+    return window;
+}

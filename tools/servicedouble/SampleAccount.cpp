@@ -1,0 +1,343 @@
+#include "servicedouble/SampleAccount.h"
+
+#include "servicedouble/SampleData.h"
+#include "servicedouble/SampleWorld.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <map>
+#include <mutex>
+
+namespace rwa::dbl {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
+Reply statusReply(bool status, const std::string& message)
+{
+    QJsonObject o;
+    o["Status"] = status;
+    o["Message"] = q(message);
+    return Reply::json(json(o));
+}
+
+Reply successReply(bool success, const std::string& info, const std::string& message = std::string())
+{
+    QJsonObject o;
+    o["success"] = success ? 1 : 0;
+    o["info"] = q(info);
+    if (!message.empty()) o["Message"] = q(message);
+    return Reply::json(json(o));
+}
+
+struct AccountArea {
+    std::mutex mutex;
+    std::map<std::string, std::string> codes; // address -> last code sent
+    std::map<long long, AccountReview> reviews;
+    std::map<long long, std::string> talkTimes;
+    int serial = 0;
+
+    std::string newCode(const std::string& address)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++serial;
+        const std::string code = std::to_string(100000 + (serial * 137911) % 900000);
+        codes[address] = code;
+        return code;
+    }
+    bool takeCode(const std::string& address, const std::string& code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = codes.find(address);
+        if (it == codes.end() || code.empty() || it->second != code) return false;
+        codes.erase(it);
+        return true;
+    }
+};
+
+std::string field(const SampleAccountRecord& m, const std::string& key, const std::string& fallback = std::string())
+{
+    auto it = m.fields.find(key);
+    return it == m.fields.end() ? fallback : it->second;
+}
+
+std::string masked(const std::string& phone)
+{
+    if (phone.size() < 9) return phone;
+    return phone.substr(0, 3) + "******" + phone.substr(9);
+}
+
+void seedMembers(SampleAccounts& accounts)
+{
+    SampleAccountRecord unbound;
+    unbound.memberId = SampleAccountMembers::kUnboundId;
+    unbound.phone = SampleAccountMembers::kUnboundPhone;
+    unbound.password = SampleAccountMembers::kPassword;
+    unbound.displayName = "小雨";
+    unbound.woman = true;
+    unbound.fields = {{"mobile", ""}, {"PhoneVerifyStatus", "0"}, {"validateStatus", "0"}};
+    accounts.create(unbound);
+
+    SampleAccountRecord unverified;
+    unverified.memberId = SampleAccountMembers::kUnverifiedId;
+    unverified.phone = SampleAccountMembers::kUnverifiedPhone;
+    unverified.password = SampleAccountMembers::kPassword;
+    unverified.displayName = "阿杰";
+    unverified.fields = {{"mobile", masked(SampleAccountMembers::kUnverifiedPhone)},
+                         {"PhoneVerifyStatus", "0"},
+                         {"validateStatus", "0"}};
+    accounts.create(unverified);
+}
+
+// The badge counts, with each member's own phone and identity state.
+void installBadgeCounts(SampleWorld& world)
+{
+    world.onMember("GET", "/v5/Member/GetMemberDigitalAngleJson", [](const Request&, const SampleAccountRecord& m) {
+        QJsonObject c;
+        c["profileSayGoodCount"] = "2";
+        c["PhotoComment"] = "1";
+        c["profileReadCount"] = "3";
+        c["SystemMessageCount"] = "1";
+        c["MessageCount"] = "2";
+        c["DatingMatchCount"] = "1";
+        c["DatingNoPayCount"] = "0";
+        c["ConfirmDatingCount"] = "1";
+        c["ReachUntreatedCount"] = "1";
+        c["ReachTreatedCount"] = "0";
+        c["UploadPhotoCount"] = q(field(m, "UploadPhotoCount", "1"));
+        c["MatchmakerCount"] = "3";
+        c["mobile"] = q(field(m, "mobile", m.phone));
+        c["PhoneVerifyStatus"] = q(field(m, "PhoneVerifyStatus", "1"));
+        c["validateStatus"] = q(field(m, "validateStatus", "1"));
+        c["ActivityCount"] = "2";
+        return Reply::json(QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact).toStdString());
+    });
+}
+
+void installPasswordReset(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    // Code for a reset ("codeType") or for a new phone number of a signed-in member ("memberId").
+    world.service().onHandler("POST", "/v5/Personal/SendValidateCodeToPhone", [&world, area](const Request& r) {
+        const std::string phone = r.param("phone");
+        if (r.hasParam("memberId")) {
+            if (!world.memberOf(r)) return sampleWithoutSession();
+            if (world.accounts().byPhone(phone)) return successReply(false, "该手机号已被使用", "该手机号已被使用");
+            const std::string code = area->newCode(phone);
+            return successReply(true, "验证码已发送", "验证码已发送（演示验证码 " + code + "）");
+        }
+        if (!world.accounts().byPhone(phone)) return statusReply(false, "该手机号尚未注册");
+        const std::string code = area->newCode(phone);
+        return statusReply(true, "验证码已发送（演示验证码 " + code + "）");
+    });
+    world.service().onHandler("POST", "/v5/Personal/getBackPwd", [&world, area](const Request& r) {
+        const std::string phone = r.param("phone");
+        const auto member = world.accounts().byPhone(phone);
+        if (!member) return successReply(false, "该手机号尚未注册");
+        if (!area->takeCode(phone, r.param("code"))) return successReply(false, "验证码错误");
+        world.accounts().update(member->memberId, [&](SampleAccountRecord& m) { m.password = r.param("newPwd"); });
+        return successReply(true, "密码重置成功，请登录");
+    });
+}
+
+void installAccountEdits(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    world.onMember("POST", "/v5/Personal/SaveNewPassword", [&world](const Request& r, const SampleAccountRecord& m) {
+        if (r.param("oldPwd") != m.password) return successReply(false, "原密码错误");
+        const std::string newPwd = r.param("newPwd");
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.password = newPwd; });
+        return successReply(true, world.accounts().renewToken(m.memberId));
+    });
+    world.onMember("POST", "/v5/Personal/SaveUsername", [&world](const Request& r, const SampleAccountRecord& m) {
+        const std::string name = r.param("newUsername");
+        if (name.empty()) return successReply(false, "用户名不能为空");
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.displayName = name; });
+        return successReply(true, "用户名修改成功");
+    });
+    world.onMember("POST", "/v5/Personal/GetContactInfo", [](const Request&, const SampleAccountRecord& m) {
+        QJsonObject info;
+        info["qq"] = q(field(m, "QQ"));
+        info["MicroBlog"] = q(field(m, "Weibo"));
+        info["WeChat"] = q(field(m, "WeChat"));
+        QJsonObject o;
+        o["info"] = info;
+        return Reply::json(json(o));
+    });
+    world.onMember("POST", "/v5/Personal/UpdateContactInfo", [&world](const Request& r, const SampleAccountRecord& m) {
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
+            a.fields["QQ"] = r.param("newQQ");
+            a.fields["Weibo"] = r.param("newWeibo");
+            a.fields["WeChat"] = r.param("newWeixin");
+        });
+        return Reply::text("true", "text/html");
+    });
+    world.onMember("POST", "/v5/Personal/SubmitValidateCode", [&world, area](const Request& r, const SampleAccountRecord& m) {
+        const std::string phone = r.param("phone");
+        if (!area->takeCode(phone, r.param("validateCode"))) return successReply(false, "验证码错误");
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
+            a.phone = phone;
+            a.fields["mobile"] = masked(phone);
+        });
+        return successReply(true, "手机号码修改成功");
+    });
+    world.onMember("POST", "/v5/Personal/SendValidEmail", [area](const Request& r, const SampleAccountRecord&) {
+        const std::string code = area->newCode(r.param("newEmail"));
+        return successReply(true, "验证码已发送到邮箱（演示验证码 " + code + "）");
+    });
+    world.onMember("POST", "/v5/Personal/UpdateEmail", [&world, area](const Request& r, const SampleAccountRecord& m) {
+        const std::string email = r.param("newEmail");
+        if (!area->takeCode(email, r.param("verifyCode"))) return successReply(false, "邮箱验证码错误");
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields["Email"] = email; });
+        return successReply(true, "邮箱修改成功");
+    });
+}
+
+void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    world.onMember("GET", "/v5/Member/GetMyInfo", [](const Request&, const SampleAccountRecord& m) {
+        QJsonObject o;
+        o["MemberID"] = static_cast<qint64>(m.memberId);
+        o["displayName"] = q(m.displayName);
+        o["mainPhoto"] = q(m.mainPhoto);
+        o["csTelephone"] = SampleAccountMembers::kServicePhone;
+        return Reply::json(json(o));
+    });
+    world.onMember("POST", "/v5/Member/SendValidateCodeToPhone", [area](const Request& r, const SampleAccountRecord&) {
+        const std::string code = area->newCode(r.param("phone"));
+        return statusReply(true, "验证码已发送（演示验证码 " + code + "）");
+    });
+    world.onMember("POST", "/v5/Member/MemberBindMobile", [&world, area](const Request& r, const SampleAccountRecord& m) {
+        const std::string phone = r.param("mobile");
+        if (!area->takeCode(phone, r.param("verifyCode"))) return statusReply(false, "验证码错误");
+        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
+            a.fields["mobile"] = masked(phone);
+            a.fields["PhoneVerifyStatus"] = "0";
+        });
+        return statusReply(true, "绑定成功");
+    });
+    world.onMember("GET", "/v5/Member/GetPlanTalkTimeSetting", [area](const Request&, const SampleAccountRecord& m) {
+        std::lock_guard<std::mutex> lock(area->mutex);
+        auto it = area->talkTimes.find(m.memberId);
+        QJsonObject o;
+        o["PlanTalkTime"] = q(it == area->talkTimes.end() ? std::string("星期三,19,30") : it->second);
+        return Reply::json(json(o));
+    });
+    world.onMember("POST", "/v5/Member/PlanTalkTimeSetting", [area](const Request& r, const SampleAccountRecord& m) {
+        // Sent as "星期三 19:30", kept and given back as "星期三,19,30".
+        const QString sent = q(r.param("PlanTalkTime"));
+        const QStringList dayAndTime = sent.split(QLatin1Char(' '));
+        const QStringList hm = dayAndTime.value(1).split(QLatin1Char(':'));
+        if (dayAndTime.size() != 2 || hm.size() != 2) return statusReply(false, "时间格式不正确");
+        {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            area->talkTimes[m.memberId] = (dayAndTime[0] + "," + hm[0] + "," + hm[1]).toStdString();
+        }
+        return statusReply(true, "预约成功，客服将在您选择的时间与您联系");
+    });
+}
+
+void installIdentityReview(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    auto status = [area](const SampleAccountRecord& m) {
+        AccountReview rv;
+        {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            rv = area->reviews[m.memberId];
+        }
+        QJsonObject o;
+        o["IDApproved"] = rv.IDApproved;
+        o["IDImgApproved"] = rv.IDImgApproved;
+        o["MemberName"] = q(field(m, "realName"));
+        o["IDInfo"] = q(field(m, "idCard"));
+        return Reply::json(json(o));
+    };
+    world.onMember("GET", "/v5/Personal/GetValidedMemeber",
+                   [status](const Request&, const SampleAccountRecord& m) { return status(m); });
+    world.onMember("POST", "/v5/Personal/GetValidedMemeber",
+                   [status](const Request&, const SampleAccountRecord& m) { return status(m); });
+    world.onMember("POST", "/v5/Personal/MemberVerify", [&world, area](const Request& r, const SampleAccountRecord& m) {
+        const std::string name = r.param("realName");
+        const std::string card = r.param("idCard");
+        if (name.empty() || card.empty()) return statusReply(false, "请填写姓名和身份证号");
+        bool photo = false;
+        for (const FilePart& f : r.files) photo = photo || (f.name == "myIDPhoto" && !f.content.empty());
+        std::lock_guard<std::mutex> lock(area->mutex);
+        AccountReview& rv = area->reviews[m.memberId];
+        if (rv.IDApproved != 1) {
+            rv.IDApproved = 0;
+            world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
+                a.fields["realName"] = name;
+                a.fields["idCard"] = card;
+            });
+        }
+        if (photo) rv.IDImgApproved = 0;
+        return statusReply(true, "提交成功，请等待审核");
+    });
+    world.onMember("POST", "/v5/Personal/UploadIdCardPhoto", [area](const Request& r, const SampleAccountRecord& m) {
+        int parts = 0;
+        for (const FilePart& f : r.files) parts += (f.name == "myPhoto" || f.name == "myPhoto2") && !f.content.empty();
+        if (parts < 2) return statusReply(false, "请上传两张照片");
+        std::lock_guard<std::mutex> lock(area->mutex);
+        area->reviews[m.memberId].photoApproved = 0;
+        return statusReply(true, "照片上传成功，请等待审核");
+    });
+}
+
+} // namespace
+
+void installAccountSamples(SampleWorld& world)
+{
+    seedMembers(world.accounts());
+    auto area = world.area<AccountArea>();
+    installBadgeCounts(world);
+    installPasswordReset(world, area);
+    installAccountEdits(world, area);
+    installPhoneVerification(world, area);
+    installIdentityReview(world, area);
+}
+
+std::string accountLastCode(SampleWorld& world, const std::string& address)
+{
+    auto area = world.area<AccountArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    auto it = area->codes.find(address);
+    return it == area->codes.end() ? std::string() : it->second;
+}
+
+void accountDecideReview(SampleWorld& world, long long memberId, bool approve)
+{
+    auto area = world.area<AccountArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    AccountReview& rv = area->reviews[memberId];
+    const int outcome = approve ? 1 : 2;
+    for (int* part : {&rv.IDApproved, &rv.IDImgApproved, &rv.photoApproved})
+        if (*part == 0) *part = outcome;
+}
+
+AccountReview accountReview(SampleWorld& world, long long memberId)
+{
+    auto area = world.area<AccountArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    return area->reviews[memberId];
+}
+
+void setAccountReview(SampleWorld& world, long long memberId, const AccountReview& review)
+{
+    auto area = world.area<AccountArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    area->reviews[memberId] = review;
+}
+
+std::string accountPlanTalkTime(SampleWorld& world, long long memberId)
+{
+    auto area = world.area<AccountArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    auto it = area->talkTimes.find(memberId);
+    return it == area->talkTimes.end() ? std::string("星期三,19,30") : it->second;
+}
+
+} // namespace rwa::dbl
