@@ -5,6 +5,7 @@
 #include "tests/support/ConfirmedFixture.h"
 
 #include "app/TabBarController.h"
+#include "features/browse/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/LittleTipView.h"
@@ -248,6 +249,11 @@ TEST_F(ConfirmedDetailTest, TheStripsOfADateOpenTheViewerOnTheTappedList)
     EXPECT_EQ(r.mode, 5);
     EXPECT_EQ(r.index, 2);
     EXPECT_EQ(r.list, (QVariantList{"/r/m1_100×100.png", "/r/m2_100×100.png"}));
+    auto* viewer = qobject_cast<ImageBrowserController*>(nav->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->index1, 5);
+    EXPECT_EQ(viewer->index, 2);
+    EXPECT_TRUE(viewer->checkImage(1).toString().endsWith("m2_414×310.png")) << viewer->checkImage(1).toString().toStdString();
 }
 
 TEST_F(ConfirmedDetailTest, TheTipsRenderMarkupRunNoScriptAndCloseOnlyByTheirButton)
@@ -315,6 +321,7 @@ TEST_F(ConfirmedDetailTest, TheBoxesCallTheServiceAndOpenTheTips)
     QApplication::sendEvent(box, &release);
     processEvents(2);
     clock.flush();
+    ASSERT_TRUE(confirmCallTo("400-820-5200"));
     EXPECT_EQ(urls.calls(), QList<QUrl>{QUrl("tel:400-820-5200")});
     EXPECT_EQ(kits().stats.eventLabels().count("Onclick 联系客服"), 1);
 }

@@ -105,6 +105,7 @@ TEST_F(FollowUpTest, CallGoesToTheDialler)
     screen->callButton()->click();
     processEvents(2);
     clock.flush();
+    ASSERT_TRUE(confirmCallTo("400-820-5200"));
     EXPECT_EQ(urls.calls(), QList<QUrl>{QUrl("tel:400-820-5200")});
     EXPECT_TRUE(presented());
 }

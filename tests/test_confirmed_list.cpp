@@ -211,9 +211,12 @@ TEST_F(ConfirmedListTest, EmptyPagesAndPaging)
 
 TEST_F(ConfirmedListTest, ThousandsOfRowsKeepFewCells)
 {
-    primary.on("GET", v5(kList), Reply::json(page(10000)));
+    // Short records keep the transfer small; the table is what is measured here.
+    QJsonArray rows;
+    for (int i = 0; i < 10000; ++i) rows.append(QJsonObject{{"DatingStatus", 2}, {"DatingNo", QString::number(i)}});
+    primary.on("GET", v5(kList), Reply::json(jsonText(rows)));
     open();
-    waitRows(10000);
+    ASSERT_TRUE(waitFor([&] { drain(1); return screen->data().size() == 10000; }, 60000));
     TableView* table = screen->tableview();
     EXPECT_LT(table->liveCellCount(), 30);
     table->scrollToRow({0, 9999}, TableView::ScrollPosition::Bottom);
@@ -417,6 +420,7 @@ TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
         if (w->objectName() == "arrangingPrompt" && w->isVisible()) qobject_cast<Alert*>(w)->buttons()[0]->click();
     processEvents(2);
     clock.flush();
+    ASSERT_TRUE(confirmCallTo("400-820-5200"));
     EXPECT_EQ(urls.calls(), QList<QUrl>{QUrl("tel:400-820-5200")});
     EXPECT_EQ(nav->viewControllers().size(), 1);
 }

@@ -3,6 +3,7 @@
 // the sample replies of the service double.
 #include "tests/support/ConfirmedFixture.h"
 
+#include "features/browse/ImageBrowserController.h"
 #include "features/dating/MapViewController.h"
 #include "features/dating/RestDetailCell.h"
 #include "features/dating/RestDetailController.h"
@@ -209,7 +210,15 @@ TEST_F(RestaurantsTest, TheStripsOpenTheViewerOnTheListOnViewAndKeepTheirTabOnRe
     EXPECT_EQ(r.mode, 3);
     EXPECT_EQ(r.index, 2);
     ASSERT_EQ(r.list.size(), 2);
-    EXPECT_EQ(r.list.at(1).value<PicsModel>().PicPath, "/p/m2_100×100.png");
+    EXPECT_EQ(r.list.at(1).toMap().value("PicPath").toString(), "/p/m2_100×100.png");
+    // The viewer opens on the menu at that position, asking for the larger picture.
+    auto* viewer = qobject_cast<ImageBrowserController*>(nav->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->index1, 3);
+    EXPECT_EQ(viewer->index, 2);
+    EXPECT_TRUE(viewer->checkImage(1).toString().endsWith("m2_414×310.png")) << viewer->checkImage(1).toString().toStdString();
+    nav->popViewControllerAnimated(false);
+    processEvents(2);
 
     // A resize keeps the chosen tab and one thumbnail per entry.
     strips->resize(strips->width() - 20, strips->height());

@@ -2,9 +2,9 @@
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/PhoneCallConfirm.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/Window.h"
 
 #include <QEvent>
@@ -79,7 +79,7 @@ QUrl plainImageUrl(const QString& path) { return QUrl(AppState::shared()->imgdom
 void placeCall(const QString& number, QWidget* from)
 {
     Q_UNUSED(from);
-    ExternalUrlKit::shared().callPhone(number);
+    PhoneCallConfirm::confirmCall(number);
 }
 
 std::optional<QVariantMap> replyObject(const QVariant& reply)

@@ -1,9 +1,12 @@
 #include "features/dating/RestScrollCell.h"
 
+#include "features/browse/ImageBrowserController.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 
 #include <QLabel>
@@ -35,8 +38,15 @@ void setBarColor(QLabel* bar, const QColor& c)
 
 QString stripEntryPath(const QVariant& entry)
 {
-    if (entry.metaType() == QMetaType::fromType<PicsModel>()) return entry.value<PicsModel>().PicPath;
+    if (isDictionary(entry)) return entry.toMap().value(QStringLiteral("PicPath")).toString();
     return entry.toString();
+}
+
+QVariantMap pictureRecord(const PicsModel& m)
+{
+    return {{QStringLiteral("PicPath"), m.PicPath}, {QStringLiteral("PicType"), m.PicType},
+            {QStringLiteral("MerchantID"), m.MerchantID}, {QStringLiteral("Actived"), m.Actived},
+            {QStringLiteral("PicSize"), m.PicSize}, {QStringLiteral("ID"), m.ID}, {QStringLiteral("Sort"), m.Sort}};
 }
 
 RestScrollCell::RestScrollCell(QWidget* parent) : QWidget(parent)
@@ -101,8 +111,8 @@ void RestScrollCell::setRestaurantPictures(const QList<PicsModel>& rooms, const 
     isDeterDail = false;
     imagedata.clear();
     menumdata.clear();
-    for (const PicsModel& m : rooms) imagedata << QVariant::fromValue(m);
-    for (const PicsModel& m : menu) menumdata << QVariant::fromValue(m);
+    for (const PicsModel& m : rooms) imagedata << pictureRecord(m);
+    for (const PicsModel& m : menu) menumdata << pictureRecord(m);
     fill();
 }
 
@@ -195,6 +205,13 @@ void RestScrollCell::onClick(RWImageView* thumbnail)
     m_lastRequest.list = picturesTabActive() ? imagedata : menumdata;
     m_lastRequest.index = tagOf(thumbnail);
     emit viewerRequested(m_lastRequest.mode, m_lastRequest.list, m_lastRequest.index);
+    NavigationController* nav = fuself ? fuself->navigationController() : nullptr;
+    if (!nav || m_lastRequest.list.isEmpty()) return;
+    auto* viewer = new ImageBrowserController();
+    viewer->index1 = m_lastRequest.mode;
+    viewer->mutarray = m_lastRequest.list;
+    viewer->index = m_lastRequest.index;
+    nav->pushViewController(viewer, false);
 }
 
 } // namespace rwa

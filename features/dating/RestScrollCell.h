@@ -3,7 +3,7 @@
 // tab buttons, on the restaurant screen and in a confirmed date's detail. Each
 // thumbnail (100 x 100, 5 points apart, tag = position + 1) opens the photo viewer on
 // its strip at that position: mode 3 with PicsModel records on the restaurant screen,
-// mode 5 with path texts in the date detail.
+// mode 5 with path texts in the date detail. The viewer is pushed on fuself's stack.
 //
 // The strips and the first tab are filled once, when the owner hands over the data;
 // a later layout or resize keeps the chosen tab and one thumbnail per entry.
@@ -45,7 +45,7 @@ public:
     // Date detail (isDeterDail): picture and menu paths.
     void setDatePictures(const QStringList& pictures, const QStringList& menu);
 
-    QVariantList imagedata;   // PicsModel records or path texts
+    QVariantList imagedata;   // picture records (the PicsModel keys) or path texts
     QVariantList menumdata;
     QPointer<ViewController> fuself;
     bool isDeterDail = false;
@@ -91,7 +91,7 @@ private:
     bool m_filled = false;
 };
 
-// The path of a strip entry: a PicsModel's PicPath or the text itself.
+// The path of a strip entry: a record's "PicPath" or the text itself.
 QString stripEntryPath(const QVariant& entry);
 
 } // namespace rwa

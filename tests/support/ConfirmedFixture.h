@@ -126,6 +126,22 @@ protected:
         return out;
     }
 
+    // The call confirmation on view: checks it names `number` and taps "呼叫".
+    bool confirmCallTo(const QString& number)
+    {
+        clock.flush();
+        processEvents(2);
+        Alert* ask = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("phoneCallConfirm") && w->isVisible()) ask = qobject_cast<Alert*>(w);
+        if (!ask || !ask->messageText() || !ask->messageText()->contains(number) || ask->buttons().size() < 2) return false;
+        if (!urls.calls().isEmpty()) return false; // nothing went out before the member confirmed
+        ask->buttons().at(1)->click();
+        clock.flush();
+        processEvents(2);
+        return true;
+    }
+
     ExternalUrlKitDriver urls;
     TabBarControllerBase* tabs = nullptr;
 };
