@@ -302,8 +302,8 @@ TEST_F(ConfirmedListTest, ALateReplyOfAListLeftBySwitchingIsDropped)
     switchTo(1);
     waitRows(2);
     primary.releaseHung();
-    ASSERT_TRUE(waitFor([&] { return primary.requestsTo(v5(kList)).size() == 2; }));
-    processEvents(10);
+    // The slow reply comes back for a list no longer on view.
+    ASSERT_TRUE(waitFor([&] { drain(1); return screen->droppedReplies() == 1; }));
     drain();
     ASSERT_EQ(screen->data().size(), 2);
     EXPECT_EQ(screen->data().at(0).DatingNo(), "7100");

@@ -354,7 +354,10 @@ void DatingConfirmController::loadData()
 void DatingConfirmController::handleReply(const QVariant& reply, qint64 getType, qint64 page, quint64 generation)
 {
     // Only a reply of the list on view counts; one of a list left by a switch is dropped.
-    if (generation != m_listGeneration || getType != getTypeForSegment(m_segment->selectedSegmentIndex())) return;
+    if (generation != m_listGeneration || getType != getTypeForSegment(m_segment->selectedSegmentIndex())) {
+        ++m_droppedReplies;
+        return;
+    }
     if (!reply.isValid() || reply.isNull()) return;
     // A list whose elements are not all date records is of the wrong shape too.
     std::optional<QVariantList> list = confirmed::replyList(reply);

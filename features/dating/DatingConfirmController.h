@@ -55,6 +55,8 @@ public:
     qint64 pageIndex() const { return m_pageIndex; }
     qint64 GetType() const { return m_getType; }
     double imageHeight() const { return m_imageHeight; }
+    // Replies that came back for a list no longer on view, and were dropped.
+    int droppedReplies() const { return m_droppedReplies; }
 
     // The "GetType" of a segment: 0 -> 2, 1 -> 1, 2 -> 3.
     static qint64 getTypeForSegment(int segment);
@@ -118,6 +120,7 @@ private:
     bool m_choosebool = false;
     double m_imageHeight = 0;
     quint64 m_listGeneration = 0; // grows with every switch of list
+    int m_droppedReplies = 0;
 };
 
 } // namespace rwa
