@@ -23,32 +23,16 @@
 #include "servicedouble/SampleConfirmed.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace rwa {
 
 namespace {
 
-// A touch at a point of a view, as the window delivers it.
-void tapAt(QWidget* view, QPoint point)
+void chooseSegment(DatingConfirmController* list, int index)
 {
-    QWidget* top = view->window();
-    const QPoint at = view->mapTo(top, point);
-    QWidget* target = top->childAt(at);
-    if (!target) target = top;
-    const QPointF local = target->mapFrom(top, at);
-    const QPointF global = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-void chooseSegment(SegmentedControl* segment, int index)
-{
-    const int w = segment->width() / std::max(1, segment->numberOfSegments());
-    tapAt(segment, QPoint(w * index + w / 2, segment->height() / 2));
+    list->segment()->setSelectedSegmentIndex(index);
+    list->changeTitleNav(index);
 }
 
 template <class T>
@@ -83,7 +67,7 @@ bool walkConfirmed(DemoRoad& road)
     DemoRoad::settle(400);
 
     // The arranged dates, and one of them in detail.
-    chooseSegment(list->segment(), 1);
+    chooseSegment(list, 1);
     if (!DemoRoad::waitUntil([&] { return !list->data().isEmpty() && list->GetType() == 1; }, 8000))
         return road.fail(QStringLiteral("the arranged dates did not load"));
     road.shoot(QStringLiteral("arranged"));
@@ -129,7 +113,7 @@ bool walkConfirmed(DemoRoad& road)
     detail->goBackAction();
     DemoRoad::settle(400);
 
-    chooseSegment(list->segment(), 2);
+    chooseSegment(list, 2);
     DemoRoad::waitUntil([&] { return !list->data().isEmpty() && list->GetType() == 3; }, 8000);
     road.shoot(QStringLiteral("met"));
 

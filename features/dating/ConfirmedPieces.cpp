@@ -2,12 +2,14 @@
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PhoneCallConfirm.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include <cmath>
@@ -61,6 +63,18 @@ void fillParent(QWidget* child, int top)
 {
     if (!child || !child->parentWidget()) return;
     new ParentFiller(child, top);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QColor& color, bool bold)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(objectName));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(systemFontOfSize(size, bold));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
 }
 
 double screenWidth() { return Application::mainScreenSize().width(); }

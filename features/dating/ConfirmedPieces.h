@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QColor;
+class QLabel;
 class QWidget;
 
 namespace rwa {
@@ -31,6 +33,9 @@ private:
 };
 
 namespace confirmed {
+
+// A plain-text label of the system font at `size` in `color`.
+QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QColor& color, bool bold = false);
 
 // Keeps `child` as large as its parent below `top` (now and after every resize of the
 // parent). Pushed screens lay out under the 64-point navigation bar: they pass kBarBottom.

@@ -12,22 +12,6 @@
 
 namespace rwa {
 
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, double size, const QColor& color, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(systemFontOfSize(size, bold));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-} // namespace
-
 DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
 {
     setSelectionStyle(SelectionStyle::None);
@@ -43,12 +27,12 @@ DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableVie
     m_image->setContentMode(RWImageView::ScaleAspectFill);
     m_image->setClipsToBounds(true);
     m_image->setUserInteractionEnabled(false);
-    m_name = makeLabel(m_bgview, "name", 16, QColor(51, 51, 51), true);
-    m_idtitle = makeLabel(m_bgview, "idtitle", 12, QColor(130, 130, 130));
+    m_name = confirmed::makeLabel(m_bgview, "name", 16, QColor(51, 51, 51), true);
+    m_idtitle = confirmed::makeLabel(m_bgview, "idtitle", 12, QColor(130, 130, 130));
     m_idtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_dress = makeLabel(m_bgview, "dress", 13, QColor(102, 102, 102));
-    m_time = makeLabel(m_bgview, "time", 13, QColor(102, 102, 102));
-    m_oktime = makeLabel(m_bgview, "oktime", 12, QColor(130, 130, 130));
+    m_dress = confirmed::makeLabel(m_bgview, "dress", 13, QColor(102, 102, 102));
+    m_time = confirmed::makeLabel(m_bgview, "time", 13, QColor(102, 102, 102));
+    m_oktime = confirmed::makeLabel(m_bgview, "oktime", 12, QColor(130, 130, 130));
     m_oktime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_iphonebutton = new QPushButton(m_bgview);
     m_iphonebutton->setObjectName(QStringLiteral("iphonebutton"));

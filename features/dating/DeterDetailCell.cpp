@@ -20,18 +20,6 @@ namespace rwa {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, double size, const QColor& color, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(systemFontOfSize(size, bold));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
 QLabel* makeGlyph(QWidget* parent, const char* name, char16_t glyph)
 {
     auto* l = new QLabel(glyphText(glyph), parent);
@@ -58,36 +46,36 @@ DeterDetailCell::DeterDetailCell(QWidget* parent) : QWidget(parent)
     m_chantHeardImage = new RWImageView(this);
     m_chantHeardImage->setObjectName(QStringLiteral("chantHeardImage"));
     m_chantHeardImage->setContentMode(RWImageView::ScaleAspectFill);
-    m_severName = makeLabel(this, "severName", 16, dark, true);
-    m_idtitle = makeLabel(this, "idtitle", 12, grey);
-    m_oktime = makeLabel(this, "oktime", 12, grey);
+    m_severName = confirmed::makeLabel(this, "severName", 16, dark, true);
+    m_idtitle = confirmed::makeLabel(this, "idtitle", 12, grey);
+    m_oktime = confirmed::makeLabel(this, "oktime", 12, grey);
     m_oktime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_scrollview = new PagedScrollView(this);
     m_scrollview->setObjectName(QStringLiteral("scrollview"));
     m_scrollview->setPagingEnabled(true);
     connect(m_scrollview, &PagedScrollView::scrolled, this, [this] { scrollViewDidScroll(); });
-    m_frist = makeLabel(this, "frist", 14, Qt::white, true);
+    m_frist = confirmed::makeLabel(this, "frist", 14, Qt::white, true);
     m_frist->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_line = makeLabel(this, "line", 14, Qt::white);
+    m_line = confirmed::makeLabel(this, "line", 14, Qt::white);
     m_line->setText(QStringLiteral("/"));
     m_line->setAlignment(Qt::AlignCenter);
-    m_coutntitle = makeLabel(this, "coutntitle", 14, Qt::white);
+    m_coutntitle = confirmed::makeLabel(this, "coutntitle", 14, Qt::white);
 
     m_headReView = new QWidget(this);
     m_headReView->setObjectName(QStringLiteral("headReView"));
     m_imageview = new RWImageView(m_headReView);
     m_imageview->setObjectName(QStringLiteral("imageview"));
     m_imageview->setContentMode(RWImageView::ScaleAspectFill);
-    m_name = makeLabel(this, "name", 15, dark, true);
+    m_name = confirmed::makeLabel(this, "name", 15, dark, true);
     m_titleIcon = makeGlyph(this, "titleIcon", 0xE6D5);
-    m_timetitle = makeLabel(this, "timetitle", 13, grey);
+    m_timetitle = confirmed::makeLabel(this, "timetitle", 13, grey);
     m_timetitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_dresscum = new QWidget(this);
     m_dresscum->setObjectName(QStringLiteral("dresscum"));
     m_dresscum->setCursor(Qt::PointingHandCursor);
     m_dressIcon = makeGlyph(m_dresscum, "dressIcon", 0xE6FD);
-    m_dress = makeLabel(m_dresscum, "dress", 13, grey);
+    m_dress = confirmed::makeLabel(m_dresscum, "dress", 13, grey);
     m_dress->setWordWrap(true);
     m_dress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_dressIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
