@@ -34,7 +34,10 @@
 #include "features/dating/DatingController.h"
 #include "features/dating/DatingTableController.h"
 #include "features/dating/DeterDetailViewController.h"
+#include "features/dating/MapViewController.h"
 #include "features/dating/MemberViewController.h"
+#include "features/dating/RestDetailController.h"
+#include "features/dating/RestaurantViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/profile/ActivityParViewController.h"
@@ -70,6 +73,9 @@ void registerAppScreens()
     registerScreenClass<DatingArrangeController>(QStringLiteral("DatingArrangeController"));
     registerScreenClass<DatingConfirmController>(QStringLiteral("DatingConfirmController"));
     registerScreenClass<DatingTableController>(QStringLiteral("DatingTableController"));
+    registerScreenClass<MapViewController>(QStringLiteral("MapViewController"));
+    registerScreenClass<RestaurantViewController>(QStringLiteral("RestaurantViewController"));
+    registerScreenClass<RestDetailController>(QStringLiteral("RestDetailController"));
     registerScreenClass<MessageViewController>(QStringLiteral("MessageViewController"));
     registerScreenClass<MineViewController>(QStringLiteral("MineViewController"));
     registerScreenClass<DeterDetailViewController>(QStringLiteral("DeterDetailViewController"));

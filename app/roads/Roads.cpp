@@ -9,6 +9,7 @@ void registerProposalsRoads();
 void registerAccountRoads();
 void registerRegistrationRoads();
 void registerArrangementRoads();
+void registerConfirmedRoads();
 
 namespace {
 
@@ -26,6 +27,7 @@ void registerAll()
     registerArrangementRoads();
     registerAccountRoads();
     registerRegistrationRoads();
+    registerConfirmedRoads();
 }
 
 } // namespace

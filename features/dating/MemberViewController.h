@@ -1,15 +1,27 @@
 #pragma once
-// The follow-up after a date: opened with plain construction, given the date's
-// number and presented as the root of its own navigation stack.
+// The follow-up after a date ("会员跟进"): presented for a push of type 11 (or the
+// "safetyHome" notification) inside its own navigation stack. It greets the member,
+// shows the adviser's photo and offers a chat with the adviser, a call to the service
+// and the report "我已经安全到家". "关闭" stands from the start, so a failed load never
+// traps the member; only an accepted report thanks and closes the screen.
+#include "foundation/ui/RWImageView.h"
 #include "platform/views/ViewController.h"
 
+#include <QPointer>
 #include <QString>
 
+#include <QLabel>
+#include <QPushButton>
+
 namespace rwa {
+
 
 class MemberViewController : public ViewController {
     Q_OBJECT
 public:
+    static constexpr qint64 kCloseAfterReportMs = 2000;
+    static constexpr double kToastDivisor = 1.21;
+
     explicit MemberViewController(QObject* parent = nullptr);
     ~MemberViewController() override;
 
@@ -17,8 +29,38 @@ public:
     QString DatingNo() const { return m_datingNo; }
     void setDatingNo(const QString& datingNo) { m_datingNo = datingNo; }
 
+    QString DatingAdviserID, displayName, DatingAdviserImg, csTelephone;
+    bool isDelegate = false;
+
+    QPushButton* closeItem() const { return m_close; }
+    QPushButton* chatButton() const { return m_chat; }
+    QPushButton* callButton() const { return m_call; }
+    QPushButton* homeButton() const { return m_home; }
+    RWImageView* adviserPhoto() const { return m_photo; }
+    QLabel* greetingLabel() const { return m_greeting; }
+
+public slots:
+    void MemberChat();
+    void MemberChall();
+    void MemberHome();
+    void onClick();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
 private:
+    void handleLoad(const QVariantMap& reply);
+    void buildLayout();
+    void closeSelf();
+
     QString m_datingNo;
+    QPointer<QPushButton> m_close, m_chat, m_call, m_home;
+    QPointer<RWImageView> m_photo;
+    QPointer<QLabel> m_greeting;
+    bool m_closing = false;
 };
 
 } // namespace rwa

@@ -23,6 +23,7 @@ public:
 
     qint64 number = 0;        // the counterpart's member id
     qint64 MemberNumber = 0;  // the counterpart's member type (4 adds a tool-bar button)
+    qint64 MCIDNumber = 0;    // the conversation row's id (kept, not sent)
 
     // The texts received while the chat is open, oldest first.
     QStringList receivedMessages() const { return m_received; }

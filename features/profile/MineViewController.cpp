@@ -83,6 +83,15 @@ void MineViewController::viewDidLoad()
         const int tag = it.tag;
         connect(b, &QPushButton::clicked, this, [this, tag] { headerItemTapped(tag); });
     }
+    // The partner restaurants, opened by class name.
+    auto* restaurants = new QPushButton(QStringLiteral("餐厅展示"), root);
+    restaurants->setObjectName(QStringLiteral("restaurantsEntry"));
+    restaurants->setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; color: rgb(80,80,80); }"));
+    setFrame(restaurants, QRectF(0, 334, W, 44));
+    connect(restaurants, &QPushButton::clicked, this, [this] {
+        if (ViewController* screen = ScreenRegistry::create(QStringLiteral("RestaurantViewController")))
+            if (NavigationController* nav = navigationController()) nav->pushViewController(screen, false);
+    });
     LoadDateShare();
 }
 

@@ -5,6 +5,7 @@
 #include "servicedouble/SampleProposals.h"
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
+#include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -17,6 +18,8 @@ void installSampleAreas(SampleWorld& world)
     installProposalsSamples(world);
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
+    installAccountSamples(world);
+    installConfirmedSamples(world);
 }
 
 } // namespace rwa::dbl

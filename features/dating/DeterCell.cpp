@@ -1,0 +1,91 @@
+#include "features/dating/DeterCell.h"
+
+#include "features/dating/ConfirmedPieces.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/RWImageView.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/ValueReading.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace rwa {
+
+DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyle::None);
+    QWidget* c = contentView();
+    m_bgview = new QWidget(c);
+    m_bgview->setObjectName(QStringLiteral("bgview"));
+    m_bgview->setAutoFillBackground(true);
+    QPalette p = m_bgview->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    m_bgview->setPalette(p);
+    m_image = new RWImageView(m_bgview);
+    m_image->setObjectName(QStringLiteral("imageview"));
+    m_image->setContentMode(RWImageView::ScaleAspectFill);
+    m_image->setClipsToBounds(true);
+    m_image->setUserInteractionEnabled(false);
+    m_name = confirmed::makeLabel(m_bgview, "name", 16, QColor(51, 51, 51), true);
+    m_idtitle = confirmed::makeLabel(m_bgview, "idtitle", 12, QColor(130, 130, 130));
+    m_idtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_dress = confirmed::makeLabel(m_bgview, "dress", 13, QColor(102, 102, 102));
+    m_time = confirmed::makeLabel(m_bgview, "time", 13, QColor(102, 102, 102));
+    m_oktime = confirmed::makeLabel(m_bgview, "oktime", 12, QColor(130, 130, 130));
+    m_oktime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_iphonebutton = new QPushButton(m_bgview);
+    m_iphonebutton->setObjectName(QStringLiteral("iphonebutton"));
+    m_iphonebutton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_iphonebutton->setFont(systemFontOfSize(13));
+    m_iphonebutton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 4px; color: white; background: %1; }")
+                                      .arg(brandPink().name()));
+}
+
+void DeterCell::refreshUI(const rwa::DeterModel& model)
+{
+    const QString me = confirmed::memberIdText();
+    const QString other = model.ToIDNo() == me ? model.FromDisplayName() : model.ToDisplayName();
+    m_name->setText(QStringLiteral("%1的约会").arg(other));
+    m_dress->setText(QStringLiteral("餐厅：%1").arg(model.MerchantName()));
+    m_time->setText(QStringLiteral("时间：%1").arg(model.ConfirmDate()));
+    if (model.DatingStatus() == 1) {
+        m_iphonebutton->setText(QStringLiteral("处理中"));
+        m_dress->setText(QStringLiteral("餐厅：处理中..."));
+        m_time->setText(QStringLiteral("时间：处理中..."));
+    } else if (model.DatingStatus() == 2) {
+        m_iphonebutton->setText(QStringLiteral("已安排"));
+    } else {
+        m_iphonebutton->setText(QStringLiteral("已见面"));
+    }
+    m_idtitle->setText(QStringLiteral("约会ID:%1").arg(model.RWDatingNo()));
+    m_oktime->setText(QStringLiteral("达成时间:%1").arg(model.Modi_Date()));
+    const QString picture = readInteger(model.DatingType()) == 1 ? model.ToChop_path_414X310() : model.FromChop_path_414X310();
+    m_image->setImageWithURL(confirmed::plainImageUrl(picture));
+}
+
+void DeterCell::prepareForReuse()
+{
+    m_image->setImage(QPixmap());
+    for (QLabel* l : {m_name, m_dress, m_time, m_idtitle, m_oktime}) l->clear();
+    m_iphonebutton->setText(QString());
+}
+
+void DeterCell::resizeEvent(QResizeEvent* e)
+{
+    TableViewCell::resizeEvent(e);
+    const int w = width();
+    const int h = height();
+    const int imageHeight = int(h - kTextHeight);
+    m_bgview->setGeometry(5, 0, w - 10, h - 6);
+    const int bw = m_bgview->width();
+    m_image->setGeometry(0, 0, bw, imageHeight);
+    m_iphonebutton->setGeometry(bw - 70, 10, 60, 26);
+    m_name->setGeometry(10, imageHeight + 6, bw / 2, 20);
+    m_idtitle->setGeometry(bw / 2, imageHeight + 6, bw / 2 - 10, 20);
+    m_dress->setGeometry(10, imageHeight + 27, bw - 20, 18);
+    m_time->setGeometry(10, imageHeight + 47, bw / 2 + 20, 18);
+    m_oktime->setGeometry(bw / 2, imageHeight + 47, bw / 2 - 10, 18);
+}
+
+} // namespace rwa
