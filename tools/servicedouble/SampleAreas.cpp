@@ -18,7 +18,6 @@ void installSampleAreas(SampleWorld& world)
     installProposalsSamples(world);
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
-    installAccountSamples(world);
     installConfirmedSamples(world);
 }
 
