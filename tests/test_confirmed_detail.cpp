@@ -384,7 +384,9 @@ TEST_F(ConfirmedDetailTest, ThePartnersPhotoOpensTheProfile)
     processEvents(2);
     auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->ToMemberID, "20001");
+    EXPECT_EQ(profile->ToMemberID, 20001);
+    EXPECT_TRUE(profile->isChang);
+    EXPECT_FALSE(profile->isOther); // the date detail leaves it unset
     EXPECT_EQ(profile->title(), "小雨");
     EXPECT_EQ(kits().stats.eventLabels().count("Onclick 小雨的头像"), 1);
 }

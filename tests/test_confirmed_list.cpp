@@ -406,8 +406,10 @@ TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
         clock.flush();
         auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
         ASSERT_NE(profile, nullptr);
-        EXPECT_EQ(profile->ToMemberID, p.memberId);
+        EXPECT_EQ(profile->ToMemberID, QString::fromUtf8(p.memberId).toLongLong());
         EXPECT_TRUE(profile->isOther);
+        EXPECT_TRUE(profile->isChang);
+        EXPECT_EQ(profile->Page, "Consider");
         EXPECT_EQ(profile->title(), p.title);
         nav->popViewControllerAnimated(false);
         processEvents(2);

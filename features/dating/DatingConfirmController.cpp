@@ -607,7 +607,9 @@ void DatingConfirmController::openProfile(const rwa::DeterModel& model)
     const bool fromOther = readInteger(model.DatingType()) == 2;
     auto* profile = new LookFilesViewController();
     profile->isOther = true;
-    profile->ToMemberID = QString::number(readInteger(fromOther ? model.FromIDNo() : model.ToIDNo()));
+    profile->isChang = true;
+    profile->Page = QStringLiteral("Consider");
+    profile->ToMemberID = readInteger(fromOther ? model.FromIDNo() : model.ToIDNo());
     profile->setTitle(fromOther ? model.FromDisplayName() : model.ToDisplayName());
     if (NavigationController* nav = navigationController()) nav->pushViewController(profile, false);
     else delete profile;

@@ -195,9 +195,9 @@ void DeterDetailViewController::cutView1()
 void DeterDetailViewController::goLook()
 {
     auto* profile = new LookFilesViewController();
-    profile->isOther = true;
+    profile->isChang = true; // the date detail is the one opener that leaves isOther unset
     profile->setTitle(m_detail.displayName);
-    profile->ToMemberID = QString::number(readInteger(m_detail.MemberID));
+    profile->ToMemberID = readInteger(m_detail.MemberID);
     NavigationController* nav = navigationController();
     if (!nav) {
         delete profile;
