@@ -390,11 +390,13 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
         {15, {}, TabMessages, {}},
         {17, {}, TabMessages, {}},
         {19, {}, TabMine, {}},
-        {0, {}, TabArrangement, {}},
+        {0, {}, TabMine, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const int start = c.tapTab == TabProposals ? TabMine : TabArrangement;
+        // The date tabs forget the routed type when they go off screen: start elsewhere.
+        // A type that selects no tab (0) stays where it starts.
+        const int start = c.type == 0 ? c.tapTab : c.tapTab == TabMine ? TabMessages : TabMine;
         TabBarController* tab = newTabBar(start);
         const size_t before = badgeRequests();
         state().pushNumber = 88;

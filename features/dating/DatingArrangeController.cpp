@@ -90,6 +90,8 @@ DatingArrangeController::DatingArrangeController(QObject* parent) : ViewControll
 
 DatingArrangeController::~DatingArrangeController()
 {
+    // The alert that carries the network banner goes with the screen, shown or not.
+    delete m_alert.data();
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
