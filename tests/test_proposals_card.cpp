@@ -355,6 +355,21 @@ TEST_F(PagerCardTest, PagesAreRecycledAndAtMostTwoExist)
     EXPECT_EQ(tags(), QList<int>({101, 102}));
 }
 
+TEST_F(PagerCardTest, ACardsFirstPlaceholderNeverBecomesAPageWithoutATap)
+{
+    // The card lays a placeholder into the pager's content before the first member arrives.
+    auto* early = new RWImageView(QRect(0, 0, 375, 375), scroll->contentView());
+    early->setObjectName(QStringLiteral("photoPlaceholder"));
+    pager->imageData = {"/1.png", "/2.png"};
+    pager->setupScrollView();
+    pager->showImages();
+    ASSERT_EQ(tags(), QList<int>({101, 102}));
+    for (RWImageView* v : pager->visibleImageViews()) {
+        EXPECT_NE(v->objectName(), QStringLiteral("photoPlaceholder"));
+        EXPECT_TRUE(v->hasAction()) << "page " << tagOf(v) << " opens the viewer";
+    }
+}
+
 TEST_F(PagerCardTest, NoPhotosShowThePlaceholder)
 {
     for (const QStringList& paths : {QStringList{}, QStringList{""}, QStringList{"", "/b.png"}}) {

@@ -107,10 +107,6 @@ void AimLookViewController::viewDidLoad()
     m_card->pager()->photoMemberID = [this] { return member.ToIDNo(); };
     m_card->pager()->toMemberID = [this] { return member.MemberID(); };
     m_card->relayout();
-    // The card's first placeholder would be taken up by the pager as a page without a
-    // tap; the pager makes its own pages and placeholder with every fill.
-    if (m_card->scrollView)
-        if (auto* first = m_card->scrollView->contentView()->findChild<RWImageView*>(QStringLiteral("photoPlaceholder"))) delete first;
     initData();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
                                                     [this](const Notification&) { isConnectionAvailableZero(); });

@@ -53,7 +53,9 @@ void PhotoPager::setupScrollView()
     QWidget* content = scrollView->contentView();
     // Every image view leaves the scroll view; page views wait for reuse.
     for (RWImageView* v : content->findChildren<RWImageView*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (v == m_placeholder) {
+        // A placeholder (the pager's own, or one its host laid before the first fill) is
+        // no page: it takes no tap and goes.
+        if (v == m_placeholder || v->objectName() == QLatin1String("photoPlaceholder")) {
             delete v;
             continue;
         }
