@@ -1,5 +1,6 @@
 #include "features/browse/LookFilesViewController.h"
 
+#include "features/browse/MemberReportDialog.h"
 #include "features/account/VerificationGates.h"
 #include "features/browse/MemberCard.h"
 #include "features/dating/ArrangementActions.h"
@@ -296,16 +297,8 @@ void LookFilesViewController::changeRequirement()
 void LookFilesViewController::showReport()
 {
     if (!m_member) return;
-    logEvent(QStringLiteral("Onclick 举报会员"));
-    auto* dialog = new Alert(QStringLiteral("举报会员"), std::nullopt, nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
-    dialog->setObjectName(QStringLiteral("reportAlert"));
-    dialog->setContentAlignment(1);
-    dialog->setAlertStyle(Alert::StylePlainText);
     QPointer<LookFilesViewController> self(this);
-    dialog->setClickBlock([self](Alert* a, qint64 i) {
-        if (self && i == 1 && a->textField()) self->loadReport(a->textField()->toPlainText());
-    });
-    dialog->show();
+    showMemberReportDialog(this, [self](const QString& text) { self->loadReport(text); });
 }
 
 void LookFilesViewController::loadReport(const QString& text)

@@ -1,5 +1,6 @@
 #include "features/dating/DatingController.h"
 
+#include "features/browse/MemberReportDialog.h"
 #include "features/account/RWAlretView.h"
 #include "features/account/VerificationGates.h"
 #include "features/browse/BasicInfoView.h"
@@ -550,16 +551,8 @@ void DatingController::changeRequirement()
 
 void DatingController::showReport()
 {
-    logEvent(QStringLiteral("Onclick 举报会员"));
-    auto* dialog = new Alert(QStringLiteral("举报会员"), std::nullopt, nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
-    dialog->setObjectName(QStringLiteral("reportAlert"));
-    dialog->setContentAlignment(1);
-    dialog->setAlertStyle(Alert::StylePlainText);
     QPointer<DatingController> self(this);
-    dialog->setClickBlock([self](Alert* a, qint64 index) {
-        if (self && index == 1 && a->textField()) self->loadReport(a->textField()->toPlainText());
-    });
-    dialog->show();
+    showMemberReportDialog(this, [self](const QString& text) { self->loadReport(text); });
 }
 
 void DatingController::loadReport(const QString& text)
