@@ -10,9 +10,6 @@
 #include <QPushButton>
 #include <memory>
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/ZHScanView.h"
 #include "platform/kits/Camera.h"
@@ -20,25 +17,14 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
+#include "tests/support/QrPictures.h"
 #include "tests/support/TestEnv.h"
 
 using rwa::ZHScanView;
 
 namespace {
 
-QImage qrImage(const QString& text, int side)
-{
-    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-    writer.setMargin(2);
-    writer.setEncoding(ZXing::CharacterSet::UTF8);
-    const ZXing::BitMatrix matrix = writer.encode(text.toStdString(), side, side);
-    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < matrix.height(); ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < matrix.width(); ++x) row[x] = matrix.get(x, y) ? 0 : 255;
-    }
-    return image;
-}
+using rwa::test::qrCodeImage;
 
 struct Placed { QString text; QRect where; };
 
@@ -54,7 +40,7 @@ QImage picture(const QSize& size, const QList<Placed>& codes, bool noise = false
             p.fillRect(x, y, 6 + i % 9, 4 + i % 7, (i % 3) ? Qt::black : Qt::darkGray);
         }
     }
-    for (const Placed& c : codes) p.drawImage(c.where, qrImage(c.text, c.where.width()));
+    for (const Placed& c : codes) p.drawImage(c.where, qrCodeImage(c.text, c.where.width()));
     return frame;
 }
 
