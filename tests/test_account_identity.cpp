@@ -51,12 +51,13 @@ protected:
             if (a->isVisible()) return a;
         return nullptr;
     }
-    void pick(const std::function<void()>& open, const QImage& image)
+    // Picks through the sheet: "选取现有的" (the library) or "拍照" (the camera).
+    void pick(const std::function<void()>& open, const QImage& image, const QString& button = QStringLiteral("选取现有的"))
     {
         picker.scriptPick(image);
         open();
         settle();
-        ASSERT_TRUE(tapSheetButton(QStringLiteral("选取现有的")));
+        ASSERT_TRUE(tapSheetButton(button));
         settle();
     }
 };
@@ -107,9 +108,10 @@ TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请选择身份证正面照片！")});
     EXPECT_EQ(count("/Personal/MemberVerify"), 0u);
 
-    pick([s] { s->setImage(); }, picture(Qt::darkBlue, 400, 300));
+    pick([s] { s->setImage(); }, picture(Qt::darkBlue, 400, 300), QStringLiteral("拍照"));
     ASSERT_TRUE(s->hasChosenPhoto());
-    EXPECT_TRUE(album.saved().isEmpty());
+    EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::Camera);
+    EXPECT_TRUE(album.saved().isEmpty()); // not even a camera shot goes to the album
     const size_t loads = count("/Personal/GetValidedMemeber");
     QTest::mouseClick(cell->commint, Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
@@ -341,9 +343,10 @@ TEST_F(IdentityTest, PhotoVerificationUploadsBothAndHandsBackToTheIdentityScreen
     UserDefaults::standard().setObject(QStringLiteral("user"), QVariantMap{{QStringLiteral("IDNo"), QStringLiteral("880123")}});
     AuthentiController* identity = openIdentity();
     auto* s = push(new IdentityViewController());
-    pick([s] { s->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 200));
+    pick([s] { s->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 200), QStringLiteral("拍照"));
+    EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::Camera);
     pick([s] { s->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue, 200, 300));
-    EXPECT_TRUE(album.saved().isEmpty());
+    EXPECT_TRUE(album.saved().isEmpty()); // camera shots included
     s->commit();
     ASSERT_TRUE(waitRequests("/Personal/UploadIdCardPhoto", 1));
     const dbl::Request up = requests("/Personal/UploadIdCardPhoto").at(0);

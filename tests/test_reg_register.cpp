@@ -23,7 +23,11 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSysInfo>
 #include <QTest>
 
@@ -361,6 +365,45 @@ TEST_F(RegistrationTest, Step2ChecksNameWidthSexAndDate)
     EXPECT_EQ(step2->userText()->text(), QString(6, QChar(0x5F20)));
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("不能超过7位字节数哦")));
     EXPECT_TRUE(step2->shouldChangeName(QString())); // deleting
+
+    // Typed keys, pastes (menu or Ctrl+V) and inserts all meet the same limit: an
+    // edit is played as if typed one character at a time.
+    enum How { Key, Paste, CtrlV, Insert };
+    const struct { How how; QString before; int cursor; QString added; QString after; bool refused; } edits[] = {
+        {Key, QStringLiteral("小明"), 2, QStringLiteral("红"), QStringLiteral("小明红"), false},
+        {Key, QString(7, QChar(0x5F20)), 7, QStringLiteral("a"), QString(), true},
+        {Paste, QStringLiteral("小明"), 1, QStringLiteral("红"), QStringLiteral("小红明"), false},
+        {Paste, QString(), 0, QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijkl"), true},
+        {CtrlV, QString(6, QChar(0x5F20)), 6, QStringLiteral("张张"), QString(6, QChar(0x5F20)), true},
+        {CtrlV, QString(), 0, QString(7, QChar(0x5F20)), QString(7, QChar(0x5F20)), false},
+        {Insert, QStringLiteral("abcdefghijkl"), 12, QStringLiteral("张三"), QStringLiteral("abcdefghijkl"), true},
+        {Insert, QString(7, QChar(0x5F20)), 7, QStringLiteral("x"), QString(), true}};
+    QLineEdit* name = step2->userText();
+    for (const auto& e : edits) {
+        SCOPED_TRACE(int(e.how));
+        SCOPED_TRACE(e.added.toStdString());
+        clock.advance(5000); // earlier toasts go
+        name->setText(QString());
+        ASSERT_TRUE(step2->shouldChangeName(QStringLiteral("-"))); // the last accepted name is empty
+        name->setText(e.before);
+        name->setCursorPosition(e.cursor);
+        if (e.how == Key) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, e.added);
+            QCoreApplication::sendEvent(name, &press);
+        } else if (e.how == Insert) {
+            name->insert(e.added);
+        } else {
+            QGuiApplication::clipboard()->setText(e.added);
+            if (e.how == Paste) {
+                name->paste();
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                QCoreApplication::sendEvent(name, &press);
+            }
+        }
+        EXPECT_EQ(name->text(), e.after);
+        EXPECT_EQ(toastTexts(window.get()).contains(QStringLiteral("不能超过7位字节数哦")), e.refused);
+    }
 
     // Day snapping: (year row text, month, day) -> day.
     const struct { const char* year; int month; int day; int expected; } snaps[] = {

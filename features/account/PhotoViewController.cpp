@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace rwa {
 
@@ -57,6 +58,8 @@ void PhotoViewController::viewDidLoad()
     m_userText = reg::field(m_bgview, QStringLiteral("userText"), 100, QStringLiteral("请输入用户名"), QRectF(20, 40, pw - 40, 44));
     m_userText->installEventFilter(this);
     m_filtered = m_userText;
+    connect(m_userText, &QLineEdit::textChanged, this, [this] { m_shownName = m_userText->text(); });
+    connect(m_userText, &QLineEdit::textEdited, this, &PhotoViewController::nameEdited);
     m_man = reg::actionButton(m_bgview, QStringLiteral("manbutton"), QStringLiteral("男"), QRectF(20, 100, (pw - 60) / 2, 36));
     m_woman = reg::actionButton(m_bgview, QStringLiteral("womanbutton"), QStringLiteral("女"),
                                 QRectF(40 + (pw - 60) / 2, 100, (pw - 60) / 2, 36));
@@ -134,32 +137,75 @@ void PhotoViewController::pickerViewDidSelectRow(int, int)
     if (day > last) m_datePicker->selectRow(last, 2, true); // row 0 is "--"
 }
 
-bool PhotoViewController::shouldChangeName(const QString& replacement)
+bool PhotoViewController::admitNameChange(const QString& before)
 {
-    if (replacement.isEmpty()) return true;
-    const QString current = m_userText->text();
-    if (stringConvertToInt(current) >= 7) {
+    if (stringConvertToInt(before) >= 7) {
         m_userText->setText(m_username);
         Alert::showMessage(QStringLiteral("不能超过7位字节数哦"), reg::screenH() / 2 - 10);
         return false;
     }
-    m_username = current;
+    m_username = before;
     return true;
+}
+
+bool PhotoViewController::shouldChangeName(const QString& replacement)
+{
+    if (replacement.isEmpty()) return true;
+    return admitNameChange(m_userText->text());
+}
+
+void PhotoViewController::nameEdited(const QString& edited)
+{
+    const QString before = m_shownName;
+    if (m_nameVetted || edited == before) return;
+    // The changed span: what lies between the common head and the common tail.
+    qsizetype head = 0;
+    const qsizetype shorter = qMin(before.size(), edited.size());
+    while (head < shorter && before.at(head) == edited.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before.at(before.size() - 1 - tail) == edited.at(edited.size() - 1 - tail)) ++tail;
+    const QString inserted = edited.mid(head, edited.size() - head - tail);
+    if (inserted.isEmpty()) return; // deleting
+    QString text = before;
+    qsizetype pos = head;
+    qsizetype replaced = before.size() - head - tail;
+    for (qsizetype i = 0; i < inserted.size();) {
+        const qsizetype n = inserted.at(i).isHighSurrogate() && i + 1 < inserted.size() ? 2 : 1;
+        if (!admitNameChange(text)) return;
+        text.replace(pos, replaced, inserted.mid(i, n));
+        pos += n;
+        replaced = 0;
+        i += n;
+    }
+    if (text != edited) m_userText->setText(text);
+    m_userText->setCursorPosition(int(pos));
 }
 
 bool PhotoViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_filtered && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            m_userText->clearFocus();
+    const bool keyOrCommit = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (watched == m_filtered && keyOrCommit && m_userText) {
+        bool checked = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                m_userText->clearFocus();
+                return true;
+            }
+            const QString text = key->text();
+            checked = !text.isEmpty() && text.at(0).isPrint();
+            if (checked && !shouldChangeName(text)) return true;
+        } else {
+            const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+            checked = !commit.isEmpty();
+            if (checked && !shouldChangeName(commit)) return true;
+        }
+        if (checked) {
+            // Applied here so the edit it makes is known to have been checked.
+            const QScopedValueRollback<bool> vetted(m_nameVetted, true);
+            static_cast<QObject*>(m_userText.data())->event(event);
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !shouldChangeName(text)) return true;
-    } else if (watched == m_filtered && event->type() == QEvent::InputMethod) {
-        auto* im = static_cast<QInputMethodEvent*>(event);
-        if (!im->commitString().isEmpty() && !shouldChangeName(im->commitString())) return true;
     }
     return RegistrationStep::eventFilter(watched, event);
 }

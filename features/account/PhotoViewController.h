@@ -61,6 +61,12 @@ protected:
 private:
     void returenActivity();
     void paintSex(QPushButton* button, bool chosen);
+    // The check of one change against the name's text before it: refuses (falling
+    // back to `m_username` with the toast) or remembers that text as `m_username`.
+    bool admitNameChange(const QString& before);
+    // Edits that passed no key or input-method check (pastes, drops, inserts) are
+    // replayed as if typed one character at a time.
+    void nameEdited(const QString& edited);
 
     QPointer<QWidget> m_bgview;
     // The field whose events the screen watches (compared as an object only: it may be going).
@@ -70,6 +76,8 @@ private:
     QPointer<PickerView> m_datePicker;
     QStringList m_years, m_months, m_days;
     QString m_username;
+    QString m_shownName;     // the name field's text before the edit under way
+    bool m_nameVetted = false; // a key or input-method commit checked in the filter is being applied
     int m_year = 0, m_month = 0, m_day = 0;
 };
 
