@@ -653,6 +653,9 @@ TEST_F(ArrangeScreenTest, TheTipWaitsForRowsAndGoesWithASwitch)
     EXPECT_FALSE(look.shown);
     EXPECT_EQ(look.height, 0);
     EXPECT_DOUBLE_EQ(look.opacity, 1);
+    clock.advance(DatingArrangeController::kTipFadeMs / 4);
+    EXPECT_FALSE(tipLook(screen).shown) << "the fade stopped with the switch";
+    EXPECT_EQ(tipLook(screen).height, 0);
     settle();
     screen->segmentTitle()->setSelectedSegmentIndex(0);
     screen->changeTitleNav(0);

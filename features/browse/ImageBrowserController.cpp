@@ -137,7 +137,7 @@ void ImageBrowserController::viewWillDisappear(bool animated)
 {
     OneBaseViewController::viewWillDisappear(animated);
     // The screen below gets its bar back when this one hid it.
-    if (m_hidBar || m_chromeFade) showChrome();
+    if (m_hidBar || chromeFading()) showChrome();
     // The bar's items are drawn by each screen in its own colours: nothing to
     // put back here (greying the title would leave the next screen's title grey).
 }
@@ -145,7 +145,7 @@ void ImageBrowserController::viewWillDisappear(bool animated)
 void ImageBrowserController::showOrHiden()
 {
     NavigationController* nav = navigationController();
-    const bool barShown = nav && !nav->isNavigationBarHidden() && !m_chromeFade;
+    const bool barShown = nav && !nav->isNavigationBarHidden() && !chromeFading();
     if (!barShown) {
         showChrome();
         return;
@@ -169,7 +169,7 @@ void ImageBrowserController::showOrHiden()
 
 void ImageBrowserController::showChrome()
 {
-    if (m_chromeFade) m_chromeFade->stop();
+    if (chromeFading()) m_chromeFade->stop();
     m_hidBar = false;
     if (NavigationController* nav = navigationController()) {
         nav->setNavigationBarHidden(false);

@@ -115,6 +115,7 @@ private:
     bool m_hidBar = false;
     QPointer<Animation> m_chromeFade;
     void showChrome();
+    bool chromeFading() const { return m_chromeFade && m_chromeFade->isRunning(); }
     void applyPinchScale(QWidget* view, double scale);
 };
 
