@@ -563,3 +563,112 @@ TEST_F(ArrangeScreenTest, FiveThousandRowsScrollWithAFewRowWidgets)
     EXPECT_LT(most, 40);
     EXPECT_EQ(table->indexPathsForVisibleRows().last().section, 2);
 }
+
+namespace {
+
+struct TipLook {
+    bool shown;
+    int height;
+    double opacity;
+};
+
+TipLook tipLook(DatingArrangeController* screen)
+{
+    DatingArrangeTipCell* tip = screen->tipCell();
+    return {tip->isVisibleTo(screen->view()), screen->tableView()->tableHeaderView()->height(), opacityOf(tip)};
+}
+
+} // namespace
+
+TEST_F(ArrangeScreenTest, TheTipShowsOnTheFirstFullPageOfListsZeroAndOneThenFadesAway)
+{
+    primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", recordsFrom(1, 3))));
+    primary.on("GET", kPending, Reply::json(pageReply("Pending", recordsFrom(50, 2))));
+    showArrange();
+    ASSERT_TRUE(waitRows(0, 3));
+    settle();
+    EXPECT_EQ(screen->tipCell()->detailTextLabel()->text(), DatingArrangeController::tipText());
+    TipLook look = tipLook(screen);
+    EXPECT_TRUE(look.shown);
+    EXPECT_EQ(look.height, 30);
+    EXPECT_DOUBLE_EQ(look.opacity, 1);
+
+    clock.advance(DatingArrangeController::kTipShownMs - 1);
+    look = tipLook(screen);
+    EXPECT_TRUE(look.shown) << "still whole just before the fade";
+    EXPECT_DOUBLE_EQ(look.opacity, 1);
+    EXPECT_EQ(look.height, 30);
+
+    clock.advance(1 + DatingArrangeController::kTipFadeMs / 2);
+    look = tipLook(screen);
+    EXPECT_TRUE(look.shown);
+    EXPECT_GT(look.opacity, 0);
+    EXPECT_LT(look.opacity, 1);
+    EXPECT_GT(look.height, 0);
+    EXPECT_LT(look.height, 30);
+
+    clock.advance(DatingArrangeController::kTipFadeMs);
+    look = tipLook(screen);
+    EXPECT_FALSE(look.shown);
+    EXPECT_EQ(look.height, 0);
+    EXPECT_DOUBLE_EQ(look.opacity, 0);
+
+    // Once per list: a later first page of list 0 keeps it folded.
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRequests(kConsider, 2));
+    settle();
+    EXPECT_FALSE(tipLook(screen).shown);
+
+    // List 1 raises it once for itself.
+    screen->segmentTitle()->setSelectedSegmentIndex(1);
+    screen->changeTitleNav(1);
+    ASSERT_TRUE(waitRows(1, 2));
+    settle();
+    EXPECT_TRUE(tipLook(screen).shown);
+    EXPECT_EQ(tipLook(screen).height, 30);
+    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
+    EXPECT_FALSE(tipLook(screen).shown);
+}
+
+TEST_F(ArrangeScreenTest, TheTipWaitsForRowsAndGoesWithASwitch)
+{
+    // An empty first page neither shows the tip nor uses up its one showing.
+    showArrange();
+    ASSERT_TRUE(waitRequests(kConsider, 1));
+    settle();
+    EXPECT_FALSE(tipLook(screen).shown);
+    EXPECT_EQ(tipLook(screen).height, 0);
+
+    primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", recordsFrom(1, 2))));
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRows(0, 2));
+    settle();
+    EXPECT_TRUE(tipLook(screen).shown);
+
+    // Switching lists folds it at once, and its fade does not come back later.
+    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs / 2);
+    screen->segmentTitle()->setSelectedSegmentIndex(2);
+    screen->changeTitleNav(2);
+    TipLook look = tipLook(screen);
+    EXPECT_FALSE(look.shown);
+    EXPECT_EQ(look.height, 0);
+    EXPECT_DOUBLE_EQ(look.opacity, 1);
+    clock.advance(DatingArrangeController::kTipFadeMs / 4);
+    EXPECT_FALSE(tipLook(screen).shown) << "the fade stopped with the switch";
+    EXPECT_EQ(tipLook(screen).height, 0);
+    settle();
+    screen->segmentTitle()->setSelectedSegmentIndex(0);
+    screen->changeTitleNav(0);
+    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
+    EXPECT_FALSE(tipLook(screen).shown);
+    EXPECT_EQ(tipLook(screen).height, 0);
+
+    // List 2 has its own header and never shows the tip.
+    primary.on("GET", kReach, Reply::json(pageReply("Reach", recordsFrom(70, 2, 1, 4))));
+    screen->segmentTitle()->setSelectedSegmentIndex(2);
+    screen->changeTitleNav(2);
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRows(2, 2));
+    settle();
+    EXPECT_FALSE(tipLook(screen).shown);
+}

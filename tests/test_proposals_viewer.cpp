@@ -11,6 +11,8 @@
 #include "platform/views/ZoomingPhotoPage.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -241,3 +243,90 @@ TEST_F(ViewerTest, TheCoverButtonFollowsTheAlbumAndAChangeNeedsStatusTrue)
 }
 
 } // namespace
+
+TEST_F(ViewerTest, ShowOrHideTakesTheBarAndBothStepButtonsTogether)
+{
+    auto* v = open(ImageBrowserController::PhotoPaths, paths(3), 2);
+    QWidget* bar = nav->navigationBar();
+    auto chromeShown = [&] {
+        return std::vector<bool>{!nav->isNavigationBarHidden(), bar->isVisibleTo(nav->view()),
+                                 v->lastbutton->isVisibleTo(v->view()), v->nextbutton->isVisibleTo(v->view())};
+    };
+    const std::vector<bool> all(4, true), none(4, false);
+    ASSERT_EQ(chromeShown(), all);
+
+    v->showOrHiden();
+    clock.advance(ImageBrowserController::kChromeFadeMs / 2);
+    EXPECT_EQ(chromeShown(), all) << "fading, not gone yet";
+    EXPECT_GT(opacityOf(bar), 0);
+    EXPECT_LT(opacityOf(bar), 1);
+    EXPECT_DOUBLE_EQ(opacityOf(v->lastbutton), opacityOf(bar));
+    clock.advance(ImageBrowserController::kChromeFadeMs);
+    EXPECT_EQ(chromeShown(), none);
+
+    v->showOrHiden();
+    EXPECT_EQ(chromeShown(), all);
+    for (QWidget* w : {bar, static_cast<QWidget*>(v->lastbutton), static_cast<QWidget*>(v->nextbutton)})
+        EXPECT_DOUBLE_EQ(opacityOf(w), 1);
+    EXPECT_TRUE(v->nextbutton->isEnabled()) << "the step state is kept";
+
+    // A tap while the chrome fades brings it back and the fade does not finish later.
+    v->showOrHiden();
+    clock.advance(ImageBrowserController::kChromeFadeMs / 2);
+    v->showOrHiden();
+    clock.advance(ImageBrowserController::kChromeFadeMs * 2);
+    EXPECT_EQ(chromeShown(), all);
+
+    // Leaving with the bar hidden gives the screen below its bar back.
+    v->showOrHiden();
+    clock.advance(ImageBrowserController::kChromeFadeMs * 2);
+    ASSERT_TRUE(nav->isNavigationBarHidden());
+    nav->popViewControllerAnimated(false);
+    processEvents(2);
+    EXPECT_EQ(nav->topViewController(), base);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_DOUBLE_EQ(opacityOf(bar), 1);
+}
+
+TEST_F(ViewerTest, APinchScalesByTheProductOfEndedPinchesAndTheCurrentOne)
+{
+    using S = GestureRecognizer::State;
+    auto* v = open(ImageBrowserController::PhotoPaths, paths(2), 1);
+    ASSERT_FALSE(v->visibleImageViews().isEmpty());
+    ZoomingPhotoPage* page = v->visibleImageViews().first();
+    QWidget box(v->view());
+    setFrame(&box, QRectF(100, 100, 40, 20));
+
+    struct Step { S state; double scale; double expected; };
+    const Step steps[] = {
+        {S::Began, 1.0, 1.0},
+        {S::Changed, 1.5, 1.5},
+        {S::Ended, 2.0, 2.0},     // 2
+        {S::Began, 1.0, 2.0},
+        {S::Changed, 1.5, 3.0},
+        {S::Cancelled, 1.5, 2.0}, // a cancelled pinch counts for nothing
+        {S::Changed, 0.0, 2.0},   // nonsense scales are ignored
+        {S::Changed, std::nan(""), 2.0},
+        {S::Ended, 0.5, 1.0},     // 2 x 0.5
+        {S::Ended, 3.0, 3.0},
+    };
+    // The product carries over from the page's pinches to the box's: one viewer, one scale.
+    for (QWidget* target : {static_cast<QWidget*>(page), &box}) {
+        const double before = v->pinchScale();
+        ASSERT_DOUBLE_EQ(before, target == page ? 1.0 : 3.0);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::to_string(int(s.state)) + " x" + std::to_string(s.scale));
+            v->changeBigandSmall(target, s.state, s.scale);
+            const double want = before * s.expected;
+            if (target == page) {
+                EXPECT_DOUBLE_EQ(page->zoomScale(), std::clamp(want, page->minimumZoomScale(), page->maximumZoomScale()));
+            } else {
+                const QRectF f = frameOf(&box);
+                EXPECT_NEAR(f.width(), 40 * want, 1e-6);
+                EXPECT_NEAR(f.height(), 20 * want, 1e-6);
+                EXPECT_NEAR(f.center().x(), 120, 1e-6);
+                EXPECT_NEAR(f.center().y(), 110, 1e-6);
+            }
+        }
+    }
+}

@@ -136,8 +136,84 @@ void ImageBrowserController::viewWillAppear(bool animated)
 void ImageBrowserController::viewWillDisappear(bool animated)
 {
     OneBaseViewController::viewWillDisappear(animated);
+    // The screen below gets its bar back when this one hid it.
+    if (m_hidBar || chromeFading()) showChrome();
     // The bar's items are drawn by each screen in its own colours: nothing to
     // put back here (greying the title would leave the next screen's title grey).
+}
+
+void ImageBrowserController::showOrHiden()
+{
+    NavigationController* nav = navigationController();
+    const bool barShown = nav && !nav->isNavigationBarHidden() && !chromeFading();
+    if (!barShown) {
+        showChrome();
+        return;
+    }
+    m_hidBar = true;
+    QPointer<QWidget> bar(nav->navigationBar());
+    QPointer<NavigationController> navp(nav);
+    const QList<QPointer<QWidget>> views{bar, QPointer<QWidget>(lastbutton), QPointer<QWidget>(nextbutton)};
+    m_chromeFade = Animation::start(
+        this, kChromeFadeMs, AnimationCurve::EaseInOut,
+        [views](double p) {
+            for (const auto& v : views) setOpacity(v, 1 - p);
+        },
+        [this, navp](bool finished) {
+            if (!finished) return;
+            if (navp) navp->setNavigationBarHidden(true);
+            for (QPushButton* b : {lastbutton, nextbutton})
+                if (b) b->hide();
+        });
+}
+
+void ImageBrowserController::showChrome()
+{
+    if (chromeFading()) m_chromeFade->stop();
+    m_hidBar = false;
+    if (NavigationController* nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        nav->navigationBar()->setGraphicsEffect(nullptr);
+    }
+    for (QPushButton* b : {lastbutton, nextbutton}) {
+        if (!b) continue;
+        b->setGraphicsEffect(nullptr);
+        b->show();
+    }
+}
+
+void ImageBrowserController::changeBigandSmall(QWidget* view, GestureRecognizer::State state, double scale)
+{
+    if (!view || !std::isfinite(scale) || scale <= 0) return;
+    switch (state) {
+    case GestureRecognizer::State::Began:
+    case GestureRecognizer::State::Changed:
+        applyPinchScale(view, m_pinchScale * scale);
+        break;
+    case GestureRecognizer::State::Ended:
+        m_pinchScale *= scale;
+        applyPinchScale(view, m_pinchScale);
+        break;
+    default: // a cancelled pinch leaves the scale of the ended ones
+        applyPinchScale(view, m_pinchScale);
+        break;
+    }
+}
+
+void ImageBrowserController::applyPinchScale(QWidget* view, double scale)
+{
+    if (auto* page = qobject_cast<ZoomingPhotoPage*>(view)) {
+        page->setZoomScale(scale);
+        return;
+    }
+    // Any other view grows or shrinks about its centre from the frame it had
+    // before its first pinch.
+    static const char* const kBase = "rwaPinchBase";
+    if (!view->property(kBase).isValid()) view->setProperty(kBase, frameOf(view));
+    const QRectF base = view->property(kBase).toRectF();
+    QRectF r(0, 0, base.width() * scale, base.height() * scale);
+    r.moveCenter(base.center());
+    setFrame(view, r);
 }
 
 void ImageBrowserController::loadImage()

@@ -19,6 +19,8 @@
 // both step buttons inert; `index` is clamped to 1..count.
 #include "foundation/models/DetPModel.h"
 #include "foundation/ui/OneBaseViewController.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Gestures.h"
 
 #include <QList>
 #include <QPointer>
@@ -43,6 +45,7 @@ public:
         DatePictures = 5,
     };
     static constexpr qint64 kButtonLockMs = 300;
+    static constexpr qint64 kChromeFadeMs = 250; // the bar and step buttons fade out over this
 
     explicit ImageBrowserController(QObject* parent = nullptr);
     ~ImageBrowserController() override;
@@ -76,6 +79,14 @@ public slots:
     void zan();
     void conver();
     void showImages();
+    // Hides the navigation bar (faded) with both step buttons while the bar shows,
+    // and shows all three again otherwise.
+    void showOrHiden();
+    // A pinch on `view`: scaled by the product of the scales of every ended pinch
+    // and the running one. A photo page zooms within its limits; a scale that is
+    // not a positive number is ignored.
+    void changeBigandSmall(QWidget* view, GestureRecognizer::State state, double scale);
+    double pinchScale() const { return m_pinchScale; }
 
 protected:
     void viewDidLoad() override;
@@ -100,6 +111,12 @@ private:
     QSet<ZoomingPhotoPage*> m_visible;
     QSet<ZoomingPhotoPage*> m_reused;
     int m_made = 0;
+    double m_pinchScale = 1.0;
+    bool m_hidBar = false;
+    QPointer<Animation> m_chromeFade;
+    void showChrome();
+    bool chromeFading() const { return m_chromeFade && m_chromeFade->isRunning(); }
+    void applyPinchScale(QWidget* view, double scale);
 };
 
 } // namespace rwa

@@ -291,6 +291,7 @@ void DatingArrangeController::applyPageReply(qint64 segment, qint64 page, const 
     }
     m_tableView->reloadData();
     postLoad();
+    if (page == 1) raiseTipOnce(segment);
 }
 
 void DatingArrangeController::pageFailed(qint64 segment, qint64 page)
@@ -332,9 +333,42 @@ void DatingArrangeController::setHeader(QWidget* shown, double height)
 
 void DatingArrangeController::headerReset()
 {
-    m_tipCell->setWindowOpacity(1);
+    stopTipFade();
+    setOpacity(m_tipCell, 1);
     setHeader(nullptr, 0);
     if (selectedSegment() == ArrangementReach && !m_reachArr.isEmpty()) applyVerifyHeader();
+}
+
+void DatingArrangeController::raiseTipOnce(qint64 segment)
+{
+    bool* raised = segment == ArrangementConsider ? &m_isConsider : segment == ArrangementPending ? &m_isPending : nullptr;
+    if (!raised || *raised || listOf(segment).isEmpty()) return;
+    *raised = true;
+    setOpacity(m_tipCell, 1);
+    setHeader(m_tipCell, DatingArrangeTipCell::kTipHeight);
+    // Seen for 2 s, then it fades and folds away over 1 s.
+    m_tipFadeTask = Scheduler::shared().after(
+        kTipShownMs,
+        [this] {
+            m_tipFadeTask = 0;
+            m_tipFade = Animation::start(
+                m_tipCell, kTipFadeMs, AnimationCurve::EaseInOut,
+                [this](double p) {
+                    setOpacity(m_tipCell, 1 - p);
+                    setHeader(m_tipCell, DatingArrangeTipCell::kTipHeight * (1 - p));
+                },
+                [this](bool finished) {
+                    if (finished) setHeader(nullptr, 0);
+                });
+        },
+        this);
+}
+
+void DatingArrangeController::stopTipFade()
+{
+    if (m_tipFadeTask) Scheduler::shared().cancel(m_tipFadeTask);
+    m_tipFadeTask = 0;
+    if (m_tipFade) m_tipFade->stop();
 }
 
 void DatingArrangeController::applyVerifyHeader()

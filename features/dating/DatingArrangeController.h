@@ -16,6 +16,7 @@
 #include "features/dating/DatingCell.h"
 #include "foundation/models/DatingModel.h"
 #include "foundation/ui/Alert.h"
+#include "platform/views/Animation.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
@@ -42,6 +43,8 @@ public:
     static constexpr qint64 kScreenCode = 1;
     static constexpr double kHeadHeight = 112;
     static QString tipText() { return QStringLiteral("以下约会有3天考虑时间"); }
+    static constexpr qint64 kTipShownMs = 2000; // the raised tip stays this long,
+    static constexpr qint64 kTipFadeMs = 1000;  // then fades and folds over this
     static QString verifyHeaderText() { return QStringLiteral("请先进行身份认证才能约会！"); }
     static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
     static QString offlineText() { return QStringLiteral("数据加载失败"); }
@@ -123,6 +126,9 @@ private:
     void pageFailed(qint64 segment, qint64 page);
     void postLoad();
     void headerReset();
+    // The first page 1 with rows of list 0 (and of list 1) shows the tip for a moment.
+    void raiseTipOnce(qint64 segment);
+    void stopTipFade();
     void clearBadgeOfListOnView();
     void updateEmptyPanel();
     void applyVerifyHeader();
@@ -154,6 +160,8 @@ private:
     QPointer<Alert> m_alert;
     QWidget* m_headerBox = nullptr;
     DatingArrangeTipCell* m_tipCell = nullptr;
+    Scheduler::TaskId m_tipFadeTask = 0;
+    QPointer<Animation> m_tipFade;
     QWidget* m_headView = nullptr;
     QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
