@@ -111,7 +111,8 @@ T* shown(const QString& name = {})
 
 NavigationController* stackIn(Window* window, ViewController* root)
 {
-    auto* nav = new NavigationController(root);
+    // The app's own stack, so the bar carries the app's colour under its white titles.
+    NavigationController* nav = ATNavigationController::createAppNavigationController(root);
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     AppDelegate::shared()->setWindow(window);
