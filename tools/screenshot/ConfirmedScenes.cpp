@@ -126,6 +126,8 @@ DatingConfirmController* confirmedList(Window* window, int segment)
     stackIn(window, list);
     waitFor([&] { return !list->data().isEmpty(); });
     if (segment != 0) {
+        // The app's launch check of the network ran with the loopback service only.
+        AppState::shared()->AFNetWork = true;
         list->segment()->setSelectedSegmentIndex(segment);
         list->changeTitleNav(segment);
         waitFor([&] { return !list->data().isEmpty() && list->GetType() == DatingConfirmController::getTypeForSegment(segment); });
