@@ -6,6 +6,7 @@
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 
 #include <QPushButton>
@@ -32,10 +33,11 @@ std::string followReply(const QString& image = "/photos/adviser.png")
 
 class FollowUpTest : public ConfirmedFixture {
 protected:
-    MemberViewController* present(const QString& datingNo = "5301")
+    MemberViewController* present(const QString& datingNo = "5301", const QString& adviserName = {})
     {
         screen = new MemberViewController();
         screen->setDatingNo(datingNo);
+        screen->DatingAdviserName = adviserName;
         stack = ATNavigationController::createAppNavigationController(screen);
         root->presentViewController(stack, false);
         processEvents(3);
@@ -74,6 +76,19 @@ TEST_F(FollowUpTest, LoadsTheFollowUpAndLaysItOut)
     EXPECT_EQ(screen->chatButton()->geometry(), QRect(10, 667 - 200, 355, 50));
     EXPECT_EQ(screen->homeButton()->geometry(), QRect(10, 667 - 80, 355, 50));
     EXPECT_EQ(screen->adviserPhoto()->geometry(), QRect(375 / 2 - 60, 110, 120, 120));
+    // The adviser's name sits in red, centred, above the photo; no reply key fills it.
+    auto* name = screen->view()->findChild<QLabel*>("DatingAdviserName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name, screen->adviserNameLabel());
+    EXPECT_EQ(name->geometry(), QRect(375 / 2 - 60, 80, 120, 20));
+    EXPECT_LT(name->geometry().bottom(), screen->adviserPhoto()->geometry().top());
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(name->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(name->font(), systemFontOfSize(17));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(screen->DatingAdviserName.isEmpty());
     EXPECT_TRUE(waitFor([&] { return !primary.requestsTo("/img/photos/adviser.png").empty(); }));
 }
 
@@ -190,6 +205,17 @@ TEST_F(FollowUpTest, CloseStandsFromTheStartSoAFailedLoadNeverTrapsTheMember)
         processEvents(3);
         primary.clearRequests();
     }
+}
+
+TEST_F(FollowUpTest, AnAdviserNameSetByTheOpenerShowsAsPlainText)
+{
+    primary.on("GET", v5(kFollow), Reply::json(followReply()));
+    present("5301", "<b>王专员</b>");
+    waitLoaded();
+    QLabel* name = screen->adviserNameLabel();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "<b>王专员</b>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 TEST_F(FollowUpTest, AnEmptyAdviserPhotoShowsThePlaceholder)

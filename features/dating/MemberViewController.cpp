@@ -115,6 +115,17 @@ void MemberViewController::buildLayout()
     const double W = confirmed::screenWidth();
     const double H = confirmed::screenHeight();
 
+    m_adviserName = new QLabel(v);
+    m_adviserName->setObjectName(QStringLiteral("DatingAdviserName"));
+    m_adviserName->setGeometry(int(W / 2 - 60), 80, 120, 20);
+    m_adviserName->setTextFormat(Qt::PlainText);
+    m_adviserName->setAlignment(Qt::AlignCenter);
+    m_adviserName->setFont(systemFontOfSize(17));
+    QPalette namePalette = m_adviserName->palette();
+    namePalette.setColor(QPalette::WindowText, Qt::red);
+    m_adviserName->setPalette(namePalette);
+    m_adviserName->setText(DatingAdviserName);
+
     m_photo = new RWImageView(v);
     m_photo->setObjectName(QStringLiteral("adviserPhoto"));
     m_photo->setGeometry(int(W / 2 - 60), 110, 120, 120);
@@ -154,7 +165,7 @@ void MemberViewController::buildLayout()
     m_home = makeActionButton(v, QStringLiteral("我已经安全到家"), "homeButton");
     m_home->setGeometry(10, int(H - 80), int(W - 20), 50);
     connect(m_home, &QPushButton::clicked, this, &MemberViewController::MemberHome);
-    for (QWidget* w : {static_cast<QWidget*>(m_photo.data()), static_cast<QWidget*>(panel), static_cast<QWidget*>(m_chat.data()),
+    for (QWidget* w : {static_cast<QWidget*>(m_adviserName.data()), static_cast<QWidget*>(m_photo.data()), static_cast<QWidget*>(panel), static_cast<QWidget*>(m_chat.data()),
                        static_cast<QWidget*>(m_call.data()), static_cast<QWidget*>(m_home.data())})
         w->show();
 }

@@ -30,6 +30,9 @@ public:
     void setDatingNo(const QString& datingNo) { m_datingNo = datingNo; }
 
     QString DatingAdviserID, displayName, DatingAdviserImg, csTelephone;
+    // Shown in red above the photo; no reply names the adviser, so it stays empty
+    // unless the opener sets it.
+    QString DatingAdviserName;
     bool isDelegate = false;
 
     QPushButton* closeItem() const { return m_close; }
@@ -38,6 +41,7 @@ public:
     QPushButton* homeButton() const { return m_home; }
     RWImageView* adviserPhoto() const { return m_photo; }
     QLabel* greetingLabel() const { return m_greeting; }
+    QLabel* adviserNameLabel() const { return m_adviserName; }
 
 public slots:
     void MemberChat();
@@ -59,7 +63,7 @@ private:
     QString m_datingNo;
     QPointer<QPushButton> m_close, m_chat, m_call, m_home;
     QPointer<RWImageView> m_photo;
-    QPointer<QLabel> m_greeting;
+    QPointer<QLabel> m_greeting, m_adviserName;
     bool m_closing = false;
 };
 

@@ -1,10 +1,12 @@
 // Scenes of the date arrangement: its three lists with every row state, the empty and
 // offline panels, the banner, the verification header, and the expired dates. Pages are
 // given to the screens as replies; every request goes to a closed port and fails quietly.
+#include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/HUDHelper.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
@@ -157,5 +159,47 @@ RWA_SCENE("arrangement.expired.empty")
     expired->applyLoadReply(page("ConsiderDating", {}));
     shots::settle();
     HUDHelper::hideHUD();
+    return window;
+}
+
+namespace {
+
+// Another member's profile pushed on the app's stack; its own request fails quietly.
+LookFilesViewController* profile(Window* window)
+{
+    offline();
+    auto* nav = ATNavigationController::createAppNavigationController(new ViewController());
+    window->setRootViewController(nav);
+    shots::settle();
+    auto* screen = new LookFilesViewController();
+    screen->ToMemberID = 20003;
+    screen->isOther = true;
+    screen->setTitle(QStringLiteral("王思琪"));
+    nav->pushViewController(screen, false);
+    shots::settle();
+    return screen;
+}
+
+} // namespace
+
+RWA_SCENE("arrangement.profile")
+{
+    LookFilesViewController* screen = profile(window);
+    const QJsonObject reply{{"Status", true}, {"MemberID", 20003}, {"displayName", "王思琪"}, {"birthday", 27},
+                            {"Sex", false}, {"Professional", "设计师"}, {"Height", "165"}, {"Education", "本科"},
+                            {"MatchID", "M20003"}, {"DatingNo", "7001"}, {"csTelephone", "400-812-3456"},
+                            {"OperationFlag", "2"}, {"SayGood", 12}, {"validateStatus", true}, {"VIPFlag", "1"},
+                            {"MemberPhotoPaths", ""},
+                            {"Remarks", "喜欢旅行和摄影，周末常去爬山。希望遇到一个温和、有趣、愿意一起慢慢生活的人。"},
+                            {"MateInfo", "25-32岁,175cm以上,本科以上"}, {"Interest", "旅行|icon-travel,读书|icon-read"}};
+    screen->applyProfileReply(reply.toVariantMap());
+    shots::settle();
+    HUDHelper::hideHUD();
+    return window;
+}
+
+RWA_SCENE("arrangement.profile.loading")
+{
+    profile(window);
     return window;
 }

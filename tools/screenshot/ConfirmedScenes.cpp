@@ -111,7 +111,8 @@ T* shown(const QString& name = {})
 
 NavigationController* stackIn(Window* window, ViewController* root)
 {
-    auto* nav = new NavigationController(root);
+    // The app's own stack, so the bar carries the app's colour under its white titles.
+    NavigationController* nav = ATNavigationController::createAppNavigationController(root);
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     AppDelegate::shared()->setWindow(window);
@@ -125,6 +126,8 @@ DatingConfirmController* confirmedList(Window* window, int segment)
     stackIn(window, list);
     waitFor([&] { return !list->data().isEmpty(); });
     if (segment != 0) {
+        // The app's launch check of the network ran with the loopback service only.
+        AppState::shared()->AFNetWork = true;
         list->segment()->setSelectedSegmentIndex(segment);
         list->changeTitleNav(segment);
         waitFor([&] { return !list->data().isEmpty() && list->GetType() == DatingConfirmController::getTypeForSegment(segment); });
