@@ -412,7 +412,8 @@ void DatingArrangeController::updateEmptyPanel()
 {
     if (!m_tableView) return;
     if (!m_view1) m_view1 = EmptyStatePanel::createInvitation(m_tableView, [] { shellSelectTab(TabProposals); });
-    const bool empty = listOf(selectedSegment()).isEmpty();
+    // The offline panel, while it stands, is what an empty list shows.
+    const bool empty = listOf(selectedSegment()).isEmpty() && !m_notDataView;
     m_view1->setVisible(empty);
     if (empty) m_view1->raise();
 }
