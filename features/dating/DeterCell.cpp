@@ -1,5 +1,7 @@
 #include "features/dating/DeterCell.h"
 
+#include <algorithm>
+
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -60,6 +62,7 @@ void DeterCell::refreshUI(const rwa::DeterModel& model)
     }
     m_idtitle->setText(QStringLiteral("约会ID:%1").arg(model.RWDatingNo()));
     m_oktime->setText(QStringLiteral("达成时间:%1").arg(model.Modi_Date()));
+    layoutTimeLine();
     const QString picture = readInteger(model.DatingType()) == 1 ? model.ToChop_path_414X310() : model.FromChop_path_414X310();
     m_image->setImageWithURL(confirmed::plainImageUrl(picture));
 }
@@ -84,8 +87,19 @@ void DeterCell::resizeEvent(QResizeEvent* e)
     m_name->setGeometry(10, imageHeight + 6, bw / 2, 20);
     m_idtitle->setGeometry(bw / 2, imageHeight + 6, bw / 2 - 10, 20);
     m_dress->setGeometry(10, imageHeight + 27, bw - 20, 18);
-    m_time->setGeometry(10, imageHeight + 47, bw / 2 + 20, 18);
-    m_oktime->setGeometry(bw / 2, imageHeight + 47, bw / 2 - 10, 18);
+    layoutTimeLine();
+}
+
+// The time and the agreed time share one line: the agreed time keeps the room its
+// text needs at the right (at most half the card), the time takes the rest, so the
+// two never run into each other.
+void DeterCell::layoutTimeLine()
+{
+    const int bw = m_bgview->width();
+    const int y = int(height() - kTextHeight) + 47;
+    const int okWidth = std::min(bw / 2 - 10, m_oktime->fontMetrics().horizontalAdvance(m_oktime->text()) + 2);
+    m_oktime->setGeometry(bw - 10 - okWidth, y, okWidth, 18);
+    m_time->setGeometry(10, y, std::max(0, bw - 20 - okWidth - 6), 18);
 }
 
 } // namespace rwa

@@ -35,6 +35,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void layoutTimeLine();
 
 private:
     QWidget* m_bgview = nullptr;
