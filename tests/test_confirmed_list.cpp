@@ -9,6 +9,7 @@
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/RWImageView.h"
+#include "platform/core/NetworkActivity.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewTags.h"
 
@@ -362,6 +363,9 @@ TEST_F(ConfirmedListTest, OfflineShowsThePanelOverAnEmptyListAndTheBannerOverRow
     EXPECT_EQ(screen->NotDataView(), nullptr);
     clock.advance(1000);
     waitRows(2);
+    // Every reload the return of the network started has been answered before it goes again.
+    ASSERT_TRUE(waitFor([&] { drain(1); return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
+    processEvents(2);
 
     AppState::shared()->AFNetWork = false;
     NotificationCenter::defaultCenter().post(QStringLiteral("AFNetworkisConnectionAvailableTwo"));
