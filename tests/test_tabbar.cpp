@@ -369,7 +369,11 @@ TEST_F(TabBarTest, DateTabsOnViewHearOfNewCounts)
     TabBarController* tab = newTabBar();
     ASSERT_TRUE(waitBadgeReplies(1));
 
-    // The confirmed-dates tab on view: its badge, its segment badges and a reload.
+    // The confirmed-dates tab on view: its badge, its segment badges and a reload. The
+    // reloaded list, once in, clears the badge of its list: it is held back here.
+    Reply held = Reply::json(R"({"Status":true,"Message":"","data":[]})");
+    held.hang = true;
+    for (const char* method : {"GET", "POST"}) primary.on(method, "/v5/Dating/GetConfirmDating", held);
     tab->setSelectedIndex(TabConfirmed);
     primary.on("GET", kBadgePath,
                Reply::json(badgeReply(R"("ConfirmDatingCount":1,"ReachUntreatedCount":1,"ReachTreatedCount":0)")));
