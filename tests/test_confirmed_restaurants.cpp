@@ -244,9 +244,11 @@ TEST_F(RestaurantsTest, TheStripsAndRowsMoveBelowALateMainPicture)
     openShop();
     waitShop();
     const int before = shop->strips()->y();
-    EXPECT_GE(before, shop->imageview()->y() + shop->imageview()->height() + 10);
+    const int placeholderHeight = shop->imageview()->height();
+    EXPECT_GE(before, shop->imageview()->y() + placeholderHeight + 10);
     primary.releaseHung();
-    ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview()->height() > 0; }));
+    // The picture is in once the view takes its size (the placeholder's is square).
+    ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview()->height() != placeholderHeight; }));
     drain();
     const int pictureBottom = shop->imageview()->y() + shop->imageview()->height();
     EXPECT_EQ(shop->imageview()->height(), 250); // 500 × 375 ÷ 750
