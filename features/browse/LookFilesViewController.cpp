@@ -261,11 +261,7 @@ void LookFilesViewController::ZanRequest(QPushButton*)
 
 void LookFilesViewController::change()
 {
-    std::vector<MenuItem> items{
-        {QStringLiteral("咨询专员"), iconImage(char16_t(0xE6D8), 24, rgb(87, 187, 217))},
-        {QStringLiteral("改变择偶条件"), iconImage(char16_t(0xE6E0), 24, rgb(35, 97, 167))},
-        {QStringLiteral("举报"), iconImage(char16_t(0xE6E2), 24, rgb(142, 6, 10))},
-    };
+    const std::vector<MenuItem> items = memberCardMenuItems(true);
     QPointer<LookFilesViewController> self(this);
     PopupMenu::showFromWidget(m_menuButton ? static_cast<QWidget*>(m_menuButton) : view(), 160, items, [self](int i) {
         if (!self) return;

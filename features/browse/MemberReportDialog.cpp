@@ -1,6 +1,8 @@
 #include "features/browse/MemberReportDialog.h"
 
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/UIColorRW.h"
 #include "platform/kits/UsageStats.h"
 
 #include <QPointer>
@@ -20,6 +22,16 @@ void showMemberReportDialog(QObject* owner, std::function<void(const QString&)> 
         if (alive && index == 1 && a->textField()) send(a->textField()->toPlainText());
     });
     dialog->show();
+}
+
+std::vector<MenuItem> memberCardMenuItems(bool withReport)
+{
+    std::vector<MenuItem> items{
+        {QStringLiteral("咨询专员"), iconImage(char16_t(0xE6D8), 24, rgb255(87, 187, 217))},
+        {QStringLiteral("改变择偶条件"), iconImage(char16_t(0xE6E0), 24, rgb255(35, 97, 167))},
+    };
+    if (withReport) items.push_back({QStringLiteral("举报"), iconImage(char16_t(0xE6E2), 24, rgb255(142, 6, 10))});
+    return items;
 }
 
 } // namespace rwa

@@ -4,9 +4,15 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
+
+#include "platform/views/PopupMenu.h"
 
 namespace rwa {
 
 void showMemberReportDialog(QObject* owner, std::function<void(const QString&)> send);
+
+// The menu of a member's card: "咨询专员", "改变择偶条件" and, with `withReport`, "举报".
+std::vector<MenuItem> memberCardMenuItems(bool withReport);
 
 } // namespace rwa

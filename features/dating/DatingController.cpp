@@ -518,11 +518,7 @@ void DatingController::createRightItem()
 
 void DatingController::change()
 {
-    std::vector<MenuItem> items{
-        {QStringLiteral("咨询专员"), iconImage(char16_t(0xE6D8), 24, rgb255(87, 187, 217))},
-        {QStringLiteral("改变择偶条件"), iconImage(char16_t(0xE6E0), 24, rgb255(35, 97, 167))},
-    };
-    if (!m_endShown) items.push_back({QStringLiteral("举报"), iconImage(char16_t(0xE6E2), 24, rgb255(142, 6, 10))});
+    const std::vector<MenuItem> items = memberCardMenuItems(!m_endShown);
     QPointer<DatingController> self(this);
     PopupMenu::showFromWidget(menuButton ? static_cast<QWidget*>(menuButton) : view(), 160, items, [self](int index) {
         if (!self) return;
