@@ -35,7 +35,6 @@ constexpr qint64 kLaterMs = 500;
 
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 
-QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
 } // namespace
 
