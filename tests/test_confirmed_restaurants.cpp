@@ -246,6 +246,8 @@ TEST_F(RestaurantsTest, TheStripsAndRowsMoveBelowALateMainPicture)
     const int before = shop->strips()->y();
     const int placeholderHeight = shop->imageview()->height();
     EXPECT_GE(before, shop->imageview()->y() + placeholderHeight + 10);
+    // Only a request that reached the service can be let go.
+    ASSERT_TRUE(waitFor([&] { drain(1); return !primary.requestsTo("/img/rest/7.png").empty(); }));
     primary.releaseHung();
     // The picture is in once the view takes its size (the placeholder's is square).
     ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview()->height() != placeholderHeight; }));
