@@ -222,7 +222,7 @@ TEST_F(ServiceDoubleTest, FallbackAnswersUnscriptedPaths)
     EXPECT_EQ(service.requestCount(), 2u);
 }
 
-TEST_F(ServiceDoubleTest, LargeRepliesAreCompressedFastOrSentAsTheyAre)
+TEST_F(ServiceDoubleTest, RepliesAreCompressedFastOrSentAsTheyAre)
 {
     // About 4 MB of member list: brotli at its best quality would take seconds.
     std::string big = R"({"Status":true,"dating":[)";
@@ -245,7 +245,7 @@ TEST_F(ServiceDoubleTest, LargeRepliesAreCompressedFastOrSentAsTheyAre)
         {"/v5/Big", "br, gzip;q=0", ""},
         {"/v5/Big", "identity", ""},
         {"/v5/BigText", "br;q=1.0, gzip;q=0.5", "gzip"},
-        {"/v5/Small", "br", "br"}, // small ones stay with httplib
+        {"/v5/Small", "gzip, deflate, br", ""}, // not worth it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " accepting " + c.accepts);

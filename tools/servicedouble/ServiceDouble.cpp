@@ -90,10 +90,11 @@ const char* const kNoContentTypeMarker = "X-Service-Double-No-Content-Type";
 const char* const kHeldContentTypeMarker = "X-Service-Double-Held-Content-Type";
 
 // httplib compresses these types itself, with brotli at its best quality when the client
-// accepts it (about a megabyte a second: seconds for a list of thousands of members), else
-// gzip at the default level. Bodies past this size get gzip at its fastest level from the
-// double instead, or go as they are: the client reads the same.
-constexpr size_t kFastCompressionFrom = 16 * 1024;
+// accepts it: about a megabyte a second (seconds for a list of thousands of members), and
+// a few megabytes of tables for every reply, however small. The double compresses them
+// instead, with gzip at its fastest level (the client reads the same), from this size on;
+// smaller ones and those for a client that takes no gzip go as they are.
+constexpr size_t kCompressFrom = 1024;
 
 // httplib adds these to the request headers itself; they were never sent.
 bool isPseudoHeader(const std::string& name)
@@ -392,15 +393,14 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
 
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
-    // A large body never reaches httplib's own compression: gzip at its fastest level when
-    // the client takes gzip, else the body as it is.
-    const bool large = reply.body.size() >= kFastCompressionFrom && isCompressible(reply.contentType) &&
-                       !out.has_header("Content-Encoding") && !in.has_header("Range");
+    // httplib's own compression never runs (see kCompressFrom).
+    const bool compressible = isCompressible(reply.contentType) && !out.has_header("Content-Encoding");
     if (reply.contentType.empty()) {
         out.set_header(kNoContentTypeMarker, "1");
-    } else if (large) {
+    } else if (compressible) {
         out.set_header(kHeldContentTypeMarker, reply.contentType);
-        if (std::optional<std::string> compressed = acceptsGzip(in) ? gzipFast(reply.body) : std::nullopt) {
+        const bool worth = reply.body.size() >= kCompressFrom && !in.has_header("Range") && acceptsGzip(in);
+        if (std::optional<std::string> compressed = worth ? gzipFast(reply.body) : std::nullopt) {
             out.set_header("Content-Encoding", "gzip");
             out.body = std::move(*compressed);
             return;
