@@ -265,9 +265,10 @@ TEST_F(ServiceDoubleTest, RepliesAreCompressedFastOrSentAsTheyAre)
         auto decoding = client(30000);
         auto read = decoding->Get(c.path, {{"Accept-Encoding", c.accepts}});
         ASSERT_TRUE(read);
-        EXPECT_TRUE(read->body == (std::string(c.path) == "/v5/Small" ? small : big));
-        if (std::string(c.encoding) == "gzip") EXPECT_LT(res->body.size(), big.size() / 2);
-        if (std::string(c.encoding).empty()) EXPECT_EQ(res->body.size(), big.size());
+        const std::string& scripted = std::string(c.path) == "/v5/Small" ? small : big;
+        EXPECT_TRUE(read->body == scripted);
+        if (std::string(c.encoding) == "gzip") EXPECT_LT(res->body.size(), scripted.size() / 2);
+        if (std::string(c.encoding).empty()) EXPECT_TRUE(res->body == scripted);
     }
 }
 
