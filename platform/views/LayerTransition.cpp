@@ -34,7 +34,11 @@ QList<QPixmap>& snapshotPool()
 
 void giveBack(QPixmap& pm)
 {
-    if (!pm.isNull() && pm.isDetached() && snapshotPool().size() < kPooledSnapshots) snapshotPool().append(pm);
+    if (!pm.isNull() && pm.isDetached()) {
+        QList<QPixmap>& pool = snapshotPool();
+        if (pool.size() == kPooledSnapshots) pool.removeFirst(); // the longest unused goes
+        pool.append(pm);
+    }
     pm = QPixmap();
 }
 
