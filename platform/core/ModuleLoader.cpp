@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QLibrary>
 
+#include <mutex>
+
 namespace rwa {
 
 namespace {
@@ -18,8 +20,16 @@ QHash<QString, QLibrary*>& loaded()
     return *modules;
 }
 
+// Modules may be loaded from a worker (the embedded service) and the main thread at once.
+std::mutex& loadLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
 QLibrary* load(const QString& name, QString* error)
 {
+    std::lock_guard guard(loadLock());
     if (QLibrary* library = loaded().value(name)) return library;
     QStringList reasons;
     const QString fileName = QStringLiteral("lib%1.so").arg(name);

@@ -8,6 +8,7 @@
 //   - the folder of the running executable;
 //   - the build's own output folder (where tests find the modules they were built with).
 // A module that loads stays loaded; one that fails is looked up again at the next use.
+// Any thread may load a module.
 #include <QString>
 #include <QStringList>
 
