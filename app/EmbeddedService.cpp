@@ -1,6 +1,7 @@
 #include "app/EmbeddedService.h"
 
 #include "foundation/api/ServiceConfig.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ServiceReadiness.h"
@@ -55,8 +56,18 @@ private:
     int m_port = -1;
 };
 
-// The background start of this run, until finishEmbeddedService.
-std::shared_future<EmbeddedService*> g_started;
+// The background start of this run (main thread only): whether it has begun, and its
+// outcome; finishEmbeddedService ends it.
+struct Run {
+    bool begun = false;
+    bool finished = false;
+    std::shared_future<EmbeddedService*> started;
+};
+Run& run()
+{
+    static Run r;
+    return r;
+}
 
 std::string rootOf(int port) { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -84,10 +95,10 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
         std::string error;
         std::promise<EmbeddedService*> done;
     };
-    if (g_started.valid()) return false; // one start a run
+    if (run().started.valid()) return false; // one start a run
     auto start = std::make_shared<Start>();
     if (start->primary.port() < 0 || start->backup.port() < 0) return false;
-    g_started = start->done.get_future().share();
+    run().started = start->done.get_future().share();
 
     const std::string primaryRoot = rootOf(start->primary.port());
     ServiceConfig::setApiRoot(QString::fromStdString(primaryRoot));
@@ -95,27 +106,37 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
     ServiceConfig::setImageRoot(QString::fromStdString(primaryRoot + "/img"));
     ServiceReadiness::markStarting();
 
-    Scheduler::shared().global(
-        [start] {
-            EmbeddedService* service = loadEmbeddedService(&start->error);
-            if (service && service->start(start->primary.port(), start->backup.port(), &start->error))
-                start->service = service;
-            start->primary.release();
-            start->backup.release();
-            start->done.set_value(start->service);
-        },
-        [start, ready = std::move(ready)] {
-            if (ready) ready(start->service, start->error);
-            ServiceReadiness::markReady();
-        });
+    // Loading the module maps the double's libraries (OpenSSL among them) under the
+    // loader's lock, which the launch picture's decoder also needs for its plugin: the
+    // service starts once the launch screen has painted.
+    LaunchPhase::afterFirstFrame([start, ready = std::move(ready)]() mutable {
+        if (run().finished) return;
+        run().begun = true;
+        Scheduler::shared().global(
+            [start] {
+                EmbeddedService* service = loadEmbeddedService(&start->error);
+                if (service && service->start(start->primary.port(), start->backup.port(), &start->error))
+                    start->service = service;
+                start->primary.release();
+                start->backup.release();
+                start->done.set_value(start->service);
+            },
+            [start, ready = std::move(ready)] {
+                if (ready) ready(start->service, start->error);
+                ServiceReadiness::markReady();
+            });
+    });
     return true;
 }
 
 void finishEmbeddedService()
 {
-    if (!g_started.valid()) return;
-    if (EmbeddedService* service = g_started.get()) service->stop();
-    g_started = {};
+    Run& r = run();
+    if (r.finished) return;
+    r.finished = true;
+    // A start that has not begun never will; one under way is waited for.
+    if (r.begun && r.started.valid())
+        if (EmbeddedService* service = r.started.get()) service->stop();
 }
 
 } // namespace rwa

@@ -29,6 +29,7 @@
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
@@ -174,12 +175,17 @@ int main(int argc, char** argv)
 
     // The launch picture is decoded on a worker while the service and the window come up.
     rwa::RWAGuideViewController::prefetchLaunchPicture();
-    rwa::registerIconFont();
-    rwa::preferSimplifiedChineseFace();
+    // The launch screen draws its picture only: the icon font and the Chinese face
+    // are set up once its first frame is painted (before any screen with text shows).
+    rwa::shell::holdLaunchWorkUntilFirstFrame();
+    rwa::LaunchPhase::afterFirstFrame([] {
+        rwa::registerIconFont();
+        rwa::preferSimplifiedChineseFace();
+    });
 
-    // The service: the embedded double with sample data, unless another is named. It is
-    // loaded and started on a worker while the window comes up; requests made before it
-    // listens wait for it.
+    // The service: the embedded double with sample data, unless another is named. Its
+    // address is fixed now; it is loaded and started on a worker once the launch screen
+    // has painted, and requests made before it listens wait for it.
     if (qEnvironmentVariableIsEmpty("RWA_API_ROOT")) {
         const bool reserved = rwa::startEmbeddedServiceInBackground(
             [](rwa::EmbeddedService* service, const std::string& error) {
@@ -224,6 +230,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
     });
     if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
+    // The launch screen first: what it does not need to be drawn waits for its first frame.
+    rwa::shell::releaseLaunchWorkAfterFirstFrame(&window);
     rwa::AppDelegate* app = rwa::AppDelegate::shared();
     app->setWindow(&window);
     const QVariantMap launchOptions = push.launchOptions();
