@@ -59,8 +59,8 @@ private:
 // The background start of this run (main thread only): whether it has begun, and its
 // outcome; finishEmbeddedService ends it.
 struct Run {
+    quint64 generation = 0; // a start that finishEmbeddedService ended before it began never begins
     bool begun = false;
-    bool finished = false;
     std::shared_future<EmbeddedService*> started;
 };
 Run& run()
@@ -95,7 +95,7 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
         std::string error;
         std::promise<EmbeddedService*> done;
     };
-    if (run().started.valid()) return false; // one start a run
+    if (run().started.valid()) return false; // one start at a time
     auto start = std::make_shared<Start>();
     if (start->primary.port() < 0 || start->backup.port() < 0) return false;
     run().started = start->done.get_future().share();
@@ -109,8 +109,8 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
     // Loading the module maps the double's libraries (OpenSSL among them) under the
     // loader's lock, which the launch picture's decoder also needs for its plugin: the
     // service starts once the launch screen has painted.
-    LaunchPhase::afterFirstFrame([start, ready = std::move(ready)]() mutable {
-        if (run().finished) return;
+    LaunchPhase::afterFirstFrame([start, generation = run().generation, ready = std::move(ready)]() mutable {
+        if (run().generation != generation) return;
         run().begun = true;
         Scheduler::shared().global(
             [start] {
@@ -132,11 +132,14 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
 void finishEmbeddedService()
 {
     Run& r = run();
-    if (r.finished) return;
-    r.finished = true;
-    // A start that has not begun never will; one under way is waited for.
-    if (r.begun && r.started.valid())
+    // A start that has not begun never will (requests stop waiting for it); one under
+    // way is waited for.
+    if (r.begun && r.started.valid()) {
         if (EmbeddedService* service = r.started.get()) service->stop();
+    } else if (r.started.valid()) {
+        ServiceReadiness::markReady();
+    }
+    r = Run{r.generation + 1};
 }
 
 } // namespace rwa

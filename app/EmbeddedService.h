@@ -56,7 +56,8 @@ EmbeddedService* loadEmbeddedService(std::string* error = nullptr);
 // `ready` runs on the main queue with the service, or null when it could not start.
 // False when no port could be reserved (nothing started).
 bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService* service, const std::string& error)> ready);
-// At the end of the run: waits for a start still under way, then stops the service.
+// At the end of the run: waits for a start still under way, then stops the service
+// (a start that has not begun is dropped). A new start may follow.
 void finishEmbeddedService();
 
 } // namespace rwa

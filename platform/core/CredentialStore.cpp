@@ -4,7 +4,6 @@
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <memory>
 #include <utility>
@@ -21,15 +20,9 @@ CredentialStore* g_installed = nullptr;
 // The keychain module, loaded on first use; null when it cannot be loaded.
 KeychainBackend* keychain()
 {
-    QString error;
-    auto entry = reinterpret_cast<KeychainEntry>(ModuleLoader::resolve(QLatin1String(kKeychainModule), kKeychainEntry, &error));
-    KeychainBackend* backend = entry ? entry() : nullptr;
-    static bool reported = false;
-    if (!backend && !reported) {
-        reported = true;
-        qWarning("no keychain: secrets are kept for this run only (%s)", qPrintable(error));
-    }
-    return backend;
+    auto entry = reinterpret_cast<KeychainEntry>(ModuleLoader::resolveOptional(
+        QLatin1String(kKeychainModule), kKeychainEntry, "no keychain: secrets are kept for this run only"));
+    return entry ? entry() : nullptr;
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
+#include <QSet>
 
 #include <mutex>
 
@@ -52,6 +53,21 @@ QLibrary* load(const QString& name, QString* error)
 }
 
 } // namespace
+
+void* ModuleLoader::resolveOptional(const QString& name, const char* symbol, const char* unavailable)
+{
+    QString error;
+    void* entry = resolve(name, symbol, &error);
+    static auto* reported = new QSet<QString>(); // guarded by the load lock
+    if (!entry) {
+        std::lock_guard guard(loadLock());
+        if (!reported->contains(name)) {
+            reported->insert(name);
+            qWarning("%s (%s)", unavailable, qPrintable(error));
+        }
+    }
+    return entry;
+}
 
 QStringList ModuleLoader::searchFolders()
 {

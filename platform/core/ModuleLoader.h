@@ -19,6 +19,9 @@ public:
     // The entry `symbol` of the module `name`, or nullptr when the module cannot be
     // loaded or has no such entry (`error` then says why).
     static void* resolve(const QString& name, const char* symbol, QString* error = nullptr);
+    // The same for a feature that works without its module: the first failure of the
+    // run is logged once, with `unavailable` saying what the run goes without.
+    static void* resolveOptional(const QString& name, const char* symbol, const char* unavailable);
     // The folders searched for modules, in order.
     static QStringList searchFolders();
 };

@@ -2,21 +2,13 @@
 
 #include "platform/core/ModuleLoader.h"
 
-#include <QDebug>
-
 namespace rwa {
 
 namespace {
 QrReadEntry entry()
 {
-    QString error;
-    auto read = reinterpret_cast<QrReadEntry>(ModuleLoader::resolve(QLatin1String(kQrModule), kQrReadEntry, &error));
-    static bool reported = false;
-    if (!read && !reported) {
-        reported = true;
-        qWarning("QR codes cannot be read: %s", qPrintable(error));
-    }
-    return read;
+    return reinterpret_cast<QrReadEntry>(
+        ModuleLoader::resolveOptional(QLatin1String(kQrModule), kQrReadEntry, "QR codes cannot be read"));
 }
 } // namespace
 
