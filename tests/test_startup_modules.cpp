@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(StartupReadiness, CallsAndDownloadsMadeWhileTheServiceStartsGoOutInOrderOnceItListens)
+TEST_F(StartupReadiness, CallsAndDownloadsMadeWhileTheServiceStartsWaitAndGoOutOnceItListens)
 {
     primary.on("POST", v5("/Member/First"), dbl::Reply::json(R"({"Status":true,"Which":"first"})"));
     primary.on("GET", v5("/Member/Second"), dbl::Reply::json(R"({"Status":true,"Which":"second"})"));
@@ -95,18 +95,21 @@ TEST_F(StartupReadiness, CallsAndDownloadsMadeWhileTheServiceStartsGoOutInOrderO
     ASSERT_TRUE(waitCalls(second, 1));
     ASSERT_TRUE(waitFor([&] { return pictureArrived; }));
 
-    const std::vector<dbl::Request> requests = primary.requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].path, v5("/Member/First"));
-    EXPECT_EQ(requests[0].form.count("MemberID"), 1u);
-    EXPECT_EQ(requests[0].param("MemberID"), "7");
-    EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].path, v5("/Member/Second"));
-    EXPECT_EQ(requests[1].query.count("Page"), 1u);
-    EXPECT_EQ(requests[1].param("Page"), "2");
-    EXPECT_EQ(requests[2].method, "GET");
-    EXPECT_EQ(requests[2].path, "/img/dot.png");
+    // Three connections at once: the service sees them in any order.
+    ASSERT_EQ(primary.requestCount(), 3u);
+    const std::vector<dbl::Request> firsts = primary.requestsTo(v5("/Member/First"));
+    const std::vector<dbl::Request> seconds = primary.requestsTo(v5("/Member/Second"));
+    const std::vector<dbl::Request> pictures = primary.requestsTo("/img/dot.png");
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_EQ(seconds.size(), 1u);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(firsts[0].method, "POST");
+    EXPECT_EQ(firsts[0].form.count("MemberID"), 1u);
+    EXPECT_EQ(firsts[0].param("MemberID"), "7");
+    EXPECT_EQ(seconds[0].method, "GET");
+    EXPECT_EQ(seconds[0].query.count("Page"), 1u);
+    EXPECT_EQ(seconds[0].param("Page"), "2");
+    EXPECT_EQ(pictures[0].method, "GET");
     EXPECT_EQ(first.successes, 1);
     EXPECT_EQ(first.reply.toMap().value(QStringLiteral("Which")).toString(), QStringLiteral("first"));
     EXPECT_EQ(second.successes, 1);
