@@ -1,6 +1,7 @@
 #include "app/DesktopShell.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/PushKit.h"
 
@@ -11,6 +12,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
 
 namespace rwa::shell {
 
@@ -54,28 +58,28 @@ private:
 };
 
 // Watches the paint events of a window and everything in it (a screen that covers the
-// whole window paints in its place); after the first one, quits.
-class FirstFrameQuit : public QObject {
+// whole window paints in its place); after the first one, runs its task on the main
+// queue, once the frame this paint belongs to is done, and stops watching.
+class FirstFrameWatch : public QObject {
 public:
-    explicit FirstFrameQuit(QWidget* window) : QObject(window), m_window(window)
+    FirstFrameWatch(QWidget* window, std::function<void()> task) : QObject(window), m_window(window), m_task(std::move(task))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
+        if (event->type() == QEvent::Paint && m_task && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->window() == m_window) {
-            m_seen = true;
-            // Quit once the frame this paint belongs to is done.
-            Scheduler::shared().async([] { QCoreApplication::quit(); }, this);
+            Scheduler::shared().async(std::exchange(m_task, {}), this);
+            QCoreApplication::instance()->removeEventFilter(this);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QPointer<QWidget> m_window;
-    bool m_seen = false;
+    std::function<void()> m_task;
 };
 
 } // namespace
@@ -118,7 +122,15 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
 
 void quitAfterFirstFrame(QWidget* window)
 {
-    if (window) new FirstFrameQuit(window);
+    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); });
+}
+
+void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }
+
+void releaseLaunchWorkAfterFirstFrame(QWidget* window)
+{
+    if (window) new FirstFrameWatch(window, [] { LaunchPhase::markFirstFrame(); });
+    else LaunchPhase::markFirstFrame();
 }
 
 } // namespace rwa::shell

@@ -25,5 +25,9 @@ QString argumentValue(const QStringList& arguments, const QString& flag);
 
 // Quits the application once the window has painted its first frame.
 void quitAfterFirstFrame(QWidget* window);
+// Holds the launch work that the first frame does not need (LaunchPhase)...
+void holdLaunchWorkUntilFirstFrame();
+// ...until the window has painted its first frame.
+void releaseLaunchWorkAfterFirstFrame(QWidget* window);
 
 } // namespace rwa::shell

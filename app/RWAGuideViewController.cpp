@@ -8,6 +8,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/Gestures.h"
 #include "platform/core/ImageLoader.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/SqliteDatabase.h"
 #include "platform/core/ValueReading.h"
@@ -246,10 +247,14 @@ void RWAGuideViewController::viewDidLoad()
 
     pagesize();
 
-    array = RWataQiDongTu::sharedDataBase()->getAllMovies();
-    for (const RWataQDTModel& row : array) qdtstr = row.AdImg();
+    // The launch picture is all the first frame shows: the stored advertisement and the
+    // network monitor (its system backend probes D-Bus) come once it is painted.
+    LaunchPhase::afterFirstFrame([this] {
+        array = RWataQiDongTu::sharedDataBase()->getAllMovies();
+        for (const RWataQDTModel& row : array) qdtstr = row.AdImg();
 
-    isConnectionAvailableLoat();
+        isConnectionAvailableLoat();
+    }, this);
 
     if (m_passView) {
         m_skipTap = new TapGestureRecognizer(m_passView);

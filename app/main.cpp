@@ -21,6 +21,7 @@
 // folder and exits.
 #include "app/AppDelegate.h"
 #include "app/DesktopShell.h"
+#include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
@@ -28,11 +29,11 @@
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/LaunchPhase.h"
+#include "platform/core/ServiceReadiness.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
 #include "platform/views/Window.h"
-#include "servicedouble/SampleData.h"
-#include "servicedouble/ServiceDouble.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,10 +82,21 @@ int sendPush(int argc, char** argv)
 
 // ---- demo roads ---------------------------------------------------------------------
 
+// The embedded service once it is up; null before, and when it could not start.
+rwa::EmbeddedService* g_embedded = nullptr;
+
 // Walks the named roads (or opens a screen); prints where the screenshots went.
-bool walkRoads(rwa::Window* window, rwa::dbl::ServiceDouble* service, const QString& shotsDir,
-               const QStringList& names, const QString& openClass)
+bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& names, const QString& openClass)
 {
+    // The roads steer the embedded service: they start once it is up. Against another
+    // service they still read the sample members of the module.
+    rwa::DemoRoad::waitUntil([] { return rwa::ServiceReadiness::isReady(); }, 20000);
+    rwa::EmbeddedService* service =
+        qEnvironmentVariableIsEmpty("RWA_API_ROOT") ? g_embedded : rwa::loadEmbeddedService();
+    if (!service) {
+        std::fprintf(stderr, "the demo roads need the embedded service, which is unavailable\n");
+        return false;
+    }
     if (!openClass.isEmpty()) {
         rwa::DemoRoad road(window, service, shotsDir, QStringLiteral("open"));
         return rwa::openScreenForSampleMember(road, openClass);
@@ -163,26 +175,34 @@ int main(int argc, char** argv)
 
     // The launch picture is decoded on a worker while the service and the window come up.
     rwa::RWAGuideViewController::prefetchLaunchPicture();
-    rwa::registerIconFont();
-    rwa::preferSimplifiedChineseFace();
+    // The launch screen draws its picture only: the icon font and the Chinese face
+    // are set up once its first frame is painted (before any screen with text shows).
+    rwa::shell::holdLaunchWorkUntilFirstFrame();
+    rwa::LaunchPhase::afterFirstFrame([] {
+        rwa::registerIconFont();
+        rwa::preferSimplifiedChineseFace();
+    });
 
-    // The service: the embedded double with sample data, unless another is named.
-    rwa::dbl::ServiceDouble primary;
-    rwa::dbl::ServiceDouble backup;
+    // The service: the embedded double with sample data, unless another is named. Its
+    // address is fixed now; it is loaded and started on a worker once the launch screen
+    // has painted, and requests made before it listens wait for it.
     if (qEnvironmentVariableIsEmpty("RWA_API_ROOT")) {
-        if (primary.start() < 0 || backup.start() < 0) {
+        const bool reserved = rwa::startEmbeddedServiceInBackground(
+            [](rwa::EmbeddedService* service, const std::string& error) {
+                if (!service) {
+                    std::fprintf(stderr, "could not start the local service: %s\n", error.c_str());
+                    return;
+                }
+                g_embedded = service;
+                const rwa::DemoMember account = service->sampleAccount();
+                std::printf("local service at %s (sample account %s / %s)\n",
+                            qPrintable(rwa::ServiceConfig::apiRoot()), account.phone.c_str(), account.password.c_str());
+                std::fflush(stdout);
+            });
+        if (!reserved) {
             std::fprintf(stderr, "could not start the local service\n");
             return 1;
         }
-        const std::string imageRoot = primary.root() + "/img";
-        primary.loadSampleData(imageRoot);
-        backup.loadSampleData(backup.root() + "/img");
-        rwa::ServiceConfig::setApiRoot(QString::fromStdString(primary.root()));
-        rwa::ServiceConfig::setBackupRoot(QString::fromStdString(backup.root()));
-        rwa::ServiceConfig::setImageRoot(QString::fromStdString(imageRoot));
-        std::printf("local service at %s (sample account %s / %s)\n", primary.root().c_str(),
-                    rwa::dbl::sampleAccount().phone.c_str(), rwa::dbl::sampleAccount().password.c_str());
-        std::fflush(stdout);
     }
 
     // Session tokens travel over TLS only: a remote host named with another scheme stops the start.
@@ -210,6 +230,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
     });
     if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
+    // The launch screen first: what it does not need to be drawn waits for its first frame.
+    rwa::shell::releaseLaunchWorkAfterFirstFrame(&window);
     rwa::AppDelegate* app = rwa::AppDelegate::shared();
     app->setWindow(&window);
     const QVariantMap launchOptions = push.launchOptions();
@@ -217,24 +239,21 @@ int main(int argc, char** argv)
     app->application_didFinishLaunchingWithOptions(launchOptions);
     window.makeKeyAndVisible();
 
-    rwa::dbl::ServiceDouble* embedded = primary.isRunning() ? &primary : nullptr;
     if (road) {
         QDir().mkpath(shotsDir);
         std::printf("screenshots go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
-        const bool ok = walkRoads(&window, embedded, shotsDir, roadNames, openClass);
-        primary.stop();
-        backup.stop();
+        const bool ok = walkRoads(&window, shotsDir, roadNames, openClass);
+        rwa::finishEmbeddedService();
         return ok ? 0 : 1;
     }
     // With a display, a named road or screen plays in the window, which then stays.
     if (!roadNames.isEmpty() || !openClass.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, embedded, roadNames, openClass] {
-            walkRoads(&window, embedded, QString(), roadNames, openClass);
+        QTimer::singleShot(0, &window, [&window, roadNames, openClass] {
+            walkRoads(&window, QString(), roadNames, openClass);
         });
     }
 
     const int rc = qapp.exec();
-    primary.stop();
-    backup.stop();
+    rwa::finishEmbeddedService();
     return rc;
 }

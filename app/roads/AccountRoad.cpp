@@ -1,6 +1,7 @@
 // The account roads, by name only: a password reset from the login screen; the
 // account edits from "我的"; the phone and identity verifications of a member who
 // has neither.
+#include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
 #include "app/TabBarController.h"
@@ -27,8 +28,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleAccount.h"
-#include "servicedouble/SampleData.h"
-#include "servicedouble/SampleWorld.h"
 
 #include <QPushButton>
 
@@ -40,10 +39,10 @@ using Members = dbl::SampleAccountMembers;
 
 QString code(DemoRoad& road, const QString& address)
 {
-    if (!road.world()) return QString();
+    if (!road.service()->isRunning()) return QString();
     std::string c;
     DemoRoad::waitUntil([&] {
-        c = dbl::accountLastCode(*road.world(), address.toStdString());
+        c = road.service()->accountLastCode(address.toStdString());
         return !c.empty();
     }, 4000);
     return QString::fromStdString(c);
@@ -182,7 +181,7 @@ bool accountRoad(DemoRoad& road)
     // Password: the reply's token replaces the stored one.
     SettingsViewController* edit = openEdit(road, manage, 0);
     if (!edit) return false;
-    const QString old = QString::fromStdString(dbl::sampleAccount().password);
+    const QString old = QString::fromStdString(road.service()->sampleAccount().password);
     edit->fieldTagged(1)->setText(old);
     edit->fieldTagged(2)->setText(QStringLiteral("changed88"));
     edit->fieldTagged(3)->setText(QStringLiteral("changed88"));
@@ -315,7 +314,7 @@ bool verifyRoad(DemoRoad& road)
     road.shoot(QStringLiteral("identity-under-review"));
 
     // The service approves; its push (type 14) reloads the screen on view.
-    if (road.world()) dbl::accountDecideReview(*road.world(), Members::kUnboundId, true);
+    road.service()->decideReview(Members::kUnboundId, true);
     tabs->networkDidReceiveMessage222({{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("实名认证已通过")}}},
                                        {QStringLiteral("PushType"), PushTypeIdentityResult},
                                        {QStringLiteral("MessageType"), PushMessageNotice}});

@@ -1,6 +1,7 @@
 // The date arrangement road: the tab "选约会" and its three lists, a member's profile
 // from a row, a received invitation called about and accepted, a hurry, the expired
 // dates with a re-activation, and the invited sample member answering from its side.
+#include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
 #include "app/TabBarController.h"
@@ -16,8 +17,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Window.h"
-#include "servicedouble/SampleArrangement.h"
-#include "servicedouble/SampleData.h"
 
 #include <QPushButton>
 
@@ -119,7 +118,7 @@ bool walkArrangement(DemoRoad& road)
     if (!road.shoot(QStringLiteral("to-pay"))) return false;
     for (int row = 0; row < int(screen->reachArr().size()); ++row) {
         auto* cell = qobject_cast<DatingArrangeCell*>(screen->tableView()->cellForRow({1, row}));
-        if (!cell || cell->hurryBtn->isHidden() || cell->model->ToIDNo == dbl::arrangementHurryRefusedMember()) continue;
+        if (!cell || cell->hurryBtn->isHidden() || cell->model->ToIDNo == road.service()->arrangementHurryRefusedMember()) continue;
         DemoRoad::tap(cell->hurryBtn);
         DemoRoad::waitUntil([&] { return cell->shownStateView() == cell->hurryedBtn; }, 6000);
         if (!road.shoot(QStringLiteral("hurried"))) return false;
@@ -147,7 +146,7 @@ bool walkArrangement(DemoRoad& road)
     if (!road.shoot(QStringLiteral("reloaded"))) return false;
 
     // The invited sample member answers from its side.
-    const dbl::ArrangementPartner& partner = dbl::arrangementPartner();
+    const DemoMember partner = road.service()->arrangementPartner();
     TabBarController* partnerTabs = signIn(road, partner.phone, partner.password);
     if (!partnerTabs) return false;
     partnerTabs->setSelectedIndex(TabArrangement);
@@ -164,7 +163,7 @@ bool walkArrangement(DemoRoad& road)
     }
 
     // Back to the demo's own member, on its first tab.
-    const dbl::SampleAccount& me = dbl::sampleAccount();
+    const DemoMember me = road.service()->sampleAccount();
     TabBarController* back = signIn(road, me.phone, me.password);
     return back != nullptr;
 }

@@ -1,6 +1,7 @@
 // The road of the confirmed dates: the third tab's three lists, the prompt of a date
 // being arranged, a date's detail with its strips, tips and location, the follow-up
 // after a date (by a push), and the partner restaurants from the "我的" tab.
+#include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
 #include "app/TabBarController.h"
@@ -20,7 +21,6 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
-#include "servicedouble/SampleConfirmed.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -121,7 +121,7 @@ bool walkConfirmed(DemoRoad& road)
     QVariantMap push{{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("您的约会结束了，安全到家了吗？")}}},
                      {QStringLiteral("PushType"), 11},
                      {QStringLiteral("MessageType"), 1},
-                     {QStringLiteral("DatingNo"), QString::number(dbl::sampleFollowUpDatingNo())}};
+                     {QStringLiteral("DatingNo"), QString::number(road.service()->followUpDatingNo())}};
     LocalPushKit::instance().handlePayload({{QStringLiteral("remote"), push}, {QStringLiteral("state"), QStringLiteral("inactive")}});
     auto* followUp = road.waitForTop<MemberViewController>();
     if (!followUp) return road.fail(QStringLiteral("the follow-up did not open"));

@@ -1,6 +1,7 @@
 #include "app/roads/DemoRoad.h"
 
 #include "app/AppDelegate.h"
+#include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
@@ -8,8 +9,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/Window.h"
-#include "servicedouble/SampleData.h"
-#include "servicedouble/ServiceDouble.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -21,12 +20,10 @@
 
 namespace rwa {
 
-DemoRoad::DemoRoad(Window* window, dbl::ServiceDouble* service, QString shotsDir, QString roadName)
+DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, QString roadName)
     : m_window(window), m_service(service), m_shotsDir(std::move(shotsDir)), m_roadName(std::move(roadName))
 {
 }
-
-dbl::SampleWorld* DemoRoad::world() const { return m_service ? m_service->sampleWorld() : nullptr; }
 
 bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
 {
@@ -142,7 +139,7 @@ TabBarController* DemoRoad::toTabBar(bool shootOnTheWay)
     }
     settle(600);
     LoginViewController* loginScreen = login();
-    const dbl::SampleAccount& account = dbl::sampleAccount();
+    const DemoMember account = m_service->sampleAccount();
     loginScreen->nametext()->setText(QString::fromStdString(account.phone));
     loginScreen->pwdtext()->setText(QString::fromStdString(account.password));
     if (shootOnTheWay && !shoot(QStringLiteral("login"))) return nullptr;

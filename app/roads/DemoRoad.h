@@ -22,19 +22,16 @@ class ViewController;
 class TabBarController;
 class GuideViewController;
 
-namespace dbl {
-class ServiceDouble;
-class SampleWorld;
-}
+class EmbeddedService;
 
 class DemoRoad {
 public:
-    DemoRoad(Window* window, dbl::ServiceDouble* service, QString shotsDir, QString roadName);
+    DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, QString roadName);
 
     Window* window() const { return m_window; }
-    // The embedded double's sample world; null when the app talks to another service.
-    dbl::SampleWorld* world() const;
-    dbl::ServiceDouble* service() const { return m_service; }
+    // The embedded service and its sample data (never null); when the app talks to
+    // another service it is not running, and its hooks find no sample world.
+    EmbeddedService* service() const { return m_service; }
     bool offscreen() const { return !m_shotsDir.isEmpty(); }
 
     // Lets the app run (events, timers, replies) for `ms` milliseconds.
@@ -72,7 +69,7 @@ public:
 
 private:
     Window* m_window;
-    dbl::ServiceDouble* m_service;
+    EmbeddedService* m_service;
     QString m_shotsDir;
     QString m_roadName;
     int m_shot = 0;

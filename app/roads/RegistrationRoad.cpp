@@ -1,6 +1,7 @@
 // The roads of a visitor who becomes a member: the registration from the landing
 // screen through the six steps to the tab bar, and a first social sign-in with an
 // unknown account, completed as a new profile or bound to a phone account.
+#include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
 #include "app/TabBarController.h"
@@ -16,9 +17,6 @@
 #include "platform/core/Scheduler.h"
 #include "platform/views/Window.h"
 #include "platform/views/ViewTags.h"
-#include "servicedouble/SampleData.h"
-#include "servicedouble/SampleRegistration.h"
-#include "servicedouble/SampleWorld.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -41,7 +39,7 @@ QString freshPhone(DemoRoad& road)
 {
     for (qint64 n = QDateTime::currentMSecsSinceEpoch() % 100000000;; ++n) {
         const QString phone = QStringLiteral("158%1").arg(n % 100000000, 8, 10, QLatin1Char('0'));
-        if (!road.world() || !road.world()->accounts().byPhone(phone.toStdString())) return phone;
+        if (!road.service()->hasMemberWithPhone(phone.toStdString())) return phone;
     }
 }
 
@@ -49,7 +47,7 @@ QString smsCode(DemoRoad& road, const QString& phone)
 {
     QString code;
     road.waitUntil([&] {
-        if (road.world()) code = QString::fromStdString(dbl::lastSmsCode(*road.world(), phone.toStdString()));
+        code = QString::fromStdString(road.service()->lastSmsCode(phone.toStdString()));
         return !code.isEmpty();
     }, 4000);
     return code;
@@ -174,7 +172,7 @@ bool walkSocialBind(DemoRoad& road)
     auto* bind = road.waitForTop<BindViewController>();
     if (!bind) return road.fail(QStringLiteral("the binding screen did not come"));
     if (!road.shoot(QStringLiteral("binding"))) return false;
-    const QString phone = QString::fromStdString(dbl::sampleAccount().phone);
+    const QString phone = QString::fromStdString(road.service()->sampleAccount().phone);
     bind->phoneField()->setText(phone);
     road.tap(bind->vfcBtn());
     const QString code = smsCode(road, phone);

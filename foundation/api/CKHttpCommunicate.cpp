@@ -6,6 +6,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
+#include "platform/core/ServiceReadiness.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/CredentialStore.h"
@@ -607,6 +608,14 @@ QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url) const
 
 void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
 {
+    // A service the app starts itself may still be coming up: the call goes once it listens.
+    if (!ServiceReadiness::isReady()) {
+        QPointer<CKHttpCommunicate> self(this);
+        ServiceReadiness::whenReady([self, call] {
+            if (self) self->send(call);
+        });
+        return;
+    }
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(true);
     if (!call->upload && call->view) loding(call->view);
 

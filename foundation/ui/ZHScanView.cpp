@@ -1,9 +1,9 @@
-#define ZX_USE_UTF8 1
 #include "foundation/ui/ZHScanView.h"
 
 #include "foundation/ui/Alert.h"
 #include "platform/core/Bundle.h"
 #include "platform/kits/Camera.h"
+#include "platform/kits/QrDecoder.h"
 #include "platform/views/Window.h"
 
 #include <QEvent>
@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <climits>
 #include <cmath>
-
-#include <ZXing/ReadBarcode.h>
 
 namespace rwa {
 
@@ -52,22 +50,6 @@ private:
 QRect pointRect(double x, double y, double w, double h)
 {
     return QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(w)), int(std::lround(h)));
-}
-
-QStringList readQRCodes(const QImage& picture)
-{
-    if (picture.isNull()) return {};
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    QStringList texts;
-    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
-        if (r.isValid()) texts << QString::fromStdString(r.text());
-    return texts;
 }
 
 } // namespace
@@ -165,7 +147,8 @@ void ZHScanView::layoutSubviews()
 void ZHScanView::startScaning()
 {
     const double W = width(), H = height();
-    m_device = Camera::shared().defaultVideoDevice(this);
+    // Without the QR detector the scanner is as unavailable as without a camera.
+    m_device = QrDecoder::isAvailable() ? Camera::shared().defaultVideoDevice(this) : nullptr;
     if (!m_device || !m_device->isAvailable()) {
         showDeviceUnavailable();
     } else {
@@ -228,7 +211,7 @@ void ZHScanView::frameArrived(const QImage& frame)
     if (auto* preview = static_cast<ScanPreview*>(m_preview.data())) preview->setFrame(frame);
     const QRect region = windowInFrame(frame.size());
     if (region.isEmpty()) return;
-    const QStringList codes = readQRCodes(frame.copy(region));
+    const QStringList codes = QrDecoder::read(frame.copy(region));
     if (!codes.isEmpty()) captureOutputDidOutputMetadataObjects(codes);
 }
 
@@ -259,7 +242,7 @@ void ZHScanView::scanAnimation()
     m_line->setGeometry(pointRect(lineX(), top, kWindowSide, kLineHeight));
 }
 
-QStringList ZHScanView::detectQRCodes(const QImage& image) { return readQRCodes(image); }
+QStringList ZHScanView::detectQRCodes(const QImage& image) { return QrDecoder::read(image); }
 
 // ---- leaving the window ----
 

@@ -70,7 +70,15 @@ void Bundle::prefetchImage(const QString& name)
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
     if (table.pending.contains(name)) return;
-    table.pending.insert(name, std::async(std::launch::async, [p] { return QImage(p); }).share());
+    table.pending.insert(name, std::async(std::launch::async, [p] {
+        // Decoded and brought into the format the screen draws, off the main thread:
+        // the main thread only wraps it in a pixmap.
+        QImage decoded(p);
+        if (!decoded.isNull())
+            decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                        : QImage::Format_RGB32);
+        return decoded;
+    }).share());
 }
 
 QPixmap Bundle::image(const QString& name)

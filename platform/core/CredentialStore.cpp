@@ -1,11 +1,12 @@
 #include "platform/core/CredentialStore.h"
 
+#include "platform/core/KeychainBackend.h"
+#include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
 
 #include <QPointer>
 #include <memory>
 #include <utility>
-#include <qt6keychain/keychain.h>
 
 namespace rwa {
 
@@ -15,6 +16,14 @@ const char* kService = "rwa-client";
 bool memoryOnlyRequested() { return qEnvironmentVariable("RWA_CREDENTIALS") == QLatin1String("memory"); }
 
 CredentialStore* g_installed = nullptr;
+
+// The keychain module, loaded on first use; null when it cannot be loaded.
+KeychainBackend* keychain()
+{
+    auto entry = reinterpret_cast<KeychainEntry>(ModuleLoader::resolveOptional(
+        QLatin1String(kKeychainModule), kKeychainEntry, "no keychain: secrets are kept for this run only"));
+    return entry ? entry() : nullptr;
+}
 } // namespace
 
 // ---- the interface --------------------------------------------------------------------
@@ -110,51 +119,47 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
         done(false, QString());
         return;
     }
-    // One answer per read: the job's, or the guard's when the keychain keeps silent.
+    KeychainBackend* backend = keychain();
+    if (!backend) {
+        m_persistent = false; // no keychain module: memory only for this run
+        done(false, QString());
+        return;
+    }
+    // One answer per read: the keychain's, or the guard's when the keychain keeps silent.
     auto answer = std::make_shared<ReadDone>(std::move(done));
     QPointer<LocalCredentialStore> self(this);
-    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
-    job->setAutoDelete(true);
-    job->setKey(key);
     const Scheduler::TaskId guard = Scheduler::shared().after(kReadGuardMs, [self, answer] {
         if (!*answer) return;
         if (self) self->m_persistent = false; // no keychain for this run: memory only
         const ReadDone fn = std::exchange(*answer, ReadDone());
         fn(false, QString());
     }, this);
-    connect(job, &QKeychain::Job::finished, this, [self, answer, guard](QKeychain::Job* finished) {
+    backend->read(QString::fromLatin1(kService), key, this, [self, answer, guard](KeychainBackend::Result result, const QString& value) {
         Scheduler::shared().cancel(guard);
         if (!*answer || !self) return;
         const ReadDone fn = std::exchange(*answer, ReadDone());
-        const auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        if (read->error() == QKeychain::NoError) {
-            fn(true, read->textData());
+        if (result == KeychainBackend::Result::Found) {
+            fn(true, value);
             return;
         }
         // Not found is an answer; any other error means no keychain here: memory for this run.
-        if (read->error() != QKeychain::EntryNotFound) self->m_persistent = false;
+        if (result == KeychainBackend::Result::Failed) self->m_persistent = false;
         fn(false, QString());
     });
-    job->start();
 }
 
 void LocalCredentialStore::writeToBackend(const QString& key, const QString& value)
 {
     if (!m_persistent) return;
-    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->setTextData(value);
-    job->start();
+    if (KeychainBackend* backend = keychain()) backend->write(QString::fromLatin1(kService), key, value);
+    else m_persistent = false;
 }
 
 void LocalCredentialStore::removeFromBackend(const QString& key)
 {
     if (!m_persistent) return;
-    auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->start();
+    if (KeychainBackend* backend = keychain()) backend->remove(QString::fromLatin1(kService), key);
+    else m_persistent = false;
 }
 
 } // namespace rwa

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceReadiness.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -102,7 +103,19 @@ void ImageLoader::load(const QUrl& url, QObject* context, Done done)
         return;
     }
     m_pending.insert(key, {std::move(waiter)});
+    // A service the app starts itself may still be coming up: the download starts once it listens.
+    if (!ServiceReadiness::isReady()) {
+        QPointer<ImageLoader> self(this);
+        ServiceReadiness::whenReady([self, url, key] {
+            if (self) self->startDownload(url, key);
+        });
+        return;
+    }
+    startDownload(url, key);
+}
 
+void ImageLoader::startDownload(const QUrl& url, const QString& key)
+{
     ensureNetwork();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);

@@ -58,6 +58,7 @@ private:
     ImageLoader();
     void ensureNetwork();
     static QString keyFor(const QUrl& url);
+    void startDownload(const QUrl& url, const QString& key);
     void finished(const QString& key, QNetworkReply* reply);
     void deliver(const QString& key, const QPixmap& pixmap);
     static void callWaiter(const Waiter& w, const QPixmap& pixmap);

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
+#include <QSet>
+
+#include <mutex>
 
 namespace rwa {
 
@@ -18,8 +21,16 @@ QHash<QString, QLibrary*>& loaded()
     return *modules;
 }
 
+// Modules may be loaded from a worker (the embedded service) and the main thread at once.
+std::mutex& loadLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
 QLibrary* load(const QString& name, QString* error)
 {
+    std::lock_guard guard(loadLock());
     if (QLibrary* library = loaded().value(name)) return library;
     QStringList reasons;
     const QString fileName = QStringLiteral("lib%1.so").arg(name);
@@ -42,6 +53,21 @@ QLibrary* load(const QString& name, QString* error)
 }
 
 } // namespace
+
+void* ModuleLoader::resolveOptional(const QString& name, const char* symbol, const char* unavailable)
+{
+    QString error;
+    void* entry = resolve(name, symbol, &error);
+    static auto* reported = new QSet<QString>(); // guarded by the load lock
+    if (!entry) {
+        std::lock_guard guard(loadLock());
+        if (!reported->contains(name)) {
+            reported->insert(name);
+            qWarning("%s (%s)", unavailable, qPrintable(error));
+        }
+    }
+    return entry;
+}
 
 QStringList ModuleLoader::searchFolders()
 {

@@ -8,6 +8,7 @@
 //   - the folder of the running executable;
 //   - the build's own output folder (where tests find the modules they were built with).
 // A module that loads stays loaded; one that fails is looked up again at the next use.
+// Any thread may load a module.
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ public:
     // The entry `symbol` of the module `name`, or nullptr when the module cannot be
     // loaded or has no such entry (`error` then says why).
     static void* resolve(const QString& name, const char* symbol, QString* error = nullptr);
+    // The same for a feature that works without its module: the first failure of the
+    // run is logged once, with `unavailable` saying what the run goes without.
+    static void* resolveOptional(const QString& name, const char* symbol, const char* unavailable);
     // The folders searched for modules, in order.
     static QStringList searchFolders();
 };

@@ -1,0 +1,145 @@
+#include "app/EmbeddedService.h"
+
+#include "foundation/api/ServiceConfig.h"
+#include "platform/core/LaunchPhase.h"
+#include "platform/core/ModuleLoader.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/ServiceReadiness.h"
+
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace rwa {
+
+namespace {
+
+// A loopback port bound, without listening, until the service has bound it as well
+// (both with SO_REUSEADDR): no other program takes it in between, and nothing
+// connects to it.
+class ReservedPort {
+public:
+    ReservedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0) return;
+        int yes = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~ReservedPort() { release(); }
+    ReservedPort(const ReservedPort&) = delete;
+    ReservedPort& operator=(const ReservedPort&) = delete;
+
+    int port() const { return m_port; }
+    void release()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = -1;
+};
+
+// The background start of this run (main thread only): whether it has begun, and its
+// outcome; finishEmbeddedService ends it.
+struct Run {
+    quint64 generation = 0; // a start that finishEmbeddedService ended before it began never begins
+    bool begun = false;
+    std::shared_future<EmbeddedService*> started;
+};
+Run& run()
+{
+    static Run r;
+    return r;
+}
+
+std::string rootOf(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+} // namespace
+
+EmbeddedService* loadEmbeddedService(std::string* error)
+{
+    static std::mutex lock;
+    static EmbeddedService* service = nullptr;
+    std::lock_guard guard(lock);
+    if (service) return service;
+    QString why;
+    auto entry = reinterpret_cast<EmbeddedServiceEntry>(
+        ModuleLoader::resolve(QLatin1String(kEmbeddedServiceModule), kEmbeddedServiceEntry, &why));
+    if (entry) service = entry();
+    if (!service && error) *error = why.isEmpty() ? std::string("the embedded service module has no service") : why.toStdString();
+    return service;
+}
+
+bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const std::string&)> ready)
+{
+    struct Start {
+        ReservedPort primary, backup;
+        EmbeddedService* service = nullptr;
+        std::string error;
+        std::promise<EmbeddedService*> done;
+    };
+    if (run().started.valid()) return false; // one start at a time
+    auto start = std::make_shared<Start>();
+    if (start->primary.port() < 0 || start->backup.port() < 0) return false;
+    run().started = start->done.get_future().share();
+
+    const std::string primaryRoot = rootOf(start->primary.port());
+    ServiceConfig::setApiRoot(QString::fromStdString(primaryRoot));
+    ServiceConfig::setBackupRoot(QString::fromStdString(rootOf(start->backup.port())));
+    ServiceConfig::setImageRoot(QString::fromStdString(primaryRoot + "/img"));
+    ServiceReadiness::markStarting();
+
+    // Loading the module maps the double's libraries (OpenSSL among them) under the
+    // loader's lock, which the launch picture's decoder also needs for its plugin: the
+    // service starts once the launch screen has painted.
+    LaunchPhase::afterFirstFrame([start, generation = run().generation, ready = std::move(ready)]() mutable {
+        if (run().generation != generation) return;
+        run().begun = true;
+        Scheduler::shared().global(
+            [start] {
+                EmbeddedService* service = loadEmbeddedService(&start->error);
+                if (service && service->start(start->primary.port(), start->backup.port(), &start->error))
+                    start->service = service;
+                start->primary.release();
+                start->backup.release();
+                start->done.set_value(start->service);
+            },
+            [start, ready = std::move(ready)] {
+                if (ready) ready(start->service, start->error);
+                ServiceReadiness::markReady();
+            });
+    });
+    return true;
+}
+
+void finishEmbeddedService()
+{
+    Run& r = run();
+    // A start that has not begun never will (requests stop waiting for it); one under
+    // way is waited for.
+    if (r.begun && r.started.valid()) {
+        if (EmbeddedService* service = r.started.get()) service->stop();
+    } else if (r.started.valid()) {
+        ServiceReadiness::markReady();
+    }
+    r = Run{r.generation + 1};
+}
+
+} // namespace rwa

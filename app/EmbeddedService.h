@@ -1,0 +1,63 @@
+#pragma once
+// The demo's embedded service: the service double (an HTTP server on loopback with
+// sample data) in the module librwa_service.so, loaded through ModuleLoader. The app's
+// executable does not link the double, its HTTP library or OpenSSL: the module is
+// loaded and started on a worker while the first frame is drawn.
+//
+// Plain virtual classes and standard types only: the module shares no symbol with the
+// app beyond Qt's own.
+#include <functional>
+#include <string>
+
+namespace rwa {
+
+// A sample member the demo roads sign in as.
+struct DemoMember {
+    long long memberId = 0;
+    std::string phone;
+    std::string password;
+};
+
+class EmbeddedService {
+public:
+    virtual ~EmbeddedService() = default;
+
+    // Starts the primary and the backup service on the given loopback ports, each with
+    // sample data; false (with `error` set) when either cannot listen.
+    virtual bool start(int primaryPort, int backupPort, std::string* error) = 0;
+    // Stops both and waits for their threads; safe to call twice.
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+
+    // The sample data, for the demo roads (they read and steer what the service answers).
+    virtual DemoMember sampleAccount() const = 0;
+    virtual DemoMember arrangementPartner() const = 0;
+    virtual long long arrangementHurryRefusedMember() const = 0;
+    virtual long long followUpDatingNo() const = 0;
+    virtual bool hasMemberWithPhone(const std::string& phone) const = 0;
+    // The last code sent by text message to a phone, or by mail to an address; empty when none.
+    virtual std::string lastSmsCode(const std::string& phone) const = 0;
+    virtual std::string accountLastCode(const std::string& address) const = 0;
+    // Decides the identity review of a member.
+    virtual void decideReview(long long memberId, bool approve) = 0;
+};
+
+// The module's entry: the service (one per process), made on the first call.
+using EmbeddedServiceEntry = EmbeddedService* (*)();
+inline constexpr const char* kEmbeddedServiceModule = "rwa_service";
+inline constexpr const char* kEmbeddedServiceEntry = "rwa_service_instance";
+
+// Loads the module (once); null with `error` set when it cannot be loaded.
+EmbeddedService* loadEmbeddedService(std::string* error = nullptr);
+
+// Starts the embedded service for the run: reserves two loopback ports now and points
+// the service roots at them (so the launch knows where its service is), then loads and
+// starts the module on a worker. Requests wait (ServiceReadiness) until it listens;
+// `ready` runs on the main queue with the service, or null when it could not start.
+// False when no port could be reserved (nothing started).
+bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService* service, const std::string& error)> ready);
+// At the end of the run: waits for a start still under way, then stops the service
+// (a start that has not begun is dropped). A new start may follow.
+void finishEmbeddedService();
+
+} // namespace rwa

@@ -1,0 +1,39 @@
+#include "platform/core/ServiceReadiness.h"
+
+#include <QList>
+#include <utility>
+
+namespace rwa {
+
+namespace {
+bool g_starting = false;
+QList<std::function<void()>>& waiters()
+{
+    static auto* list = new QList<std::function<void()>>();
+    return *list;
+}
+} // namespace
+
+void ServiceReadiness::markStarting() { g_starting = true; }
+
+void ServiceReadiness::markReady()
+{
+    g_starting = false;
+    // A waiter may make a new request: it goes out at once, after the earlier ones.
+    const QList<std::function<void()>> ready = std::exchange(waiters(), {});
+    for (const auto& fn : ready) fn();
+}
+
+bool ServiceReadiness::isReady() { return !g_starting; }
+
+void ServiceReadiness::whenReady(std::function<void()> fn)
+{
+    if (!fn) return;
+    if (isReady()) {
+        fn();
+        return;
+    }
+    waiters().append(std::move(fn));
+}
+
+} // namespace rwa

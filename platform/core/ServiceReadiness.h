@@ -1,0 +1,24 @@
+#pragma once
+// Whether the service the app talks to can take requests yet. A service that is
+// started by the app itself (the demo's embedded one) comes up in the background
+// while the window is drawn; requests made before it is up wait here and go out,
+// in the order they were made, once it is ready. A service elsewhere is always ready.
+//
+// Main thread only.
+#include <functional>
+
+namespace rwa {
+
+class ServiceReadiness {
+public:
+    // From now on requests wait until markReady().
+    static void markStarting();
+    // Lets every waiting request go (also when the service could not start: the
+    // requests then fail as any request to an unreachable service does).
+    static void markReady();
+    static bool isReady();
+    // Runs `fn` now when the service is ready, else once it is.
+    static void whenReady(std::function<void()> fn);
+};
+
+} // namespace rwa

@@ -1,0 +1,307 @@
+// Start-up with its heavy parts loaded later: requests that wait for a service still
+// coming up, the launch work held until the first frame, the embedded service started
+// from its module in the background, and every module missing (each feature reports
+// unavailable, nothing crashes).
+#include "app/EmbeddedService.h"
+#include "foundation/ui/ZHScanView.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/LaunchPhase.h"
+#include "platform/core/ModuleLoader.h"
+#include "platform/core/ServiceReadiness.h"
+#include "platform/kits/QrDecoder.h"
+#include "tests/support/ApiTestFixture.h"
+#include "tests/support/QrPictures.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rwa;
+using namespace rwa::test;
+
+namespace {
+
+QByteArray pngOf(const QColor& colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Points the module search at an empty folder for the life of the object.
+class NoModules {
+public:
+    NoModules() : m_saved(qgetenv("RWA_MODULE_DIR")) { qputenv("RWA_MODULE_DIR", m_empty.path().toUtf8()); }
+    ~NoModules()
+    {
+        if (m_saved.isNull()) qunsetenv("RWA_MODULE_DIR");
+        else qputenv("RWA_MODULE_DIR", m_saved);
+    }
+
+private:
+    QTemporaryDir m_empty;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+// ---- requests wait for a service that is starting ------------------------------------
+
+class StartupReadiness : public ApiFixture {
+protected:
+    void TearDown() override
+    {
+        ServiceReadiness::markReady(); // nothing left waiting for the next test
+        ApiFixture::TearDown();
+    }
+};
+
+TEST_F(StartupReadiness, CallsAndDownloadsMadeWhileTheServiceStartsWaitAndGoOutOnceItListens)
+{
+    primary.on("POST", v5("/Member/First"), dbl::Reply::json(R"({"Status":true,"Which":"first"})"));
+    primary.on("GET", v5("/Member/Second"), dbl::Reply::json(R"({"Status":true,"Which":"second"})"));
+    primary.serveFile("/img/dot.png", "image/png", pngOf(Qt::red).toStdString());
+
+    ServiceReadiness::markStarting();
+    EXPECT_FALSE(ServiceReadiness::isReady());
+    CallRecord first, second;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/First"), {{QStringLiteral("MemberID"), 7}}, 0,
+                                     first.success(), first.failure(), nullptr);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Second"), {{QStringLiteral("Page"), 2}}, 1,
+                                     second.success(), second.failure(), nullptr);
+    QPixmap picture;
+    bool pictureArrived = false;
+    ImageLoader::shared().load(QUrl(qs(primary.root() + "/img/dot.png")), nullptr, [&](const QPixmap& pm) {
+        picture = pm;
+        pictureArrived = true;
+    });
+
+    // Held: nothing reaches the service and no callback runs, however long it starts.
+    processEvents(20);
+    clock.advance(60000);
+    processEvents(20);
+    EXPECT_EQ(primary.requestCount(), 0u);
+    EXPECT_EQ(first.calls() + second.calls(), 0);
+    EXPECT_FALSE(pictureArrived);
+
+    ServiceReadiness::markReady();
+    ASSERT_TRUE(waitCalls(first, 1));
+    ASSERT_TRUE(waitCalls(second, 1));
+    ASSERT_TRUE(waitFor([&] { return pictureArrived; }));
+
+    // Three connections at once: the service sees them in any order.
+    ASSERT_EQ(primary.requestCount(), 3u);
+    const std::vector<dbl::Request> firsts = primary.requestsTo(v5("/Member/First"));
+    const std::vector<dbl::Request> seconds = primary.requestsTo(v5("/Member/Second"));
+    const std::vector<dbl::Request> pictures = primary.requestsTo("/img/dot.png");
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_EQ(seconds.size(), 1u);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(firsts[0].method, "POST");
+    EXPECT_EQ(firsts[0].form.count("MemberID"), 1u);
+    EXPECT_EQ(firsts[0].param("MemberID"), "7");
+    EXPECT_EQ(seconds[0].method, "GET");
+    EXPECT_EQ(seconds[0].query.count("Page"), 1u);
+    EXPECT_EQ(seconds[0].param("Page"), "2");
+    EXPECT_EQ(pictures[0].method, "GET");
+    EXPECT_EQ(first.successes, 1);
+    EXPECT_EQ(first.reply.toMap().value(QStringLiteral("Which")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(second.successes, 1);
+    EXPECT_EQ(second.reply.toMap().value(QStringLiteral("Which")).toString(), QStringLiteral("second"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.toImage().pixelColor(3, 3), QColor(Qt::red));
+
+    // Once ready, a call goes out at once.
+    CallRecord third;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Second"), {}, 1, third.success(), third.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(third, 1));
+    EXPECT_EQ(primary.requestCount(), 4u);
+}
+
+// ---- launch work held until the first frame ------------------------------------------
+
+TEST(StartupLaunchPhase, WorkRunsAtOnceWithoutAHoldAndAfterTheFirstFrameWithOne)
+{
+    VirtualClock clock;
+    QStringList ran;
+    LaunchPhase::afterFirstFrame([&] { ran << QStringLiteral("unheld"); });
+    EXPECT_EQ(ran, QStringList{QStringLiteral("unheld")}) << "tests and tools run it as before";
+
+    LaunchPhase::holdUntilFirstFrame();
+    auto* gone = new QObject();
+    LaunchPhase::afterFirstFrame([&] { ran << QStringLiteral("a"); });
+    LaunchPhase::afterFirstFrame([&] { ran << QStringLiteral("dropped"); }, gone);
+    LaunchPhase::afterFirstFrame([&] { ran << QStringLiteral("b"); });
+    delete gone;
+    clock.advance(LaunchPhase::kFirstFrameGuardMs - 1);
+    EXPECT_EQ(ran.size(), 1) << "held until the first frame";
+
+    LaunchPhase::markFirstFrame();
+    EXPECT_EQ(ran.size(), 1) << "after the frame, not inside its paint";
+    clock.flush();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("unheld"), QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_FALSE(LaunchPhase::isHolding());
+    clock.advance(LaunchPhase::kFirstFrameGuardMs);
+    EXPECT_EQ(ran.size(), 3) << "the guard was cancelled with the frame";
+}
+
+TEST(StartupLaunchPhase, AWindowThatNeverPaintsHoldsTheWorkNoLongerThanTheGuard)
+{
+    VirtualClock clock;
+    bool ran = false;
+    LaunchPhase::holdUntilFirstFrame();
+    LaunchPhase::afterFirstFrame([&] { ran = true; });
+    clock.advance(LaunchPhase::kFirstFrameGuardMs - 1);
+    EXPECT_FALSE(ran);
+    clock.advance(1);
+    clock.flush();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(LaunchPhase::isHolding());
+}
+
+// ---- the embedded service from its module ---------------------------------------------
+
+class StartupEmbeddedService : public ::testing::Test {
+protected:
+    void SetUp() override { resetSharedState(); }
+    void TearDown() override
+    {
+        finishEmbeddedService();
+        ServiceReadiness::markReady();
+        processEvents();
+        CKHttpCommunicate::sharedInstance().resetToLaunchState();
+        ServiceConfig::setApiRoot(QString());
+        ServiceConfig::setBackupRoot(QString());
+        ServiceConfig::setImageRoot(QString());
+    }
+
+    // Starts the embedded service as the app does; the launch's first request is made
+    // before its first frame.
+    void startWithLaunchRequest()
+    {
+        LaunchPhase::holdUntilFirstFrame();
+        ASSERT_TRUE(startEmbeddedServiceInBackground([this](EmbeddedService* service, const std::string& error) {
+            readyCalls++;
+            started = service;
+            startError = error;
+        }));
+        CKHttpCommunicate::sharedInstance().resetToLaunchState(); // the client is made once the roots are known
+        CKHttpCommunicate::createRequest(QStringLiteral("/AppSetting/AppFlashAd"),
+                                         {{QStringLiteral("ClientType"), QStringLiteral("ios")}, {QStringLiteral("Size"), 4}},
+                                         1, launch.success(), launch.failure(), nullptr);
+    }
+
+    VirtualClock clock;
+    CallRecord launch;
+    int readyCalls = 0;
+    EmbeddedService* started = nullptr;
+    std::string startError;
+};
+
+TEST_F(StartupEmbeddedService, WithoutItsModuleTheServiceReportsUnavailableAndRequestsFailInsteadOfWaiting)
+{
+    NoModules none;
+    std::string error;
+    EXPECT_EQ(loadEmbeddedService(&error), nullptr);
+    EXPECT_NE(error.find("rwa_service"), std::string::npos) << error;
+
+    startWithLaunchRequest();
+    LaunchPhase::markFirstFrame();
+    ASSERT_TRUE(waitFor([&] { return readyCalls == 1 && launch.calls() == 1; }));
+    EXPECT_EQ(started, nullptr);
+    EXPECT_FALSE(startError.empty());
+    EXPECT_EQ(launch.failures, 1);
+    EXPECT_TRUE(ServiceReadiness::isReady());
+}
+
+TEST_F(StartupEmbeddedService, ItsAddressIsKnownAtOnceAndItStartsAfterTheFirstFrameAnsweringWhatWaited)
+{
+    startWithLaunchRequest();
+    const QUrl api(ServiceConfig::apiRoot());
+    EXPECT_EQ(api.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(api.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_GT(api.port(), 0);
+    EXPECT_NE(QUrl(ServiceConfig::backupRoot()).port(), api.port());
+    EXPECT_EQ(ServiceConfig::imageRoot(), ServiceConfig::apiRoot() + QStringLiteral("/img"));
+    EXPECT_TRUE(ServiceConfig::problem().isNull());
+    EXPECT_FALSE(ServiceReadiness::isReady());
+    EXPECT_FALSE(startEmbeddedServiceInBackground({})) << "one start at a time";
+
+    processEvents(10);
+    clock.flush();
+    EXPECT_EQ(readyCalls, 0) << "nothing starts before the first frame";
+    EXPECT_EQ(launch.calls(), 0);
+
+    LaunchPhase::markFirstFrame();
+    ASSERT_TRUE(waitFor([&] { return readyCalls == 1 && launch.calls() == 1; }, 20000)) << startError;
+    ASSERT_NE(started, nullptr) << startError;
+    EXPECT_TRUE(started->isRunning());
+    EXPECT_TRUE(ServiceReadiness::isReady());
+    ASSERT_EQ(launch.successes, 1) << "the request that waited reached the embedded service";
+    EXPECT_FALSE(launch.reply.toMap().value(QStringLiteral("AdImg")).toString().isEmpty());
+
+    // The roads' hooks read the sample world of the running service.
+    const DemoMember account = started->sampleAccount();
+    EXPECT_FALSE(account.phone.empty());
+    EXPECT_TRUE(started->hasMemberWithPhone(account.phone));
+    EXPECT_FALSE(started->hasMemberWithPhone("19999999999"));
+
+    finishEmbeddedService();
+    EXPECT_FALSE(started->isRunning());
+}
+
+TEST_F(StartupEmbeddedService, AStartTheRunEndsBeforeTheFirstFrameNeverBeginsAndLeavesNothingWaiting)
+{
+    startWithLaunchRequest();
+    finishEmbeddedService();
+    LaunchPhase::markFirstFrame();
+    clock.flush();
+    ASSERT_TRUE(waitFor([&] { return launch.calls() == 1; }));
+    EXPECT_EQ(readyCalls, 0);
+    EXPECT_EQ(launch.failures, 1) << "no service: the request fails as any unreachable one";
+    EXPECT_TRUE(ServiceReadiness::isReady());
+}
+
+// ---- modules missing ------------------------------------------------------------------
+
+TEST(StartupModules, WithoutTheQrModuleNoCodeIsReadAndTheScannerIsUnavailable)
+{
+    const QImage picture = pictureWithCode(QSize(400, 400), QStringLiteral("https://example.com/qr"));
+    {
+        NoModules none;
+        EXPECT_FALSE(QrDecoder::isAvailable());
+        EXPECT_TRUE(QrDecoder::read(picture).isEmpty());
+        EXPECT_TRUE(ZHScanView::detectQRCodes(picture).isEmpty());
+    }
+    // Found where the build put it, the same picture reads.
+    ASSERT_TRUE(QrDecoder::isAvailable());
+    EXPECT_EQ(QrDecoder::read(picture), QStringList{QStringLiteral("https://example.com/qr")});
+}
+
+TEST(StartupModules, WithoutTheKeychainModuleSecretsAreKeptForTheRunOnly)
+{
+    NoModules none;
+    const QByteArray savedMode = qgetenv("RWA_CREDENTIALS");
+    qunsetenv("RWA_CREDENTIALS");
+    {
+        VirtualClock clock;
+        LocalCredentialStore store;
+        EXPECT_TRUE(store.isPersistent()) << "the keychain is tried first";
+        bool done = false;
+        store.load({QStringLiteral("rwaToken")}, [&] { done = true; });
+        EXPECT_TRUE(done) << "answered at once: there is no keychain to wait for";
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_TRUE(store.secret(QStringLiteral("rwaToken")).isNull());
+        store.setSecret(QStringLiteral("rwaToken"), QStringLiteral("tok-mem"));
+        EXPECT_EQ(store.secret(QStringLiteral("rwaToken")), QStringLiteral("tok-mem"));
+        store.removeSecret(QStringLiteral("rwaToken"));
+        EXPECT_FALSE(store.hasSecret(QStringLiteral("rwaToken")));
+    }
+    qputenv("RWA_CREDENTIALS", savedMode);
+}
