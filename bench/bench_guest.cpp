@@ -1,5 +1,5 @@
-// Guest browsing holding 1,000 and 10,000 members (the list read by the client's JSON
-// reader and handed to the screen as its list reply), driven one frame at a time: the card scrolled
+// Guest browsing holding 1,000 and 10,000 members (the list served by the service double
+// and loaded by the screen itself through the API client), driven one frame at a time: the card scrolled
 // from its top to its end and back, then stepping on from member to member (each
 // step refills the card and starts the move-in transition), at the start of the list
 // and at its end. Each frame applies the change, lets posted work run and draws the
@@ -7,7 +7,6 @@
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
-#include "foundation/api/JsonReader.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "platform/views/ScrollView.h"
@@ -81,15 +80,9 @@ void BM_GuestBrowsing(benchmark::State& state)
         state.SkipWithError("no service double");
         return;
     }
-    // The screen's own list request is held; the benchmark's list is handed over.
-    dbl::Reply held = dbl::Reply::json(R"({"MYM":[]})");
-    held.hang = true;
-    service.on("GET", "/v5/Dating/GetMYMMatch", held);
-    const std::optional<QVariant> list = JsonReader::readContainer(QByteArray::fromStdString(guestList(members)));
-    if (!list) {
-        state.SkipWithError("the list is no JSON");
-        return;
-    }
+    // The screen asks for its list as on the phone; the feed is not timed.
+    const std::string listPath = "/v5" + AimLookViewController::listPath().toStdString();
+    service.on("GET", listPath, dbl::Reply::json(guestList(members)));
     const QString root = QString::fromStdString(service.root());
     ServiceConfig::setApiRoot(root);
     ServiceConfig::setBackupRoot(root);
@@ -106,12 +99,14 @@ void BM_GuestBrowsing(benchmark::State& state)
         screen->DeviceToken = QString(64, QLatin1Char('b'));
         window.setRootViewController(guestStack(screen));
         window.makeKeyAndVisible();
-        spin(50);
-        screen->handleList(*list);
-        if (screen->memberInfos.size() != members) {
+        QElapsedTimer feed;
+        feed.start();
+        while (screen->memberInfos.size() != members && feed.elapsed() < 60000) spin(5);
+        if (screen->memberInfos.size() != members || service.requestsTo(listPath).size() != 1) {
             state.SkipWithError("the list did not load");
             break;
         }
+        state.counters["feed_ms"] = double(feed.elapsed());
         spin(50);
         QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
         {

@@ -150,7 +150,10 @@ void BM_ProposalsScreen(benchmark::State& state)
         auto* dating = new DatingController();
         window.setRootViewController(new NavigationController(dating));
         window.makeKeyAndVisible();
+        QElapsedTimer feed; // the list through the API client and the double: not a frame
+        feed.start();
         runEvents([&] { return dating->memberInfos.size() == members && !dating->loadingCover(); }, 60000);
+        state.counters["feed_ms"] = double(feed.elapsed());
         if (dating->memberInfos.size() != members) {
             const std::string why = "the proposals did not load: " + std::to_string(dating->memberInfos.size()) +
                                     " members, cover " + (dating->loadingCover() ? "on" : "gone") + ", " +

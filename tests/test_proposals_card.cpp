@@ -19,7 +19,10 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QImage>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -259,6 +262,87 @@ TEST_F(CardTest, NameLineBadgesAndContentEnd)
     card.loadData(m);
     EXPECT_NEAR(card.contentEnd(), card.basicInfoView->geometry().bottom() + 1 + 20, 1);
     delete card.webView;
+}
+
+// Counts the widgets put into and taken out of any parent while it watches.
+class WidgetTraffic : public QObject {
+public:
+    WidgetTraffic() { qApp->installEventFilter(this); }
+    ~WidgetTraffic() override { qApp->removeEventFilter(this); }
+    int added = 0, removed = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) {
+            if (static_cast<QChildEvent*>(e)->child()->isWidgetType()) ++(e->type() == QEvent::ChildAdded ? added : removed);
+        }
+        return false;
+    }
+};
+
+TEST_F(CardTest, RefillsMakeNoWidgetsAndOnlyTheGuestFormHasNoLikeButton)
+{
+    struct Case { const char* name; MemberCard::Host host; bool like; };
+    const Case cases[] = {
+        {"profile", MemberCard::Host::Profile, true},
+        {"proposals", MemberCard::Host::Proposals, true},
+        {"guest", MemberCard::Host::Guest, false},
+        {"preview", MemberCard::Host::Preview, true},
+    };
+    // Everything a card can show, and a member with nothing but a name.
+    PreviewModel full = sampleRecord();
+    // The profile and the preview read Interest/LikeSports, the others the Member… fields.
+    full.setInterest(QStringLiteral("旅行|icon-travel,读书|icon-read,电影|icon-movie"));
+    full.setMemberInterest(full.Interest());
+    full.setMemberLikeSports(full.LikeSports());
+    full.setMateInfo(QStringLiteral("25-32岁,165cm以上,本科以上"));
+    full.setRecommendInfo(QStringLiteral("同城,年龄相当"));
+    full.setRemarks(QStringLiteral("喜欢旅行和摄影。"));
+    PreviewModel bare;
+    bare.setDisplayName(QStringLiteral("小周"));
+    PreviewModel other = full; // other texts, fewer entries
+    other.setDisplayName(QStringLiteral("小王"));
+    other.setMemberInterest(QStringLiteral("美食|icon-food"));
+    other.setInterest(QStringLiteral("美食|icon-food"));
+    other.setMateInfo(QStringLiteral("本科以上"));
+    other.setMemberPhotoPaths(QStringLiteral("/c.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberCard card(MemberCard::Config::forHost(c.host));
+        card.initControls(window.get(), QRect(0, 64, 375, 603));
+        card.loadData(full);
+        card.loadData(bare);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(card.likeButton != nullptr, c.like);
+        EXPECT_EQ(card.nicknameView->findChild<QPushButton*>(QStringLiteral("likeButton")) != nullptr, c.like);
+        {
+            WidgetTraffic traffic;
+            for (const PreviewModel& m : {full, other, bare, other, full}) {
+                card.loadData(m);
+                EXPECT_EQ(card.nameLabel->text().left(2), m.displayName());
+                EXPECT_EQ(card.likeButton != nullptr, c.like);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(traffic.added, 0) << "every view of the card is refilled in place";
+            EXPECT_EQ(traffic.removed, 0);
+        }
+        // What the reused views show is the last member's.
+        ASSERT_TRUE(card.interestLbl && card.sportsLbl);
+        EXPECT_TRUE(card.interestLbl->isVisibleTo(card.webView) && card.sportsLbl->isVisibleTo(card.webView));
+        EXPECT_EQ(card.grid().interestArr.size(), 3);
+        if (card.goview) {
+            ASSERT_EQ(card.goview->termLabels().size(), 3);
+            EXPECT_EQ(card.goview->termLabels()[2]->text(), QStringLiteral("本科以上"));
+            EXPECT_EQ(card.goview->numberLabel->text(), QStringLiteral("3"));
+        }
+        card.loadData(other);
+        if (card.goview) EXPECT_EQ(card.goview->termLabels().size(), 1);
+        card.loadData(bare);
+        EXPECT_FALSE(card.interestLbl);
+        EXPECT_FALSE(card.sportsLbl);
+        delete card.webView;
+    }
 }
 
 TEST_F(CardTest, TheRemarkExpandsAndCollapsesAndResetsOnTheProposals)

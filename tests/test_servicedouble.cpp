@@ -222,6 +222,56 @@ TEST_F(ServiceDoubleTest, FallbackAnswersUnscriptedPaths)
     EXPECT_EQ(service.requestCount(), 2u);
 }
 
+TEST_F(ServiceDoubleTest, RepliesAreCompressedFastOrSentAsTheyAre)
+{
+    // About 4 MB of member list: brotli at its best quality would take seconds.
+    std::string big = R"({"Status":true,"dating":[)";
+    for (int i = 0; big.size() < 4'000'000; ++i)
+        big += (i ? "," : "") + std::string(R"({"MemberID":)") + std::to_string(100000 + i) +
+               R"(,"displayName":"会员)" + std::to_string(i) + R"(","MemberPhotoPaths":"/m/1.png,/m/2.png"})";
+    big += "]}";
+    const std::string small = R"({"Status":true,"Message":"ok"})";
+    service.on("GET", "/v5/Big", Reply::json(big));
+    service.on("GET", "/v5/BigText", Reply::text(big, "text/plain; charset=utf-8"));
+    service.on("GET", "/v5/Small", Reply::json(small));
+    struct Case {
+        const char* path;
+        const char* accepts;
+        const char* encoding; // on the wire
+    };
+    const Case cases[] = {
+        {"/v5/Big", "gzip, deflate, br", "gzip"},
+        {"/v5/Big", "br", ""},
+        {"/v5/Big", "br, gzip;q=0", ""},
+        {"/v5/Big", "identity", ""},
+        {"/v5/BigText", "br;q=1.0, gzip;q=0.5", "gzip"},
+        {"/v5/Small", "gzip, deflate, br", ""}, // not worth it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " accepting " + c.accepts);
+        auto raw = client(30000);
+        raw->set_decompress(false);
+        const auto started = std::chrono::steady_clock::now();
+        auto res = raw->Get(c.path, {{"Accept-Encoding", c.accepts}});
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding);
+        EXPECT_EQ(res->get_header_value_count("Content-Type"), 1u);
+        EXPECT_EQ(res->get_header_value("Content-Type"),
+                  std::string(c.path) == "/v5/BigText" ? "text/plain; charset=utf-8" : "application/json");
+        EXPECT_EQ(res->get_header_value_count("X-Service-Double-Held-Content-Type"), 0u);
+        // What a decoding client reads is the scripted body.
+        auto decoding = client(30000);
+        auto read = decoding->Get(c.path, {{"Accept-Encoding", c.accepts}});
+        ASSERT_TRUE(read);
+        const std::string& scripted = std::string(c.path) == "/v5/Small" ? small : big;
+        EXPECT_TRUE(read->body == scripted);
+        if (std::string(c.encoding) == "gzip") EXPECT_LT(res->body.size(), scripted.size() / 2);
+        if (std::string(c.encoding).empty()) EXPECT_TRUE(res->body == scripted);
+    }
+}
+
 TEST_F(ServiceDoubleTest, HungRequestsWaitForReleaseAndNeverBlockStop)
 {
     Reply hung = Reply::json(R"({"Status":true})");

@@ -156,6 +156,61 @@ TEST_F(TransitionTest, FadeBlendsAndANewTransitionEndsTheRunningOne)
     EXPECT_EQ(at(100, 50), QColor(Qt::green));
 }
 
+// A label that counts how often it is drawn.
+class CountingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ++paints;
+        QLabel::paintEvent(e);
+    }
+};
+
+TEST_F(TransitionTest, OverAnOpaqueViewTheOverlayAloneIsDrawnAndSnapshotsStayTrue)
+{
+    // A view that fills its background, as the member card does: the overlay covers it all.
+    view->setAutoFillBackground(true);
+    QPalette white = view->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    view->setPalette(white);
+    auto* counted = new CountingLabel(QStringLiteral("x"), view.get());
+    counted->setGeometry(10, 10, 30, 20);
+    counted->show();
+    using T = LayerTransition::Type;
+    using S = LayerTransition::Subtype;
+    struct Case { const char* name; T type; S sub; QColor before, after; QPoint probeOld, probeNew; };
+    // Every case changes colours, so a snapshot kept from an earlier one would show.
+    const Case cases[] = {
+        {"move-in", T::MoveIn, S::FromRight, Qt::red, Qt::blue, {50, 50}, {150, 50}},
+        {"push", T::Push, S::FromLeft, Qt::green, Qt::yellow, {150, 50}, {50, 50}},
+        {"reveal", T::Reveal, S::FromBottom, Qt::cyan, Qt::magenta, {100, 20}, {100, 80}},
+        {"fade", T::Fade, S::FromRight, Qt::black, Qt::black, {100, 50}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(c.before);
+        QPointer<LayerTransition> t = LayerTransition::add(view.get(), c.type, c.sub, 700);
+        paint(c.after);
+        clock.advance(350);
+        ASSERT_TRUE(t);
+        counted->paints = 0;
+        const QImage halfway = view->grab().toImage();
+        EXPECT_EQ(counted->paints, 0) << "the content under the overlay is not drawn";
+        EXPECT_EQ(halfway.pixelColor(c.probeOld), c.before);
+        EXPECT_EQ(halfway.pixelColor(c.probeNew), c.after);
+        clock.advance(350);
+        sendDeferredDeletes();
+        EXPECT_FALSE(t);
+        counted->paints = 0;
+        EXPECT_EQ(view->grab().toImage().pixelColor(150, 50), c.after);
+        EXPECT_GT(counted->paints, 0) << "drawn again once the overlay has gone";
+    }
+}
+
 class Screen : public ViewController {
 public:
     QStringList calls;

@@ -229,8 +229,6 @@ void AimLookViewController::loadData()
     PreviewModel record;
     static_cast<MemberInfo&>(record) = member;
     m_card->loadData(record);
-    // A guest cannot like: the name row keeps the name and the badges only.
-    if (m_card->likeButton) delete m_card->likeButton.data();
     m_card->webView->setContentOffset(QPointF(0, 0));
     if (m_card->datingView) m_card->datingView->raise();
 }

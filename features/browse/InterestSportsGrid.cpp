@@ -39,14 +39,19 @@ CollectionView* InterestSportsGrid::initInterestAndSports(int tag)
     const double screenW = Application::mainScreenSize().width();
     const int n = int((tag == kInterestsTag ? interestArr : sportsArr).size());
     const int rows = rowsFor(n, screenW);
-    auto layout = std::make_unique<GridLayout>(QSizeF(kItemWidth, kItemHeight), 10, 10, QMarginsF(20, 0, 20, 0));
-    auto* view = new CollectionView(std::move(layout), container);
-    view->setObjectName(tag == kInterestsTag ? QStringLiteral("interestGrid") : QStringLiteral("sportsGrid"));
-    setTag(view, tag);
-    view->setDataSource(this);
-    view->setDelegate(this);
-    view->setScrollEnabled(false);
-    view->registerClass<SportCollectionViewCell>(reuseIdentifier());
+    const QString name = tag == kInterestsTag ? QStringLiteral("interestGrid") : QStringLiteral("sportsGrid");
+    // A container refilled for the next member keeps its grid and the grid its cells.
+    auto* view = container->findChild<CollectionView*>(name, Qt::FindDirectChildrenOnly);
+    if (!view) {
+        auto layout = std::make_unique<GridLayout>(QSizeF(kItemWidth, kItemHeight), 10, 10, QMarginsF(20, 0, 20, 0));
+        view = new CollectionView(std::move(layout), container);
+        view->setObjectName(name);
+        setTag(view, tag);
+        view->setDataSource(this);
+        view->setDelegate(this);
+        view->setScrollEnabled(false);
+        view->registerClass<SportCollectionViewCell>(reuseIdentifier());
+    }
     view->setGeometry(0, 0, int(screenW), int(rows * kRowHeight));
     container->resize(container->width() > 0 ? container->width() : int(screenW), int(rows * kRowHeight));
     view->show();

@@ -29,8 +29,8 @@ public:
     QPointer<QWidget> interestView;
     QPointer<QWidget> sportsView;
 
-    // Builds the grid of `tag` into its container and makes the container as
-    // high as the grid. Returns the collection view.
+    // Builds the grid of `tag` into its container (or reloads the one built there
+    // before) and makes the container as high as the grid. Returns the collection view.
     CollectionView* initInterestAndSports(int tag);
 
     // Rows of a grid of `count` items on a screen `screenWidth` wide (at least 1).

@@ -138,6 +138,7 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
         break;
     case Host::Guest:
         c.hasTermViews = false;
+        c.hasLikeButton = false; // a guest cannot like
         c.barFollowsOperationFlag = false;
         c.sectionBand = rgb255(248, 248, 248);
         c.placeholder = QStringLiteral("noavatar_middle");
@@ -362,14 +363,16 @@ void MemberCard::buildNameLine()
         nameLabel->setGeometry(QRectF(10, 5, w - 50, 21).toRect());
         validateBadge = makeBadge(nicknameView, QStringLiteral("已认证"), 2, QStringLiteral("validateBadge"));
         vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
-        likeButton = new QPushButton(nicknameView);
-        likeButton->setObjectName(QStringLiteral("likeButton"));
-        likeButton->setFlat(true);
-        likeButton->setFont(iconFont(20));
-        likeButton->setGeometry(QRectF(w - 30, 0, 30, 26).toRect());
-        connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
+        if (m_config.hasLikeButton) {
+            likeButton = new QPushButton(nicknameView);
+            likeButton->setObjectName(QStringLiteral("likeButton"));
+            likeButton->setFlat(true);
+            likeButton->setFont(iconFont(20));
+            likeButton->setGeometry(QRectF(w - 30, 0, 30, 26).toRect());
+            connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
+            likeButton->show();
+        }
         nameLabel->show();
-        likeButton->show();
     }
     QString professional = m_member.Professional();
     const QString suffix = professional.isEmpty() ? QString() : QStringLiteral(" · %1").arg(professional);
@@ -434,9 +437,14 @@ double MemberCard::measureRemark() const
 
 void MemberCard::setArrow(bool shown, bool expanded)
 {
-    QPixmap glyph = iconImage(char16_t(0xE62F), 24, Qt::gray);
-    remarkImage->setPixmap(glyph.transformed(QTransform().rotate(expanded ? -90 : 90)));
-    remarkImage->setProperty("rotation", expanded ? -90 : 90);
+    // The glyph is drawn again only when it turns.
+    const int rotation = expanded ? -90 : 90;
+    if (rotation != m_arrowLook) {
+        QPixmap glyph = iconImage(char16_t(0xE62F), 24, Qt::gray);
+        remarkImage->setPixmap(glyph.transformed(QTransform().rotate(rotation)));
+        remarkImage->setProperty("rotation", rotation);
+        m_arrowLook = rotation;
+    }
     remarkImage->setVisible(shown);
 }
 
@@ -492,45 +500,48 @@ void MemberCard::setDatingCondition()
 
 void MemberCard::buildSections()
 {
-    for (QPointer<QWidget> w : {QPointer<QWidget>(interestView), QPointer<QWidget>(interestLbl),
-                                QPointer<QWidget>(sportsView), QPointer<QWidget>(sportsLbl)})
-        if (w) w->deleteLater(), w->hide(), w->setParent(nullptr);
-    interestView = nullptr;
-    interestLbl = nullptr;
-    sportsView = nullptr;
-    sportsLbl = nullptr;
-    m_grid.interestArr.clear();
-    m_grid.sportsArr.clear();
-    m_grid.interestView = nullptr;
-    m_grid.sportsView = nullptr;
-
+    // The sections are refilled in place: their titles, containers and grids (and the
+    // grids' cells) are made on the first member that has them.
     QWidget* c = webView->content();
     const QString interests = m_config.listsFromMemberFields ? m_member.MemberInterest() : m_member.Interest();
     const QString sports = m_config.listsFromMemberFields ? m_member.MemberLikeSports() : m_member.LikeSports();
-    auto section = [&](const QString& title, const QString& name, QPointer<QLabel>& label, QPointer<QWidget>& box) {
-        label = new QLabel(title, c);
-        label->setObjectName(name + QStringLiteral("Lbl"));
-        label->setFont(systemFontOfSize(17));
-        setTextColour(label, Qt::black);
-        fill(label, m_config.sectionBand);
-        box = new QWidget(c);
-        box->setObjectName(name + QStringLiteral("View"));
+    auto section = [&](const QString& text, const QString& title, const QString& name, Section& made,
+                       QPointer<QLabel>& label, QPointer<QWidget>& box, QStringList& entries,
+                       QPointer<QWidget>& gridBox, int tag) {
+        entries = text.isEmpty() ? QStringList() : splitList(text);
+        if (text.isEmpty()) {
+            if (made.label) made.label->hide();
+            if (made.box) made.box->hide();
+            label = nullptr;
+            box = nullptr;
+            gridBox = nullptr;
+            return;
+        }
+        if (!made.label) {
+            made.label = new QLabel(title, c);
+            made.label->setObjectName(name + QStringLiteral("Lbl"));
+            made.label->setFont(systemFontOfSize(17));
+            setTextColour(made.label, Qt::black);
+            fill(made.label, m_config.sectionBand);
+            made.box = new QWidget(c);
+            made.box->setObjectName(name + QStringLiteral("View"));
+        }
+        label = made.label;
+        box = made.box;
+        gridBox = box;
         box->resize(int(W()), 0);
+        if (entries.isEmpty()) {
+            if (auto* grid = box->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) grid->hide();
+        } else {
+            m_grid.initInterestAndSports(tag);
+        }
         label->show();
         box->show();
     };
-    if (!interests.isEmpty()) {
-        section(QStringLiteral("   业余爱好"), QStringLiteral("interest"), interestLbl, interestView);
-        m_grid.interestView = interestView;
-        m_grid.interestArr = splitList(interests);
-        if (!m_grid.interestArr.isEmpty()) m_grid.initInterestAndSports(InterestSportsGrid::kInterestsTag);
-    }
-    if (!sports.isEmpty()) {
-        section(QStringLiteral("   喜欢的体育运动"), QStringLiteral("sports"), sportsLbl, sportsView);
-        m_grid.sportsView = sportsView;
-        m_grid.sportsArr = splitList(sports);
-        if (!m_grid.sportsArr.isEmpty()) m_grid.initInterestAndSports(InterestSportsGrid::kSportsTag);
-    }
+    section(interests, QStringLiteral("   业余爱好"), QStringLiteral("interest"), m_interestSection, interestLbl,
+            interestView, m_grid.interestArr, m_grid.interestView, InterestSportsGrid::kInterestsTag);
+    section(sports, QStringLiteral("   喜欢的体育运动"), QStringLiteral("sports"), m_sportsSection, sportsLbl, sportsView,
+            m_grid.sportsArr, m_grid.sportsView, InterestSportsGrid::kSportsTag);
 }
 
 void MemberCard::relayout()

@@ -69,6 +69,7 @@ public:
         bool remarkCollapsesOnFill = false;  // every fill: height 40, collapsed
         double remarkBuiltHeight = 0;        // 0: (H - 8) / 14
         bool isOther = false;                // a tap on empty criteria opens the editor for a change
+        bool hasLikeButton = true;           // the heart at the end of the name line
         static Config forHost(Host host);
     };
 
@@ -154,6 +155,16 @@ private:
     double measureRemark() const;
     void setArrow(bool shown, bool expanded);
     void buildSections();
+
+    // A section of interests or sports: made on the first member that has it, hidden
+    // (and out of the public pointers) while a member has none.
+    struct Section {
+        QPointer<QLabel> label;
+        QPointer<QWidget> box;
+    };
+    Section m_interestSection;
+    Section m_sportsSection;
+    int m_arrowLook = -1; // setArrow's last rotation, -1 before the first
 
     Config m_config;
     PreviewModel m_member;

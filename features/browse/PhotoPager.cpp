@@ -54,9 +54,16 @@ void PhotoPager::setupScrollView()
     // Every image view leaves the scroll view; page views wait for reuse.
     for (RWImageView* v : content->findChildren<RWImageView*>(QString(), Qt::FindDirectChildrenOnly)) {
         // A placeholder (the pager's own, or one its host laid before the first fill) is
-        // no page: it takes no tap and goes.
+        // no page: it takes no tap and waits hidden for a member without photos.
         if (v == m_placeholder || v->objectName() == QLatin1String("photoPlaceholder")) {
-            delete v;
+            if (v != m_placeholder) {
+                if (m_placeholder) {
+                    delete v;
+                    continue;
+                }
+                m_placeholder = v;
+            }
+            v->hide();
             continue;
         }
         v->hide();
@@ -70,13 +77,17 @@ void PhotoPager::setupScrollView()
         showImageViewAtIndex(0);
     } else {
         const double w = Application::mainScreenSize().width();
-        auto* ph = new RWImageView(QRect(0, 0, int(w), int(w)), content);
-        ph->setObjectName(QStringLiteral("photoPlaceholder"));
-        ph->setImage(Bundle::image(m_config.placeholder));
-        ph->setContentMode(RWImageView::ScaleAspectFill);
-        ph->setClipsToBounds(true);
-        ph->show();
-        m_placeholder = ph;
+        if (!m_placeholder) {
+            auto* ph = new RWImageView(QRect(0, 0, int(w), int(w)), content);
+            ph->setObjectName(QStringLiteral("photoPlaceholder"));
+            ph->setImage(Bundle::image(m_config.placeholder));
+            ph->setContentMode(RWImageView::ScaleAspectFill);
+            ph->setClipsToBounds(true);
+            m_placeholder = ph;
+        }
+        m_placeholder->setGeometry(QRect(0, 0, int(w), int(w)));
+        m_placeholder->show();
+        m_placeholder->raise();
     }
     if (m_config.servesManyMembers) {
         updateContentSize();

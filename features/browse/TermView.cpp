@@ -18,12 +18,17 @@ QColor TermView::pink() { return rgb255(240, 151, 163); }
 namespace {
 
 // One rounded, coloured label of the cloud, drawn by itself (no style sheet:
-// a cloud is rebuilt on every member).
+// a cloud is refilled on every member).
 class TermLabel : public QLabel {
 public:
-    TermLabel(const QString& text, const QColor& fill, QWidget* parent) : QLabel(text, parent), m_fill(fill)
+    TermLabel(const QString& text, const QColor& fill, QWidget* parent) : QLabel(text, parent) { setFill(fill); }
+
+    void setFill(const QColor& fill)
     {
+        if (fill == m_fill) return;
+        m_fill = fill;
         setProperty("fillColor", fill);
+        update();
     }
 
 protected:
@@ -116,22 +121,31 @@ void TermView::mouseReleaseEvent(QMouseEvent* e)
 
 QList<QLabel*> TermView::termLabels() const
 {
-    return labelView->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QLabel*> shown;
+    for (QLabel* l : m_labels)
+        if (!l->isHidden()) shown.append(l);
+    return shown;
 }
 
 void TermView::refreshTerm(const QStringList& texts)
 {
-    for (QLabel* l : termLabels()) delete l;
+    // The labels are made once and refilled; those past the texts wait hidden.
     const double limit = Application::mainScreenSize().width() - 45;
     const QFont font = systemFontOfSize(14);
     double prevX = 0, prevW = 0, rowY = 0;
     for (int i = 0; i < texts.size(); ++i) {
         const QColor c = ((i % 2 == 0) == isBlue) ? blue() : pink();
-        auto* label = new TermLabel(texts[i], c, labelView);
-        label->setObjectName(QStringLiteral("termLabel"));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
+        if (i == m_labels.size()) {
+            auto* made = new TermLabel(texts[i], c, labelView);
+            made->setObjectName(QStringLiteral("termLabel"));
+            made->setTextFormat(Qt::PlainText);
+            made->setFont(font);
+            made->setAlignment(Qt::AlignCenter);
+            m_labels.append(made);
+        }
+        auto* label = static_cast<TermLabel*>(m_labels[i]);
+        label->setText(texts[i]);
+        label->setFill(c);
         const double w = sizeWithFont(texts[i], font).width() + 10;
         double x = i == 0 ? 0 : prevX + prevW + 10;
         if (x + w > limit) {
@@ -143,6 +157,7 @@ void TermView::refreshTerm(const QStringList& texts)
         prevX = x;
         prevW = w;
     }
+    for (qsizetype i = texts.size(); i < m_labels.size(); ++i) m_labels[i]->hide();
     numberLabel->setText(QString::number(texts.size()));
     if (!texts.isEmpty()) {
         actionview->setHidden(true);

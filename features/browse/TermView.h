@@ -6,6 +6,7 @@
 // empty-state line (glyph and text) shows instead. After refreshTerm() `height`
 // is what the view needs; its owner sizes it to that.
 #include <QLabel>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -31,7 +32,7 @@ public:
     QWidget* labelView = nullptr;
     QWidget* actionview = nullptr;
 
-    // Rebuilds the cloud from the texts, writes the count and sets `height`.
+    // Refills the cloud from the texts, writes the count and sets `height`.
     void refreshTerm(const QStringList& texts);
     // The cloud's labels, in order.
     QList<QLabel*> termLabels() const;
@@ -48,6 +49,8 @@ protected:
 
 private:
     void layoutChrome();
+
+    QList<QLabel*> m_labels; // made once, in order; those past the texts are hidden
 };
 
 } // namespace rwa

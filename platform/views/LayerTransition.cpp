@@ -1,12 +1,72 @@
 #include "platform/views/LayerTransition.h"
 
+#include <QCoreApplication>
+#include <QList>
 #include <QPainter>
 
 namespace rwa {
 
 namespace {
 const char* const kRunningProperty = "rwaLayerTransition";
+
+// Snapshots of ended transitions, kept for the next ones: a view stepping through
+// its content takes two snapshots of one size on every step.
+constexpr int kPooledSnapshots = 4;
+QList<QPixmap>*& poolSlot()
+{
+    static QList<QPixmap>* pool = nullptr;
+    return pool;
 }
+
+QList<QPixmap>& snapshotPool()
+{
+    QList<QPixmap>*& pool = poolSlot();
+    if (!pool) {
+        pool = new QList<QPixmap>;
+        // The pixmaps go with the application, not after it.
+        qAddPostRoutine([] {
+            delete poolSlot();
+            poolSlot() = nullptr;
+        });
+    }
+    return *pool;
+}
+
+void giveBack(QPixmap& pm)
+{
+    if (!pm.isNull() && pm.isDetached() && snapshotPool().size() < kPooledSnapshots) snapshotPool().append(pm);
+    pm = QPixmap();
+}
+
+// A view that fills its background with an opaque brush: its snapshots cover every pixel.
+bool paintsOpaque(const QWidget* view)
+{
+    return view->autoFillBackground() && view->palette().brush(view->backgroundRole()).isOpaque();
+}
+
+// What QWidget::grab() gives, drawn into a kept pixmap of the right size when there is one.
+QPixmap snapshot(QWidget* view)
+{
+    const qreal dpr = view->devicePixelRatioF();
+    const QSize size = view->size() * dpr;
+    QPixmap pm;
+    QList<QPixmap>& pool = snapshotPool();
+    for (qsizetype i = 0; i < pool.size(); ++i) {
+        if (pool[i].size() == size && pool[i].devicePixelRatio() == dpr) {
+            pm = pool.takeAt(i);
+            break;
+        }
+    }
+    if (pm.isNull()) {
+        pm = QPixmap(size);
+        pm.setDevicePixelRatio(dpr);
+    }
+    if (!paintsOpaque(view)) pm.fill(Qt::transparent);
+    view->render(&pm, QPoint(), QRegion(view->rect()),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return pm;
+}
+} // namespace
 
 LayerTransition::LayerTransition(QWidget* view, Type type, Subtype subtype)
     : QWidget(view), m_view(view), m_type(type), m_subtype(subtype)
@@ -26,7 +86,10 @@ LayerTransition* LayerTransition::add(QWidget* view, Type type, Subtype subtype,
     if (!view) return nullptr;
     if (LayerTransition* old = running(view)) old->finish();
     auto* t = new LayerTransition(view, type, subtype);
-    t->m_old = view->grab(); // the content as it is before the change
+    t->m_old = snapshot(view); // the content as it is before the change
+    // Over an opaque view the overlay hides all of it: the content under it is not drawn.
+    t->m_opaque = paintsOpaque(view);
+    t->setAttribute(Qt::WA_OpaquePaintEvent, t->m_opaque);
     t->setGeometry(view->rect());
     t->show();
     t->raise();
@@ -42,7 +105,7 @@ void LayerTransition::stepTo(double progress)
     if (m_new.isNull() && m_view) {
         // The content has changed by now: take its picture without this overlay.
         hide();
-        m_new = m_view->grab();
+        m_new = snapshot(m_view);
         show();
         raise();
     }
@@ -58,6 +121,8 @@ void LayerTransition::finish()
     if (m_animation) m_animation->stop();
     if (m_view && running(m_view) == this) m_view->setProperty(kRunningProperty, QVariant());
     hide();
+    giveBack(m_old);
+    giveBack(m_new);
     emit finished();
     deleteLater();
 }
@@ -76,6 +141,8 @@ QPointF LayerTransition::direction() const
 void LayerTransition::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // An opaque overlay owns every pixel: the view's background first, under what moves.
+    if (m_opaque && m_view) p.fillRect(rect(), m_view->palette().brush(m_view->backgroundRole()));
     const double t = m_progress;
     const QPointF d = direction();
     const QPointF span(d.x() * width(), d.y() * height());

@@ -50,6 +50,7 @@ private:
     double m_progress = 0.0;
     QPointer<Animation> m_animation;
     bool m_done = false;
+    bool m_opaque = false; // covers the view fully: nothing under it is drawn
 };
 
 } // namespace rwa

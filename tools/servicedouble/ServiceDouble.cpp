@@ -10,14 +10,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace rwa::dbl {
 
@@ -82,6 +85,17 @@ private:
 // Marks a reply whose Content-Type header must be dropped after httplib added its default.
 const char* const kNoContentTypeMarker = "X-Service-Double-No-Content-Type";
 
+// Holds the Content-Type of a reply the double compressed itself, out of httplib's
+// sight until the reply is written (httplib would compress it once more).
+const char* const kHeldContentTypeMarker = "X-Service-Double-Held-Content-Type";
+
+// httplib compresses these types itself, with brotli at its best quality when the client
+// accepts it: about a megabyte a second (seconds for a list of thousands of members), and
+// a few megabytes of tables for every reply, however small. The double compresses them
+// instead, with gzip at its fastest level (the client reads the same), from this size on;
+// smaller ones and those for a client that takes no gzip go as they are.
+constexpr size_t kCompressFrom = 1024;
+
 // httplib adds these to the request headers itself; they were never sent.
 bool isPseudoHeader(const std::string& name)
 {
@@ -99,6 +113,49 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b)
 bool startsWithIgnoringCase(const std::string& s, const std::string& prefix)
 {
     return s.size() >= prefix.size() && equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
+}
+
+// The types httplib would compress.
+bool isCompressible(const std::string& contentType)
+{
+    if (contentType.rfind("text/", 0) == 0) return contentType != "text/event-stream";
+    return contentType == "image/svg+xml" || contentType == "application/javascript" ||
+           contentType == "application/json" || contentType == "application/xml" ||
+           contentType == "application/xhtml+xml";
+}
+
+bool acceptsGzip(const httplib::Request& in)
+{
+    // "gzip" listed without "q=0" right after it.
+    const std::string accepted = in.get_header_value("Accept-Encoding");
+    for (size_t at = accepted.find("gzip"); at != std::string::npos; at = accepted.find("gzip", at + 4)) {
+        const size_t end = accepted.find(',', at);
+        const std::string entry = accepted.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string compact;
+        for (char c : entry)
+            if (c != ' ') compact += c;
+        if (compact == "gzip" || (compact.rfind("gzip;q=", 0) == 0 && std::strtod(compact.c_str() + 7, nullptr) > 0))
+            return true;
+    }
+    return false;
+}
+
+// The body as a gzip stream at zlib's fastest level; nothing when zlib fails.
+std::optional<std::string> gzipFast(const std::string& body)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+    std::string out(deflateBound(&z, uLong(body.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    const size_t written = out.size() - z.avail_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return std::nullopt;
+    out.resize(written);
+    return out;
 }
 
 std::string upper(std::string s)
@@ -336,10 +393,21 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
 
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
-    if (reply.contentType.empty())
+    // httplib's own compression never runs (see kCompressFrom).
+    const bool compressible = isCompressible(reply.contentType) && !out.has_header("Content-Encoding");
+    if (reply.contentType.empty()) {
         out.set_header(kNoContentTypeMarker, "1");
-    else
+    } else if (compressible) {
+        out.set_header(kHeldContentTypeMarker, reply.contentType);
+        const bool worth = reply.body.size() >= kCompressFrom && !in.has_header("Range") && acceptsGzip(in);
+        if (std::optional<std::string> compressed = worth ? gzipFast(reply.body) : std::nullopt) {
+            out.set_header("Content-Encoding", "gzip");
+            out.body = std::move(*compressed);
+            return;
+        }
+    } else {
         out.set_header("Content-Type", reply.contentType);
+    }
     out.body = std::move(reply.body);
 }
 
@@ -381,6 +449,12 @@ int ServiceDouble::start(int port)
         if (out.has_header(kNoContentTypeMarker)) {
             out.headers.erase(kNoContentTypeMarker);
             out.headers.erase("Content-Type");
+        }
+        if (out.has_header(kHeldContentTypeMarker)) {
+            const std::string type = out.get_header_value(kHeldContentTypeMarker);
+            out.headers.erase(kHeldContentTypeMarker);
+            out.headers.erase("Content-Type");
+            out.set_header("Content-Type", type);
         }
     });
 
