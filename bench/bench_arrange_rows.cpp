@@ -6,7 +6,10 @@
 // image loader (the caches are emptied first), so pictures arrive while the list
 // moves, as on screen. A frame is the scroll step, the rows it lays out and fills,
 // and drawing the window; between frames the event loop runs (replies, decoded
-// pictures). Reports median, 99th percentile and worst of the frames.
+// pictures). Reports median, 99th percentile and worst of the frames, the thread's
+// own time in the slowest frame, and as a yardstick of the machine the worst of as
+// many frames of the same screen drawn again with nothing moving ("still_"): on a
+// shared machine a frame now and then takes far longer with no work of its own.
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -174,7 +177,7 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
     UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
 
-    std::vector<double> frames, cpu;
+    std::vector<double> frames, cpu, still;
     int liveCells = 0;
     for (auto _ : state) {
         ImageLoader::shared().clearMemoryCache();
@@ -236,6 +239,15 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
             // Between frames the event loop runs (pictures that arrived), as on screen.
             QCoreApplication::processEvents();
         }
+        still.clear();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            timer.start();
+            QPainter painter(&canvas);
+            window.render(&painter);
+            painter.end();
+            still.push_back(double(timer.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+        }
         benchmark::DoNotOptimize(canvas.constBits());
         liveCells = table->liveCellCount();
         if (loaded() != kRows) state.SkipWithError("the list changed while it scrolled");
@@ -257,6 +269,9 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     state.counters["worst_ms"] = sorted.empty() ? 0 : sorted.back();
     state.counters["over_8ms"] = double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8; }));
     state.counters["worst_cpu_ms"] = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
+    std::sort(still.begin(), still.end());
+    state.counters["still_p99_ms"] = still.empty() ? 0 : still[std::min(still.size() - 1, still.size() * 99 / 100)];
+    state.counters["still_worst_ms"] = still.empty() ? 0 : still.back();
 }
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, consider, ListCase::Consider)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending, ListCase::Pending)->Unit(benchmark::kMillisecond)->Iterations(1);
