@@ -1,20 +1,40 @@
-// The date arrangement screen with 10,000 rows on its pending list (received
-// invitations as answer rows, then sent invitations in every state) scrolled from top
-// to bottom one frame at a time at a brisk fling speed; each frame lays the rows out
-// and draws the screen. Reports the time of a frame: median, 99th percentile and worst.
+// The date arrangement lists at 10,000 records, one frame at a time: each list of
+// the arrangement screen (under consideration, pending with received invitations
+// first, pending with received invitations only, to pay) and the expired list,
+// loaded through the API client from the service double, scrolled from top to
+// bottom at a brisk fling speed. The rows' photos come from the double through the
+// image loader (the caches are emptied first), so pictures arrive while the list
+// moves, as on screen. A frame is the scroll step, the rows it lays out and fills,
+// and drawing the window; between frames the event loop runs (replies, decoded
+// pictures). Reports median, 99th percentile and worst of the frames, the thread's
+// own time in the slowest frame, and as a yardstick of the machine the worst of as
+// many frames of the same screen drawn again with nothing moving ("still_"): on a
+// shared machine a frame now and then takes far longer with no work of its own.
 #include "features/dating/DatingArrangeController.h"
+#include "features/dating/DatingTableController.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/Window.h"
+#include "servicedouble/ServiceDouble.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace rwa;
@@ -22,68 +42,241 @@ using namespace rwa;
 namespace {
 
 constexpr int kRows = 10000;
-constexpr double kPointsPerFrame = 4000.0 / 60;
+constexpr int kPhotos = 1000; // distinct members' photos; rows repeat them
+constexpr double kPointsPerFrame = 4000.0 / 60; // a fling of 4,000 points a second at 60 frames a second
 
-QVariant pendingPage()
+enum class ListCase { Consider, Pending, Received, Reach, Expired };
+
+struct CaseInfo {
+    const char* path;
+    const char* key;
+    qint64 segment; // -1: the expired list
+};
+
+CaseInfo infoOf(ListCase c)
 {
-    QJsonArray rows;
-    for (int i = 0; i < kRows; ++i) {
-        const int type = i < 300 ? 2 : 1;
-        const int status = i % 7 == 0 ? 3 : 2;
-        rows.append(QJsonObject{{"DatingNo", i}, {"DatingType", type}, {"Status", status},
-                                {"FromDisplayName", QStringLiteral("会员%1").arg(i)}, {"ToDisplayName", QStringLiteral("对方%1").arg(i)},
-                                {"FromBirthday", 20 + i % 20}, {"ToBirthday", 22 + i % 15}, {"FromProfessional", "设计师"},
-                                {"ToProfessional", i % 5 ? "工程师" : ""}, {"SendMemberFlag", i % 3 == 0},
-                                {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + i % 3)}});
+    switch (c) {
+    case ListCase::Consider: return {"/v5/Dating/GetConsiderDatingList", "ConsiderDating", ArrangementConsider};
+    case ListCase::Pending: return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
+    case ListCase::Received: return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
+    case ListCase::Reach: return {"/v5/Dating/GetReachDating", "Reach", ArrangementReach};
+    case ListCase::Expired: return {"/v5/Dating/GetExpiredDating", "Reach", -1};
     }
-    return QJsonObject{{"Pending", rows}}.toVariantMap();
+    return {};
 }
 
-void BM_ArrangementScroll10000Rows(benchmark::State& state)
+QString photoPath(int i) { return QStringLiteral("/a/%1.png").arg(i % kPhotos); }
+
+// One record; the row states cycle through what the list can hold.
+QJsonObject record(ListCase c, int i)
 {
-    const QVariant reply = pendingPage();
-    std::vector<double> frames;
+    int type = i % 4 == 3 ? 2 : 1;
+    int status = 2;
+    switch (c) {
+    case ListCase::Consider: break;
+    case ListCase::Pending:
+        type = i < kRows / 2 ? 2 : 1;
+        status = i % 7 == 0 ? 3 : 2;
+        break;
+    case ListCase::Received:
+        type = 2;
+        status = i % 7 == 0 ? 3 : 2;
+        break;
+    case ListCase::Reach: status = 4; break;
+    case ListCase::Expired: status = 2 + i % 3; break;
+    }
+    QJsonObject o{{"DatingNo", i}, {"ID", i}, {"DatingType", type}, {"Status", status},
+                  {"FromIDNo", type == 2 ? 20000 + i : 10000}, {"ToIDNo", type == 2 ? 10000 : 20000 + i},
+                  {"FromDisplayName", type == 2 ? QStringLiteral("会员%1").arg(i) : QStringLiteral("我")},
+                  {"ToDisplayName", type == 2 ? QStringLiteral("我") : QStringLiteral("对方%1").arg(i)},
+                  {"FromBirthday", 20 + i % 20}, {"ToBirthday", 22 + i % 15}, {"FromProfessional", i % 6 ? "设计师" : ""},
+                  {"ToProfessional", i % 5 ? "工程师" : ""}, {"SendMemberFlag", i % 3 == 0}, {"ReceiveMemberFlag", i % 2 == 0},
+                  {"SendMemberPayStatus", i % 2 == 0}, {"ReceiveMemberPayStatus", i % 5 == 0},
+                  {"SendMemberHurryFlag", i % 3 == 1}, {"ReceiveMemberHurryFlag", i % 4 == 1},
+                  {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + i % 3)}, {"csTelephone", "400-000-0000"},
+                  {"MatchID", QStringLiteral("M%1").arg(i)}};
+    o[type == 2 ? "FromChop_path_100X100" : "ToChop_path_100X100"] = photoPath(i);
+    return o;
+}
+
+std::string listReply(ListCase c)
+{
+    QJsonArray rows;
+    for (int i = 0; i < kRows; ++i) rows.append(record(c, i));
+    QJsonObject o{{"Status", true}};
+    o[QString::fromLatin1(infoOf(c).key)] = rows;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A 100 x 100 photo as the image host serves it.
+std::string photoBytes(int i)
+{
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((i * 37) % 360, 120, 220));
+    QPainter p(&img);
+    p.setBrush(QColor::fromHsv((i * 71) % 360, 160, 160));
+    p.drawEllipse(20, 15, 60, 70);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The time this thread ran, in milliseconds: a frame whose wall time is far above it
+// waited for the processor (other work on a shared machine), not for the list.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+void runEvents(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+}
+
+void spin(int ms)
+{
+    runEvents([] { return false; }, ms);
+}
+
+void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
+{
+    const CaseInfo info = infoOf(which);
+    const QString apiRoot = ServiceConfig::apiRoot(), backupRoot = ServiceConfig::backupRoot(),
+                  imageRoot = ServiceConfig::imageRoot();
+    dbl::ServiceDouble service;
+    if (service.start() <= 0) {
+        state.SkipWithError("no service double");
+        return;
+    }
+    const std::string empty = R"({"Status":true,"ConsiderDating":[],"Pending":[],"Reach":[]})";
+    for (const char* p : {"/v5/Dating/GetConsiderDatingList", "/v5/Dating/GetPendingDating", "/v5/Dating/GetReachDating"})
+        service.on("GET", p, dbl::Reply::json(empty));
+    service.on("GET", info.path, dbl::Reply::json(listReply(which)));
+    for (int i = 0; i < kPhotos; ++i) service.serveFile("/img" + photoPath(i).toStdString(), "image/png", photoBytes(i));
+
+    const QString root = QString::fromStdString(service.root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState* app = AppState::shared();
+    app->imgdomain = ServiceConfig::imageRoot();
+    app->AFNetWork = true;
+    app->change1 = QStringLiteral("0");
+    app->change2 = QStringLiteral("0");
+    app->dic = {{QStringLiteral("validateSatus"), 1}};
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+
+    std::vector<double> frames, cpu, still;
+    int liveCells = 0;
     for (auto _ : state) {
-        AppState::shared()->AFNetWork = true;
-        auto* screen = new DatingArrangeController();
-        NavigationController nav(screen);
-        QWidget* window = nav.view();
-        window->resize(375, 667);
-        window->show();
-        nav.beginAppearanceTransition(true, false);
-        nav.endAppearanceTransition();
-        screen->segmentTitle()->setSelectedSegmentIndex(1);
-        screen->applyPageReply(1, 1, reply);
-        TableView* table = screen->tableView();
-        QImage canvas(window->size(), QImage::Format_ARGB32_Premultiplied);
+        ImageLoader::shared().clearMemoryCache();
+        ImageLoader::shared().clearDiskCache();
+        Window window;
+        TableView* table = nullptr;
+        std::function<qsizetype()> loaded;
+        if (info.segment < 0) {
+            auto* expired = new DatingTableController();
+            expired->path = QStringLiteral("/Dating/GetExpiredDating");
+            expired->showListType = QStringLiteral("expired");
+            window.setRootViewController(new NavigationController(expired));
+            window.makeKeyAndVisible();
+            table = expired->tableView();
+            loaded = [expired] { return expired->reachArr().size(); };
+        } else {
+            auto* screen = new DatingArrangeController();
+            window.setRootViewController(new NavigationController(screen));
+            window.makeKeyAndVisible();
+            spin(100);
+            if (info.segment != ArrangementConsider) {
+                // As the member's tap on the segment: select it, then the screen switches.
+                screen->segmentTitle()->setSelectedSegmentIndex(int(info.segment));
+                screen->changeTitleNav(int(info.segment));
+            }
+            table = screen->tableView();
+            loaded = [screen, segment = info.segment] { return screen->listOf(segment).size(); };
+        }
+        runEvents([&] { return loaded() == kRows; }, 60000);
+        // The refresh header settles and the first screen of photos arrives.
+        spin(1500);
+        if (loaded() != kRows || !table) {
+            std::string why = "the list did not load: " + std::to_string(loaded()) + " rows; requests:";
+            for (const dbl::Request& r : service.requests()) why += " " + r.method + " " + r.path;
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
         {
+            // The list is on screen before the scroll starts: its first frame is not a scroll frame.
             QPainter painter(&canvas);
-            window->render(&painter);
+            window.render(&painter);
         }
         frames.clear();
+        cpu.clear();
         QElapsedTimer timer;
         for (double y = 0;; y += kPointsPerFrame) {
             const double target = std::min(y, table->maximumOffset());
+            const double cpuStart = threadCpuMs();
             timer.start();
             table->setContentOffset(QPointF(0, target));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QPainter painter(&canvas);
-            window->render(&painter);
+            window.render(&painter);
             painter.end();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cpu.push_back(threadCpuMs() - cpuStart);
             if (target >= table->maximumOffset()) break;
+            // Between frames the event loop runs (pictures that arrived), as on screen.
+            QCoreApplication::processEvents();
+        }
+        still.clear();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            timer.start();
+            QPainter painter(&canvas);
+            window.render(&painter);
+            painter.end();
+            still.push_back(double(timer.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
         }
         benchmark::DoNotOptimize(canvas.constBits());
-        if (table->liveCellCount() > 40) state.SkipWithError("rows are not reused");
-        state.counters["row_widgets"] = double(table->liveCellCount());
+        liveCells = table->liveCellCount();
+        if (loaded() != kRows) state.SkipWithError("the list changed while it scrolled");
+        if (liveCells > 40) state.SkipWithError("rows are not reused");
     }
+    service.stop();
+    ServiceConfig::setApiRoot(apiRoot);
+    ServiceConfig::setBackupRoot(backupRoot);
+    ServiceConfig::setImageRoot(imageRoot);
+
+    // Which frame was the slowest (0: the first frame of the scroll).
+    state.counters["worst_at"] = frames.empty() ? 0 : double(std::max_element(frames.begin(), frames.end()) - frames.begin());
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
+    state.counters["row_widgets"] = liveCells;
     state.counters["frames"] = double(sorted.size());
     state.counters["median_ms"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
     state.counters["p99_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
     state.counters["worst_ms"] = sorted.empty() ? 0 : sorted.back();
+    state.counters["over_8ms"] = double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8; }));
+    state.counters["worst_cpu_ms"] = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
+    std::sort(still.begin(), still.end());
+    state.counters["still_p99_ms"] = still.empty() ? 0 : still[std::min(still.size() - 1, still.size() * 99 / 100)];
+    state.counters["still_worst_ms"] = still.empty() ? 0 : still.back();
 }
-BENCHMARK(BM_ArrangementScroll10000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, consider, ListCase::Consider)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending, ListCase::Pending)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending_received, ListCase::Received)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, to_pay, ListCase::Reach)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, expired, ListCase::Expired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -178,6 +178,48 @@ TEST_F(ArrangementRowsTest, AReusedRowShowsOnlyTheStateOfItsNewRecordAndTakesHur
     EXPECT_EQ(taps.log.last(), QStringLiteral("hurry:3"));
 }
 
+// A row scrolled through a long list is refilled again and again: the refills make
+// no widgets (nor rounding or border helpers), and a change of band or of expired
+// mode still moves what it moves.
+TEST_F(ArrangementRowsTest, RefillsOfAReusedRowMakeNoWidgetsAndKeepItsLayout)
+{
+    auto* cell = show(new DatingArrangeCell(), 120);
+    auto fillAll = [&](bool band, bool expired) {
+        cell->setTitleBandShown(band);
+        cell->isdimss = expired;
+        for (const RuleCase& c : kRules) cell->setDatingData(fromJson(c.json), ArrangementReach);
+    };
+    fillAll(true, false);
+    const qsizetype objects = cell->findChildren<QObject*>().size();
+    const QRect info = cell->memberInfoLbl->geometry();
+    for (int round = 0; round < 3; ++round) {
+        fillAll(false, true);
+        EXPECT_EQ(cell->containerView->geometry(), QRect(0, 0, 375, 80));
+        EXPECT_GT(cell->memberInfoLbl->y(), info.y()) << "expired mode centres the info line on the photo";
+        EXPECT_EQ(cell->shownStateView(), cell->effBtn);
+        fillAll(true, false);
+        EXPECT_EQ(cell->containerView->geometry(), QRect(0, 40, 375, 80));
+        EXPECT_EQ(cell->memberInfoLbl->geometry(), info);
+    }
+    EXPECT_EQ(cell->findChildren<QObject*>().size(), objects);
+
+    auto* received = new DatingCell();
+    holder.reset(received);
+    received->resize(375, 162);
+    received->show();
+    processEvents(2);
+    received->setTitleHeight(DatingCell::kTitleBandHeight);
+    received->refreshUI(fromJson(R"({"Status":2,"DatingType":2,"FromDisplayName":"陈"})"));
+    const qsizetype receivedObjects = received->findChildren<QObject*>().size();
+    for (int i = 0; i < 20; ++i) {
+        received->setTitleHeight(i % 2 ? 0 : DatingCell::kTitleBandHeight);
+        received->refreshUI(fromJson(i % 3 ? R"({"Status":3,"DatingType":2})" : R"({"Status":2,"DatingType":2,"ReceiveMemberFlag":false})"));
+        EXPECT_EQ(received->bgview->y(), (i % 2 ? 0 : 40) + 5);
+        EXPECT_EQ(received->zhuantitle->isVisibleTo(received), i % 3 != 0);
+    }
+    EXPECT_EQ(received->findChildren<QObject*>().size(), receivedObjects);
+}
+
 TEST_F(ArrangementRowsTest, TitleBandHeightPlacesTheWhiteRowArea)
 {
     auto* cell = show(new DatingArrangeCell(), 120);

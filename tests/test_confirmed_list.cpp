@@ -377,6 +377,40 @@ TEST_F(ConfirmedListTest, OfflineShowsThePanelOverAnEmptyListAndTheBannerOverRow
     EXPECT_EQ(screen->NotDataView(), nullptr);
 }
 
+// The network goes while a reload is on its way: the answer that lands afterwards
+// fills the rows but leaves the banner over them until the network is back.
+TEST_F(ConfirmedListTest, AnAnswerThatLandsAfterTheNetworkWentKeepsTheBanner)
+{
+    primary.on("GET", v5(kList), Reply::json(page(2)));
+    open();
+    waitRows(2);
+    const size_t before = primary.requestsTo(v5(kList)).size();
+    Reply held = Reply::json(page(3));
+    held.hang = true;
+    primary.on("GET", v5(kList), held);
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRequests(kList, before + 1));
+
+    AppState::shared()->AFNetWork = false;
+    NotificationCenter::defaultCenter().post(QStringLiteral("AFNetworkisConnectionAvailableTwo"));
+    processEvents(2);
+    ASSERT_NE(viewWithTag(screen->view(), 10), nullptr);
+
+    primary.releaseHung();
+    waitRows(3);
+    drain();
+    QWidget* banner = viewWithTag(screen->view(), 10);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(screen->NotDataView(), nullptr);
+
+    AppState::shared()->AFNetWork = true;
+    NotificationCenter::defaultCenter().post(QStringLiteral("AFNetworkisConnectionAvailableTwo"));
+    drain();
+    EXPECT_EQ(viewWithTag(screen->view(), 10), nullptr);
+    EXPECT_EQ(screen->data().size(), 3);
+}
+
 TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
 {
     QJsonArray rows{record({1, 2, 20001, 10000}, 0), record({1, 1, 10000, 20002}, 1)};

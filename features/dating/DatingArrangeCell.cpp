@@ -168,6 +168,7 @@ void DatingArrangeCell::initSubControls()
 
 void DatingArrangeCell::setTitleBandShown(bool shown)
 {
+    if (shown == m_titleShown && titleView->isHidden() != shown) return;
     m_titleShown = shown;
     titleView->setVisible(shown);
     layoutSubviews();
@@ -186,6 +187,9 @@ void DatingArrangeCell::resizeEvent(QResizeEvent* e)
 void DatingArrangeCell::layoutSubviews()
 {
     const double W = mainWidth();
+    const LayoutKey key{W, width(), m_titleShown, isdimss};
+    if (key == m_laidOutFor) return;
+    m_laidOutFor = key;
     const double A = W * 0.15;
     const double band = m_titleShown ? kTitleBandHeight : 0;
     setFrame(titleView, QRectF(0, 0, W, kTitleBandHeight));
@@ -242,27 +246,31 @@ void DatingArrangeCell::setDatingData(const DatingRecord& record, qint64 segment
     memberInfoLbl->setText(m.arrangeInfoLine());
     timeLbl->setText(m.RemainingTime);
 
-    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
-                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
-                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
-                       static_cast<QWidget*>(accept), static_cast<QWidget*>(refuse)})
-        w->hide();
     // A fill makes the hurry button live again: the last one may have been tapped on another record.
     hurryBtn->setEnabled(true);
     timeImg->setVisible(!isdimss);
     timeLbl->setVisible(!isdimss);
     layoutSubviews();
 
+    // Every state view but the one of this record's state is hidden; a view that
+    // stays as it was is not touched, so a reused row repaints only what changed.
+    QWidget* shown = nullptr;
     switch (m.arrangeRowState(isdimss)) {
-    case DatingModel::RowState::Reactivate: effBtn->show(); break;
-    case DatingModel::RowState::WaitReply: waitReplayLbl->show(); break;
-    case DatingModel::RowState::Agent: zhuanYuanLbl->show(); break;
-    case DatingModel::RowState::AcceptRefuse: accept->show(); refuse->show(); break;
-    case DatingModel::RowState::WaitMePay: waitMePayLbl->show(); break;
-    case DatingModel::RowState::Hurried: hurryedBtn->show(); break;
-    case DatingModel::RowState::Hurry: hurryBtn->show(); break;
+    case DatingModel::RowState::Reactivate: shown = effBtn; break;
+    case DatingModel::RowState::WaitReply: shown = waitReplayLbl; break;
+    case DatingModel::RowState::Agent: shown = zhuanYuanLbl; break;
+    case DatingModel::RowState::AcceptRefuse: shown = accept; break;
+    case DatingModel::RowState::WaitMePay: shown = waitMePayLbl; break;
+    case DatingModel::RowState::Hurried: shown = hurryedBtn; break;
+    case DatingModel::RowState::Hurry: shown = hurryBtn; break;
     case DatingModel::RowState::None: break;
     }
+    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
+                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
+                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+                       static_cast<QWidget*>(accept)})
+        w->setVisible(w == shown);
+    refuse->setVisible(shown == accept);
 }
 
 QWidget* DatingArrangeCell::shownStateView() const

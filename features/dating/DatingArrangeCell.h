@@ -99,6 +99,16 @@ private:
     QLabel* m_rightOrnament = nullptr;
     QLabel* m_disclosure = nullptr;
     bool m_titleShown = true;
+    // What the last layout was made for: a fill that changes none of it keeps the
+    // frames, rounded corners and borders as they are.
+    struct LayoutKey {
+        double screenWidth = -1;
+        int rowWidth = -1;
+        bool band = false;
+        bool dimss = false;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    LayoutKey m_laidOutFor;
 };
 
 } // namespace rwa

@@ -127,6 +127,9 @@ void DatingCell::resizeEvent(QResizeEvent* e)
 void DatingCell::layoutSubviews()
 {
     const double W = Application::mainScreenSize().width();
+    if (W == m_laidOutWidth && m_titleHeight == m_laidOutBand) return;
+    m_laidOutWidth = W;
+    m_laidOutBand = m_titleHeight;
     titleLabel->setVisible(m_titleHeight > 0);
     setFrame(titleLabel, QRectF(0, 0, W, m_titleHeight));
     const QRectF bg(10, m_titleHeight + 5, W - 20, kRowHeight - 10);

@@ -71,6 +71,10 @@ private:
     QPointer<QObject> m_delegateLife;
     double m_titleHeight = 0;
     QWidget* m_pressed = nullptr;
+    // The screen width and band height the frames were last made for: a fill that
+    // changes neither keeps the frames, rounded corners and borders as they are.
+    double m_laidOutWidth = -1;
+    double m_laidOutBand = -1;
 };
 
 } // namespace rwa

@@ -375,7 +375,9 @@ void DatingConfirmController::handleReply(const QVariant& reply, qint64 getType,
     m_table->reloadData();
     if (!m_data.isEmpty()) {
         m_view1->hide();
-        hideBanner();
+        // A reply sent while the network was there can land after it went again: the
+        // banner then stays over the rows until the network comes back.
+        if (AppState::shared()->AFNetWork) hideBanner();
     } else if (m_notNetbool) {
         m_view1->show();
         m_view1->raise();

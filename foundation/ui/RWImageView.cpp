@@ -26,6 +26,11 @@ void RWImageView::addTarget(QObject* target, Action action)
 
 void RWImageView::setImageWithURL(const QUrl& url, const QPixmap& placeholder)
 {
+    if (url == m_url && !url.isEmpty()) {
+        const QPixmap cached = ImageLoader::shared().cachedImage(url);
+        if (!cached.isNull() && cached.cacheKey() == pixmap().cacheKey()) return;
+    }
+    m_url = url;
     ImageLoader::setImage(this, url, placeholder);
 }
 
@@ -73,10 +78,22 @@ void RWImageView::paintEvent(QPaintEvent* e)
         QLabel::paintEvent(e);
         return;
     }
+    const QRectF target = imageRect();
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_clips) p.setClipRect(rect());
-    p.drawPixmap(imageRect(), pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(qRound(target.width() * dpr), qRound(target.height() * dpr));
+    if (pixels.isEmpty()) return;
+    if (pixels == pm.size() && qFuzzyCompare(pm.devicePixelRatio(), dpr)) {
+        p.drawPixmap(target.topLeft(), pm);
+        return;
+    }
+    if (m_scaledKey != pm.cacheKey() || m_scaled.size() != pixels) {
+        m_scaled = pm.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+        m_scaledKey = pm.cacheKey();
+    }
+    p.drawPixmap(target.topLeft(), m_scaled);
 }
 
 void RWImageView::mousePressEvent(QMouseEvent* e)

@@ -35,6 +35,8 @@ public:
     void setImage(const QPixmap& image) { setPixmap(image); }
     QPixmap image() const { return pixmap(); }
     // Shows `placeholder` (or the cached picture) at once, then the loaded picture.
+    // Asking again for the picture the view already shows changes nothing (a reused
+    // row filled with the same member keeps its picture without a repaint).
     void setImageWithURL(const QUrl& url, const QPixmap& placeholder = QPixmap());
 
     ContentMode contentMode() const { return m_mode; }
@@ -58,6 +60,11 @@ protected:
 private:
     QPointer<QObject> m_target;
     Action m_action;
+    QUrl m_url;
+    // The picture scaled to the size it is drawn at, made once per picture and size
+    // rather than on every paint.
+    QPixmap m_scaled;
+    qint64 m_scaledKey = 0;
     ContentMode m_mode = ScaleToFill;
     bool m_clips = false;
 };
