@@ -188,9 +188,19 @@ QString RWAGuideViewController::launchPictureName(qint64 code)
     return QStringLiteral("imageUrl%1.jpg").arg(code >= 1 && code <= 4 ? code : 4);
 }
 
+namespace {
+// The device pixels the launch picture covers: it fills the screen.
+QSize launchPicturePixels(double scale)
+{
+    const QSize points = Application::mainScreenSize();
+    return QSize(int(std::ceil(points.width() * scale)), int(std::ceil(points.height() * scale)));
+}
+} // namespace
+
 void RWAGuideViewController::prefetchLaunchPicture()
 {
-    Bundle::prefetchImage(launchPictureName(screenSizeCode(Application::mainScreenSize(), screenScale())));
+    const double scale = screenScale();
+    Bundle::prefetchImage(launchPictureName(screenSizeCode(Application::mainScreenSize(), scale)), launchPicturePixels(scale));
 }
 
 void RWAGuideViewController::loadView()
@@ -268,8 +278,9 @@ void RWAGuideViewController::viewDidLoad()
 
 void RWAGuideViewController::pagesize()
 {
-    iiinumber = screenSizeCode(Application::mainScreenSize(), screenScale(view()));
-    if (m_qidongtuImage) m_qidongtuImage->setImage(Bundle::image(launchPictureName(iiinumber)));
+    const double scale = screenScale(view());
+    iiinumber = screenSizeCode(Application::mainScreenSize(), scale);
+    if (m_qidongtuImage) m_qidongtuImage->setImage(Bundle::image(launchPictureName(iiinumber), launchPicturePixels(scale)));
 }
 
 void RWAGuideViewController::isConnectionAvailableLoat()

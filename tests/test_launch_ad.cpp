@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace rwa;
@@ -72,6 +73,30 @@ void seedStore(const QStringList& rows)
 }
 
 bool sameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
+
+// `shown` is the bundle picture `name` decoded to just cover `pixels` (keeping its
+// aspect, never enlarged): no side short of the area, one side on it, and its
+// colours those of the whole picture at the same places.
+::testing::AssertionResult coversWithThePicture(const QPixmap& shown, const QString& name, QSize pixels)
+{
+    QImage full;
+    if (!full.load(Bundle::path(name))) return ::testing::AssertionFailure() << "no picture " << name.toStdString();
+    const QSize expected = full.width() > pixels.width() || full.height() > pixels.height()
+                               ? full.size().scaled(pixels, Qt::KeepAspectRatioByExpanding)
+                               : full.size();
+    if (shown.size() != expected)
+        return ::testing::AssertionFailure() << "shown " << shown.width() << "x" << shown.height() << ", expected "
+                                             << expected.width() << "x" << expected.height();
+    const QImage small = shown.toImage();
+    for (double fx : {0.1, 0.5, 0.9})
+        for (double fy : {0.1, 0.5, 0.9}) {
+            const QColor a = small.pixelColor(int(fx * small.width()), int(fy * small.height()));
+            const QColor b = full.pixelColor(int(fx * full.width()), int(fy * full.height()));
+            if (std::abs(a.red() - b.red()) > 24 || std::abs(a.green() - b.green()) > 24 || std::abs(a.blue() - b.blue()) > 24)
+                return ::testing::AssertionFailure() << "colour at " << fx << "," << fy << " differs";
+        }
+    return ::testing::AssertionSuccess();
+}
 
 class LaunchAdTest : public LaunchFixture {
 protected:
@@ -140,8 +165,7 @@ TEST_F(LaunchAdTest, AsksForTheAdvertisementOfItsSizeAndShowsTheLaunchPictureFir
     EXPECT_EQ(r.param("ClientType"), "ios");
     EXPECT_EQ(r.param("Size"), "3") << "750x1334 pixels";
     EXPECT_EQ(guide->iiinumber, 3);
-    const QPixmap launch = Bundle::image(QStringLiteral("imageUrl3.jpg"));
-    if (!launch.isNull()) EXPECT_TRUE(sameImage(guide->qidongtuImage()->image(), launch));
+    EXPECT_TRUE(coversWithThePicture(guide->qidongtuImage()->image(), QStringLiteral("imageUrl3.jpg"), QSize(750, 1334)));
     EXPECT_FALSE(guide->passView()->isVisible()) << "hidden until an advertisement arrives";
     EXPECT_EQ(guide->passNumber()->text(), QStringLiteral("5")) << "the label keeps its first text until the first tick";
     primary.releaseHung();
@@ -270,8 +294,8 @@ TEST_F(LaunchAdTest, TheSizeCodeFollowsTheWindowsDevicePixelRatio)
     const qint64 code = RWAGuideViewController::screenSizeCode({375, 667}, ratio);
     EXPECT_EQ(guide->iiinumber, code);
     EXPECT_EQ(primary.requestsTo(kAdPath).front().param("Size"), std::to_string(code));
-    const QPixmap launch = Bundle::image(RWAGuideViewController::launchPictureName(code));
-    if (!launch.isNull()) EXPECT_TRUE(sameImage(guide->qidongtuImage()->image(), launch));
+    const QSize pixels(int(std::ceil(375 * ratio)), int(std::ceil(667 * ratio)));
+    EXPECT_TRUE(coversWithThePicture(guide->qidongtuImage()->image(), RWAGuideViewController::launchPictureName(code), pixels));
     // The test window is drawn at one device pixel per point: 375 x 667 pixels, no
     // size of the table, so code 4.
     if (ratio == 1.0) EXPECT_EQ(code, 4);
@@ -440,4 +464,22 @@ TEST(LaunchPicturePrefetch, PrefetchedPicturesAreTheOnesLoadedDirectly)
     }
     Bundle::prefetchImage(QStringLiteral("no-such-picture.jpg"));
     EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg")).isNull());
+}
+
+// Decoded to cover the screen, ahead or on demand, a picture is decoded only as large
+// as the screen needs, kept apart from its full size, and never enlarged.
+TEST(LaunchPicturePrefetch, PicturesDecodedToCoverTheScreenAreNoLargerThanItNeeds)
+{
+    const QString name = RWAGuideViewController::launchPictureName(4); // 828 x 1472
+    const QSize screen(375, 667);
+    Bundle::prefetchImage(name, screen);
+    const QPixmap ahead = Bundle::image(name, screen);
+    EXPECT_TRUE(coversWithThePicture(ahead, name, screen));
+    const QSize other(300, 600);
+    const QPixmap onDemand = Bundle::image(name, other); // no prefetch
+    EXPECT_TRUE(coversWithThePicture(onDemand, name, other));
+    EXPECT_EQ(Bundle::image(name).size(), QSize(828, 1472)) << "the full picture is kept apart";
+    EXPECT_TRUE(sameImage(Bundle::image(name, screen), ahead));
+    EXPECT_EQ(Bundle::image(name, QSize(2000, 3000)).size(), QSize(828, 1472)) << "never enlarged";
+    EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg"), screen).isNull());
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 
 #include <future>
@@ -60,40 +61,64 @@ QHash<QString, QPixmap>& imageCache()
     return cache;
 }
 
+// The picture of a file, decoded to cover `cover` (when valid and smaller than the
+// picture) and brought into the format the screen draws.
+QImage decodeCovering(const QString& path, const QSize& cover)
+{
+    QImageReader reader(path);
+    if (cover.isValid() && !cover.isEmpty()) {
+        const QSize full = reader.size();
+        if (full.isValid() && (full.width() > cover.width() || full.height() > cover.height()))
+            reader.setScaledSize(full.scaled(cover, Qt::KeepAspectRatioByExpanding));
+    }
+    QImage decoded = reader.read();
+    if (!decoded.isNull())
+        decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32);
+    return decoded;
+}
+
+QString coveringKey(const QString& name, const QSize& cover)
+{
+    return cover.isValid() ? QStringLiteral("%1@%2x%3").arg(name).arg(cover.width()).arg(cover.height()) : name;
+}
+
 } // namespace
 
-void Bundle::prefetchImage(const QString& name)
+void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
+
+void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
 {
-    if (imageCache().contains(name)) return;
+    const QString key = coveringKey(name, coverPixels);
+    if (imageCache().contains(key)) return;
     const QString p = path(name);
     if (p.isEmpty()) return;
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
-    if (table.pending.contains(name)) return;
-    table.pending.insert(name, std::async(std::launch::async, [p] {
-        // Decoded and brought into the format the screen draws, off the main thread:
-        // the main thread only wraps it in a pixmap.
-        QImage decoded(p);
-        if (!decoded.isNull())
-            decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                        : QImage::Format_RGB32);
-        return decoded;
-    }).share());
+    if (table.pending.contains(key)) return;
+    // Decoded and brought into the format the screen draws, off the main thread:
+    // the main thread only wraps it in a pixmap.
+    table.pending.insert(key, std::async(std::launch::async, [p, coverPixels] { return decodeCovering(p, coverPixels); }).share());
 }
 
-QPixmap Bundle::image(const QString& name)
+QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
+
+QPixmap Bundle::image(const QString& name, const QSize& coverPixels)
 {
+    const QString key = coveringKey(name, coverPixels);
     QHash<QString, QPixmap>& cache = imageCache();
-    auto it = cache.find(name);
+    auto it = cache.find(key);
     if (it != cache.end()) return *it;
     QPixmap pm;
-    if (const std::shared_future<QImage> decoding = takePrefetch(name); decoding.valid()) {
+    if (const std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
         pm = QPixmap::fromImage(decoding.get());
-    } else {
+    } else if (!coverPixels.isValid()) {
         const QString p = path(name);
         if (!p.isEmpty()) pm.load(p);
+    } else if (const QString p = path(name); !p.isEmpty()) {
+        pm = QPixmap::fromImage(decodeCovering(p, coverPixels));
     }
-    cache.insert(name, pm);
+    cache.insert(key, pm);
     return pm;
 }
 

@@ -16,6 +16,12 @@ struct Bundle {
     // image() of it finds it decoded: a start-up can overlap a large picture's decoding
     // with its other work. image() gives the same picture either way.
     static void prefetchImage(const QString& name);
+    // The same for a picture shown over an area of `coverPixels` (aspect fill): it is
+    // decoded straight to the smallest size that still covers the area (never larger
+    // than it is), which for a big JPEG is several times faster than decoding it whole.
+    // Kept apart from the full-size image of that name.
+    static QPixmap image(const QString& name, const QSize& coverPixels);
+    static void prefetchImage(const QString& name, const QSize& coverPixels);
     // Registers the compiled-in resources (done by every look-up; once is enough).
     static void ensureLoaded();
     // The resource path of a file (":/bundle/<name>"), or empty when absent.
