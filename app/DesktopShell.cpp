@@ -62,7 +62,9 @@ private:
 // queue, once the frame this paint belongs to is done, and stops watching.
 class FirstFrameWatch : public QObject {
 public:
-    FirstFrameWatch(QWidget* window, std::function<void()> task) : QObject(window), m_window(window), m_task(std::move(task))
+    // `now`: the task runs as the frame is painted, not on the next turn of the queue.
+    FirstFrameWatch(QWidget* window, std::function<void()> task, bool now = false)
+        : QObject(window), m_window(window), m_task(std::move(task)), m_now(now)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -71,8 +73,9 @@ public:
     {
         if (event->type() == QEvent::Paint && m_task && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->window() == m_window) {
-            Scheduler::shared().async(std::exchange(m_task, {}), this);
             QCoreApplication::instance()->removeEventFilter(this);
+            if (m_now) std::exchange(m_task, {})();
+            else Scheduler::shared().async(std::exchange(m_task, {}), this);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -80,6 +83,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     std::function<void()> m_task;
+    bool m_now = false;
 };
 
 } // namespace
@@ -122,7 +126,8 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
 
 void quitAfterFirstFrame(QWidget* window)
 {
-    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); });
+    // The loop ends once this frame is out: work queued for after it does not run.
+    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); }, /*now=*/true);
 }
 
 void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }

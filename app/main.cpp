@@ -46,10 +46,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 #include <functional>
+#include <future>
 #include <memory>
 
 // In sanitizer builds: the web engine's own library frees some of its objects through
@@ -147,6 +150,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The system's font configuration is read on a worker while the libraries and the
+    // window come up: the launch screen draws no text, and the first screen with text
+    // (or, when the app ends first, the font database's teardown) finds it read.
+    // Declared before the application, so it is waited for after it is gone.
+    const std::future<void> fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
     QApplication qapp(argc, argv);
     const QStringList arguments = qapp.arguments().mid(1);
 

@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
   qtkeychain-qt6-dev qt6-multimedia-dev qt6-webengine-dev
-  libsqlite3-dev
+  libsqlite3-dev libfontconfig-dev
   libcpp-httplib-dev libssl-dev zlib1g-dev
   libzxing-dev
   libsimdjson-dev
