@@ -10,6 +10,7 @@
 // own time in the slowest frame, and as a yardstick of the machine the worst of as
 // many frames of the same screen drawn again with nothing moving ("still_"): on a
 // shared machine a frame now and then takes far longer with no work of its own.
+#include "bench/BenchSupport.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -133,15 +134,7 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-void runEvents(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-}
+using bench::runEvents;
 
 void spin(int ms)
 {
@@ -151,8 +144,6 @@ void spin(int ms)
 void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
 {
     const CaseInfo info = infoOf(which);
-    const QString apiRoot = ServiceConfig::apiRoot(), backupRoot = ServiceConfig::backupRoot(),
-                  imageRoot = ServiceConfig::imageRoot();
     dbl::ServiceDouble service;
     if (service.start() <= 0) {
         state.SkipWithError("no service double");
@@ -164,12 +155,8 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     service.on("GET", info.path, dbl::Reply::json(listReply(which)));
     for (int i = 0; i < kPhotos; ++i) service.serveFile("/img" + photoPath(i).toStdString(), "image/png", photoBytes(i));
 
-    const QString root = QString::fromStdString(service.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    const bench::ServiceRootsOnDouble roots(service);
     AppState* app = AppState::shared();
-    app->imgdomain = ServiceConfig::imageRoot();
     app->AFNetWork = true;
     app->change1 = QStringLiteral("0");
     app->change2 = QStringLiteral("0");
@@ -254,9 +241,6 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
         if (liveCells > 40) state.SkipWithError("rows are not reused");
     }
     service.stop();
-    ServiceConfig::setApiRoot(apiRoot);
-    ServiceConfig::setBackupRoot(backupRoot);
-    ServiceConfig::setImageRoot(imageRoot);
 
     // Which frame was the slowest (0: the first frame of the scroll).
     state.counters["worst_at"] = frames.empty() ? 0 : double(std::max_element(frames.begin(), frames.end()) - frames.begin());

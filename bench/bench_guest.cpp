@@ -4,6 +4,7 @@
 // step refills the card and starts the move-in transition), at the start of the list
 // and at its end. Each frame applies the change, lets posted work run and draws the
 // window. Reports the time of a frame: median, 99th percentile and worst.
+#include "bench/BenchSupport.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -73,8 +74,6 @@ double frame(QWidget* window, QImage& canvas, const std::function<void()>& chang
 void BM_GuestBrowsing(benchmark::State& state)
 {
     const int members = int(state.range(0));
-    const QString apiRoot = ServiceConfig::apiRoot(), backupRoot = ServiceConfig::backupRoot(),
-                  imageRoot = ServiceConfig::imageRoot();
     dbl::ServiceDouble service;
     if (service.start() <= 0) {
         state.SkipWithError("no service double");
@@ -83,11 +82,7 @@ void BM_GuestBrowsing(benchmark::State& state)
     // The screen asks for its list as on the phone; the feed is not timed.
     const std::string listPath = "/v5" + AimLookViewController::listPath().toStdString();
     service.on("GET", listPath, dbl::Reply::json(guestList(members)));
-    const QString root = QString::fromStdString(service.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
+    const bench::ServiceRootsOnDouble roots(service);
     AppState::shared()->AFNetWork = true;
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 
@@ -145,9 +140,6 @@ void BM_GuestBrowsing(benchmark::State& state)
     report("step", steps);
     report("change", g_change);
     g_change.clear();
-    ServiceConfig::setApiRoot(apiRoot);
-    ServiceConfig::setBackupRoot(backupRoot);
-    ServiceConfig::setImageRoot(imageRoot);
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 }
 BENCHMARK(BM_GuestBrowsing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

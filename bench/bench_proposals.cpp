@@ -3,6 +3,7 @@
 // on from member to member with the move-in transition), and a swipe through
 // 1,000 and 10,000 photos in the card's pager and in the photo viewer. A frame
 // is the state change plus drawing the window. Reports median, p99 and worst.
+#include "bench/BenchSupport.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/browse/MemberCard.h"
 #include "features/browse/PhotoPager.h"
@@ -77,15 +78,7 @@ void swipe(FrameTimes& t, QWidget* window, PagedScrollView* scroll, int pages)
     }
 }
 
-void runEvents(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-}
+using bench::runEvents;
 
 std::string proposalsReply(int count)
 {
