@@ -2,6 +2,7 @@
 // WeChat, QQ and Weibo buttons sign in through the social kit's driver and
 // "/Member/SocialLogin" on the service double, its phone button opens the
 // registration; offscreen widgets, delays on the virtual clock.
+#include "tests/support/SocialAccounts.h"
 #include "tests/support/GuestFixture.h"
 
 #include "app/TabBarController.h"
@@ -35,42 +36,23 @@ AppState& state() { return *AppState::shared(); }
 
 std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
 
-SocialKit::Account account(const QString& openId, const QString& token, const QString& name, const QString& avatar,
-                           const QVariantMap& profile)
-{
-    SocialKit::Account a;
-    a.openId = openId;
-    a.accessToken = token;
-    a.userName = name;
-    a.avatar = avatar;
-    a.profile = profile;
-    return a;
-}
-
-struct PlatformCase {
-    const char* name;
-    int tag;
-    Platform platform;
-    QString type;
-    SocialKit::Account account;
-    QVariantMap handOver; // dataLoatDict
-};
+using PlatformCase = SocialPlatformCase;
 
 QList<PlatformCase> platformCases()
 {
     return {
         {"WeChat, sex 2", 10001, Platform::WeChatSession, "wx",
-         account("oWxG1", "wx-guest-tok", "微信小周", "https://wx.example/g.png",
+         socialAccount("oWxG1", "wx-guest-tok", "微信小周", "https://wx.example/g.png",
                  {{"sex", 2}, {"province", kZhejiang}, {"city", kHangzhou}}),
          {{"SocialType", "wx"}, {"OpenID", "oWxG1"}, {"Token", "wx-guest-tok"}, {"UserName", "微信小周"},
           {"Sex", "true"}, {"Province", "浙江"}, {"City", "杭州"}, {"MainPhoto", "https://wx.example/g.png"}}},
         {"QQ, 女", 10002, Platform::QQ, "qq",
-         account("QQG1", "qq-guest-tok", "QQ小吴", "https://qq.example/g.png",
+         socialAccount("QQG1", "qq-guest-tok", "QQ小吴", "https://qq.example/g.png",
                  {{"gender", "女"}, {"province", kZhejiang}, {"city", kHangzhou}}),
          {{"SocialType", "qq"}, {"OpenID", "QQG1"}, {"Token", "qq-guest-tok"}, {"UserName", "QQ小吴"},
           {"Sex", "true"}, {"Province", "浙江"}, {"City", "杭州"}, {"MainPhoto", "https://qq.example/g.png"}}},
         {"Weibo, a woman", 10003, Platform::SinaWeibo, "wb",
-         account("77001", "wb-guest-tok", "微博小郑", "https://wb.example/g.png",
+         socialAccount("77001", "wb-guest-tok", "微博小郑", "https://wb.example/g.png",
                  {{"gender", "f"}, {"province", "33"}, {"city", "1"}}),
          {{"SocialType", "wb"}, {"OpenID", "77001"}, {"Token", "wb-guest-tok"}, {"UserName", "微博小郑"},
           {"Sex", "false"}, {"Province", ""}, {"City", ""}, {"MainPhoto", "https://wb.example/g.png"}}},
@@ -212,7 +194,7 @@ TEST_F(GuestSignInTest, MissingAccountAndProfileValuesGoAsEmptyText)
 {
     primary.on("POST", kSocialLogin, Reply::json(R"({"Status":0})"));
     AimLookViewController* b = openBrowsing();
-    choose(b, 10002, SocialKit::kResponseSuccess, account("QQG9", QString(), QString(), QString(), {}));
+    choose(b, 10002, SocialKit::kResponseSuccess, socialAccount("QQG9", QString(), QString(), QString(), {}));
     const dbl::Request r = primary.requestsTo(kSocialLogin).back();
     EXPECT_TRUE(r.form.count("Token"));
     EXPECT_EQ(r.param("Token"), "");

@@ -2,6 +2,7 @@
 // end: real widgets on an offscreen key window, the social kit answering ahead,
 // the real API client against the service double on loopback, delays on the
 // virtual clock.
+#include "tests/support/SocialAccounts.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "foundation/ui/ATNavigationController.h"
@@ -59,43 +60,23 @@ std::string signedInReply()
                  {"MatchmakerCount", 2}});
 }
 
-// The account a platform hands over, with its profile as the platform gives it.
-SocialKit::Account account(const QString& openId, const QString& token, const QString& name, const QString& avatar,
-                           const QVariantMap& profile)
-{
-    SocialKit::Account a;
-    a.openId = openId;
-    a.accessToken = token;
-    a.userName = name;
-    a.avatar = avatar;
-    a.profile = profile;
-    return a;
-}
-
-struct PlatformCase {
-    const char* name;
-    int tag;
-    Platform platform;
-    QString type;
-    SocialKit::Account account;
-    QVariantMap expectedProfile; // dataLoatDict
-};
+using PlatformCase = SocialPlatformCase;
 
 QList<PlatformCase> platformCases()
 {
     return {
         {"WeChat", 10011, Platform::WeChatSession, "wx",
-         account("oWx01", "wx-token-01", "微信小林", "https://wx.example/a.png",
+         socialAccount("oWx01", "wx-token-01", "微信小林", "https://wx.example/a.png",
                  {{"sex", 1}, {"province", kGuangdong}, {"city", kGuangzhou}}),
          {{"SocialType", "wx"}, {"OpenID", "oWx01"}, {"Token", "wx-token-01"}, {"UserName", "微信小林"},
           {"Sex", "false"}, {"Province", "广东"}, {"City", "广州"}, {"MainPhoto", "https://wx.example/a.png"}}},
         {"QQ", 10012, Platform::QQ, "qq",
-         account("QQ01", "qq-token-01", "QQ阿杰", "https://qq.example/b.png",
+         socialAccount("QQ01", "qq-token-01", "QQ阿杰", "https://qq.example/b.png",
                  {{"gender", "女"}, {"province", kGuangdong}, {"city", kGuangzhou}}),
          {{"SocialType", "qq"}, {"OpenID", "QQ01"}, {"Token", "qq-token-01"}, {"UserName", "QQ阿杰"},
           {"Sex", "true"}, {"Province", "广东"}, {"City", "广州"}, {"MainPhoto", "https://qq.example/b.png"}}},
         {"Weibo", 10013, Platform::SinaWeibo, "wb",
-         account("5001", "wb-token-01", "微博小周", "https://wb.example/c.png",
+         socialAccount("5001", "wb-token-01", "微博小周", "https://wb.example/c.png",
                  {{"gender", "f"}, {"location", "广东 广州"}, {"province", "44"}, {"city", "1"}}),
          {{"SocialType", "wb"}, {"OpenID", "5001"}, {"Token", "wb-token-01"}, {"UserName", "微博小周"},
           {"Sex", "false"}, {"Province", ""}, {"City", ""}, {"MainPhoto", "https://wb.example/c.png"}}},
@@ -311,7 +292,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         EXPECT_FALSE(state().changebtn);
         EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("AppDelegate"), 1);
         EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 引导页的第三方登录成功"));
-        EXPECT_EQ(state().dataLoatDict, c.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, c.handOver);
         if (guide) {
             EXPECT_EQ(guide->OpenID, c.account.openId);
             EXPECT_EQ(guide->Token, c.account.accessToken);
@@ -343,7 +324,7 @@ TEST_F(SocialSignInTest, FirstSignInWithAnAccountOpensTheChoiceWithTheNewProfile
         EXPECT_TRUE(qobject_cast<ChooseUserViewController*>(nav->topViewController()));
         EXPECT_EQ(HUDView::topmostIn(window.get()), nullptr);
         // The choice finds the new profile, whole.
-        EXPECT_EQ(state().dataLoatDict, c.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, c.handOver);
         EXPECT_EQ(defaults().stringForKey("SocialType"), c.type);
         EXPECT_FALSE(defaults().hasKey("MemberID"));
         EXPECT_EQ(window->rootViewController(), guide);
@@ -384,7 +365,7 @@ TEST_F(SocialSignInTest, OtherRepliesChangeNothingOnScreenButStoreTheSocialType)
 TEST_F(SocialSignInTest, CancelledPlatformSignInSendsNothing)
 {
     const PlatformCase wx = platformCases()[0];
-    state().dataLoatDict = wx.expectedProfile;
+    state().dataLoatDict = wx.handOver;
     GuideViewController* guide = guideAsRoot();
     for (int code : {SocialKit::kResponseCancelled, SocialKit::kResponseFailed}) {
         SCOPED_TRACE(code);
@@ -393,7 +374,7 @@ TEST_F(SocialSignInTest, CancelledPlatformSignInSendsNothing)
         EXPECT_EQ(guide->SocialType, "mobile");
         EXPECT_TRUE(guide->OpenID.isEmpty());
         EXPECT_FALSE(defaults().hasKey("SocialType"));
-        EXPECT_EQ(state().dataLoatDict, wx.expectedProfile);
+        EXPECT_EQ(state().dataLoatDict, wx.handOver);
     }
 }
 
@@ -442,7 +423,7 @@ TEST_F(SocialSignInTest, ProfileReadingPerPlatform)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rwa::test::kits().social.reset();
-        const SocialKit::Account acc = account("id-1", "tok-1", "某人", QString(), c.profile);
+        const SocialKit::Account acc = socialAccount("id-1", "tok-1", "某人", QString(), c.profile);
         tapSocial(guide, c.tag, SocialKit::kResponseSuccess, acc);
         const QVariantMap& p = state().dataLoatDict;
         EXPECT_EQ(p.size(), 8);
@@ -470,5 +451,5 @@ TEST_F(SocialSignInTest, FailedRequestLogsTheEventOnly)
     EXPECT_EQ(guide->presentedViewController(), nullptr);
     EXPECT_FALSE(defaults().hasKey("SocialType"));
     // The profile was taken all the same.
-    EXPECT_EQ(state().dataLoatDict, wx.expectedProfile);
+    EXPECT_EQ(state().dataLoatDict, wx.handOver);
 }

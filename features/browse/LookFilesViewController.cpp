@@ -260,14 +260,7 @@ void LookFilesViewController::ZanRequest(QPushButton*)
 
 void LookFilesViewController::change()
 {
-    const std::vector<MenuItem> items = memberCardMenuItems(true);
-    QPointer<LookFilesViewController> self(this);
-    PopupMenu::showFromWidget(m_menuButton ? static_cast<QWidget*>(m_menuButton) : view(), 160, items, [self](int i) {
-        if (!self) return;
-        if (i == 0) self->callService();
-        else if (i == 1) self->changeRequirement();
-        else if (i == 2) self->showReport();
-    });
+    showMemberCardMenu(this, m_menuButton ? static_cast<QWidget*>(m_menuButton) : view(), true);
 }
 
 void LookFilesViewController::callService()

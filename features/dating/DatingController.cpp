@@ -518,14 +518,7 @@ void DatingController::createRightItem()
 
 void DatingController::change()
 {
-    const std::vector<MenuItem> items = memberCardMenuItems(!m_endShown);
-    QPointer<DatingController> self(this);
-    PopupMenu::showFromWidget(menuButton ? static_cast<QWidget*>(menuButton) : view(), 160, items, [self](int index) {
-        if (!self) return;
-        if (index == 0) self->callService();
-        else if (index == 1) self->changeRequirement();
-        else if (index == 2) self->showReport();
-    });
+    showMemberCardMenu(this, menuButton ? static_cast<QWidget*>(menuButton) : view(), !m_endShown);
 }
 
 void DatingController::callService()
