@@ -90,9 +90,13 @@ TEST_F(ArrangeScreenTest, PageOneReplacesLaterPagesAppendAndAnEmptyPageIsSkipped
     });
     showArrange();
     ASSERT_TRUE(waitRows(0, 10));
+    size_t asked = 1;
     for (int expected : {20, 20, 22}) {
         screen->footerRereshing();
         EXPECT_FALSE(RefreshFooter::of(screen->tableView())->isRefreshing()) << "the pull-up ends at once";
+        // An empty page leaves the rows as they were: its request must have arrived
+        // before the next pull, or the two race to the service.
+        ASSERT_TRUE(waitRequests(kConsider, ++asked));
         ASSERT_TRUE(waitRows(0, expected));
         settle();
     }
