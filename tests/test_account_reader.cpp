@@ -1,6 +1,7 @@
 // The QR-code reader closes its camera and its scan line with it, whichever way it
 // closes: a code from the camera, a photo with a code, or back without one.
 #include "tests/support/QrPictures.h"
+#include "tests/support/ReaderFixture.h"
 #include "tests/support/TestEnv.h"
 
 #include "features/account/BarcodeViewController.h"
@@ -14,37 +15,7 @@
 
 using namespace rwa;
 
-class ReaderCloseTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::resetSharedState();
-        ImagePickerKit::install(&picker);
-        window = std::make_unique<Window>();
-        opener = new ViewController();
-        window->setRootViewController(opener);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ImagePickerKit::install(nullptr);
-    }
-    BarcodeViewController* present()
-    {
-        auto* reader = new BarcodeViewController();
-        opener->presentViewController(ATNavigationController::createAppNavigationController(reader), true);
-        reader->outPutResult([this](const QString& text) { results << text; });
-        clock.advance(1000);
-        return reader;
-    }
-
-    VirtualClock clock;
-    ImagePickerKitDriver picker;
-    std::unique_ptr<Window> window;
-    QPointer<ViewController> opener;
-    QStringList results;
-};
+using ReaderCloseTest = test::ReaderFixture;
 
 TEST_F(ReaderCloseTest, EveryWayOutStopsTheCameraAndTheScanLineAtOnce)
 {

@@ -23,6 +23,7 @@
 #include "platform/views/Animation.h"
 #include "platform/views/Window.h"
 #include "tests/support/QrPictures.h"
+#include "tests/support/ReaderFixture.h"
 #include "tests/support/TestEnv.h"
 
 using namespace rwa;
@@ -141,38 +142,9 @@ TEST_F(CountdownTest, TwoStartsRunTwoCounters)
 }
 
 // The reader, presented by an opener inside the app's navigation stack.
-class BarcodeReaderTest : public ::testing::Test {
+class BarcodeReaderTest : public test::ReaderFixture {
 protected:
-    void SetUp() override
-    {
-        test::resetSharedState();
-        ImagePickerKit::install(&picker);
-        window = std::make_unique<Window>();
-        opener = new ViewController();
-        window->setRootViewController(opener);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ImagePickerKit::install(nullptr);
-    }
-    BarcodeViewController* present(bool withCallback = true)
-    {
-        auto* reader = new BarcodeViewController();
-        auto* nav = ATNavigationController::createAppNavigationController(reader);
-        opener->presentViewController(nav, true);
-        if (withCallback) reader->outPutResult([this](const QString& text) { results << text; });
-        clock.advance(1000);
-        return reader;
-    }
     bool closed() { clock.advance(1000); return opener->presentedViewController() == nullptr; }
-
-    VirtualClock clock;
-    ImagePickerKitDriver picker;
-    std::unique_ptr<Window> window;
-    QPointer<ViewController> opener;
-    QStringList results;
 };
 
 TEST_F(BarcodeReaderTest, ACodeBeforeTheCameraGoesBackAndTheReaderCloses)

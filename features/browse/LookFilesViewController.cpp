@@ -285,8 +285,8 @@ void LookFilesViewController::changeRequirement()
 void LookFilesViewController::showReport()
 {
     if (!m_member) return;
-    QPointer<LookFilesViewController> self(this);
-    showMemberReportDialog(this, [self](const QString& text) { self->loadReport(text); });
+    // The dialog hands its text over only while this screen lives.
+    showMemberReportDialog(this, [this](const QString& text) { loadReport(text); });
 }
 
 void LookFilesViewController::loadReport(const QString& text)

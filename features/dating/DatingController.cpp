@@ -540,8 +540,8 @@ void DatingController::changeRequirement()
 
 void DatingController::showReport()
 {
-    QPointer<DatingController> self(this);
-    showMemberReportDialog(this, [self](const QString& text) { self->loadReport(text); });
+    // The dialog hands its text over only while this screen lives.
+    showMemberReportDialog(this, [this](const QString& text) { loadReport(text); });
 }
 
 void DatingController::loadReport(const QString& text)

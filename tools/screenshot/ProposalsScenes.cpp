@@ -24,6 +24,7 @@
 #include "servicedouble/ServiceDouble.h"
 #include "tools/screenshot/Scenes.h"
 
+#include <functional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -237,7 +238,10 @@ RWA_SCENE("card.profile")
     return window;
 }
 
-RWA_SCENE("viewer.member-photos")
+// A photo viewer in `mode`, set up by `setUp`, pushed over a plain screen; the shot
+// waits until a page shows its picture.
+static QWidget* viewerScene(Window* window, ImageBrowserController::ImageBrowserMode mode,
+                            const std::function<void(ImageBrowserController*)>& setUp)
 {
     signedIn();
     auto* base = new ViewController();
@@ -245,9 +249,8 @@ RWA_SCENE("viewer.member-photos")
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     auto* v = new ImageBrowserController();
-    v->index1 = ImageBrowserController::MemberPhotos;
-    v->photoMemberID = qint32(dbl::sampleMembers().at(0).memberId);
-    v->index = 1;
+    v->index1 = mode;
+    setUp(v);
     nav->pushViewController(v, false);
     waitReal([&] {
         for (ZoomingPhotoPage* p : v->visibleImageViews())
@@ -258,28 +261,23 @@ RWA_SCENE("viewer.member-photos")
     return window;
 }
 
+RWA_SCENE("viewer.member-photos")
+{
+    return viewerScene(window, ImageBrowserController::MemberPhotos, [](ImageBrowserController* v) {
+        v->photoMemberID = qint32(dbl::sampleMembers().at(0).memberId);
+        v->index = 1;
+    });
+}
+
 RWA_SCENE("viewer.own-album")
 {
-    signedIn();
-    auto* base = new ViewController();
-    auto* nav = new NavigationController(base);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    auto* v = new ImageBrowserController();
-    v->index1 = ImageBrowserController::OwnAlbum;
-    const dbl::SampleMember& s = dbl::sampleMembers().at(2);
-    QVariantList album;
-    for (size_t k = 0; k < s.photoPaths.size(); ++k)
-        album << QVariantMap{{"ID", QString::number(k + 1)}, {"photo", QString::fromStdString(s.photoPaths[k])}, {"ApproveStatus", 1}};
-    v->mutarray = album;
-    v->photoMemberID = 1;
-    v->index = 2;
-    nav->pushViewController(v, false);
-    waitReal([&] {
-        for (ZoomingPhotoPage* p : v->visibleImageViews())
-            if (p->hasLoadedImage()) return true;
-        return false;
+    return viewerScene(window, ImageBrowserController::OwnAlbum, [](ImageBrowserController* v) {
+        const dbl::SampleMember& s = dbl::sampleMembers().at(2);
+        QVariantList album;
+        for (size_t k = 0; k < s.photoPaths.size(); ++k)
+            album << QVariantMap{{"ID", QString::number(k + 1)}, {"photo", QString::fromStdString(s.photoPaths[k])}, {"ApproveStatus", 1}};
+        v->mutarray = album;
+        v->photoMemberID = 1;
+        v->index = 2;
     });
-    shots::settle();
-    return window;
 }
