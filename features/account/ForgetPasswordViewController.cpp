@@ -146,12 +146,7 @@ void ForgetPasswordViewController::build()
 {
     QWidget* root = view();
     const double W = screenW();
-    auto* bg = new RWImageView(root);
-    bg->setObjectName(QStringLiteral("backgroundImage"));
-    bg->setUserInteractionEnabled(false);
-    bg->setContentMode(RWImageView::ScaleAspectFill);
-    bg->setImage(Bundle::image(QStringLiteral("bg1.jpg")));
-    setFrame(bg, QRectF(QPointF(0, 0), QSizeF(Application::mainScreenSize())));
+    LoginViewController::addBackgroundPicture(root);
 
     m_viewbg = new QWidget(root);
     m_viewbg->setObjectName(QStringLiteral("viewbg"));

@@ -161,18 +161,24 @@ void LoginViewController::viewDidLoad()
     center.addObserver(this, Keyboard::willHideNotification(), [this](const Notification& n) { keyboardWillHide(n); });
 }
 
-void LoginViewController::buildLayout()
+RWImageView* LoginViewController::addBackgroundPicture(QWidget* root)
 {
-    QWidget* root = view();
-    const double W = screenWidth();
-
-    // 1. Background picture over the whole view.
     auto* bg = new RWImageView(root);
     bg->setObjectName(QStringLiteral("backgroundImage"));
     bg->setUserInteractionEnabled(false);
     bg->setContentMode(RWImageView::ScaleAspectFill);
     bg->setImage(Bundle::image(QStringLiteral("bg1.jpg")));
     setFrame(bg, QRectF(QPointF(0, 0), QSizeF(Application::mainScreenSize())));
+    return bg;
+}
+
+void LoginViewController::buildLayout()
+{
+    QWidget* root = view();
+    const double W = screenWidth();
+
+    // 1. Background picture over the whole view.
+    addBackgroundPicture(root);
 
     // 2. Clear top bar: round back button and the title.
     auto* topBar = new QWidget(root);

@@ -16,6 +16,8 @@
 
 namespace rwa {
 
+class RWImageView;
+
 struct Notification;
 
 class LoginViewController : public ViewController {
@@ -50,6 +52,9 @@ public:
 
     // Whether the whole text is a mobile number ("^1[358]\d{9}$"); the sign-in does not apply it.
     static bool checkTelNumber(const QString& text);
+    // The background picture over the whole screen ("backgroundImage"), as the
+    // sign-in screens show it under their panels.
+    static RWImageView* addBackgroundPicture(QWidget* root);
 
 public slots:
     // The sign-in: POST "/Member/Login" with the two fields as typed.
