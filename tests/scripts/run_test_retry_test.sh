@@ -1,0 +1,48 @@
+#!/bin/bash
+# The test runner runs a process again only when the leak checker's tracer crashed.
+set -u
+runner="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fails=0
+
+# A fake test: writes one line per run to its count file, then acts out the given
+# outcome on its first run and passes on later ones.
+cat > "$dir/fake.sh" <<'FAKE'
+#!/bin/bash
+count="$1"; outcome="$2"
+echo run >> "$count"
+runs=$(wc -l < "$count")
+echo "listed on stdout"
+if [ "$runs" -gt 1 ]; then exit 0; fi
+case "$outcome" in
+  pass) exit 0 ;;
+  fail) echo "[  FAILED  ] Something.Broke" >&2; exit 1 ;;
+  tracer) echo "Tracer caught signal 11: addr=0x21a0" >&2
+          echo "==1==LeakSanitizer has encountered a fatal error." >&2; exit 134 ;;
+  leak) echo "==1==ERROR: LeakSanitizer: detected memory leaks" >&2
+        echo "==1==LeakSanitizer has encountered a fatal error." >&2; exit 23 ;;
+  crash) echo "Segmentation fault" >&2; exit 139 ;;
+esac
+FAKE
+chmod +x "$dir/fake.sh"
+
+# outcome, expected exit code, expected number of runs
+while read -r outcome want_rc want_runs; do
+  rm -f "$dir/count"
+  out=$("$runner" "$dir/fake.sh" "$dir/count" "$outcome" 2>/dev/null)
+  rc=$?
+  runs=$(wc -l < "$dir/count")
+  if [ "$rc" -ne "$want_rc" ] || [ "$runs" -ne "$want_runs" ]; then
+    echo "FAIL: $outcome gave exit $rc after $runs run(s), expected $want_rc after $want_runs"
+    fails=1
+  fi
+  case "$out" in *"listed on stdout"*) ;; *) echo "FAIL: $outcome: stdout not passed through"; fails=1 ;; esac
+done <<'CASES'
+pass 0 1
+fail 1 1
+tracer 0 2
+leak 23 1
+crash 139 1
+CASES
+exit "$fails"
