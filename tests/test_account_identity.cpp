@@ -10,6 +10,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
 
 using namespace rwa;
 using namespace rwa::test;
@@ -413,4 +414,39 @@ TEST_F(IdentityTest, WithoutAnIdentityScreenBelowBackPopsOneScreen)
     s->goBackAction();
     settle();
     EXPECT_EQ(nav->topViewController(), status);
+}
+
+// The sample world's members start unverified; the review's outcome reaches the sign-in
+// reply ("validateSatus") and the badge counts ("validateStatus") that the gates read.
+TEST_F(IdentityTest, TheReviewOutcomeReachesTheSignInReplyAndTheBadgeCounts)
+{
+    const struct {
+        int name, photo;
+        qint64 verified;
+    } cases[] = {{-1, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
+        dbl::setAccountReview(*world, Members::kUnverifiedId, {c.name, c.photo, -1});
+        CallRecord login, counts;
+        CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
+                                         {{QStringLiteral("username"), qs(Members::kUnverifiedPhone)},
+                                          {QStringLiteral("password"), qs(Members::kPassword)}},
+                                         0, login.success(), login.failure());
+        CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"),
+                                         {{QStringLiteral("MemberID"), QString::number(Members::kUnverifiedId)}}, 1,
+                                         counts.success(), counts.failure());
+        ASSERT_TRUE(waitFor([&] { return login.calls() && counts.calls(); }));
+        EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("Status"))), 2);
+        EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), c.verified);
+        EXPECT_EQ(readInteger(counts.reply.toList().value(0).toMap().value(QStringLiteral("validateStatus"))), c.verified);
+    }
+    // A member of the area that has submitted nothing is not verified either.
+    CallRecord login;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
+                                     {{QStringLiteral("username"), qs(Members::kUnboundPhone)},
+                                      {QStringLiteral("password"), qs(Members::kPassword)}},
+                                     0, login.success(), login.failure());
+    ASSERT_TRUE(waitFor([&] { return login.calls() > 0; }));
+    EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("MemberID"))), Members::kUnboundId);
+    EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), 0);
 }
