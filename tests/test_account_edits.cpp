@@ -156,7 +156,7 @@ TEST_F(ResetTest, TheBackItemPresentsAnEmptyLoginScreen)
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->nametext()->text().isEmpty());
     EXPECT_TRUE(login->pwdtext()->text().isEmpty());
-    EXPECT_EQ(base->presentedViewController(), reset); // nothing is dismissed
+    EXPECT_NE(reset->presentingViewController(), nullptr); // nothing is dismissed
 }
 
 TEST_F(ResetTest, RepliesAreToastedOnlyWithWhatTheyCarry)

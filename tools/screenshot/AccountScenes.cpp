@@ -201,6 +201,13 @@ RWA_SCENE("account.popup.identity.review")
     return window;
 }
 
+RWA_SCENE("account.popup.identity.name-approved")
+{
+    RWAlretView* p = popup(window, RWAlretView::Identity);
+    p->applyStatus(status(1, 2));
+    return window;
+}
+
 RWA_SCENE("account.popup.verified")
 {
     popup(window, RWAlretView::PhoneVerified);
@@ -274,6 +281,13 @@ RWA_SCENE("account.certification.done")
     return window;
 }
 
+RWA_SCENE("account.certification.under-review")
+{
+    auto* s = onStack(window, new CertificationViewController());
+    s->apply({{QStringLiteral("IDApproved"), 0}, {QStringLiteral("IDImgApproved"), 0}});
+    return window;
+}
+
 RWA_SCENE("account.certification.rejected")
 {
     auto* s = onStack(window, new CertificationViewController());
@@ -295,5 +309,11 @@ RWA_SCENE("account.timeopt")
     s->selectRow(0, QStringLiteral("星期三"));
     s->selectRow(1, QStringLiteral("19"));
     s->selectRow(2, QStringLiteral("30"));
+    return window;
+}
+
+RWA_SCENE("account.timeopt.unset")
+{
+    onStack(window, new TimeOptViewController());
     return window;
 }
