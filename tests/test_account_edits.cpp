@@ -145,6 +145,21 @@ TEST_F(ResetTest, AResetLeadsToAFilledLoginScreenThatSignsIn)
               QString::number(Members::kUnverifiedId));
 }
 
+TEST_F(ResetTest, TheLoginScreenOpensItUnderItsTitle)
+{
+    auto* login = new LoginViewController();
+    base->presentViewController(login, false);
+    settle();
+    login->passOnclick();
+    settle();
+    auto* nav = qobject_cast<NavigationController*>(login->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    auto* reset = qobject_cast<ForgetPasswordViewController*>(nav->topViewController());
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->title(), QStringLiteral("修改密码"));
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), QStringLiteral("修改密码"));
+}
+
 TEST_F(ResetTest, TheBackItemPresentsAnEmptyLoginScreen)
 {
     ForgetPasswordViewController* reset = openReset();

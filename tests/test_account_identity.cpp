@@ -11,6 +11,8 @@
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Window.h"
 
 using namespace rwa;
 using namespace rwa::test;
@@ -449,4 +451,29 @@ TEST_F(IdentityTest, TheReviewOutcomeReachesTheSignInReplyAndTheBadgeCounts)
     ASSERT_TRUE(waitFor([&] { return login.calls() > 0; }));
     EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("MemberID"))), Members::kUnboundId);
     EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), 0);
+}
+
+// Upright photos make the photo views taller: what lies below moves down, and the
+// submit buttons stay on the screen (neither screen scrolls).
+TEST_F(IdentityTest, UprightPhotosKeepTheFormsInOrderAndTheirButtonsOnTheScreen)
+{
+    const double screenHeight = Application::mainScreenSize().height();
+    auto* photos = push(new IdentityViewController());
+    pick([photos] { photos->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 900));
+    pick([photos] { photos->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue, 300, 900));
+    const QRectF hand = frameOf(photos->correctImage());
+    const QRectF upper = frameOf(photos->view()->findChild<RWImageView*>(QStringLiteral("oppositeImage")));
+    const QRectF send = frameOf(photos->commitButton());
+    EXPECT_GT(hand.height(), hand.width() * 67 / 105); // taller than the placeholder
+    EXPECT_LE(hand.bottom(), upper.top());
+    EXPECT_LE(upper.bottom(), send.top());
+    EXPECT_LE(send.bottom(), screenHeight);
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    AuthentiController* identity = openIdentity();
+    pick([identity] { identity->setImage(); }, picture(Qt::green, 300, 900));
+    AuthentiCell* cell = identity->Authenticationview();
+    EXPECT_LE(frameOf(cell->userImage).bottom() + frameOf(cell->noPhotoView).top(), frameOf(cell->commint).top());
+    EXPECT_LE(frameOf(cell).top() + frameOf(cell->commint).bottom(), screenHeight);
 }
