@@ -42,9 +42,23 @@ void offline()
     AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
 }
 
-// The screen on an app navigation stack in the window.
+// The screen pushed on an app navigation stack in the window, as the app opens it
+// (a stack's root would lose its title to the stack's empty one).
 template <class T>
 T* onStack(Window* window, T* screen)
+{
+    offline();
+    auto* nav = ATNavigationController::createAppNavigationController(new ViewController());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewController(screen, false);
+    shots::settle();
+    return screen;
+}
+
+// The screen as the root of the stack it is presented in.
+template <class T>
+T* asRoot(Window* window, T* screen)
 {
     offline();
     window->setRootViewController(ATNavigationController::createAppNavigationController(screen));
@@ -93,13 +107,13 @@ SettingsViewController* edit(Window* window, int index, const QString& title)
 
 RWA_SCENE("account.reset")
 {
-    onStack(window, new ForgetPasswordViewController());
+    asRoot(window, new ForgetPasswordViewController());
     return window;
 }
 
 RWA_SCENE("account.reset.filled")
 {
-    auto* s = onStack(window, new ForgetPasswordViewController());
+    auto* s = asRoot(window, new ForgetPasswordViewController());
     s->nametext()->setText(QStringLiteral("13813813888"));
     s->yanzhentext()->setText(QStringLiteral("246810"));
     s->pwdtext()->setText(QStringLiteral("newpass88"));
@@ -112,7 +126,7 @@ RWA_SCENE("account.reset.filled")
 RWA_SCENE("account.mine")
 {
     UserDefaults::standard().setObject(QStringLiteral("displayName"), QStringLiteral("小红"));
-    onStack(window, new MineViewController());
+    asRoot(window, new MineViewController());
     return window;
 }
 
