@@ -257,8 +257,10 @@ TEST_F(IdentityTest, TheStatusScreenShowsEachPartAndItsButton)
             EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("nameTitle"))->text(), QString::fromUtf8(c.nameTitle));
         EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("userTitle"))->text(), QString::fromUtf8(c.userTitle));
         EXPECT_EQ(shown(s->userBtn()), c.userButton);
+        EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 7);
         nav->popViewControllerAnimated(false);
         settle();
+        EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
     }
 }
 

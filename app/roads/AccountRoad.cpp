@@ -249,6 +249,14 @@ bool accountRoad(DemoRoad& road)
     if (!backTo(road, manage)) return false;
     road.shoot(QStringLiteral("manage-done"));
 
+    // The sample account signs in with its own password again after this road.
+    if (!(edit = openEdit(road, manage, 0))) return false;
+    edit->fieldTagged(1)->setText(QStringLiteral("changed88"));
+    edit->fieldTagged(2)->setText(old);
+    edit->fieldTagged(3)->setText(old);
+    edit->Modify();
+    if (!backTo(road, manage)) return false;
+
     // Back to the tab bar as it was.
     if (auto* nav = mine->navigationController()) nav->popToRootViewControllerAnimated(false);
     DemoRoad::settle(300);
