@@ -431,6 +431,11 @@ TEST_F(ManageTest, ContactIdsLoadAndOnlyTheBareTextTrueCloses)
     });
     SettingsViewController* edit = openEdit(4);
     waitFor([&] { return edit->contactsLoaded(); }, 3000);
+    ASSERT_EQ(count("/Personal/GetContactInfo"), 1u);
+    const dbl::Request load = requests("/Personal/GetContactInfo").at(0);
+    EXPECT_EQ(load.method, "POST");
+    EXPECT_EQ(keysOf(load.form), (std::set<std::string>{"MemberID"}));
+    EXPECT_EQ(load.param("MemberID"), std::to_string(dbl::sampleAccount().memberId));
     EXPECT_EQ(edit->fieldTagged(1)->text(), QStringLiteral("123"));
     EXPECT_EQ(edit->fieldTagged(2)->text(), QString());
     EXPECT_EQ(edit->fieldTagged(3)->text(), QStringLiteral("wx_1"));
