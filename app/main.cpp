@@ -5,6 +5,9 @@
 //   rwa_app --launch-push '<json>' runs it as if launched by that push
 //   rwa_app --push '<json>'       sends a push to the running app and exits
 //                                 (see LocalPushKit::handlePayload for the shapes)
+//   rwa_app --review approve|reject <member id>
+//                                 the running app's embedded service ends that
+//                                 member's identity review, and exits
 //   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
 //                                 frame (start-up measurements)
 //
@@ -69,17 +72,17 @@ const char* argValue(int argc, char** argv, const char* flag)
     return nullptr;
 }
 
-// `rwa_app --push <json>`: hands the push to the running app.
-int sendPush(int argc, char** argv)
+// `rwa_app --push <json>` and `rwa_app --review ...`: hands the request to the running app.
+int sendPush(int argc, char** argv, const char* what = "push")
 {
     QCoreApplication app(argc, argv);
     QString error;
     rwa::SingleInstance running;
     if (!running.handOver(app.arguments().mid(1), &error)) {
-        std::fprintf(stderr, "push not delivered: %s\n", qPrintable(error));
+        std::fprintf(stderr, "%s not delivered: %s\n", what, qPrintable(error));
         return 1;
     }
-    std::printf("push delivered\n");
+    std::printf("%s delivered\n", what);
     return 0;
 }
 
@@ -87,6 +90,27 @@ int sendPush(int argc, char** argv)
 
 // The embedded service once it is up; null before, and when it could not start.
 rwa::EmbeddedService* g_embedded = nullptr;
+
+// `--review approve|reject <member id>`, handed over by a later start: the embedded
+// service approves or rejects what that member has under review.
+void decideReview(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--review"));
+    const QString decision = arguments.value(at + 1);
+    bool numeric = false;
+    const long long member = arguments.value(at + 2).toLongLong(&numeric);
+    if (!numeric || (decision != QLatin1String("approve") && decision != QLatin1String("reject"))) {
+        std::fprintf(stderr, "--review needs approve or reject and a member id\n");
+        return;
+    }
+    if (!g_embedded) {
+        std::fprintf(stderr, "--review needs the embedded service\n");
+        return;
+    }
+    g_embedded->decideReview(member, decision == QLatin1String("approve"));
+    std::printf("identity review of member %lld: %s\n", member, qPrintable(decision));
+    std::fflush(stdout);
+}
 
 // Walks the named roads (or opens a screen); prints where the screenshots went.
 bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& names, const QString& openClass)
@@ -125,6 +149,7 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
 int main(int argc, char** argv)
 {
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
+    if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--roads") != 0) continue;
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
@@ -236,6 +261,7 @@ int main(int argc, char** argv)
         QString error;
         if (!rwa::shell::takeHandOver(&window, args, &error))
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
+        if (args.contains(QStringLiteral("--review"))) decideReview(args);
     });
     if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
     // The launch screen first: what it does not need to be drawn waits for its first frame.

@@ -145,6 +145,35 @@ TEST_F(ResetTest, AResetLeadsToAFilledLoginScreenThatSignsIn)
               QString::number(Members::kUnverifiedId));
 }
 
+TEST_F(ResetTest, TheLoginScreenOpensItUnderItsTitle)
+{
+    auto* login = new LoginViewController();
+    base->presentViewController(login, false);
+    settle();
+    login->passOnclick();
+    settle();
+    auto* nav = qobject_cast<NavigationController*>(login->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    auto* reset = qobject_cast<ForgetPasswordViewController*>(nav->topViewController());
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->title(), QStringLiteral("修改密码"));
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), QStringLiteral("修改密码"));
+}
+
+TEST_F(ResetTest, TheBackItemPresentsAnEmptyLoginScreen)
+{
+    ForgetPasswordViewController* reset = openReset();
+    reset->nametext()->setText(QStringLiteral("13813813888"));
+    reset->pwdtext()->setText(QStringLiteral("secret1"));
+    reset->backBBI()->click();
+    settle();
+    LoginViewController* login = presentedLogin(reset);
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->nametext()->text().isEmpty());
+    EXPECT_TRUE(login->pwdtext()->text().isEmpty());
+    EXPECT_NE(reset->presentingViewController(), nullptr); // nothing is dismissed
+}
+
 TEST_F(ResetTest, RepliesAreToastedOnlyWithWhatTheyCarry)
 {
     ForgetPasswordViewController* reset = openReset();
@@ -363,6 +392,16 @@ TEST_F(ManageTest, TheDisplayNameWeighsHalfForAsciiAndOneForWideCharacters)
     type(QStringLiteral("六"));
     EXPECT_EQ(field->text(), QStringLiteral("小红一二三四")); // back to six
     EXPECT_TRUE(hasToast(QStringLiteral("不能超过7位字节数哦")));
+
+    // At the limit, taking a character out goes through wherever it stands.
+    type(QString::fromUtf8("五"));
+    ASSERT_EQ(field->text(), QStringLiteral("小红一二三四五"));
+    clearToasts();
+    field->setCursorPosition(2);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("小一二三四五"));
+    EXPECT_TRUE(toastTexts().isEmpty());
 }
 
 TEST_F(ManageTest, ANewDisplayNameIsStoredAnnouncedAndClosesTheScreen)
@@ -392,6 +431,11 @@ TEST_F(ManageTest, ContactIdsLoadAndOnlyTheBareTextTrueCloses)
     });
     SettingsViewController* edit = openEdit(4);
     waitFor([&] { return edit->contactsLoaded(); }, 3000);
+    ASSERT_EQ(count("/Personal/GetContactInfo"), 1u);
+    const dbl::Request load = requests("/Personal/GetContactInfo").at(0);
+    EXPECT_EQ(load.method, "POST");
+    EXPECT_EQ(keysOf(load.form), (std::set<std::string>{"MemberID"}));
+    EXPECT_EQ(load.param("MemberID"), std::to_string(dbl::sampleAccount().memberId));
     EXPECT_EQ(edit->fieldTagged(1)->text(), QStringLiteral("123"));
     EXPECT_EQ(edit->fieldTagged(2)->text(), QString());
     EXPECT_EQ(edit->fieldTagged(3)->text(), QStringLiteral("wx_1"));
@@ -515,4 +559,106 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
     for (const char* p : {"/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", "/Personal/SendValidEmail",
                           "/Personal/UpdateEmail"})
         EXPECT_EQ(count(p), 0u) << p;
+}
+
+TEST_F(ManageTest, CodeRefusalsAndFaultsGiveTheButtonItsTitleBackAndKeepTheForm)
+{
+    const dbl::Reply hung = [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }();
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+        const char* phoneToast; // the phone row shows "Message", the e-mail row "info"
+        const char* emailToast;
+    } faults[] = {
+        {"refused", dbl::Reply::json(R"({"success":0,"Message":"号码已被使用","info":"邮箱已被使用"})"), "号码已被使用",
+         "邮箱已被使用"},
+        {"nulls", dbl::Reply::json(R"({"success":null,"Message":null,"info":null})"), "", ""},
+        {"HTTP 500", dbl::Reply::json("{}", 500), "", ""},
+        {"no JSON", dbl::Reply::text("<html>busy</html>", "text/html"), "", ""},
+        {"time-out", hung, "", ""},
+    };
+    const struct {
+        int row;
+        const char* value;
+        const char* path;
+        const char* title;
+    } kinds[] = {{2, "13512345678", "/Personal/SendValidateCodeToPhone", "获取验证码"},
+                 {3, "xh@example.com", "/Personal/SendValidEmail", "发送验证码"}};
+    for (const auto& k : kinds) {
+        SettingsViewController* edit = openEdit(k.row);
+        NumberCell* cell = edit->numberCell();
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(k.path) + " " + f.name);
+            clearToasts();
+            primary.on("POST", "/v5" + std::string(k.path), f.reply);
+            cell->field1->setText(QString::fromUtf8(k.value));
+            cell->field2->setText(QStringLiteral("123456"));
+            const size_t before = count(k.path);
+            cell->button1->click();
+            EXPECT_EQ(cell->button1->text(), QStringLiteral("发送中..."));
+            ASSERT_TRUE(waitFor([&] { return count(k.path) > before; }));
+            if (f.reply.hang) clock.advance(16000);
+            waitFor([&] { return cell->button1->text() == QString::fromUtf8(k.title); }, 5000);
+            settle();
+            EXPECT_EQ(cell->button1->text(), QString::fromUtf8(k.title));
+            EXPECT_TRUE(cell->button1->isEnabled());
+            const char* want = k.row == 2 ? f.phoneToast : f.emailToast;
+            if (*want) EXPECT_TRUE(hasToast(QString::fromUtf8(want)));
+            EXPECT_FALSE(hasToast(QStringLiteral("(null)")));
+            EXPECT_EQ(nav->topViewController(), edit);
+            EXPECT_EQ(cell->field1->text(), QString::fromUtf8(k.value));
+            EXPECT_EQ(cell->field2->text(), QStringLiteral("123456"));
+            primary.releaseHung();
+        }
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(ManageTest, BadRepliesToThePasswordAndNameEditsKeepTheScreenAndTheToken)
+{
+    const QString token = CredentialStore::shared().secret(QStringLiteral("rwaToken"));
+    const QString name = UserDefaults::standard().stringForKey(QStringLiteral("displayName"));
+    const dbl::Reply hung = [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }();
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+    } faults[] = {
+        {"nulls", dbl::Reply::json(R"({"success":null,"info":null})")},
+        {"success as text", dbl::Reply::json(R"({"success":"true","info":"?"})")},
+        {"a list", dbl::Reply::json("[1]")},
+        {"HTTP 500", dbl::Reply::json("{}", 500)},
+        {"no JSON", dbl::Reply::text("<html>busy</html>", "text/html")},
+        {"time-out", hung},
+    };
+    const struct {
+        int row;
+        const char* path;
+    } edits[] = {{0, "/Personal/SaveNewPassword"}, {1, "/Personal/SaveUsername"}};
+    for (const auto& e : edits) {
+        SettingsViewController* edit = openEdit(e.row);
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(e.path) + " " + f.name);
+            clearToasts();
+            primary.on("POST", "/v5" + std::string(e.path), f.reply);
+            if (e.row == 0)
+                for (int tag : {1, 2, 3}) edit->fieldTagged(tag)->setText(QStringLiteral("pw%1").arg(tag == 1 ? 1 : 2));
+            else
+                edit->setview1()->field->setText(QStringLiteral("小红豆"));
+            const size_t before = count(e.path);
+            edit->Modify();
+            ASSERT_TRUE(waitFor([&] { return count(e.path) > before; }));
+            if (f.reply.hang) clock.advance(16000);
+            waitRequests(e.path, before + 1);
+            EXPECT_EQ(nav->topViewController(), edit);
+            EXPECT_FALSE(hasToast(QStringLiteral("(null)")));
+            EXPECT_EQ(CredentialStore::shared().secret(QStringLiteral("rwaToken")), token);
+            EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("displayName")), name);
+            if (e.row == 0) EXPECT_EQ(edit->fieldTagged(3)->text(), QStringLiteral("pw2"));
+            else EXPECT_EQ(edit->setview1()->field->text(), QStringLiteral("小红豆"));
+            primary.releaseHung();
+        }
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
 }

@@ -10,6 +10,9 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Window.h"
 
 using namespace rwa;
 using namespace rwa::test;
@@ -254,8 +257,10 @@ TEST_F(IdentityTest, TheStatusScreenShowsEachPartAndItsButton)
             EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("nameTitle"))->text(), QString::fromUtf8(c.nameTitle));
         EXPECT_EQ(s->view()->findChild<QLabel*>(QStringLiteral("userTitle"))->text(), QString::fromUtf8(c.userTitle));
         EXPECT_EQ(shown(s->userBtn()), c.userButton);
+        EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 7);
         nav->popViewControllerAnimated(false);
         settle();
+        EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
     }
 }
 
@@ -413,4 +418,64 @@ TEST_F(IdentityTest, WithoutAnIdentityScreenBelowBackPopsOneScreen)
     s->goBackAction();
     settle();
     EXPECT_EQ(nav->topViewController(), status);
+}
+
+// The sample world's members start unverified; the review's outcome reaches the sign-in
+// reply ("validateSatus") and the badge counts ("validateStatus") that the gates read.
+TEST_F(IdentityTest, TheReviewOutcomeReachesTheSignInReplyAndTheBadgeCounts)
+{
+    const struct {
+        int name, photo;
+        qint64 verified;
+    } cases[] = {{-1, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
+        dbl::setAccountReview(*world, Members::kUnverifiedId, {c.name, c.photo, -1});
+        CallRecord login, counts;
+        CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
+                                         {{QStringLiteral("username"), qs(Members::kUnverifiedPhone)},
+                                          {QStringLiteral("password"), qs(Members::kPassword)}},
+                                         0, login.success(), login.failure());
+        CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"),
+                                         {{QStringLiteral("MemberID"), QString::number(Members::kUnverifiedId)}}, 1,
+                                         counts.success(), counts.failure());
+        ASSERT_TRUE(waitFor([&] { return login.calls() && counts.calls(); }));
+        EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("Status"))), 2);
+        EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), c.verified);
+        EXPECT_EQ(readInteger(counts.reply.toList().value(0).toMap().value(QStringLiteral("validateStatus"))), c.verified);
+    }
+    // A member of the area that has submitted nothing is not verified either.
+    CallRecord login;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
+                                     {{QStringLiteral("username"), qs(Members::kUnboundPhone)},
+                                      {QStringLiteral("password"), qs(Members::kPassword)}},
+                                     0, login.success(), login.failure());
+    ASSERT_TRUE(waitFor([&] { return login.calls() > 0; }));
+    EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("MemberID"))), Members::kUnboundId);
+    EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), 0);
+}
+
+// Upright photos make the photo views taller: what lies below moves down, and the
+// submit buttons stay on the screen (neither screen scrolls).
+TEST_F(IdentityTest, UprightPhotosKeepTheFormsInOrderAndTheirButtonsOnTheScreen)
+{
+    const double screenHeight = Application::mainScreenSize().height();
+    auto* photos = push(new IdentityViewController());
+    pick([photos] { photos->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 900));
+    pick([photos] { photos->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue, 300, 900));
+    const QRectF hand = frameOf(photos->correctImage());
+    const QRectF upper = frameOf(photos->view()->findChild<RWImageView*>(QStringLiteral("oppositeImage")));
+    const QRectF send = frameOf(photos->commitButton());
+    EXPECT_GT(hand.height(), hand.width() * 67 / 105); // taller than the placeholder
+    EXPECT_LE(hand.bottom(), upper.top());
+    EXPECT_LE(upper.bottom(), send.top());
+    EXPECT_LE(send.bottom(), screenHeight);
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    AuthentiController* identity = openIdentity();
+    pick([identity] { identity->setImage(); }, picture(Qt::green, 300, 900));
+    AuthentiCell* cell = identity->Authenticationview();
+    EXPECT_LE(frameOf(cell->userImage).bottom() + frameOf(cell->noPhotoView).top(), frameOf(cell->commint).top());
+    EXPECT_LE(frameOf(cell).top() + frameOf(cell->commint).bottom(), screenHeight);
 }

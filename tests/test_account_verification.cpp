@@ -253,6 +253,16 @@ TEST_F(VerificationTest, TransportFaultsLeaveTheFormUsable)
         {"no JSON", dbl::Reply::text("<html>oops</html>", "text/html")},
         {"nulls", dbl::Reply::json(R"({"Status":null,"Message":null})")},
         {"a list", dbl::Reply::json("[1,2]")},
+        {"time-out", [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }()},
+    };
+    // Sent, then (for a hung reply) the client's time-out is let run out.
+    const auto sendAndWait = [&](QPushButton* button, const std::string& path, bool hang) {
+        const size_t before = count(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const bool sent = waitFor([&] { return count(path) > before; });
+        if (hang) clock.advance(16000);
+        waitRequests(path, before + 1);
+        return sent;
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
@@ -261,15 +271,11 @@ TEST_F(VerificationTest, TransportFaultsLeaveTheFormUsable)
         RWAlretView* p = open(RWAlretView::BindPhone);
         p->noCallPhone()->setText(QStringLiteral("13813813888"));
         p->noCallyzm()->setText(QStringLiteral("123456"));
-        const size_t before = count("/Member/SendValidateCodeToPhone");
-        QTest::mouseClick(p->Obtain(), Qt::LeftButton);
-        ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", before + 1));
+        ASSERT_TRUE(sendAndWait(p->Obtain(), "/Member/SendValidateCodeToPhone", f.reply.hang));
         waitFor([&] { return p->Obtain()->isEnabled(); }, 3000);
         EXPECT_TRUE(p->Obtain()->isEnabled());
         EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
-        const size_t binds = count("/Member/MemberBindMobile");
-        QTest::mouseClick(p->confirm(), Qt::LeftButton);
-        ASSERT_TRUE(waitRequests("/Member/MemberBindMobile", binds + 1));
+        ASSERT_TRUE(sendAndWait(p->confirm(), "/Member/MemberBindMobile", f.reply.hang));
         waitFor([&] { return !hudShown(); }, 3000);
         EXPECT_FALSE(hudShown());
         EXPECT_EQ(visiblePanel(p), QStringLiteral("noCallView"));
@@ -277,6 +283,7 @@ TEST_F(VerificationTest, TransportFaultsLeaveTheFormUsable)
         EXPECT_EQ(p->noCallyzm()->text(), QStringLiteral("123456"));
         p->dismiss();
         settle();
+        primary.releaseHung();
     }
 }
 

@@ -521,7 +521,8 @@ TEST_F(LoginTest, ForgottenPasswordAndBackOpenTheirScreensWithoutAnimation)
     ASSERT_EQ(nav->viewControllers().size(), 1);
     EXPECT_TRUE(qobject_cast<ForgetPasswordViewController*>(nav->topViewController()));
     EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor("#f7aaa5"));
-    EXPECT_EQ(nav->navigationBar()->title(), "");
+    // The stack is made with an empty title; the reset screen names itself when its view loads.
+    EXPECT_EQ(nav->navigationBar()->title(), QStringLiteral("修改密码"));
     EXPECT_TRUE(rwa::test::kits().stats.eventLabels().contains("Onclick 忘记密码"));
     nav->dismissViewControllerAnimated(false);
     processEvents(2);

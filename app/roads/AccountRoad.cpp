@@ -48,6 +48,22 @@ QString code(DemoRoad& road, const QString& address)
     return QString::fromStdString(c);
 }
 
+// A member without a verified identity is reminded of it on the proposals tab: the
+// screen is shot as it is, reminder or not, and the reminder put off with "以后再做".
+void putOffIdentityReminder(DemoRoad& road, const QString& shot)
+{
+    Alert* reminder = nullptr;
+    DemoRoad::waitUntil([&] {
+        reminder = road.window()->findChild<Alert*>(QStringLiteral("identityPrompt"));
+        return reminder && reminder->isVisible();
+    }, 3000);
+    DemoRoad::settle(300);
+    road.shoot(shot);
+    if (!reminder || !reminder->isVisible()) return;
+    reminder->buttons().at(0)->click();
+    DemoRoad::settle(300);
+}
+
 // Signs a member in by phone from the landing screen.
 TabBarController* signInAs(DemoRoad& road, const QString& phone, const QString& password)
 {
@@ -71,6 +87,7 @@ TabBarController* signInAs(DemoRoad& road, const QString& phone, const QString& 
         return nullptr;
     }
     DemoRoad::settle(1500);
+    putOffIdentityReminder(road, QStringLiteral("identity-reminder"));
     return tabBar();
 }
 
@@ -141,7 +158,8 @@ bool resetRoad(DemoRoad& road)
     if (!DemoRoad::waitUntil([&] { return qobject_cast<TabBarController*>(road.window()->rootViewController()); }, 8000))
         return road.fail(QStringLiteral("signing in with the new password failed"));
     DemoRoad::settle(1500);
-    return road.shoot(QStringLiteral("signed-in"));
+    putOffIdentityReminder(road, QStringLiteral("signed-in"));
+    return true;
 }
 
 // ---- account ---------------------------------------------------------------------------
@@ -230,6 +248,14 @@ bool accountRoad(DemoRoad& road)
     edit->Modify();
     if (!backTo(road, manage)) return false;
     road.shoot(QStringLiteral("manage-done"));
+
+    // The sample account signs in with its own password again after this road.
+    if (!(edit = openEdit(road, manage, 0))) return false;
+    edit->fieldTagged(1)->setText(QStringLiteral("changed88"));
+    edit->fieldTagged(2)->setText(old);
+    edit->fieldTagged(3)->setText(old);
+    edit->Modify();
+    if (!backTo(road, manage)) return false;
 
     // Back to the tab bar as it was.
     if (auto* nav = mine->navigationController()) nav->popToRootViewControllerAnimated(false);

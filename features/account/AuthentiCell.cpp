@@ -15,6 +15,7 @@ namespace {
 
 constexpr char16_t kPhotoGlyph = 0xE6E9;
 constexpr double kRowHeight = 44;
+constexpr double kBarHeight = 64; // the cell sits below the navigation bar
 
 QLabel* label(QWidget* parent, const QString& name, double size, const QColor& color)
 {
@@ -126,6 +127,13 @@ void AuthentiCell::relayout()
     setFrame(passPhotoText, QRectF(50, 13, W - 65, 24));
     const double bottom = y + (noPhotoView->isVisibleTo(this) ? photoHeight : 50) + 20;
     setFrame(commint, QRectF(20, bottom, W - 40, 40));
+}
+
+double AuthentiCell::roomForPhoto() const
+{
+    const double photoTop = auImageHeight + 10 + 2 * kRowHeight + 10 + 10;
+    // Below the bar: the photo part (the photo and 50), the gap, the button and a margin.
+    return Application::mainScreenSize().height() - kBarHeight - photoTop - 50 - 20 - 40 - 10;
 }
 
 void AuthentiCell::hide()

@@ -28,6 +28,8 @@ public:
 
     // Lays the parts out from the current sizes (banner height, photo size).
     void relayout();
+    // The most the photo may grow while the submit button stays on the screen.
+    double roomForPhoto() const;
     // Ends editing of the two fields.
     void hide();
 

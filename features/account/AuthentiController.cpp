@@ -13,6 +13,7 @@
 #include "platform/views/Window.h"
 
 #include <QEvent>
+#include <algorithm>
 
 namespace rwa {
 
@@ -142,7 +143,10 @@ void AuthentiController::setImage()
         self->m_chosenPhoto = image;
         AuthentiCell* c = self->m_cell;
         c->userImage->setImage(QPixmap::fromImage(image));
-        if (image.width() > 0) c->imageHeight = image.height() * c->imageWidth / image.width();
+        // As high as the picture asks, as long as the submit button stays on the screen.
+        if (image.width() > 0)
+            c->imageHeight = std::min(image.height() * c->imageWidth / image.width(),
+                                      std::max(c->roomForPhoto(), c->imageWidth * 600 / 800));
         c->relayout();
     }, {});
 }

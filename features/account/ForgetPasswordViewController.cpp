@@ -122,6 +122,8 @@ bool ForgetPasswordViewController::checkCaptcha(const QString& text)
 void ForgetPasswordViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    // Again here: the navigation stack it is presented in names its root with an empty title.
+    setTitle(QStringLiteral("修改密码"));
     build();
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;

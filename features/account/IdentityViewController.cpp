@@ -19,6 +19,8 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <algorithm>
+#include <utility>
 
 namespace rwa {
 
@@ -64,42 +66,58 @@ void IdentityViewController::viewDidLoad()
     const double W = Application::mainScreenSize().width();
     const double pw = photoWidth();
     const double ph = photoHeight();
-    double y = 74;
     auto* head = new QLabel(root);
     head->setObjectName(QStringLiteral("headText"));
     head->setTextFormat(Qt::PlainText);
     head->setWordWrap(true);
     head->setFont(systemFontOfSize(14));
     head->setText(QStringLiteral("请上传手持身份证照片和上半身照片，照片仅用于身份审核。"));
-    setFrame(head, QRectF(20, y, W - 40, 40));
-    y += 50;
-    struct Slot { QPointer<RWImageView>* view; int tag; const char* name; const char* caption; };
-    const Slot photoSlots[] = {{&m_correctImage, kHandHeldTag, "correctImage", "手持身份证照片"},
-                          {&m_oppositeImage, kUpperBodyTag, "oppositeImage", "上半身照片"}};
+    setFrame(head, QRectF(20, kTop, W - 40, 40));
+    struct Slot { QPointer<RWImageView>* view; QPointer<QLabel>* caption; int tag; const char* name; const char* text; };
+    const Slot photoSlots[] = {{&m_correctImage, &m_correctCaption, kHandHeldTag, "correctImage", "手持身份证照片"},
+                               {&m_oppositeImage, &m_oppositeCaption, kUpperBodyTag, "oppositeImage", "上半身照片"}};
     for (const Slot& s : photoSlots) {
-        auto* caption = new QLabel(QString::fromUtf8(s.caption), root);
+        auto* caption = new QLabel(QString::fromUtf8(s.text), root);
         caption->setFont(systemFontOfSize(15));
-        setFrame(caption, QRectF((W - pw) / 2, y, pw, 22));
-        y += 26;
+        *s.caption = caption;
         auto* iv = new RWImageView(root);
         iv->setObjectName(QString::fromLatin1(s.name));
         iv->setContentMode(RWImageView::ScaleAspectFill);
         iv->setImage(IdentityForm::placeholderPicture());
         setTag(iv, s.tag);
-        setFrame(iv, QRectF((W - pw) / 2, y, pw, ph));
+        setFrame(iv, QRectF((W - pw) / 2, 0, pw, ph));
         auto* tap = new TapGestureRecognizer(iv);
         const int tag = s.tag;
         tap->setAction([this, tag](GestureRecognizer&) { setImage(tag); });
         *s.view = iv;
-        y += ph + 14;
     }
     m_commit = new QPushButton(QStringLiteral("提交"), root);
     m_commit->setObjectName(QStringLiteral("commit"));
     m_commit->setFocusPolicy(Qt::NoFocus);
     m_commit->setFont(systemFontOfSize(17));
     m_commit->setStyleSheet(QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 3px; }"));
-    setFrame(m_commit, QRectF((W - pw) / 2, y + 6, pw, 40));
+    relayout();
     connect(m_commit, &QPushButton::clicked, this, &IdentityViewController::commit);
+}
+
+// The captions, photos and the submit button one below the other; each photo as high
+// as its picture asks, within the room the screen has for both.
+void IdentityViewController::relayout()
+{
+    const double W = Application::mainScreenSize().width();
+    const double pw = photoWidth();
+    const double room = (Application::mainScreenSize().height() - kFixedHeight) / 2;
+    double y = kTop + 50;
+    for (auto [caption, iv] : {std::pair{m_correctCaption.data(), m_correctImage.data()},
+                               std::pair{m_oppositeCaption.data(), m_oppositeImage.data()}}) {
+        if (!caption || !iv) continue;
+        setFrame(caption, QRectF((W - pw) / 2, y, pw, 22));
+        y += 26;
+        const double h = std::min(frameOf(iv).height(), std::max(room, photoHeight()));
+        setFrame(iv, QRectF((W - pw) / 2, y, pw, h));
+        y += h + 14;
+    }
+    if (m_commit) setFrame(m_commit, QRectF((W - pw) / 2, y + 6, pw, 40));
 }
 
 void IdentityViewController::setImage(int tag)
@@ -113,6 +131,7 @@ void IdentityViewController::setImage(int tag)
         iv->setImage(QPixmap::fromImage(image));
         const QRectF f = frameOf(iv);
         if (image.width() > 0) setFrame(iv, QRectF(f.x(), f.y(), f.width(), image.height() * f.width() / image.width()));
+        self->relayout();
     }, {});
 }
 

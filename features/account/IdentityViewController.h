@@ -8,6 +8,7 @@
 #include "foundation/ui/RWImageView.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -38,10 +39,15 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // Top of the content, below the bar; the height of all but the two photos.
+    static constexpr double kTop = 74;
+    static constexpr double kFixedHeight = kTop + 50 + 2 * (26 + 14) + 6 + 40 + 10;
     void upload();
+    void relayout();
 
     QPointer<RWImageView> m_correctImage, m_oppositeImage;
     QPointer<QPushButton> m_commit;
+    QPointer<QLabel> m_correctCaption, m_oppositeCaption;
     QImage m_photo1, m_photo2;
     int m_index = 1;
 };

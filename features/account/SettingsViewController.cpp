@@ -26,6 +26,17 @@ void toast(const QString& text) { Alert::showMessage(text, screenH() / SettingsV
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
 
+// Whether `after` is `before` with one run of characters taken out and nothing typed.
+bool onlyRemoves(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size()) return false;
+    qsizetype head = 0;
+    while (head < after.size() && before.at(head) == after.at(head)) ++head;
+    qsizetype tail = 0;
+    while (head + tail < after.size() && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail)) ++tail;
+    return head + tail == after.size();
+}
+
 } // namespace
 
 SettingsViewController::SettingsViewController(QObject* parent) : OneBaseViewController(parent) {}
@@ -122,8 +133,8 @@ void SettingsViewController::nameEdited(const QString& newText)
 {
     QLineEdit* f = m_setview1->field;
     const QString before = m_lastName;
-    // Deleting is always allowed.
-    if (newText.size() < before.size() && before.startsWith(newText)) {
+    // Deleting is always allowed, wherever the removed text stood.
+    if (onlyRemoves(before, newText)) {
         m_lastName = newText;
         return;
     }

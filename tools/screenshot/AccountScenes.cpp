@@ -42,9 +42,23 @@ void offline()
     AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
 }
 
-// The screen on an app navigation stack in the window.
+// The screen pushed on an app navigation stack in the window, as the app opens it
+// (a stack's root would lose its title to the stack's empty one).
 template <class T>
 T* onStack(Window* window, T* screen)
+{
+    offline();
+    auto* nav = ATNavigationController::createAppNavigationController(new ViewController());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewController(screen, false);
+    shots::settle();
+    return screen;
+}
+
+// The screen as the root of the stack it is presented in.
+template <class T>
+T* asRoot(Window* window, T* screen)
 {
     offline();
     window->setRootViewController(ATNavigationController::createAppNavigationController(screen));
@@ -93,13 +107,13 @@ SettingsViewController* edit(Window* window, int index, const QString& title)
 
 RWA_SCENE("account.reset")
 {
-    onStack(window, new ForgetPasswordViewController());
+    asRoot(window, new ForgetPasswordViewController());
     return window;
 }
 
 RWA_SCENE("account.reset.filled")
 {
-    auto* s = onStack(window, new ForgetPasswordViewController());
+    auto* s = asRoot(window, new ForgetPasswordViewController());
     s->nametext()->setText(QStringLiteral("13813813888"));
     s->yanzhentext()->setText(QStringLiteral("246810"));
     s->pwdtext()->setText(QStringLiteral("newpass88"));
@@ -112,7 +126,7 @@ RWA_SCENE("account.reset.filled")
 RWA_SCENE("account.mine")
 {
     UserDefaults::standard().setObject(QStringLiteral("displayName"), QStringLiteral("小红"));
-    onStack(window, new MineViewController());
+    asRoot(window, new MineViewController());
     return window;
 }
 
@@ -201,6 +215,13 @@ RWA_SCENE("account.popup.identity.review")
     return window;
 }
 
+RWA_SCENE("account.popup.identity.name-approved")
+{
+    RWAlretView* p = popup(window, RWAlretView::Identity);
+    p->applyStatus(status(1, 2));
+    return window;
+}
+
 RWA_SCENE("account.popup.verified")
 {
     popup(window, RWAlretView::PhoneVerified);
@@ -274,6 +295,13 @@ RWA_SCENE("account.certification.done")
     return window;
 }
 
+RWA_SCENE("account.certification.under-review")
+{
+    auto* s = onStack(window, new CertificationViewController());
+    s->apply({{QStringLiteral("IDApproved"), 0}, {QStringLiteral("IDImgApproved"), 0}});
+    return window;
+}
+
 RWA_SCENE("account.certification.rejected")
 {
     auto* s = onStack(window, new CertificationViewController());
@@ -295,5 +323,11 @@ RWA_SCENE("account.timeopt")
     s->selectRow(0, QStringLiteral("星期三"));
     s->selectRow(1, QStringLiteral("19"));
     s->selectRow(2, QStringLiteral("30"));
+    return window;
+}
+
+RWA_SCENE("account.timeopt.unset")
+{
+    onStack(window, new TimeOptViewController());
     return window;
 }

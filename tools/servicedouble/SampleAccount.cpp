@@ -94,10 +94,40 @@ void seedMembers(SampleAccounts& accounts)
     accounts.create(unverified);
 }
 
-// The badge counts, with each member's own phone and identity state.
-void installBadgeCounts(SampleWorld& world)
+// Whether a member's identity counts as verified: name and ID-card photo approved once
+// something was submitted, else the member's seeded state (the sample account's "1").
+bool identityVerified(AccountArea& area, const SampleAccountRecord& m)
 {
-    world.onMember("GET", "/v5/Member/GetMemberDigitalAngleJson", [](const Request&, const SampleAccountRecord& m) {
+    {
+        std::lock_guard<std::mutex> lock(area.mutex);
+        auto it = area.reviews.find(m.memberId);
+        if (it != area.reviews.end()) return it->second.IDApproved == 1 && it->second.IDImgApproved == 1;
+    }
+    return field(m, "validateStatus", "1") == "1";
+}
+
+// The sign-in replies carry the member's own identity state ("validateSatus").
+void installSignInIdentity(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    for (const std::string path : {"/v5/Member/Login", "/v5/Member/CheckLogin"}) {
+        ServiceDouble::Handler before = world.service().handlerFor("POST", path);
+        if (!before) continue;
+        world.service().onHandler("POST", path, [&world, area, before](const Request& r) {
+            Reply reply = before(r);
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+            const auto member = world.accounts().byId(o.value("MemberID").toInteger());
+            if (o.value("Status").toInt() != 2 || !member) return reply;
+            o["validateSatus"] = identityVerified(*area, *member) ? 1 : 0;
+            reply.body = json(o);
+            return reply;
+        });
+    }
+}
+
+// The badge counts, with each member's own phone and identity state.
+void installBadgeCounts(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
+{
+    world.onMember("GET", "/v5/Member/GetMemberDigitalAngleJson", [area](const Request&, const SampleAccountRecord& m) {
         QJsonObject c;
         c["profileSayGoodCount"] = "2";
         c["PhotoComment"] = "1";
@@ -113,7 +143,7 @@ void installBadgeCounts(SampleWorld& world)
         c["MatchmakerCount"] = "3";
         c["mobile"] = q(field(m, "mobile", m.phone));
         c["PhoneVerifyStatus"] = q(field(m, "PhoneVerifyStatus", "1"));
-        c["validateStatus"] = q(field(m, "validateStatus", "1"));
+        c["validateStatus"] = identityVerified(*area, m) ? "1" : "0";
         c["ActivityCount"] = "2";
         return Reply::json(QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact).toStdString());
     });
@@ -302,7 +332,8 @@ void installAccountSamples(SampleWorld& world)
 {
     seedMembers(world.accounts());
     auto area = world.area<AccountArea>();
-    installBadgeCounts(world);
+    installBadgeCounts(world, area);
+    installSignInIdentity(world, area);
     installPasswordReset(world, area);
     installAccountEdits(world, area);
     installPhoneVerification(world, area);
