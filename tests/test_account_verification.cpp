@@ -522,3 +522,47 @@ TEST_F(VerificationTest, OnATallScreenTheIdentityPanelIs430High)
     p = open(RWAlretView::Identity);
     EXPECT_EQ(p->identityPanelHeight(), RWAlretView::kPanelHeight);
 }
+
+TEST_F(VerificationTest, AFreshedBindingPanelIsGreyAndTakesNoInput)
+{
+    signIn(Members::kUnboundId);
+    RWAlretView* p = open(RWAlretView::BindPhone);
+    p->freshUI();
+    settle();
+
+    // Nothing can be typed.
+    QTest::keyClicks(p->noCallPhone(), QStringLiteral("13813813888"));
+    QTest::keyClicks(p->noCallyzm(), QStringLiteral("123456"));
+    EXPECT_TRUE(p->noCallPhone()->text().isEmpty());
+    EXPECT_TRUE(p->noCallyzm()->text().isEmpty());
+
+    // With a valid number and code in place, neither button does anything: no
+    // count-down, no HUD, no request.
+    p->noCallPhone()->setText(QStringLiteral("13813813888"));
+    p->noCallyzm()->setText(QStringLiteral("123456"));
+    QTest::mouseClick(p->Obtain(), Qt::LeftButton);
+    QTest::mouseClick(p->confirm(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
+    EXPECT_FALSE(hudShown());
+
+    // The panel's labels stand on light grey, its buttons on a darker grey.
+    const auto cornerOf = [](QWidget* w) { return w->grab().toImage().pixelColor(1, 1); };
+    auto* title = p->findChild<QLabel*>(QStringLiteral("noCallTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(cornerOf(title), QColor(240, 240, 240));
+    EXPECT_EQ(cornerOf(p->confirm()), QColor(217, 217, 217));
+
+    // The close button still closes it; a fresh pop-up works, and its request is
+    // the only one the service saw.
+    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("delete1")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(popup(), nullptr);
+    RWAlretView* again = open(RWAlretView::BindPhone);
+    again->noCallPhone()->setText(QStringLiteral("13813813888"));
+    QTest::mouseClick(again->Obtain(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 1));
+    settle();
+    EXPECT_EQ(count("/Member/SendValidateCodeToPhone"), 1u);
+    EXPECT_EQ(count("/Member/MemberBindMobile"), 0u);
+}

@@ -347,6 +347,30 @@ void RWAlretView::startTime()
     smsCodeCountdown(m_obtain, style);
 }
 
+void RWAlretView::freshUI()
+{
+    if (!m_noCallView) return;
+    const QString labelBackground = QStringLiteral("background-color: rgb(240,240,240);");
+    const auto greyLabel = [&](const char* name, int grey) {
+        if (auto* l = m_noCallView->findChild<QLabel*>(QLatin1String(name)))
+            l->setStyleSheet(labelBackground + QStringLiteral(" color: rgb(%1,%1,%1);").arg(grey));
+    };
+    greyLabel("noCallTitle", 152);
+    greyLabel("noCallTip", 190);
+    for (QLineEdit* f : {m_noCallPhone.data(), m_noCallyzm.data()}) {
+        if (!f) continue;
+        f->setEnabled(false);
+        f->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(240,240,240); border: 1px solid rgb(220,220,220);"
+                                        " border-radius: 3px; padding-left: 6px; color: rgb(152,152,152); }"));
+    }
+    for (QPushButton* b : {m_obtain.data(), m_confirm.data()}) {
+        if (!b) continue;
+        b->setEnabled(false);
+        b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(217,217,217); color: rgb(152,152,152);"
+                                        " border: none; border-radius: 3px; }"));
+    }
+}
+
 void RWAlretView::confirmBinding()
 {
     resignInputs();

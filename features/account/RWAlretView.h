@@ -70,6 +70,8 @@ public:
     void obtain();
     void confirmBinding();
     void startTime();
+    // Greys panel 0 and switches its fields and buttons off.
+    void freshUI();
     // Panel 1.
     void call();
     void appointment();
