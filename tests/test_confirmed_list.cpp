@@ -499,6 +499,31 @@ TEST_F(ConfirmedListTest, ConfirmNotificationReloadsTheFirstPageOfTheListOnView)
     EXPECT_EQ(screen->showMenu()->text(), "所有的");
 }
 
+// The notification empties the list while the member looks far down it: the table
+// lets the old rows go at once and never asks for a row that is gone.
+TEST_F(ConfirmedListTest, ConfirmNotificationOverAScrolledListShowsNoStaleRows)
+{
+    primary.on("GET", v5(kList), Reply::json(page(20)));
+    open();
+    waitRows(20);
+    TableView* table = screen->tableview();
+    table->scrollToRow({0, 19}, TableView::ScrollPosition::Bottom);
+    processEvents(3);
+    Reply held = Reply::json(page(2, 2, 40));
+    held.hang = true;
+    primary.on("GET", v5(kList), held);
+    NotificationCenter::defaultCenter().post(QStringLiteral("ConfirmViewcontroller"));
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    for (int i = 0; i < 20; ++i) {
+        processEvents(2);
+        clock.advance(50);
+    }
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    primary.releaseHung();
+    waitRows(2);
+    EXPECT_EQ(table->numberOfRows(0), 2);
+}
+
 TEST_F(ConfirmedListTest, AppWideStateWhileOnView)
 {
     primary.on("GET", v5(kList), Reply::json(page(1)));
@@ -512,4 +537,93 @@ TEST_F(ConfirmedListTest, AppWideStateWhileOnView)
     EXPECT_FALSE(app->isConfirm);
     EXPECT_EQ(app->AFNetWorkNumber, 5);
     EXPECT_EQ(app->pushNumber, 88);
+}
+
+// The menu's panel opens and closes; a chosen entry puts its title on the button and
+// reloads page 1 of the list on view; each choice and each switch is logged; the page
+// view runs under the tab's title while the screen is on view.
+TEST_F(ConfirmedListTest, TheMenuAndTheSwitchesLogTheirChoice)
+{
+    primary.on("GET", v5(kList), Reply::json(page(2)));
+    open();
+    waitRows(2);
+    EXPECT_TRUE(kits().stats.isPageOpen("tab2"));
+    EXPECT_FALSE(screen->bgview()->isVisible());
+
+    screen->menu();
+    EXPECT_TRUE(screen->bgview()->isVisible());
+    EXPECT_TRUE(screen->touchView()->isVisible());
+    screen->menu();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+    screen->menu();
+    screen->touch();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+
+    switchTo(1);
+    waitRows(2);
+    Reply held = Reply::json(page(3, 2, 50));
+    held.hang = true;
+    primary.on("GET", v5(kList), held);
+    const size_t before = primary.requestsTo(v5(kList)).size();
+    screen->menu();
+    auto* entry = findView<QPushButton>(screen->bgview(), QStringLiteral("menuEntry1"));
+    ASSERT_NE(entry, nullptr);
+    entry->click();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+    EXPECT_EQ(screen->showMenu()->text(), entry->text());
+    EXPECT_TRUE(screen->data().isEmpty());
+    dbl::Request r = listRequest(before);
+    EXPECT_EQ(r.param("GetType"), "1"); // the list still comes from the segment
+    EXPECT_EQ(r.param("PageIndex"), "1");
+    primary.releaseHung();
+    waitRows(3);
+
+    switchTo(2);
+    switchTo(0);
+    EXPECT_EQ(kits().stats.eventLabels(),
+              (QStringList{"Onclick 已安排", "Onclick " + entry->text(), "Onclick 已见面", "Onclick 处理中"}));
+
+    tabs->setSelectedIndex(TabProposals);
+    processEvents(3);
+    EXPECT_FALSE(kits().stats.isPageOpen("tab2"));
+}
+
+// Replies can overlap: each counts for the page it asked for. A slow first page that
+// lands after the next page replaces the list; it is not appended behind it.
+TEST_F(ConfirmedListTest, AReplyCountsForThePageItAskedFor)
+{
+    primary.on("GET", v5(kList), Reply::json(page(3)));
+    open();
+    waitRows(3);
+    Reply slow = Reply::json(page(4, 2, 10));
+    slow.hang = true;
+    primary.onSequence("GET", v5(kList), {slow, Reply::json(page(2, 2, 20))});
+    const size_t before = primary.requestsTo(v5(kList)).size();
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRequests(kList, before + 1));
+    screen->footerRereshing();
+    EXPECT_EQ(listRequest(before + 1).param("PageIndex"), "2");
+    waitRows(5);
+    primary.releaseHung();
+    waitRows(4);
+    drain();
+    ASSERT_EQ(screen->data().size(), 4);
+    EXPECT_EQ(screen->data().at(0).DatingNo(), "7010");
+}
+
+TEST_F(ConfirmedListTest, TheVerificationHeaderLeadsToTheIdentityCheck)
+{
+    AppState::shared()->dic = {{QStringLiteral("validateSatus"), 0}};
+    primary.on("GET", v5(kList), Reply::json(page(2)));
+    open();
+    waitRows(2);
+    auto* go = findView<QPushButton>(screen->headView(), QStringLiteral("authButton"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->text().startsWith("立即认证"));
+    go->click();
+    processEvents(3);
+    EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "rwa::AuthentiController");
 }

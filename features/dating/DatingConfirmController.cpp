@@ -199,8 +199,8 @@ void DatingConfirmController::initControls()
     text->setGeometry(29, 9, 185, 21);
     auto* go = new QPushButton(QStringLiteral("立即认证%1").arg(glyphText(0xE714)), box);
     go->setObjectName(QStringLiteral("authButton"));
-    QFont f = systemFontOfSize(12);
-    f.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(12).family()});
+    QFont f = systemFontOfSize(13);
+    f.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(13).family()});
     go->setFont(f);
     go->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"));
     go->setGeometry(210, 0, 81, 40);
@@ -443,6 +443,8 @@ void DatingConfirmController::ConfirmViewcontroller()
     if (!m_table) return;
     m_showMenu->setText(QString::fromUtf8(kMenuEntries[0]));
     m_data.clear();
+    // The table lets the old rows go at once too: it never asks for a row that is gone.
+    m_table->reloadData();
     m_pageIndex = 1;
     refresh();
 }
