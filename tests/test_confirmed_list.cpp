@@ -13,6 +13,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewTags.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPushButton>
 
 using namespace rwa;
@@ -549,6 +550,10 @@ TEST_F(ConfirmedListTest, TheMenuAndTheSwitchesLogTheirChoice)
     waitRows(2);
     EXPECT_TRUE(kits().stats.isPageOpen("tab2"));
     EXPECT_FALSE(screen->bgview()->isVisible());
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(screen->bgview()->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->offset(), QPointF(5, 5));
+    EXPECT_DOUBLE_EQ(shadow->blurRadius(), 5);
 
     screen->menu();
     EXPECT_TRUE(screen->bgview()->isVisible());
@@ -626,4 +631,27 @@ TEST_F(ConfirmedListTest, TheVerificationHeaderLeadsToTheIdentityCheck)
     go->click();
     processEvents(3);
     EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "rwa::AuthentiController");
+}
+
+// The two badges stand over their segments on each screen width.
+TEST_F(ConfirmedListTest, BadgesStandOverTheirSegmentsOnEachScreenWidth)
+{
+    const struct {
+        int width;
+        double pending;
+        double reach;
+    } cases[] = {{320, 100, 175}, {375, 119.5, 207.5}, {414, 135, 232}};
+    const QSize saved = Application::mainScreenSize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Application::setMainScreenSize(QSize(c.width, 667));
+        auto* list = new DatingConfirmController();
+        list->view();
+        EXPECT_DOUBLE_EQ(list->pendingbadeg()->property("rwaX").toDouble(), c.pending);
+        EXPECT_DOUBLE_EQ(list->reachNoReadbadeg()->property("rwaX").toDouble(), c.reach);
+        EXPECT_EQ(list->pendingbadeg()->geometry().size(), QSize(20, 20));
+        EXPECT_EQ(list->pendingbadeg()->y(), 55);
+        delete list;
+    }
+    Application::setMainScreenSize(saved);
 }

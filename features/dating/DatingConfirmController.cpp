@@ -26,6 +26,7 @@
 #include "platform/views/ViewTags.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <algorithm>
 #include <cmath>
 #include <QLabel>
@@ -120,6 +121,14 @@ void DatingConfirmController::viewDidLoad()
     m_bgview->setObjectName(QStringLiteral("bgview"));
     m_bgview->setAutoFillBackground(true);
     m_bgview->setGeometry(int(W - 130), int(kHeadHeight), 120, 88);
+    // Its shadow: grey at half opacity, radius 5, offset (5, 5).
+    auto* shadow = new QGraphicsDropShadowEffect(m_bgview);
+    QColor grey(Qt::gray);
+    grey.setAlphaF(0.5);
+    shadow->setColor(grey);
+    shadow->setBlurRadius(5);
+    shadow->setOffset(5, 5);
+    m_bgview->setGraphicsEffect(shadow);
     for (int i = 0; i < 2; ++i) {
         auto* entry = new QPushButton(QString::fromUtf8(kMenuEntries[i]), m_bgview);
         entry->setObjectName(QStringLiteral("menuEntry%1").arg(i));
