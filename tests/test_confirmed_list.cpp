@@ -655,3 +655,15 @@ TEST_F(ConfirmedListTest, BadgesStandOverTheirSegmentsOnEachScreenWidth)
     }
     Application::setMainScreenSize(saved);
 }
+
+// With no date at all the empty panel invites the member to the proposals tab.
+TEST_F(ConfirmedListTest, TheEmptyPanelLeadsToTheProposals)
+{
+    primary.on("GET", v5(kList), Reply::json("[]"));
+    open();
+    ASSERT_TRUE(waitFor([&] { drain(1); return screen->view1()->isVisible(); }));
+    EXPECT_EQ(screen->view1()->button()->text(), "发起约会");
+    screen->view1()->button()->click();
+    processEvents(3);
+    EXPECT_EQ(tabs->selectedIndex(), TabProposals);
+}
