@@ -479,8 +479,12 @@ TEST_F(ConfirmedListTest, AnArrangedOrMetDateOpensItsDetail)
         auto* detail = qobject_cast<DeterDetailViewController*>(nav->topViewController());
         ASSERT_NE(detail, nullptr);
         EXPECT_EQ(detail->DeterModel().DatingNo(), QString::number(7000 + row));
-        nav->popViewControllerAnimated(false);
+        // The detail hides the tab bar while it is on view; its way back shows it again.
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        detail->goBackAction();
         processEvents(2);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(tabs->isTabBarHidden());
     }
 }
 
