@@ -485,6 +485,7 @@ TEST_F(ConfirmedListTest, AnArrangedOrMetDateOpensItsDetail)
         processEvents(2);
         EXPECT_EQ(nav->topViewController(), screen);
         EXPECT_FALSE(tabs->isTabBarHidden());
+        EXPECT_TRUE(nav->isNavigationBarHidden()); // the list's own head stays uncovered
     }
 }
 
