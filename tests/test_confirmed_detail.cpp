@@ -428,3 +428,50 @@ TEST_F(ConfirmedDetailTest, APushWithOnlyTheDateNumberShowsTheSameDate)
     EXPECT_EQ(screen->deter()->severName()->text(), "玫瑰花园");
     EXPECT_EQ(screen->title(), "和小雨的约会");
 }
+
+// While the detail is on view the screen code is 6 and its page view names the
+// partner; the location page has its own page view; leaving ends them.
+TEST_F(ConfirmedDetailTest, PageViewsAndTheScreenCodeFollowWhatIsOnView)
+{
+    primary.on("GET", v5(kDetail), Reply::json(reply(detail())));
+    primary.on("GET", v5(kLocation), Reply::text("<html><body>地点</body></html>", "text/html; charset=utf-8"));
+    open();
+    waitCard();
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 6);
+    EXPECT_TRUE(kits().stats.isPageOpen("小雨的约会"));
+
+    screen->position();
+    processEvents(3);
+    ASSERT_NE(qobject_cast<MapViewController*>(nav->topViewController()), nullptr);
+    EXPECT_TRUE(kits().stats.isPageOpen("约会地点显示"));
+    EXPECT_FALSE(kits().stats.isPageOpen("小雨的约会"));
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
+    nav->popViewControllerAnimated(false);
+    processEvents(3);
+    EXPECT_FALSE(kits().stats.isPageOpen("约会地点显示"));
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 6);
+
+    screen->goBackAction();
+    processEvents(3);
+    EXPECT_FALSE(kits().stats.isPageOpen("小雨的约会"));
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
+}
+
+// The partner's and the restaurant's names come from the service: markup in them
+// shows as it is written, in the bar's title as on the card.
+TEST_F(ConfirmedDetailTest, NamesFromTheServiceStayPlainText)
+{
+    QJsonObject d = detail();
+    d["displayName"] = "<b>小雨</b>";
+    d["MerchantName"] = "<i>玫瑰</i>";
+    primary.on("GET", v5(kDetail), Reply::json(reply(d)));
+    open();
+    waitCard();
+    EXPECT_EQ(screen->title(), "和<b>小雨</b>的约会");
+    auto* title = findView<QLabel>(nav->navigationBar(), QStringLiteral("navigationTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "和<b>小雨</b>的约会");
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    for (QLabel* label : {screen->deter()->name(), screen->deter()->severName()}) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(screen->deter()->severName()->text(), "<i>玫瑰</i>");
+}

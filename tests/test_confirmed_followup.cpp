@@ -6,6 +6,7 @@
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/LineSpacingLabel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 
@@ -70,6 +71,13 @@ TEST_F(FollowUpTest, LoadsTheFollowUpAndLaysItOut)
     EXPECT_EQ(screen->greetingLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(screen->greetingLabel()->text(),
               "   你好<i>阿杰</i>！我们很关心你的每一个约会，请选择以下的选项告诉我们你的约会情况。");
+    // Its lines stand 7 points apart, at (10, 20) in the panel, W - 35 wide.
+    auto* greeting = qobject_cast<LineSpacingLabel*>(screen->greetingLabel());
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_DOUBLE_EQ(greeting->lineSpacing(), 7);
+    EXPECT_EQ(greeting->geometry().topLeft(), QPoint(10, 20));
+    EXPECT_EQ(greeting->width(), 375 - 35);
+    EXPECT_GE(greeting->height(), int(greeting->textHeightForWidth(375 - 35)));
     EXPECT_EQ(screen->chatButton()->text(), "跟会员专员聊天");
     EXPECT_EQ(screen->callButton()->text(), "打电话给专员");
     EXPECT_EQ(screen->homeButton()->text(), "我已经安全到家");
@@ -90,6 +98,7 @@ TEST_F(FollowUpTest, LoadsTheFollowUpAndLaysItOut)
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(screen->DatingAdviserName.isEmpty());
     EXPECT_TRUE(waitFor([&] { return !primary.requestsTo("/img/photos/adviser.png").empty(); }));
+    EXPECT_TRUE(kits().stats.isPageOpen("会员跟进"));
 }
 
 TEST_F(FollowUpTest, ChatOpensOnTheFollowUpsStackAndComingBackClosesIt)

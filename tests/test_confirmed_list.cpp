@@ -13,6 +13,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewTags.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPushButton>
 
 using namespace rwa;
@@ -478,8 +479,13 @@ TEST_F(ConfirmedListTest, AnArrangedOrMetDateOpensItsDetail)
         auto* detail = qobject_cast<DeterDetailViewController*>(nav->topViewController());
         ASSERT_NE(detail, nullptr);
         EXPECT_EQ(detail->DeterModel().DatingNo(), QString::number(7000 + row));
-        nav->popViewControllerAnimated(false);
+        // The detail hides the tab bar while it is on view; its way back shows it again.
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        detail->goBackAction();
         processEvents(2);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(tabs->isTabBarHidden());
+        EXPECT_TRUE(nav->isNavigationBarHidden()); // the list's own head stays uncovered
     }
 }
 
@@ -499,6 +505,31 @@ TEST_F(ConfirmedListTest, ConfirmNotificationReloadsTheFirstPageOfTheListOnView)
     EXPECT_EQ(screen->showMenu()->text(), "所有的");
 }
 
+// The notification empties the list while the member looks far down it: the table
+// lets the old rows go at once and never asks for a row that is gone.
+TEST_F(ConfirmedListTest, ConfirmNotificationOverAScrolledListShowsNoStaleRows)
+{
+    primary.on("GET", v5(kList), Reply::json(page(20)));
+    open();
+    waitRows(20);
+    TableView* table = screen->tableview();
+    table->scrollToRow({0, 19}, TableView::ScrollPosition::Bottom);
+    processEvents(3);
+    Reply held = Reply::json(page(2, 2, 40));
+    held.hang = true;
+    primary.on("GET", v5(kList), held);
+    NotificationCenter::defaultCenter().post(QStringLiteral("ConfirmViewcontroller"));
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    for (int i = 0; i < 20; ++i) {
+        processEvents(2);
+        clock.advance(50);
+    }
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    primary.releaseHung();
+    waitRows(2);
+    EXPECT_EQ(table->numberOfRows(0), 2);
+}
+
 TEST_F(ConfirmedListTest, AppWideStateWhileOnView)
 {
     primary.on("GET", v5(kList), Reply::json(page(1)));
@@ -512,4 +543,132 @@ TEST_F(ConfirmedListTest, AppWideStateWhileOnView)
     EXPECT_FALSE(app->isConfirm);
     EXPECT_EQ(app->AFNetWorkNumber, 5);
     EXPECT_EQ(app->pushNumber, 88);
+}
+
+// The menu's panel opens and closes; a chosen entry puts its title on the button and
+// reloads page 1 of the list on view; each choice and each switch is logged; the page
+// view runs under the tab's title while the screen is on view.
+TEST_F(ConfirmedListTest, TheMenuAndTheSwitchesLogTheirChoice)
+{
+    primary.on("GET", v5(kList), Reply::json(page(2)));
+    open();
+    waitRows(2);
+    EXPECT_TRUE(kits().stats.isPageOpen("tab2"));
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(screen->bgview()->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->offset(), QPointF(5, 5));
+    EXPECT_DOUBLE_EQ(shadow->blurRadius(), 5);
+
+    screen->menu();
+    EXPECT_TRUE(screen->bgview()->isVisible());
+    EXPECT_TRUE(screen->touchView()->isVisible());
+    screen->menu();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+    screen->menu();
+    screen->touch();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+
+    switchTo(1);
+    waitRows(2);
+    Reply held = Reply::json(page(3, 2, 50));
+    held.hang = true;
+    primary.on("GET", v5(kList), held);
+    const size_t before = primary.requestsTo(v5(kList)).size();
+    screen->menu();
+    auto* entry = findView<QPushButton>(screen->bgview(), QStringLiteral("menuEntry1"));
+    ASSERT_NE(entry, nullptr);
+    entry->click();
+    EXPECT_FALSE(screen->bgview()->isVisible());
+    EXPECT_FALSE(screen->touchView()->isVisible());
+    EXPECT_EQ(screen->showMenu()->text(), entry->text());
+    EXPECT_TRUE(screen->data().isEmpty());
+    dbl::Request r = listRequest(before);
+    EXPECT_EQ(r.param("GetType"), "1"); // the list still comes from the segment
+    EXPECT_EQ(r.param("PageIndex"), "1");
+    primary.releaseHung();
+    waitRows(3);
+
+    switchTo(2);
+    switchTo(0);
+    EXPECT_EQ(kits().stats.eventLabels(),
+              (QStringList{"Onclick 已安排", "Onclick " + entry->text(), "Onclick 已见面", "Onclick 处理中"}));
+
+    tabs->setSelectedIndex(TabProposals);
+    processEvents(3);
+    EXPECT_FALSE(kits().stats.isPageOpen("tab2"));
+}
+
+// Replies can overlap: each counts for the page it asked for. A slow first page that
+// lands after the next page replaces the list; it is not appended behind it.
+TEST_F(ConfirmedListTest, AReplyCountsForThePageItAskedFor)
+{
+    primary.on("GET", v5(kList), Reply::json(page(3)));
+    open();
+    waitRows(3);
+    Reply slow = Reply::json(page(4, 2, 10));
+    slow.hang = true;
+    primary.onSequence("GET", v5(kList), {slow, Reply::json(page(2, 2, 20))});
+    const size_t before = primary.requestsTo(v5(kList)).size();
+    screen->headerRereshing();
+    ASSERT_TRUE(waitRequests(kList, before + 1));
+    screen->footerRereshing();
+    EXPECT_EQ(listRequest(before + 1).param("PageIndex"), "2");
+    waitRows(5);
+    primary.releaseHung();
+    waitRows(4);
+    drain();
+    ASSERT_EQ(screen->data().size(), 4);
+    EXPECT_EQ(screen->data().at(0).DatingNo(), "7010");
+}
+
+TEST_F(ConfirmedListTest, TheVerificationHeaderLeadsToTheIdentityCheck)
+{
+    AppState::shared()->dic = {{QStringLiteral("validateSatus"), 0}};
+    primary.on("GET", v5(kList), Reply::json(page(2)));
+    open();
+    waitRows(2);
+    auto* go = findView<QPushButton>(screen->headView(), QStringLiteral("authButton"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->text().startsWith("立即认证"));
+    go->click();
+    processEvents(3);
+    EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "rwa::AuthentiController");
+}
+
+// The two badges stand over their segments on each screen width.
+TEST_F(ConfirmedListTest, BadgesStandOverTheirSegmentsOnEachScreenWidth)
+{
+    const struct {
+        int width;
+        double pending;
+        double reach;
+    } cases[] = {{320, 100, 175}, {375, 119.5, 207.5}, {414, 135, 232}};
+    const QSize saved = Application::mainScreenSize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Application::setMainScreenSize(QSize(c.width, 667));
+        auto* list = new DatingConfirmController();
+        list->view();
+        EXPECT_DOUBLE_EQ(list->pendingbadeg()->property("rwaX").toDouble(), c.pending);
+        EXPECT_DOUBLE_EQ(list->reachNoReadbadeg()->property("rwaX").toDouble(), c.reach);
+        EXPECT_EQ(list->pendingbadeg()->geometry().size(), QSize(20, 20));
+        EXPECT_EQ(list->pendingbadeg()->y(), 55);
+        delete list;
+    }
+    Application::setMainScreenSize(saved);
+}
+
+// With no date at all the empty panel invites the member to the proposals tab.
+TEST_F(ConfirmedListTest, TheEmptyPanelLeadsToTheProposals)
+{
+    primary.on("GET", v5(kList), Reply::json("[]"));
+    open();
+    ASSERT_TRUE(waitFor([&] { drain(1); return screen->view1()->isVisible(); }));
+    EXPECT_EQ(screen->view1()->button()->text(), "发起约会");
+    screen->view1()->button()->click();
+    processEvents(3);
+    EXPECT_EQ(tabs->selectedIndex(), TabProposals);
 }

@@ -122,6 +122,14 @@ TEST_F(RestaurantsTest, TheListHasASectionPerRegionAndOpensARestaurant)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->ID, "5");
     EXPECT_EQ(detail->title(), "戊");
+    // Each screen's page view runs under its title while it is on view.
+    processEvents(3);
+    EXPECT_TRUE(kits().stats.isPageOpen("戊"));
+    EXPECT_FALSE(kits().stats.isPageOpen("餐厅展示"));
+    nav->popViewControllerAnimated(false);
+    processEvents(3);
+    EXPECT_FALSE(kits().stats.isPageOpen("戊"));
+    EXPECT_TRUE(kits().stats.isPageOpen("餐厅展示"));
 }
 
 TEST_F(RestaurantsTest, AListReplyWithoutRegionsOrOfAnotherShapeGivesAnEmptyTable)

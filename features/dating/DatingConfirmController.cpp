@@ -26,6 +26,7 @@
 #include "platform/views/ViewTags.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <algorithm>
 #include <cmath>
 #include <QLabel>
@@ -120,6 +121,14 @@ void DatingConfirmController::viewDidLoad()
     m_bgview->setObjectName(QStringLiteral("bgview"));
     m_bgview->setAutoFillBackground(true);
     m_bgview->setGeometry(int(W - 130), int(kHeadHeight), 120, 88);
+    // Its shadow: grey at half opacity, radius 5, offset (5, 5).
+    auto* shadow = new QGraphicsDropShadowEffect(m_bgview);
+    QColor grey(Qt::gray);
+    grey.setAlphaF(0.5);
+    shadow->setColor(grey);
+    shadow->setBlurRadius(5);
+    shadow->setOffset(5, 5);
+    m_bgview->setGraphicsEffect(shadow);
     for (int i = 0; i < 2; ++i) {
         auto* entry = new QPushButton(QString::fromUtf8(kMenuEntries[i]), m_bgview);
         entry->setObjectName(QStringLiteral("menuEntry%1").arg(i));
@@ -199,8 +208,8 @@ void DatingConfirmController::initControls()
     text->setGeometry(29, 9, 185, 21);
     auto* go = new QPushButton(QStringLiteral("立即认证%1").arg(glyphText(0xE714)), box);
     go->setObjectName(QStringLiteral("authButton"));
-    QFont f = systemFontOfSize(12);
-    f.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(12).family()});
+    QFont f = systemFontOfSize(13);
+    f.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(13).family()});
     go->setFont(f);
     go->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"));
     go->setGeometry(210, 0, 81, 40);
@@ -443,6 +452,8 @@ void DatingConfirmController::ConfirmViewcontroller()
     if (!m_table) return;
     m_showMenu->setText(QString::fromUtf8(kMenuEntries[0]));
     m_data.clear();
+    // The table lets the old rows go at once too: it never asks for a row that is gone.
+    m_table->reloadData();
     m_pageIndex = 1;
     refresh();
 }

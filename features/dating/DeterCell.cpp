@@ -34,7 +34,7 @@ DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableVie
     m_idtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dress = confirmed::makeLabel(m_bgview, "dress", 13, QColor(102, 102, 102));
     m_time = confirmed::makeLabel(m_bgview, "time", 13, QColor(102, 102, 102));
-    m_oktime = confirmed::makeLabel(m_bgview, "oktime", 12, QColor(130, 130, 130));
+    m_oktime = confirmed::makeLabel(m_bgview, "oktime", 11, QColor(130, 130, 130));
     m_oktime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_iphonebutton = new QPushButton(m_bgview);
     m_iphonebutton->setObjectName(QStringLiteral("iphonebutton"));

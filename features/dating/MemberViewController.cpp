@@ -139,23 +139,24 @@ void MemberViewController::buildLayout()
     panel->setGeometry(10, 240, int(W - 20), 100);
     panel->setScaledContents(true);
     panel->setPixmap(Bundle::image(QStringLiteral("MemberFollow")));
-    m_greeting = new QLabel(panel);
+    auto* greeting = new LineSpacingLabel(panel);
+    m_greeting = greeting;
     m_greeting->setObjectName(QStringLiteral("greetingLabel"));
     m_greeting->setTextFormat(Qt::PlainText);
-    m_greeting->setWordWrap(true);
     m_greeting->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    greeting->setLineSpacing(7);
     m_greeting->setText(QStringLiteral("   你好%1！我们很关心你的每一个约会，请选择以下的选项告诉我们你的约会情况。").arg(displayName));
+    // (10, 20, W - 35, 100), then as high as its text; a long name makes the font
+    // smaller until the text fits the panel.
     const double textWidth = W - 35;
     double size = 15;
-    QFont font = systemFontOfSize(size);
-    while (size > 10 && sizeWithFont(m_greeting->text(), font, QSizeF(textWidth - 20, 1e6)).height() > 80) {
+    m_greeting->setFont(systemFontOfSize(size));
+    while (size > 10 && greeting->textHeightForWidth(textWidth) > 80) {
         size -= 1;
-        font = systemFontOfSize(size);
+        m_greeting->setFont(systemFontOfSize(size));
     }
-    m_greeting->setFont(font);
-    const double h = std::ceil(sizeWithFont(m_greeting->text(), font, QSizeF(textWidth - 20, 1e6)).height()) + 7;
-    m_greeting->setGeometry(10, 20, int(textWidth - 20), int(std::min(h, 80.0)));
-
+    const double h = std::ceil(greeting->textHeightForWidth(textWidth));
+    m_greeting->setGeometry(10, 20, int(textWidth), int(std::min(h, 80.0)));
     m_chat = makeActionButton(v, QStringLiteral("跟会员专员聊天"), "chatButton");
     m_chat->setGeometry(10, int(H - 200), int(W - 20), 50);
     connect(m_chat, &QPushButton::clicked, this, &MemberViewController::MemberChat);

@@ -46,6 +46,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent), m_tint(QColor(0
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("navigationTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setTextFormat(Qt::PlainText); // titles often carry a member's or a merchant's name
     m_titleAttributes = TextAttributes::systemFont(Qt::white, 20);
     setTitleTextAttributes(m_titleAttributes);
     resize(Application::mainScreenSize().width(), kHeight);

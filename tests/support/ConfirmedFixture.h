@@ -41,6 +41,7 @@ inline std::vector<FailureCase> failureCases(const std::string& refusedBody, con
         {"timed out", hang, QStringLiteral("请求超时"), true},
         {"malformed", rwa::dbl::Reply::text("<html>502 Bad Gateway</html>", "text/html"), QStringLiteral("网络异常")},
         {"json of another shape", rwa::dbl::Reply::json("[1,2,3]"), QStringLiteral("网络异常")},
+        {"empty body", rwa::dbl::Reply::text("", "text/plain"), QStringLiteral("网络异常")},
     };
 }
 

@@ -336,9 +336,7 @@ void banner(QPainter& p, const ImageLine& s)
     p.setBrush(QColor(255, 255, 255, 90));
     p.drawPath(heartPath(QPointF(w - h * 0.5, h * 0.35), h * 0.3));
     p.drawPath(heartPath(QPointF(w - h * 0.9, h * 0.7), h * 0.2));
-    p.setPen(Qt::white);
-    p.setFont(textFont(h * 0.2, true));
-    p.drawText(QRectF(h * 1.1, 0, w - h * 2.2, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("关注你的人都在这里"));
+    // No words of its own: the follow-up's greeting is written over it.
 }
 
 void gradient(QPainter& p, const ImageLine& s)

@@ -17,6 +17,7 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/EmptyStatePanel.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/ReachabilityDriver.h"
 #include "platform/core/UserDefaults.h"
@@ -182,6 +183,37 @@ RWA_SCENE("confirmed.list.offline")
     auto* list = new DatingConfirmController();
     stackIn(window, list);
     waitFor([&] { return list->NotDataView() != nullptr; });
+    AppState::shared()->AFNetWork = true;
+    return window;
+}
+
+RWA_SCENE("confirmed.list.empty")
+{
+    // A member without dates: a double of its own answers every list with no rows.
+    static dbl::ServiceDouble* none = [] {
+        auto* s = new dbl::ServiceDouble();
+        s->start();
+        s->on("GET", "/v5/Dating/GetConfirmDating", dbl::Reply::json("[]"));
+        return s;
+    }();
+    signedIn();
+    const QString root = QString::fromStdString(none->root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    auto* list = new DatingConfirmController();
+    stackIn(window, list);
+    waitFor([&] { return list->view1() && list->view1()->isVisible(); });
+    return window;
+}
+
+RWA_SCENE("confirmed.list.no-network")
+{
+    // The network goes while rows are on view: the banner stands over them.
+    DatingConfirmController* list = confirmedList(window, 1);
+    AppState::shared()->AFNetWork = false;
+    list->isConnectionAvailableTwo();
+    shots::settle();
     AppState::shared()->AFNetWork = true;
     return window;
 }
