@@ -10,6 +10,7 @@
 #include "features/account/MeansViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/PickerView.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/NotificationCenter.h"
@@ -19,6 +20,7 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -302,4 +304,54 @@ TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
         EXPECT_EQ(bind->codeField()->text(), QStringLiteral("000000"));
     }
     EXPECT_FALSE(qobject_cast<TabBarController*>(window->rootViewController()));
+}
+
+TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmounts)
+{
+    auto* form = open<MeansViewController>(10111);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->yearArray().first(), QStringLiteral("1960"));
+    EXPECT_EQ(form->yearArray().last(), QString::number(QDate::currentDate().year() - 18));
+    // While the placeholder shows, the wheels start at their first rows; a chosen date comes back.
+    const struct { const char* result; QStringList shown; } dates[] = {
+        {nullptr, {"1960", "01", "01"}}, {" 1991 04 09", {"1991", "04", "09"}}};
+    for (const auto& d : dates) {
+        if (d.result) {
+            form->choose(1);
+            form->toobarDonBtnHaveClick(form->pickview(), QString::fromLatin1(d.result));
+        }
+        form->choose(1);
+        ASSERT_TRUE(form->pickview());
+        PickerView* wheels = form->pickview()->pickerView();
+        ASSERT_TRUE(wheels);
+        EXPECT_EQ((QStringList{wheels->selectedTitle(0), wheels->selectedTitle(1), wheels->selectedTitle(2)}), d.shown);
+        form->pickview()->remove();
+    }
+    EXPECT_EQ(form->deteLabel()->text(), QStringLiteral("1991-04-09"));
+    // The chosen ages come back on the age wheels.
+    form->choose(4);
+    form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 25 30"));
+    form->choose(4);
+    ASSERT_TRUE(form->pickview());
+    EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(0), QStringLiteral("25"));
+    EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(1), QStringLiteral("30"));
+    form->pickview()->remove();
+    // Each band's "Income".
+    const struct { const char* band; const char* income; } bands[] = {
+        {"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
+    for (const auto& b : bands) {
+        form->choose(3);
+        form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(b.band));
+        form->pickview()->remove();
+        EXPECT_EQ(form->incomeLabel()->text(), QString::fromUtf8(b.band));
+        form->setDictory();
+        EXPECT_EQ(AppState::shared()->dataLoatDict.value(QStringLiteral("Income")).toString(), QString::fromUtf8(b.income));
+    }
+    // A member who sent the form and came back to bind sends the form's boolean sex.
+    form->Sex(form->woman());
+    form->setDictory();
+    const QJsonObject bound =
+        QJsonDocument::fromJson(reg::jsonText(reg::socialInfoForBinding(AppState::shared()->dataLoatDict), false).toUtf8()).object();
+    EXPECT_TRUE(bound.value(QStringLiteral("Sex")).isBool());
+    EXPECT_TRUE(bound.value(QStringLiteral("Sex")).toBool());
 }

@@ -5,22 +5,38 @@
 #include "tests/support/RegistrationTestSupport.h"
 
 #include "app/TabBarController.h"
+#include "features/account/BarcodeViewController.h"
+#include "features/account/BindViewController.h"
 #include "features/account/ContentViewController.h"
 #include "features/account/EmailViewController.h"
 #include "features/account/LoginViewController.h"
+#include "features/account/MeansViewController.h"
 #include "features/account/PhotoViewController.h"
 #include "features/account/PresentViewController.h"
+#include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
 #include "features/profile/ASViewController.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/IconFont.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/CameraDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
 #include "platform/kits/NotificationPermissionKitDriver.h"
 #include "platform/kits/PhotoAlbumKitDriver.h"
 #include "platform/views/ActionSheet.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+#include "tests/support/QrPictures.h"
 #include "servicedouble/SampleWorld.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -277,6 +293,20 @@ TEST_F(RegistrationStepsTest, TheAgreementOpensOnThePrimaryBaseAndClosesItself)
     clock.advance(1000);
     EXPECT_FALSE(AppState::shared()->xieyiBool);
     EXPECT_EQ(step1->presentedViewController(), nullptr);
+    // A page with a share text other than 9 offers the share button.
+    auto* shared = new ASViewController();
+    shared->urlStr = QStringLiteral("%1/rwainfo/getInformation?").arg(qs(primary.root()) + QStringLiteral("/v5"));
+    shared->urlziduanStr = QStringLiteral("ID=7");
+    shared->title1 = QStringLiteral("关于我们");
+    shared->setShareRWAInfo(QStringLiteral("分享给好友"));
+    root->presentViewController(ATNavigationController::createAppNavigationController(shared), false);
+    clock.flush();
+    ASSERT_TRUE(shared->shareItem());
+    EXPECT_EQ(shared->shareItem()->font().family(), iconFont(20).family());
+    EXPECT_EQ(shared->title(), QStringLiteral("关于我们"));
+    shared->goBackAction(); // not the agreement: the stack pops (a lone root stays)
+    clock.advance(1000);
+    EXPECT_FALSE(AppState::shared()->xieyiBool);
     // The page and its web view go before the engine does.
     window.reset();
     for (int i = 0; i < 5; ++i) {
@@ -296,9 +326,179 @@ TEST_F(RegistrationStepsTest, TheAvatarGoesToThePrimaryBaseWhileTheClientUsesThe
     for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->finish();
     clock.flush();
     ASSERT_TRUE(step->isImage());
+    // The session cookie, as the service set it on an earlier reply.
+    Reply withCookie = Reply::json("{\"Status\":true}");
+    withCookie.headers = {{"Set-Cookie", "ECM_ID=session-77; Path=/"}};
+    primary.on("POST", "/v5/Member/Touch", withCookie);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Touch"), {}, 0, {}, {});
+    ASSERT_TRUE(settle("/v5/Member/Touch", 1));
     CKHttpCommunicate::sharedInstance().switchToBackupHost();
     step->next();
     ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kUpload).empty(); }));
     EXPECT_TRUE(backup.requestsTo(kUpload).empty());
-    EXPECT_EQ(primary.requestsTo(kUpload)[0].header("appToken"), member.token);
+    const dbl::Request up = primary.requestsTo(kUpload)[0];
+    EXPECT_EQ(up.header("appID"), std::to_string(member.memberId));
+    EXPECT_EQ(up.header("appToken"), member.token);
+    ASSERT_EQ(up.cookies.count("ECM_ID"), 1u);
+    EXPECT_EQ(up.cookies.at("ECM_ID"), "session-77");
+}
+
+// The registration screens, each on its own, for what they share: fields, dots and keyboard.
+struct ScreenCase {
+    const char* name;
+    std::function<ViewController*()> make;
+};
+
+const ScreenCase kScreens[] = {
+    {"RegisterViewController", [] { return new RegisterViewController(); }},
+    {"PhotoViewController", [] { return new PhotoViewController(); }},
+    {"RadioViewController", [] { return new RadioViewController(); }},
+    {"PresentViewController", [] { return new PresentViewController(); }},
+    {"EmailViewController", [] { return new EmailViewController(); }},
+    {"ContentViewController", [] { return new ContentViewController(); }},
+    {"MeansViewController", [] { return new MeansViewController(); }},
+    {"BindViewController", [] { return new BindViewController(); }},
+};
+
+ViewController* makeScreen(const char* name)
+{
+    for (const ScreenCase& c : kScreens)
+        if (QLatin1String(c.name) == QLatin1String(name)) return c.make();
+    return nullptr;
+}
+
+TEST_F(RegistrationStepsTest, ATouchBesideTheFieldsTakesTheKeyboardAway)
+{
+    const struct { const char* screen; QStringList fields; } cases[] = {
+        {"RegisterViewController", {"text1", "text2", "text3"}}, {"PhotoViewController", {"userText", "scanField"}},
+        {"MeansViewController", {"username", "scanLabel"}},       {"BindViewController", {"phoneField", "codeField"}},
+        {"EmailViewController", {"textfield2", "textfield3"}},    {"PresentViewController", {"textview"}},
+    };
+    const QPoint beside(2, Application::mainScreenSize().height() - 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        QApplication::setActiveWindow(window.get());
+        for (const QString& name : c.fields) {
+            SCOPED_TRACE(name.toStdString());
+            auto* field = vc->view()->findChild<QWidget*>(name);
+            ASSERT_TRUE(field);
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            QTest::mouseClick(vc->view(), Qt::LeftButton, {}, beside);
+            EXPECT_FALSE(field->hasFocus());
+        }
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+    // The profile form's name row starts the name.
+    auto* form = new MeansViewController();
+    root->presentViewController(form, false);
+    clock.flush();
+    QApplication::setActiveWindow(window.get());
+    QWidget* nameRow = form->username()->parentWidget();
+    QTest::mouseClick(nameRow, Qt::LeftButton, {}, QPoint(5, int(frameOf(nameRow).height()) - 2));
+    EXPECT_TRUE(form->username()->hasFocus());
+}
+
+TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
+{
+    const double H = Application::mainScreenSize().height();
+    // (screen, row inside the panel or the view, dots, reached, spacing divisor, dot y, row units)
+    const struct { const char* screen; bool inPanel; int dots; int reached; double spacing; double dotY; double units; } cases[] = {
+        {"RegisterViewController", true, 6, 1, 32.5, 0, 6},  {"PhotoViewController", false, 6, 2, 32.5, 35, 6},
+        {"RadioViewController", false, 6, 3, 32.5, 0, 6},    {"EmailViewController", true, 6, 2, 32.5, 0, 6},
+        {"PresentViewController", true, 11, 10, 37.5, 0, 10}, {"ContentViewController", false, 8, 8, 25.5, 35, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        auto* row = vc->view()->findChild<QWidget*>(QStringLiteral("registrationStepDots"));
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->parentWidget(), c.inPanel ? panel : vc->view());
+        const QRectF p = c.inPanel ? QRectF(QPointF(0, 0), frameOf(panel).size()) : frameOf(panel);
+        const QRectF r = frameOf(row);
+        EXPECT_NEAR(r.top(), p.top(), 0.5);
+        EXPECT_NEAR(r.left() + c.units * H / 35.5 / 2, p.center().x(), 0.5);
+        EXPECT_NEAR(r.height(), std::max(H / 35.5, c.dotY + H / 66.5), 0.5);
+        const QList<QLabel*> dots = row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(dots.size(), c.dots);
+        for (int i = 0; i < c.dots; ++i) {
+            const QRectF d = frameOf(dots[i]);
+            EXPECT_NEAR(d.left(), i * H / c.spacing, 0.5) << i;
+            EXPECT_NEAR(d.top(), c.dotY, 0.5) << i;
+            EXPECT_NEAR(d.width(), H / 66.5, 0.5) << i;
+            EXPECT_EQ(dots[i]->objectName(), i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
+        }
+        if (QLatin1String(c.screen) == QLatin1String("RadioViewController")) EXPECT_EQ(tagOf(row), 1);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+TEST_F(RegistrationStepsTest, ThePanelsMoveOverTheKeyboardAndBack)
+{
+    // (screen, keyboard height, panel y over it, panel y after it went); a keyboard
+    // that leaves room moves nothing.
+    const struct { const char* screen; double keyboard; double over; double rest; } cases[] = {
+        {"RegisterViewController", 320, 667 - 320 - 330, 91},
+        {"RegisterViewController", 200, 91, 91},
+        {"EmailViewController", 340, 667 - 340 - 300, 95},
+        {"PresentViewController", 420, 667 - 420 - 180 - 76, 91},
+        {"PhotoViewController", 560, 667 - 560 - 40 - 44 - 31, 91},
+        {"PhotoViewController", 216, 91, 91},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(int(c.keyboard)));
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        ASSERT_TRUE(panel);
+        Keyboard::postWillShow(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(panel).top(), c.over, 0.5);
+        Keyboard::postWillHide(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(panel).top(), c.rest, 0.5);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
+{
+    const struct { const char* screen; const char* field; } openers[] = {
+        {"PhotoViewController", "scanField"}, {"MeansViewController", "scanLabel"}};
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.screen);
+        ViewController* vc = makeScreen(o.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* field = vc->view()->findChild<QLineEdit*>(QString::fromLatin1(o.field));
+        ASSERT_TRUE(field);
+        field->setText(QStringLiteral("typed"));
+        QTest::mouseClick(vc->view()->findChild<QPushButton*>(QStringLiteral("scanBtn")), Qt::LeftButton);
+        clock.advance(1000);
+        auto* stack = qobject_cast<NavigationController*>(vc->presentedViewController());
+        ASSERT_TRUE(stack);
+        auto* reader = qobject_cast<BarcodeViewController*>(stack->topViewController());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(stack->navigationBar()->barTintColor(), QColor(QStringLiteral("#f7aaa5")));
+        QPointer<FrameFeedCamera> camera = kits().camera.lastCamera();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->feed(pictureWithCode(Application::mainScreenSize(), QStringLiteral("RWA-5566"))));
+        processEvents(2);
+        clock.advance(1000);
+        EXPECT_EQ(field->text(), QStringLiteral("RWA-5566"));
+        EXPECT_EQ(vc->presentedViewController(), nullptr);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
 }

@@ -98,6 +98,7 @@ void PhotoViewController::viewDidLoad()
     reg::registrationStepDots(root, m_bgview, 6, 2, 32.5, 35);
     getDateDataSource();
     reg::followKeyboard(this, m_bgview, 44 + 40 + 31, 44 + 40 + 31, 91);
+    reg::resignOnTouch(root, {m_userText, m_scanField});
 }
 
 void PhotoViewController::viewWillAppear(bool animated)

@@ -89,6 +89,7 @@ void RegisterViewController::viewDidLoad()
     connect(agreement, &QPushButton::clicked, this, &RegisterViewController::xieyiOnClick);
     createPage();
     reg::followKeyboard(this, m_bgview, ps::height(m_bgview) + 31, ps::height(m_bgview), 31 + 60);
+    reg::resignOnTouch(root, {m_text1, m_text2, m_text3});
 }
 
 void RegisterViewController::createPage()
