@@ -190,6 +190,13 @@ TEST_F(SocialFirstSignInTest, TheFormChecksInOrderAndSendsNothing)
     ASSERT_TRUE(form->pickview());
     EXPECT_EQ(form->pickview()->count(), 53);
     EXPECT_TRUE(form->pickview()->isTure());
+    // The range wheels: minimum 21 moves the maximum to 26; 66 or more moves it to 70.
+    const struct { int minRow; const char* max; } moves[] = {{3, "26"}, {48, "70"}, {52, "70"}};
+    for (const auto& m : moves) {
+        form->pickview()->pickerView()->selectRow(m.minRow, 0, false);
+        form->pickview()->didSelectRow(m.minRow, 0);
+        EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(1), QString::fromLatin1(m.max)) << m.minRow;
+    }
     form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 30 35"));
     EXPECT_EQ(form->ageLabel()->text(), QStringLiteral("30 - 35"));
     // A place or age text that cannot be split sends "" for the missing part.
