@@ -288,6 +288,9 @@ TEST_F(RegistrationStepsTest, TheAgreementOpensOnThePrimaryBaseAndClosesItself)
     EXPECT_EQ(page->pageAddress(), QStringLiteral("%1/v5/rwainfo/getInformation?ID=99").arg(qs(primary.root())));
     EXPECT_EQ(page->title(), QStringLiteral("APP会员协议"));
     EXPECT_FALSE(page->shareItem());
+    ASSERT_TRUE(page->webView());
+    // The page fills the screen under the bar.
+    EXPECT_EQ(frameOf(page->webView()), QRectF(0, 64, 375, 667 - 64));
     EXPECT_TRUE(AppState::shared()->xieyiBool);
     page->goBackAction();
     clock.advance(1000);
@@ -437,6 +440,14 @@ TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
             EXPECT_EQ(dots[i]->objectName(), i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
         }
         if (QLatin1String(c.screen) == QLatin1String("RadioViewController")) EXPECT_EQ(tagOf(row), 1);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+        // A step in a navigation stack is a whole page: the bar goes.
+        auto* stack = qobject_cast<NavigationController*>(ATNavigationController::createAppNavigationController(makeScreen(c.screen)));
+        ASSERT_TRUE(stack);
+        root->presentViewController(stack, false);
+        clock.flush();
+        EXPECT_TRUE(stack->isNavigationBarHidden());
         root->dismissViewControllerAnimated(false);
         clock.flush();
     }

@@ -17,7 +17,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 
 #include <QDate>
@@ -101,11 +100,6 @@ void PhotoViewController::viewDidLoad()
     reg::resignOnTouch(root, {m_userText, m_scanField});
 }
 
-void PhotoViewController::viewWillAppear(bool animated)
-{
-    RegistrationStep::viewWillAppear(animated);
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
-}
 
 
 
