@@ -136,6 +136,8 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         fill(form);
         form->scanLabel()->setText(QStringLiteral("INV-7"));
         NotificationCenter::defaultCenter().clearHistory();
+        kits().stats.clear();
+        AppState::shared()->changebtn = true;
         QTest::mouseClick(form->nextBtn(), Qt::LeftButton);
         ASSERT_TRUE(settle(kCreate, withPushId ? 2 : 1));
         const dbl::Request r = primary.requestsTo(kCreate).back();
@@ -155,6 +157,10 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         EXPECT_TRUE(QString::fromStdString(r.param("SocialInfo")).contains(QLatin1Char('\n')));
         ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
         EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
+        // This road logs no event and leaves the flag and the stored social type alone.
+        EXPECT_TRUE(kits().stats.eventLabels().isEmpty());
+        EXPECT_TRUE(AppState::shared()->changebtn);
+        EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("SocialType")), QStringLiteral("wx"));
         EXPECT_TRUE(world().accounts().bySocialOpenId(info.value("OpenID").toString().toStdString()));
         // Next round starts from a new choice screen.
         window->setRootViewController(root = new ViewController());
@@ -250,6 +256,8 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
 
     bind->codeField()->setText(QString::fromStdString(dbl::lastSmsCode(world(), phone)));
     NotificationCenter::defaultCenter().clearHistory();
+    kits().stats.clear();
+    AppState::shared()->changebtn = true;
     QTest::mouseClick(bind->phoneBtn(), Qt::LeftButton);
     EXPECT_EQ(bind->phoneBtn()->text(), QStringLiteral("绑定中..."));
     EXPECT_FALSE(bind->phoneBtn()->isEnabled());
@@ -269,6 +277,8 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
     EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
     EXPECT_EQ(world().accounts().byPhone(phone)->socialOpenId, "oNew0001");
+    EXPECT_EQ(kits().stats.eventLabels(), QStringList{QStringLiteral("Onclick 注册界面登录成功")});
+    EXPECT_FALSE(AppState::shared()->changebtn);
 }
 
 TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)

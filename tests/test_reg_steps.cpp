@@ -14,6 +14,7 @@
 #include "features/account/PhotoViewController.h"
 #include "features/account/PresentViewController.h"
 #include "features/account/RadioViewController.h"
+#include "features/account/RegistrationKit.h"
 #include "features/account/RegisterViewController.h"
 #include "features/profile/ASViewController.h"
 #include "foundation/ui/ATNavigationController.h"
@@ -511,5 +512,125 @@ TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
         EXPECT_EQ(vc->presentedViewController(), nullptr);
         root->dismissViewControllerAnimated(false);
         clock.flush();
+    }
+}
+
+// Each request of the later steps against a service that answers badly or not at all:
+// no crash, the screen stays with its entries, its buttons can be used again.
+TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
+{
+    struct Reply_ { const char* name; Reply reply; bool refused; };
+    Reply hang = Reply::json("{}");
+    hang.hang = true;
+    const Reply_ replies[] = {
+        {"HTTP 500", Reply::json("{\"Status\":true}", 500), false},
+        {"no JSON", Reply::text("<html>oops</html>", "text/html"), false},
+        {"nulls", Reply::json("{\"Status\":null,\"Message\":null,\"MemberID\":null,\"rwaToken\":null}"), false},
+        {"a list", Reply::json("[1,2]"), false},
+        {"time-out", hang, false},
+        {"refused connection", Reply::json("{}"), true},
+    };
+    struct Step {
+        const char* name;
+        std::string method, path;
+        std::function<ViewController*()> open;
+        std::function<void(ViewController*)> send;
+        std::function<void(ViewController*, const std::string&)> check;
+    };
+    const Step steps[] = {
+        {"step 2", "POST", "/v5/Personal/RegisterMember",
+         [&] {
+             RegistrationDraft::keep(QStringLiteral("15811112222"), QStringLiteral("abcdef"));
+             auto* step2 = show<PhotoViewController>();
+             step2->userText()->setText(QStringLiteral("小明"));
+             step2->choose(step2->manbutton());
+             for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(2, c, false);
+             return step2;
+         },
+         [](ViewController* vc) { static_cast<PhotoViewController*>(vc)->next(); },
+         [&](ViewController* vc, const std::string&) {
+             auto* step2 = static_cast<PhotoViewController*>(vc);
+             EXPECT_EQ(step2->presentedViewController(), nullptr);
+             EXPECT_EQ(step2->userText()->text(), QStringLiteral("小明"));
+             EXPECT_EQ(RegistrationDraft::password(), QStringLiteral("abcdef"));
+             EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")), QString::number(member.memberId));
+             EXPECT_TRUE(step2->nextBtn()->isEnabled());
+         }},
+        {"profile form", "POST", "/v5/Member/CreateSocialAccount",
+         [&] {
+             AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}};
+             auto* form = new MeansViewController();
+             root->presentViewController(ATNavigationController::createAppNavigationController(form), false);
+             clock.flush();
+             form->username()->setText(QStringLiteral("小李"));
+             form->Sex(form->man());
+             for (const auto& [row, result] : {std::pair{1, " 1990 01 02"}, std::pair{3, "5000-10000"}, std::pair{4, " 25 30"}}) {
+                 form->choose(row);
+                 form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(result));
+                 form->pickview()->remove();
+             }
+             return form;
+         },
+         [](ViewController* vc) { static_cast<MeansViewController*>(vc)->next(); },
+         [&](ViewController* vc, const std::string&) {
+             auto* form = static_cast<MeansViewController*>(vc);
+             EXPECT_EQ(form->navigationController()->topViewController(), form);
+             EXPECT_EQ(form->username()->text(), QStringLiteral("小李"));
+             EXPECT_EQ(form->ageLabel()->text(), QStringLiteral("25 - 30"));
+             EXPECT_TRUE(form->nextBtn()->isEnabled());
+         }},
+        {"option save", "POST", "/v5/Personal/UpdateMemberBaseInfo",
+         [&] {
+             auto* pages = show<RadioViewController>();
+             waitFor([&] { return !pages->dataSource().isEmpty(); });
+             return pages;
+         },
+         [](ViewController* vc) {
+             auto* pages = static_cast<RadioViewController*>(vc);
+             pages->didSelectRow(*pages->tableview(), IndexPath{0, 1});
+         },
+         [&](ViewController* vc, const std::string&) {
+             auto* pages = static_cast<RadioViewController*>(vc);
+             EXPECT_EQ(pages->index(), 0);
+             EXPECT_FALSE(pages->dataSource().isEmpty());
+             EXPECT_TRUE(pages->tableview()->isEnabled());
+         }},
+        {"last sign-in", "POST", "/v5/Member/CheckLogin",
+         [&] { return show<RadioViewController>(); },
+         [](ViewController* vc) { static_cast<RadioViewController*>(vc)->logbuttonclick(); },
+         [&](ViewController* vc, const std::string& reply) {
+             // A reply object that is no sign-in leads to the login screen; anything else leaves the page.
+             if (reply == "nulls") {
+                 EXPECT_TRUE(qobject_cast<LoginViewController*>(window->rootViewController()));
+                 return;
+             }
+             EXPECT_EQ(window->rootViewController(), root);
+             EXPECT_EQ(root->presentedViewController(), vc);
+             EXPECT_TRUE(static_cast<RadioViewController*>(vc)->netxBtn()->isEnabled());
+         }},
+    };
+    for (const Step& step : steps) {
+        for (const Reply_& r : replies) {
+            SCOPED_TRACE(std::string(step.name) + " / " + r.name);
+            primary.on(step.method, step.path, r.reply);
+            ViewController* vc = step.open();
+            if (r.refused)
+                pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
+                              QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
+            step.send(vc);
+            if (!r.refused) ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(step.path).empty(); }));
+            if (r.reply.hang) clock.advance(16000);
+            ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 20000));
+            processEvents(5);
+            clock.advance(2000);
+            step.check(vc, r.name);
+            if (window->rootViewController() != root) window->setRootViewController(root = new ViewController());
+            root->dismissViewControllerAnimated(false);
+            clock.advance(5000);
+            primary.releaseHung();
+            primary.clearRequests();
+            pointClientAt(qs(primary.root()), qs(backup.root()));
+            CKHttpCommunicate::applySessionHeaders();
+        }
     }
 }
