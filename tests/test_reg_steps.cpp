@@ -18,6 +18,7 @@
 #include "features/account/RegisterViewController.h"
 #include "features/profile/ASViewController.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
@@ -633,4 +634,51 @@ TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
             CKHttpCommunicate::applySessionHeaders();
         }
     }
+}
+
+TEST_F(RegistrationStepsTest, TheAvatarSignInAsksForPushesOnlyForAVerifiedMemberOfThisVersion)
+{
+    permission.setAllowedTypes(NotificationPermissionKit::NoType);
+    // (reply's extra keys, alert asked); this build's version is 5.0.0.
+    const struct { const char* extra; bool asked; } cases[] = {
+        {"\"validateSatus\":1", true},
+        {"\"validateSatus\":1,\"AppVersionCode\":5", true},
+        {"\"validateSatus\":1,\"AppVersionCode\":3", false},
+        {"\"validateSatus\":0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        primary.on("POST", kCheckLogin,
+                   Reply::json(std::string("{\"Status\":2,\"MemberID\":") + std::to_string(member.memberId) + "," + c.extra + "}"));
+        window->setRootViewController(root = new ViewController());
+        auto* step = show<ContentViewController>();
+        const size_t before = primary.requestsTo(kCheckLogin).size();
+        QTest::mouseClick(step->passBtn(), Qt::LeftButton);
+        ASSERT_TRUE(settle(kCheckLogin, before + 1));
+        ASSERT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
+        clock.advance(1000);
+        const QList<Alert*> alerts = window->findChildren<Alert*>(QStringLiteral("pushPermissionAlert"));
+        EXPECT_EQ(alerts.size(), c.asked ? 1 : 0);
+        qDeleteAll(alerts);
+    }
+}
+
+TEST_F(RegistrationStepsTest, ARefusedRegistrationShowsTheMessageAndKeepsStep2)
+{
+    // The double refuses a number whose code was never checked.
+    RegistrationDraft::keep(QStringLiteral("15822223333"), QStringLiteral("abcdef"));
+    auto* step2 = show<PhotoViewController>();
+    step2->userText()->setText(QStringLiteral("小华"));
+    step2->choose(step2->womanbutton());
+    for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(4, c, false);
+    step2->scanField()->setText(QStringLiteral("INV-1"));
+    step2->next();
+    ASSERT_TRUE(settle("/v5/Personal/RegisterMember", 1));
+    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请先验证手机号")));
+    EXPECT_EQ(step2->presentedViewController(), nullptr);
+    EXPECT_EQ(step2->userText()->text(), QStringLiteral("小华"));
+    EXPECT_EQ(step2->scanField()->text(), QStringLiteral("INV-1"));
+    EXPECT_EQ(step2->currentSelectBtn(), step2->womanbutton());
+    EXPECT_EQ(RegistrationDraft::phone(), QStringLiteral("15822223333"));
+    RegistrationDraft::clear();
 }
