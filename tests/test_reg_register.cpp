@@ -312,18 +312,7 @@ TEST_F(RegistrationTest, OnlyTheLastCodeSentIsAccepted)
 
 TEST_F(RegistrationTest, BrokenRepliesLeaveStep1UsableWithItsEntries)
 {
-    struct Case { const char* name; Reply reply; bool stopServer; };
-    Reply hang = Reply::json("{}");
-    hang.hang = true;
-    const Case cases[] = {
-        {"HTTP 500", Reply::json("{\"Status\":true}", 500), false},
-        {"no JSON", Reply::text("<html>oops</html>", "text/html"), false},
-        {"nulls", Reply::json("{\"Status\":null,\"Message\":null}"), false},
-        {"a list", Reply::json("[1,2]"), false},
-        {"time-out", hang, false},
-        {"refused connection", Reply::json("{}"), true},
-    };
-    for (const Case& c : cases) {
+    for (const BrokenReply& c : brokenReplies()) {
         SCOPED_TRACE(c.name);
         primary.on("POST", kCheckCode, c.reply);
         if (c.stopServer) {

@@ -520,17 +520,6 @@ TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
 // no crash, the screen stays with its entries, its buttons can be used again.
 TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
 {
-    struct Reply_ { const char* name; Reply reply; bool refused; };
-    Reply hang = Reply::json("{}");
-    hang.hang = true;
-    const Reply_ replies[] = {
-        {"HTTP 500", Reply::json("{\"Status\":true}", 500), false},
-        {"no JSON", Reply::text("<html>oops</html>", "text/html"), false},
-        {"nulls", Reply::json("{\"Status\":null,\"Message\":null,\"MemberID\":null,\"rwaToken\":null}"), false},
-        {"a list", Reply::json("[1,2]"), false},
-        {"time-out", hang, false},
-        {"refused connection", Reply::json("{}"), true},
-    };
     struct Step {
         const char* name;
         std::string method, path;
@@ -611,15 +600,15 @@ TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
          }},
     };
     for (const Step& step : steps) {
-        for (const Reply_& r : replies) {
+        for (const BrokenReply& r : brokenReplies()) {
             SCOPED_TRACE(std::string(step.name) + " / " + r.name);
             primary.on(step.method, step.path, r.reply);
             ViewController* vc = step.open();
-            if (r.refused)
+            if (r.stopServer)
                 pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                               QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
             step.send(vc);
-            if (!r.refused) ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(step.path).empty(); }));
+            if (!r.stopServer) ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(step.path).empty(); }));
             if (r.reply.hang) clock.advance(16000);
             ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 20000));
             processEvents(5);
