@@ -83,8 +83,8 @@ void RegisterViewController::viewDidLoad()
     agreement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
     setFrame(agreement, QRectF(48, 212, pw - 68, 24));
 
-    connect(m_button1.data(), &QPushButton::clicked, this, [this] { Modify(kCodeTag); });
-    connect(m_nextbutton.data(), &QPushButton::clicked, this, [this] { Modify(kNextTag); });
+    for (QPushButton* b : {m_button1.data(), m_nextbutton.data()})
+        connect(b, &QPushButton::clicked, this, [this, b] { next(b); });
     connect(m_gouxuanBtn.data(), &QPushButton::clicked, this, &RegisterViewController::gouxuanOnclick);
     connect(agreement, &QPushButton::clicked, this, &RegisterViewController::xieyiOnClick);
     createPage();
@@ -114,6 +114,8 @@ void RegisterViewController::createPage()
 }
 
 
+
+void RegisterViewController::next(QWidget* sender) { Modify(tagOf(sender)); }
 
 void RegisterViewController::back1() { dismissViewControllerAnimated(false); }
 
