@@ -5,6 +5,7 @@
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/RegistrationTestSupport.h"
 
+#include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/PhotoViewController.h"
@@ -18,7 +19,10 @@
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/PushKitDriver.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/views/LayerTransition.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
@@ -43,6 +47,7 @@ const std::string kRegister = "/v5/Personal/RegisterMember";
 const std::string kOptions = "/v5/Personal/GetRegisterSetDtl";
 const std::string kSave = "/v5/Personal/UpdateMemberBaseInfo";
 const std::string kCheckLogin = "/v5/Member/CheckLogin";
+const std::string kRegisterDevice = "/v5/Member/RegisterDevice";
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
@@ -307,18 +312,7 @@ TEST_F(RegistrationTest, OnlyTheLastCodeSentIsAccepted)
 
 TEST_F(RegistrationTest, BrokenRepliesLeaveStep1UsableWithItsEntries)
 {
-    struct Case { const char* name; Reply reply; bool stopServer; };
-    Reply hang = Reply::json("{}");
-    hang.hang = true;
-    const Case cases[] = {
-        {"HTTP 500", Reply::json("{\"Status\":true}", 500), false},
-        {"no JSON", Reply::text("<html>oops</html>", "text/html"), false},
-        {"nulls", Reply::json("{\"Status\":null,\"Message\":null}"), false},
-        {"a list", Reply::json("[1,2]"), false},
-        {"time-out", hang, false},
-        {"refused connection", Reply::json("{}"), true},
-    };
-    for (const Case& c : cases) {
+    for (const BrokenReply& c : brokenReplies()) {
         SCOPED_TRACE(c.name);
         primary.on("POST", kCheckCode, c.reply);
         if (c.stopServer) {
@@ -525,4 +519,97 @@ TEST_F(OptionPagesTest, ARefusedSaveStaysAndASignInRefusalShowsTheLoginScreen)
     pages->logbuttonclick();
     ASSERT_TRUE(waitFor([&] { return qobject_cast<LoginViewController*>(window->rootViewController()) != nullptr; }));
     EXPECT_FALSE(qobject_cast<TabBarController*>(window->rootViewController()));
+}
+
+TEST_F(RegistrationTest, TheNewAccountRegistersTheDeviceAndTheLastSignInCarriesThePushId)
+{
+    // The application delegate registers the device when "AppDelegate" is posted.
+    struct DelegateSide : QObject {
+        DelegateSide()
+        {
+            NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AppDelegate"),
+                                                            [](const Notification&) { AppDelegate::shared()->loadView11(); });
+        }
+        ~DelegateSide() override
+        {
+            NotificationCenter::defaultCenter().removeObserver(this);
+            kits().push.reset();
+        }
+    } delegateSide;
+    kits().push.simulateRegistrationId(QStringLiteral("push-reg-7"));
+    AppState::shared()->deviceToken11 = QByteArray::fromHex("0a0b0c0d");
+    const QString phone = QStringLiteral("13566667777");
+    RegisterViewController* step1 = step1WithCode(phone);
+    QTest::mouseClick(step1->nextbutton(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests(kCheckCode, 1));
+    auto* step2 = presentedOver<PhotoViewController>(step1);
+    ASSERT_TRUE(step2);
+    step2->userText()->setText(QStringLiteral("小刚"));
+    QTest::mouseClick(step2->manbutton(), Qt::LeftButton);
+    for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(2, c, false);
+    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests(kRegister, 1));
+    EXPECT_EQ(formOf(primary.requestsTo(kRegister)[0], "sex"), QStringLiteral("0"));
+    auto* pages = presentedOver<RadioViewController>(step2);
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(waitRequests(kRegisterDevice, 1));
+    const auto member = world().accounts().byPhone(phone.toStdString());
+    ASSERT_TRUE(member);
+    const auto device = primary.requestsTo(kRegisterDevice)[0];
+    EXPECT_EQ(device.method, "POST");
+    EXPECT_EQ(formOf(device, "memberID"), QString::number(member->memberId));
+    EXPECT_EQ(formOf(device, "registrationID"), QStringLiteral("push-reg-7"));
+    EXPECT_EQ(device.header("appToken"), member->token);
+
+    pages->logbuttonclick();
+    ASSERT_TRUE(waitRequests(kCheckLogin, 1));
+    const auto login = primary.requestsTo(kCheckLogin)[0];
+    EXPECT_EQ(keysOf(login.form),
+              (std::set<std::string>{"signupDevice", "AppVersion", "loginMethod", "SocialType", "JPushID", "MemberID"}));
+    EXPECT_EQ(formOf(login, "JPushID"), QStringLiteral("push-reg-7"));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
+    // The new member signs in with the number and password of step 1 from now on.
+    CallRecord signIn;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
+                                     {{QStringLiteral("username"), phone}, {QStringLiteral("password"), QStringLiteral("secret66")}},
+                                     0, signIn.success(), signIn.failure());
+    ASSERT_TRUE(waitFor([&] { return signIn.calls() > 0; }));
+    EXPECT_EQ(readInteger(signIn.reply.toMap().value(QStringLiteral("Status"))), 2);
+}
+
+TEST_F(OptionPagesTest, IncomeIsSentAsItsAmountAndEachPageComesInFromTheRight)
+{
+    RadioViewController* pages = openPages();
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(waitFor([&] { return pages->index() == page && !pages->dataSource().isEmpty(); }));
+        pages->didSelectRow(*pages->tableview(), IndexPath{0, 0});
+        ASSERT_TRUE(waitFor([&] { return pages->index() == page + 1; }));
+        LayerTransition* push = LayerTransition::running(window.get());
+        ASSERT_TRUE(push);
+        EXPECT_EQ(push->type(), LayerTransition::Type::Push);
+        EXPECT_EQ(push->subtype(), LayerTransition::Subtype::FromRight);
+        EXPECT_EQ(pages->titlelabel()->text(), pages->titleArray().at(page + 1));
+        clock.advance(400);
+        EXPECT_FALSE(LayerTransition::running(window.get()));
+    }
+    ASSERT_TRUE(waitFor([&] { return !pages->dataSource().isEmpty(); }));
+    EXPECT_FALSE(pages->netxBtn()->isVisible());
+    // Refused saves keep the page, so each band's value can be read in turn.
+    primary.on("POST", kSave, Reply::json("{\"Status\":false,\"Message\":\"再选一次\"}"));
+    const struct { const char* band; const char* value; } bands[] = {
+        {"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
+    size_t saves = primary.requestsTo(kSave).size();
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.band);
+        int row = -1;
+        for (int i = 0; i < pages->dataSource().size(); ++i)
+            if (pages->dataSource().at(i).SetDtlName() == QString::fromUtf8(b.band)) row = i;
+        ASSERT_GE(row, 0);
+        pages->didSelectRow(*pages->tableview(), IndexPath{0, row});
+        ASSERT_TRUE(waitRequests(kSave, ++saves));
+        const auto save = primary.requestsTo(kSave).back();
+        EXPECT_EQ(formOf(save, "UpdateType"), QStringLiteral("Income"));
+        EXPECT_EQ(formOf(save, "UpdateValue"), QString::fromUtf8(b.value));
+        EXPECT_EQ(pages->index(), 2);
+    }
 }

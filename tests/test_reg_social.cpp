@@ -10,6 +10,7 @@
 #include "features/account/MeansViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/PickerView.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/NotificationCenter.h"
@@ -19,6 +20,7 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -134,6 +136,8 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         fill(form);
         form->scanLabel()->setText(QStringLiteral("INV-7"));
         NotificationCenter::defaultCenter().clearHistory();
+        kits().stats.clear();
+        AppState::shared()->changebtn = true;
         QTest::mouseClick(form->nextBtn(), Qt::LeftButton);
         ASSERT_TRUE(settle(kCreate, withPushId ? 2 : 1));
         const dbl::Request r = primary.requestsTo(kCreate).back();
@@ -153,6 +157,10 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         EXPECT_TRUE(QString::fromStdString(r.param("SocialInfo")).contains(QLatin1Char('\n')));
         ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
         EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
+        // This road logs no event and leaves the flag and the stored social type alone.
+        EXPECT_TRUE(kits().stats.eventLabels().isEmpty());
+        EXPECT_TRUE(AppState::shared()->changebtn);
+        EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("SocialType")), QStringLiteral("wx"));
         EXPECT_TRUE(world().accounts().bySocialOpenId(info.value("OpenID").toString().toStdString()));
         // Next round starts from a new choice screen.
         window->setRootViewController(root = new ViewController());
@@ -188,6 +196,13 @@ TEST_F(SocialFirstSignInTest, TheFormChecksInOrderAndSendsNothing)
     ASSERT_TRUE(form->pickview());
     EXPECT_EQ(form->pickview()->count(), 53);
     EXPECT_TRUE(form->pickview()->isTure());
+    // The range wheels: minimum 21 moves the maximum to 26; 66 or more moves it to 70.
+    const struct { int minRow; const char* max; } moves[] = {{3, "26"}, {48, "70"}, {52, "70"}};
+    for (const auto& m : moves) {
+        form->pickview()->pickerView()->selectRow(m.minRow, 0, false);
+        form->pickview()->didSelectRow(m.minRow, 0);
+        EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(1), QString::fromLatin1(m.max)) << m.minRow;
+    }
     form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 30 35"));
     EXPECT_EQ(form->ageLabel()->text(), QStringLiteral("30 - 35"));
     // A place or age text that cannot be split sends "" for the missing part.
@@ -241,6 +256,8 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
 
     bind->codeField()->setText(QString::fromStdString(dbl::lastSmsCode(world(), phone)));
     NotificationCenter::defaultCenter().clearHistory();
+    kits().stats.clear();
+    AppState::shared()->changebtn = true;
     QTest::mouseClick(bind->phoneBtn(), Qt::LeftButton);
     EXPECT_EQ(bind->phoneBtn()->text(), QStringLiteral("绑定中..."));
     EXPECT_FALSE(bind->phoneBtn()->isEnabled());
@@ -260,6 +277,8 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
     EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
     EXPECT_EQ(world().accounts().byPhone(phone)->socialOpenId, "oNew0001");
+    EXPECT_EQ(kits().stats.eventLabels(), QStringList{QStringLiteral("Onclick 注册界面登录成功")});
+    EXPECT_FALSE(AppState::shared()->changebtn);
 }
 
 TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
@@ -302,4 +321,54 @@ TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
         EXPECT_EQ(bind->codeField()->text(), QStringLiteral("000000"));
     }
     EXPECT_FALSE(qobject_cast<TabBarController*>(window->rootViewController()));
+}
+
+TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmounts)
+{
+    auto* form = open<MeansViewController>(10111);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->yearArray().first(), QStringLiteral("1960"));
+    EXPECT_EQ(form->yearArray().last(), QString::number(QDate::currentDate().year() - 18));
+    // While the placeholder shows, the wheels start at their first rows; a chosen date comes back.
+    const struct { const char* result; QStringList shown; } dates[] = {
+        {nullptr, {"1960", "01", "01"}}, {" 1991 04 09", {"1991", "04", "09"}}};
+    for (const auto& d : dates) {
+        if (d.result) {
+            form->choose(1);
+            form->toobarDonBtnHaveClick(form->pickview(), QString::fromLatin1(d.result));
+        }
+        form->choose(1);
+        ASSERT_TRUE(form->pickview());
+        PickerView* wheels = form->pickview()->pickerView();
+        ASSERT_TRUE(wheels);
+        EXPECT_EQ((QStringList{wheels->selectedTitle(0), wheels->selectedTitle(1), wheels->selectedTitle(2)}), d.shown);
+        form->pickview()->remove();
+    }
+    EXPECT_EQ(form->deteLabel()->text(), QStringLiteral("1991-04-09"));
+    // The chosen ages come back on the age wheels.
+    form->choose(4);
+    form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 25 30"));
+    form->choose(4);
+    ASSERT_TRUE(form->pickview());
+    EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(0), QStringLiteral("25"));
+    EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(1), QStringLiteral("30"));
+    form->pickview()->remove();
+    // Each band's "Income".
+    const struct { const char* band; const char* income; } bands[] = {
+        {"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
+    for (const auto& b : bands) {
+        form->choose(3);
+        form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(b.band));
+        form->pickview()->remove();
+        EXPECT_EQ(form->incomeLabel()->text(), QString::fromUtf8(b.band));
+        form->setDictory();
+        EXPECT_EQ(AppState::shared()->dataLoatDict.value(QStringLiteral("Income")).toString(), QString::fromUtf8(b.income));
+    }
+    // A member who sent the form and came back to bind sends the form's boolean sex.
+    form->Sex(form->woman());
+    form->setDictory();
+    const QJsonObject bound =
+        QJsonDocument::fromJson(reg::jsonText(reg::socialInfoForBinding(AppState::shared()->dataLoatDict), false).toUtf8()).object();
+    EXPECT_TRUE(bound.value(QStringLiteral("Sex")).isBool());
+    EXPECT_TRUE(bound.value(QStringLiteral("Sex")).toBool());
 }

@@ -5,22 +5,40 @@
 #include "tests/support/RegistrationTestSupport.h"
 
 #include "app/TabBarController.h"
+#include "features/account/BarcodeViewController.h"
+#include "features/account/BindViewController.h"
 #include "features/account/ContentViewController.h"
 #include "features/account/EmailViewController.h"
 #include "features/account/LoginViewController.h"
+#include "features/account/MeansViewController.h"
 #include "features/account/PhotoViewController.h"
 #include "features/account/PresentViewController.h"
+#include "features/account/RadioViewController.h"
+#include "features/account/RegistrationKit.h"
 #include "features/account/RegisterViewController.h"
 #include "features/profile/ASViewController.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/IconFont.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/CameraDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
 #include "platform/kits/NotificationPermissionKitDriver.h"
 #include "platform/kits/PhotoAlbumKitDriver.h"
 #include "platform/views/ActionSheet.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+#include "tests/support/QrPictures.h"
 #include "servicedouble/SampleWorld.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -272,11 +290,28 @@ TEST_F(RegistrationStepsTest, TheAgreementOpensOnThePrimaryBaseAndClosesItself)
     EXPECT_EQ(page->pageAddress(), QStringLiteral("%1/v5/rwainfo/getInformation?ID=99").arg(qs(primary.root())));
     EXPECT_EQ(page->title(), QStringLiteral("APP会员协议"));
     EXPECT_FALSE(page->shareItem());
+    ASSERT_TRUE(page->webView());
+    // The page fills the screen under the bar.
+    EXPECT_EQ(frameOf(page->webView()), QRectF(0, 64, 375, 667 - 64));
     EXPECT_TRUE(AppState::shared()->xieyiBool);
     page->goBackAction();
     clock.advance(1000);
     EXPECT_FALSE(AppState::shared()->xieyiBool);
     EXPECT_EQ(step1->presentedViewController(), nullptr);
+    // A page with a share text other than 9 offers the share button.
+    auto* shared = new ASViewController();
+    shared->urlStr = QStringLiteral("%1/rwainfo/getInformation?").arg(qs(primary.root()) + QStringLiteral("/v5"));
+    shared->urlziduanStr = QStringLiteral("ID=7");
+    shared->title1 = QStringLiteral("关于我们");
+    shared->setShareRWAInfo(QStringLiteral("分享给好友"));
+    root->presentViewController(ATNavigationController::createAppNavigationController(shared), false);
+    clock.flush();
+    ASSERT_TRUE(shared->shareItem());
+    EXPECT_EQ(shared->shareItem()->font().family(), iconFont(20).family());
+    EXPECT_EQ(shared->title(), QStringLiteral("关于我们"));
+    shared->goBackAction(); // not the agreement: the stack pops (a lone root stays)
+    clock.advance(1000);
+    EXPECT_FALSE(AppState::shared()->xieyiBool);
     // The page and its web view go before the engine does.
     window.reset();
     for (int i = 0; i < 5; ++i) {
@@ -296,9 +331,343 @@ TEST_F(RegistrationStepsTest, TheAvatarGoesToThePrimaryBaseWhileTheClientUsesThe
     for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->finish();
     clock.flush();
     ASSERT_TRUE(step->isImage());
+    // The session cookie, as the service set it on an earlier reply.
+    Reply withCookie = Reply::json("{\"Status\":true}");
+    withCookie.headers = {{"Set-Cookie", "ECM_ID=session-77; Path=/"}};
+    primary.on("POST", "/v5/Member/Touch", withCookie);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Touch"), {}, 0, {}, {});
+    ASSERT_TRUE(settle("/v5/Member/Touch", 1));
     CKHttpCommunicate::sharedInstance().switchToBackupHost();
     step->next();
     ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kUpload).empty(); }));
     EXPECT_TRUE(backup.requestsTo(kUpload).empty());
-    EXPECT_EQ(primary.requestsTo(kUpload)[0].header("appToken"), member.token);
+    const dbl::Request up = primary.requestsTo(kUpload)[0];
+    EXPECT_EQ(up.header("appID"), std::to_string(member.memberId));
+    EXPECT_EQ(up.header("appToken"), member.token);
+    ASSERT_EQ(up.cookies.count("ECM_ID"), 1u);
+    EXPECT_EQ(up.cookies.at("ECM_ID"), "session-77");
+}
+
+// The registration screens, each on its own, for what they share: fields, dots and keyboard.
+struct ScreenCase {
+    const char* name;
+    std::function<ViewController*()> make;
+};
+
+const ScreenCase kScreens[] = {
+    {"RegisterViewController", [] { return new RegisterViewController(); }},
+    {"PhotoViewController", [] { return new PhotoViewController(); }},
+    {"RadioViewController", [] { return new RadioViewController(); }},
+    {"PresentViewController", [] { return new PresentViewController(); }},
+    {"EmailViewController", [] { return new EmailViewController(); }},
+    {"ContentViewController", [] { return new ContentViewController(); }},
+    {"MeansViewController", [] { return new MeansViewController(); }},
+    {"BindViewController", [] { return new BindViewController(); }},
+};
+
+ViewController* makeScreen(const char* name)
+{
+    for (const ScreenCase& c : kScreens)
+        if (QLatin1String(c.name) == QLatin1String(name)) return c.make();
+    return nullptr;
+}
+
+TEST_F(RegistrationStepsTest, ATouchBesideTheFieldsTakesTheKeyboardAway)
+{
+    const struct { const char* screen; QStringList fields; } cases[] = {
+        {"RegisterViewController", {"text1", "text2", "text3"}}, {"PhotoViewController", {"userText", "scanField"}},
+        {"MeansViewController", {"username", "scanLabel"}},       {"BindViewController", {"phoneField", "codeField"}},
+        {"EmailViewController", {"textfield2", "textfield3"}},    {"PresentViewController", {"textview"}},
+    };
+    const QPoint beside(2, Application::mainScreenSize().height() - 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        QApplication::setActiveWindow(window.get());
+        for (const QString& name : c.fields) {
+            SCOPED_TRACE(name.toStdString());
+            auto* field = vc->view()->findChild<QWidget*>(name);
+            ASSERT_TRUE(field);
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            QTest::mouseClick(vc->view(), Qt::LeftButton, {}, beside);
+            EXPECT_FALSE(field->hasFocus());
+        }
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+    // The profile form's name row starts the name.
+    auto* form = new MeansViewController();
+    root->presentViewController(form, false);
+    clock.flush();
+    QApplication::setActiveWindow(window.get());
+    QWidget* nameRow = form->username()->parentWidget();
+    QTest::mouseClick(nameRow, Qt::LeftButton, {}, QPoint(5, int(frameOf(nameRow).height()) - 2));
+    EXPECT_TRUE(form->username()->hasFocus());
+}
+
+TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
+{
+    const double H = Application::mainScreenSize().height();
+    // (screen, row inside the panel or the view, dots, reached, spacing divisor, dot y, row units)
+    const struct { const char* screen; bool inPanel; int dots; int reached; double spacing; double dotY; double units; } cases[] = {
+        {"RegisterViewController", true, 6, 1, 32.5, 0, 6},  {"PhotoViewController", false, 6, 2, 32.5, 35, 6},
+        {"RadioViewController", false, 6, 3, 32.5, 0, 6},    {"EmailViewController", true, 6, 2, 32.5, 0, 6},
+        {"PresentViewController", true, 11, 10, 37.5, 0, 10}, {"ContentViewController", false, 8, 8, 25.5, 35, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        auto* row = vc->view()->findChild<QWidget*>(QStringLiteral("registrationStepDots"));
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->parentWidget(), c.inPanel ? panel : vc->view());
+        const QRectF p = c.inPanel ? QRectF(QPointF(0, 0), frameOf(panel).size()) : frameOf(panel);
+        const QRectF r = frameOf(row);
+        EXPECT_NEAR(r.top(), p.top(), 0.5);
+        EXPECT_NEAR(r.left() + c.units * H / 35.5 / 2, p.center().x(), 0.5);
+        EXPECT_NEAR(r.height(), std::max(H / 35.5, c.dotY + H / 66.5), 0.5);
+        const QList<QLabel*> dots = row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(dots.size(), c.dots);
+        for (int i = 0; i < c.dots; ++i) {
+            const QRectF d = frameOf(dots[i]);
+            EXPECT_NEAR(d.left(), i * H / c.spacing, 0.5) << i;
+            EXPECT_NEAR(d.top(), c.dotY, 0.5) << i;
+            EXPECT_NEAR(d.width(), H / 66.5, 0.5) << i;
+            EXPECT_EQ(dots[i]->objectName(), i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
+        }
+        if (QLatin1String(c.screen) == QLatin1String("RadioViewController")) EXPECT_EQ(tagOf(row), 1);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+        // A step in a navigation stack is a whole page: the bar goes.
+        auto* stack = qobject_cast<NavigationController*>(ATNavigationController::createAppNavigationController(makeScreen(c.screen)));
+        ASSERT_TRUE(stack);
+        root->presentViewController(stack, false);
+        clock.flush();
+        EXPECT_TRUE(stack->isNavigationBarHidden());
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+TEST_F(RegistrationStepsTest, ThePanelsMoveOverTheKeyboardAndBack)
+{
+    // (screen, keyboard height, panel y over it, panel y after it went); a keyboard
+    // that leaves room moves nothing.
+    const struct { const char* screen; double keyboard; double over; double rest; } cases[] = {
+        {"RegisterViewController", 320, 667 - 320 - 330, 91},
+        {"RegisterViewController", 200, 91, 91},
+        {"EmailViewController", 340, 667 - 340 - 300, 95},
+        {"PresentViewController", 420, 667 - 420 - 180 - 76, 91},
+        {"PhotoViewController", 560, 667 - 560 - 40 - 44 - 31, 91},
+        {"PhotoViewController", 216, 91, 91},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(int(c.keyboard)));
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        ASSERT_TRUE(panel);
+        Keyboard::postWillShow(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(panel).top(), c.over, 0.5);
+        Keyboard::postWillHide(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(panel).top(), c.rest, 0.5);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
+{
+    const struct { const char* screen; const char* field; } openers[] = {
+        {"PhotoViewController", "scanField"}, {"MeansViewController", "scanLabel"}};
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.screen);
+        ViewController* vc = makeScreen(o.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* field = vc->view()->findChild<QLineEdit*>(QString::fromLatin1(o.field));
+        ASSERT_TRUE(field);
+        field->setText(QStringLiteral("typed"));
+        QTest::mouseClick(vc->view()->findChild<QPushButton*>(QStringLiteral("scanBtn")), Qt::LeftButton);
+        clock.advance(1000);
+        auto* stack = qobject_cast<NavigationController*>(vc->presentedViewController());
+        ASSERT_TRUE(stack);
+        auto* reader = qobject_cast<BarcodeViewController*>(stack->topViewController());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(stack->navigationBar()->barTintColor(), QColor(QStringLiteral("#f7aaa5")));
+        QPointer<FrameFeedCamera> camera = kits().camera.lastCamera();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->feed(pictureWithCode(Application::mainScreenSize(), QStringLiteral("RWA-5566"))));
+        processEvents(2);
+        clock.advance(1000);
+        EXPECT_EQ(field->text(), QStringLiteral("RWA-5566"));
+        EXPECT_EQ(vc->presentedViewController(), nullptr);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+// Each request of the later steps against a service that answers badly or not at all:
+// no crash, the screen stays with its entries, its buttons can be used again.
+TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
+{
+    struct Step {
+        const char* name;
+        std::string method, path;
+        std::function<ViewController*()> open;
+        std::function<void(ViewController*)> send;
+        std::function<void(ViewController*, const std::string&)> check;
+    };
+    const Step steps[] = {
+        {"step 2", "POST", "/v5/Personal/RegisterMember",
+         [&] {
+             RegistrationDraft::keep(QStringLiteral("15811112222"), QStringLiteral("abcdef"));
+             auto* step2 = show<PhotoViewController>();
+             step2->userText()->setText(QStringLiteral("小明"));
+             step2->choose(step2->manbutton());
+             for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(2, c, false);
+             return step2;
+         },
+         [](ViewController* vc) { static_cast<PhotoViewController*>(vc)->next(); },
+         [&](ViewController* vc, const std::string&) {
+             auto* step2 = static_cast<PhotoViewController*>(vc);
+             EXPECT_EQ(step2->presentedViewController(), nullptr);
+             EXPECT_EQ(step2->userText()->text(), QStringLiteral("小明"));
+             EXPECT_EQ(RegistrationDraft::password(), QStringLiteral("abcdef"));
+             EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")), QString::number(member.memberId));
+             EXPECT_TRUE(step2->nextBtn()->isEnabled());
+         }},
+        {"profile form", "POST", "/v5/Member/CreateSocialAccount",
+         [&] {
+             AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}};
+             auto* form = new MeansViewController();
+             root->presentViewController(ATNavigationController::createAppNavigationController(form), false);
+             clock.flush();
+             form->username()->setText(QStringLiteral("小李"));
+             form->Sex(form->man());
+             for (const auto& [row, result] : {std::pair{1, " 1990 01 02"}, std::pair{3, "5000-10000"}, std::pair{4, " 25 30"}}) {
+                 form->choose(row);
+                 form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(result));
+                 form->pickview()->remove();
+             }
+             return form;
+         },
+         [](ViewController* vc) { static_cast<MeansViewController*>(vc)->next(); },
+         [&](ViewController* vc, const std::string&) {
+             auto* form = static_cast<MeansViewController*>(vc);
+             EXPECT_EQ(form->navigationController()->topViewController(), form);
+             EXPECT_EQ(form->username()->text(), QStringLiteral("小李"));
+             EXPECT_EQ(form->ageLabel()->text(), QStringLiteral("25 - 30"));
+             EXPECT_TRUE(form->nextBtn()->isEnabled());
+         }},
+        {"option save", "POST", "/v5/Personal/UpdateMemberBaseInfo",
+         [&] {
+             auto* pages = show<RadioViewController>();
+             waitFor([&] { return !pages->dataSource().isEmpty(); });
+             return pages;
+         },
+         [](ViewController* vc) {
+             auto* pages = static_cast<RadioViewController*>(vc);
+             pages->didSelectRow(*pages->tableview(), IndexPath{0, 1});
+         },
+         [&](ViewController* vc, const std::string&) {
+             auto* pages = static_cast<RadioViewController*>(vc);
+             EXPECT_EQ(pages->index(), 0);
+             EXPECT_FALSE(pages->dataSource().isEmpty());
+             EXPECT_TRUE(pages->tableview()->isEnabled());
+         }},
+        {"last sign-in", "POST", "/v5/Member/CheckLogin",
+         [&] { return show<RadioViewController>(); },
+         [](ViewController* vc) { static_cast<RadioViewController*>(vc)->logbuttonclick(); },
+         [&](ViewController* vc, const std::string& reply) {
+             // A reply object that is no sign-in leads to the login screen; anything else leaves the page.
+             if (reply == "nulls") {
+                 EXPECT_TRUE(qobject_cast<LoginViewController*>(window->rootViewController()));
+                 return;
+             }
+             EXPECT_EQ(window->rootViewController(), root);
+             EXPECT_EQ(root->presentedViewController(), vc);
+             EXPECT_TRUE(static_cast<RadioViewController*>(vc)->netxBtn()->isEnabled());
+         }},
+    };
+    for (const Step& step : steps) {
+        for (const BrokenReply& r : brokenReplies()) {
+            SCOPED_TRACE(std::string(step.name) + " / " + r.name);
+            primary.on(step.method, step.path, r.reply);
+            ViewController* vc = step.open();
+            if (r.stopServer)
+                pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
+                              QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
+            step.send(vc);
+            if (!r.stopServer) ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(step.path).empty(); }));
+            if (r.reply.hang) clock.advance(16000);
+            ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 20000));
+            processEvents(5);
+            clock.advance(2000);
+            step.check(vc, r.name);
+            if (window->rootViewController() != root) window->setRootViewController(root = new ViewController());
+            root->dismissViewControllerAnimated(false);
+            clock.advance(5000);
+            primary.releaseHung();
+            primary.clearRequests();
+            pointClientAt(qs(primary.root()), qs(backup.root()));
+            CKHttpCommunicate::applySessionHeaders();
+        }
+    }
+}
+
+TEST_F(RegistrationStepsTest, TheAvatarSignInAsksForPushesOnlyForAVerifiedMemberOfThisVersion)
+{
+    permission.setAllowedTypes(NotificationPermissionKit::NoType);
+    // (reply's extra keys, alert asked); this build's version is 5.0.0.
+    const struct { const char* extra; bool asked; } cases[] = {
+        {"\"validateSatus\":1", true},
+        {"\"validateSatus\":1,\"AppVersionCode\":5", true},
+        {"\"validateSatus\":1,\"AppVersionCode\":3", false},
+        {"\"validateSatus\":0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        primary.on("POST", kCheckLogin,
+                   Reply::json(std::string("{\"Status\":2,\"MemberID\":") + std::to_string(member.memberId) + "," + c.extra + "}"));
+        window->setRootViewController(root = new ViewController());
+        auto* step = show<ContentViewController>();
+        const size_t before = primary.requestsTo(kCheckLogin).size();
+        QTest::mouseClick(step->passBtn(), Qt::LeftButton);
+        ASSERT_TRUE(settle(kCheckLogin, before + 1));
+        ASSERT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
+        clock.advance(1000);
+        const QList<Alert*> alerts = window->findChildren<Alert*>(QStringLiteral("pushPermissionAlert"));
+        EXPECT_EQ(alerts.size(), c.asked ? 1 : 0);
+        qDeleteAll(alerts);
+    }
+}
+
+TEST_F(RegistrationStepsTest, ARefusedRegistrationShowsTheMessageAndKeepsStep2)
+{
+    // The double refuses a number whose code was never checked.
+    RegistrationDraft::keep(QStringLiteral("15822223333"), QStringLiteral("abcdef"));
+    auto* step2 = show<PhotoViewController>();
+    step2->userText()->setText(QStringLiteral("小华"));
+    step2->choose(step2->womanbutton());
+    for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(4, c, false);
+    step2->scanField()->setText(QStringLiteral("INV-1"));
+    step2->next();
+    ASSERT_TRUE(settle("/v5/Personal/RegisterMember", 1));
+    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请先验证手机号")));
+    EXPECT_EQ(step2->presentedViewController(), nullptr);
+    EXPECT_EQ(step2->userText()->text(), QStringLiteral("小华"));
+    EXPECT_EQ(step2->scanField()->text(), QStringLiteral("INV-1"));
+    EXPECT_EQ(step2->currentSelectBtn(), step2->womanbutton());
+    EXPECT_EQ(RegistrationDraft::phone(), QStringLiteral("15822223333"));
+    RegistrationDraft::clear();
 }

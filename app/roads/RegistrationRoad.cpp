@@ -13,8 +13,10 @@
 #include "features/account/RadioCell.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
+#include "features/profile/ASViewController.h"
 #include "foundation/ui/PickerView.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 #include "platform/views/ViewTags.h"
 
@@ -61,6 +63,23 @@ bool walkRegistration(DemoRoad& road)
     auto* step1 = road.waitForTop<RegisterViewController>();
     if (!step1) return road.fail(QStringLiteral("registration step 1 did not come"));
     if (!road.shoot(QStringLiteral("step1"))) return false;
+    // The member agreement, and back.
+    road.tap(step1->view()->findChild<QPushButton*>(QStringLiteral("xieyiBtn")));
+    auto* agreement = road.waitForTop<ASViewController>();
+    if (!agreement || !agreement->webView()) return road.fail(QStringLiteral("the member agreement did not come"));
+    bool loaded = false;
+    const QMetaObject::Connection finished =
+        QObject::connect(agreement->webView(), &WebView::loadFinished, agreement, [&loaded] { loaded = true; });
+    const QMetaObject::Connection failed =
+        QObject::connect(agreement->webView(), &WebView::loadFailed, agreement, [&loaded] { loaded = true; });
+    road.waitUntil([&] { return loaded; }, 20000);
+    QObject::disconnect(finished);
+    QObject::disconnect(failed);
+    road.settle(1500);
+    if (!road.shoot(QStringLiteral("agreement"))) return false;
+    agreement->goBackAction();
+    if (!road.waitForTop<RegisterViewController>()) return road.fail(QStringLiteral("the agreement did not close"));
+    road.settle(300);
     const QString phone = freshPhone(road);
     step1->text1()->setText(phone);
     road.tap(step1->button1());
@@ -157,6 +176,7 @@ bool walkSocialNew(DemoRoad& road)
         form->toobarDonBtnHaveClick(form->pickview(), p.result);
         if (form->pickview()) form->pickview()->remove();
     }
+    form->scanLabel()->setText(QStringLiteral("INV-2016"));
     road.settle(300);
     if (!road.shoot(QStringLiteral("profile-filled"))) return false;
     road.tap(form->nextBtn());

@@ -54,6 +54,7 @@ void BindViewController::viewDidLoad()
     connect(m_vfcBtn.data(), &QPushButton::clicked, this, &BindViewController::vfcOnclick);
     connect(m_phoneBtn.data(), &QPushButton::clicked, this, &BindViewController::phoneOnclick);
     setMainButton(m_phoneBtn);
+    reg::resignOnTouch(root, {m_phone, m_code});
 }
 
 void BindViewController::viewDidAppear(bool animated)

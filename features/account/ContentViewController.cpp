@@ -77,11 +77,6 @@ void ContentViewController::viewDidLoad()
     Q_UNUSED(H);
 }
 
-void ContentViewController::viewWillAppear(bool animated)
-{
-    RegistrationStep::viewWillAppear(animated);
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
-}
 
 
 

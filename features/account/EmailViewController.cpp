@@ -41,6 +41,7 @@ void EmailViewController::viewDidLoad()
     connect(m_done.data(), &QPushButton::clicked, this, &EmailViewController::doneClicked);
     setMainButton(m_done);
     reg::followKeyboard(this, m_bgview, 300 + 35, 300, 95);
+    reg::resignOnTouch(root, {m_qq, m_wx});
 }
 
 

@@ -157,6 +157,10 @@ void MeansViewController::viewDidLoad()
                      QStringLiteral("10000-15000"), QStringLiteral("15000-20000"), QStringLiteral("20000-30000"),
                      QStringLiteral("30000以上")};
     for (int age = 18; age <= 70; ++age) m_ageArray << QString::number(age);
+    reg::resignOnTouch(root, {m_username, m_scanLabel});
+    // A press on the name's row beside the field starts the name.
+    bg->installEventFilter(this);
+    m_bgview = bg;
 }
 
 void MeansViewController::viewDidAppear(bool animated)
@@ -185,6 +189,10 @@ void MeansViewController::getDateDataSource()
 
 bool MeansViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_bgview && event->type() == QEvent::MouseButtonRelease) {
+        modey();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         const int tag = tagOf(qobject_cast<QWidget*>(watched));
         if (tag >= 1 && tag <= 4) {
@@ -206,6 +214,8 @@ void MeansViewController::Sex(QPushButton* sender)
                                .arg(isMan ? QStringLiteral("grey") : QStringLiteral("rgb(250, 69, 117)")));
 }
 
+void MeansViewController::modey() { m_username->setFocus(Qt::MouseFocusReason); }
+
 void MeansViewController::choose(int tag)
 {
     m_username->clearFocus();
@@ -222,7 +232,7 @@ void MeansViewController::choose(int tag)
     case 1:
         sheet->initPickviewWithArray({toList(m_yearArray), toList(m_monthArray), toList(m_dayArray)}, false);
         sheet->setIsTime(true);
-        current = m_deteLabel->text() == kDatePlaceholder ? QString() : m_deteLabel->text().replace(QLatin1Char('-'), QLatin1Char(' '));
+        current = m_deteLabel->text() == kDatePlaceholder ? QString() : m_deteLabel->text();
         break;
     case 2:
         sheet->initPickviewWithPlistName(QStringLiteral("city"), false);
@@ -236,7 +246,7 @@ void MeansViewController::choose(int tag)
     case 4:
         sheet->initPickviewWithArray({toList(m_ageArray), toList(m_ageArray)}, false);
         sheet->setIsTure(true);
-        current = m_ageLabel->text() == kAgePlaceholder ? QString() : m_ageLabel->text().replace(QStringLiteral(" - "), QStringLiteral(" "));
+        current = m_ageLabel->text() == kAgePlaceholder ? QString() : m_ageLabel->text();
         break;
     default:
         delete sheet;

@@ -52,6 +52,8 @@ public:
 
 public slots:
     void Sex(QPushButton* sender);
+    // Starts editing the user name.
+    void modey();
     void scan();
     void next();
     void goBackAction() override;
@@ -66,6 +68,7 @@ private:
     void getDateDataSource();
     QWidget* row(QWidget* parent, int tag, double y, char16_t icon, const QString& placeholder, QPointer<QLabel>& label);
 
+    QPointer<QWidget> m_bgview;
     QPointer<QLineEdit> m_username, m_scanLabel;
     QPointer<QPushButton> m_man, m_woman, m_scanBtn, m_nextBtn;
     QPointer<QLabel> m_deteLabel, m_dressLabel, m_incomeLabel, m_ageLabel;

@@ -17,7 +17,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 
 #include <QDate>
@@ -98,13 +97,9 @@ void PhotoViewController::viewDidLoad()
     reg::registrationStepDots(root, m_bgview, 6, 2, 32.5, 35);
     getDateDataSource();
     reg::followKeyboard(this, m_bgview, 44 + 40 + 31, 44 + 40 + 31, 91);
+    reg::resignOnTouch(root, {m_userText, m_scanField});
 }
 
-void PhotoViewController::viewWillAppear(bool animated)
-{
-    RegistrationStep::viewWillAppear(animated);
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
-}
 
 
 

@@ -55,7 +55,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -52,6 +52,7 @@ void PresentViewController::viewDidLoad()
     m_next = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("下一步"), QRectF(20, 280, pw - 40, 44));
     connect(m_next.data(), &QPushButton::clicked, this, &PresentViewController::next);
     reg::followKeyboard(this, m_bgview, 76 + 180, 76 + 180, 91);
+    reg::resignOnTouch(root, {m_textview});
 }
 
 bool PresentViewController::eventFilter(QObject* watched, QEvent* event)

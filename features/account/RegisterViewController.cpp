@@ -83,12 +83,13 @@ void RegisterViewController::viewDidLoad()
     agreement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
     setFrame(agreement, QRectF(48, 212, pw - 68, 24));
 
-    connect(m_button1.data(), &QPushButton::clicked, this, [this] { Modify(kCodeTag); });
-    connect(m_nextbutton.data(), &QPushButton::clicked, this, [this] { Modify(kNextTag); });
+    for (QPushButton* b : {m_button1.data(), m_nextbutton.data()})
+        connect(b, &QPushButton::clicked, this, [this, b] { next(b); });
     connect(m_gouxuanBtn.data(), &QPushButton::clicked, this, &RegisterViewController::gouxuanOnclick);
     connect(agreement, &QPushButton::clicked, this, &RegisterViewController::xieyiOnClick);
     createPage();
     reg::followKeyboard(this, m_bgview, ps::height(m_bgview) + 31, ps::height(m_bgview), 31 + 60);
+    reg::resignOnTouch(root, {m_text1, m_text2, m_text3});
 }
 
 void RegisterViewController::createPage()
@@ -113,6 +114,8 @@ void RegisterViewController::createPage()
 }
 
 
+
+void RegisterViewController::next(QWidget* sender) { Modify(tagOf(sender)); }
 
 void RegisterViewController::back1() { dismissViewControllerAnimated(false); }
 

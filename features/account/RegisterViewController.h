@@ -30,6 +30,8 @@ public:
     QLineEdit* text3() { view(); return m_text3; }
     QWidget* bgview() { view(); return m_bgview; }
 
+    // The code button and the next button: the check and request of the sender's tag.
+    void next(QWidget* sender);
     // The validation and the request of the code button (200) or the next button (201).
     void Modify(int tag);
     // Counts the code button down.

@@ -15,6 +15,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
+#include <QEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
@@ -219,6 +220,33 @@ void followKeyboard(QObject* owner, QWidget* panel, double needed, double keepAb
         Animation::frame(p, f, 250);
     });
 }
+
+namespace {
+// Clears the focus of its fields on a press that reaches the watched view.
+class FieldResigner : public QObject {
+public:
+    FieldResigner(QObject* watched, const QList<QWidget*>& fields) : QObject(watched)
+    {
+        for (QWidget* f : fields) m_fields << f;
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::MouseButtonPress) {
+            for (const QPointer<QWidget>& f : m_fields)
+                if (f) f->clearFocus();
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_fields;
+};
+} // namespace
+
+void resignOnTouch(QWidget* view, const QList<QWidget*>& fields) { new FieldResigner(view, fields); }
 
 ViewController* inAppStack(ViewController* root) { return ATNavigationController::createAppNavigationController(root); }
 

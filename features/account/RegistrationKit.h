@@ -65,6 +65,10 @@ QVariantMap socialInfoForBinding(const QVariantMap& dataLoatDict);
 // to `restY`; 0.25 s each. Observes for `owner`'s lifetime.
 void followKeyboard(QObject* owner, QWidget* panel, double needed, double keepAbove, double restY);
 
+// A press on `view` that no control takes (its background, panels, labels) takes the
+// keyboard away from `fields`.
+void resignOnTouch(QWidget* view, const QList<QWidget*>& fields);
+
 // "app stack": the screen in the app's pink-bar navigation stack.
 ViewController* inAppStack(ViewController* root);
 

@@ -2,6 +2,7 @@
 
 #include "features/account/RegistrationKit.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/views/NavigationController.h"
 
 namespace rwa {
 
@@ -16,6 +17,12 @@ QWidget* RegistrationStep::buildPinkPage(const QString& heading)
     const double W = reg::screenW();
     reg::label(root, QStringLiteral("titleLabel"), heading, QRectF(60, 20, W - 120, 40), 20, Qt::white, Qt::AlignCenter);
     return root;
+}
+
+void RegistrationStep::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
 QString RegistrationStep::pageViewName() const { return m_pageName.isEmpty() ? title() : m_pageName; }

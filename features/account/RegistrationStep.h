@@ -14,6 +14,8 @@ public:
 protected:
     // The pink page with `heading` in white at its top; returns the screen's view.
     QWidget* buildPinkPage(const QString& heading);
+    // The steps are whole pink pages: a navigation bar that holds one is hidden.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 

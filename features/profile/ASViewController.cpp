@@ -28,7 +28,8 @@ void ASViewController::viewDidLoad()
     const QSize screen = Application::mainScreenSize();
     m_webView = new WebView(view());
     m_webView->setObjectName(QStringLiteral("webView"));
-    setFrame(m_webView, QRectF(0, 0, screen.width(), screen.height() - 64));
+    // The page starts under the navigation bar.
+    setFrame(m_webView, QRectF(0, NavigationBar::kHeight, screen.width(), screen.height() - NavigationBar::kHeight));
     m_webView->show();
     m_webView->loadUrl(QUrl(pageAddress()));
     if (readInteger(m_shareText) != 9) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "servicedouble/ServiceDouble.h"
 
@@ -32,6 +33,28 @@ inline std::set<std::string> keysOf(const std::multimap<std::string, std::string
     std::set<std::string> keys;
     for (const auto& [k, v] : form) keys.insert(k);
     return keys;
+}
+
+// Replies of a service that answers badly or not at all: `stopServer` stands for a
+// refused connection (the client is pointed at a closed port instead).
+struct BrokenReply {
+    const char* name;
+    dbl::Reply reply;
+    bool stopServer;
+};
+
+inline std::vector<BrokenReply> brokenReplies()
+{
+    dbl::Reply hang = dbl::Reply::json("{}");
+    hang.hang = true;
+    return {
+        {"HTTP 500", dbl::Reply::json("{\"Status\":true}", 500), false},
+        {"no JSON", dbl::Reply::text("<html>oops</html>", "text/html"), false},
+        {"nulls", dbl::Reply::json("{\"Status\":null,\"Message\":null,\"MemberID\":null,\"rwaToken\":null}"), false},
+        {"a list", dbl::Reply::json("[1,2]"), false},
+        {"time-out", hang, false},
+        {"refused connection", dbl::Reply::json("{}"), true},
+    };
 }
 
 } // namespace rwa::test

@@ -9,6 +9,7 @@
 #include "features/account/PresentViewController.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
+#include "features/profile/ASViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/kits/PhotoEditKit.h"
+#include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -337,5 +339,30 @@ RWA_SCENE("reg.qr-reader")
     auto* reader = new BarcodeViewController();
     asRoot(window, ATNavigationController::createAppNavigationController(reader));
     shots::clock().advance(600);
+    return window;
+}
+
+RWA_SCENE("reg.agreement")
+{
+    onlineAsNewMember();
+    auto* page = new ASViewController();
+    page->urlStr = QStringLiteral("%1/rwainfo/getInformation?").arg(ServiceConfig::primaryBase());
+    page->urlziduanStr = QStringLiteral("ID=99");
+    page->title1 = QStringLiteral("APP会员协议");
+    page->setShareRWAInfo(QStringLiteral("9"));
+    asRoot(window, ATNavigationController::createAppNavigationController(page));
+    // The engine works in real time: wait for the page to load and draw.
+    static bool ended;
+    ended = false;
+    if (WebView* web = page->webView()) {
+        QObject::connect(web, &WebView::loadFinished, web, [] { ended = true; });
+        QObject::connect(web, &WebView::loadFailed, web, [] { ended = true; });
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!ended && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.restart();
+    while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    shots::settle();
     return window;
 }
