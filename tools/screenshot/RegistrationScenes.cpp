@@ -13,10 +13,12 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/NotificationPermissionKitDriver.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
@@ -252,6 +254,22 @@ RWA_SCENE("reg.avatar.chosen")
     shots::settle();
     for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) e->cancel(true);
     for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) e->cancel(true);
+    shots::settle();
+    return window;
+}
+
+// After the last sign-in, with notifications switched off: the question that leads
+// to the settings.
+RWA_SCENE("reg.avatar.push-permission")
+{
+    offline();
+    asRoot(window, new ContentViewController());
+    NotificationPermissionKitDriver notificationsOff;
+    notificationsOff.setAllowedTypes(NotificationPermissionKit::NoType);
+    NotificationPermissionKit::install(&notificationsOff);
+    ContentViewController::alertShow();
+    NotificationPermissionKit::install(nullptr);
+    shots::clock().advance(Alert::kPresentationMs);
     shots::settle();
     return window;
 }
