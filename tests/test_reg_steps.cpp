@@ -7,6 +7,7 @@
 #include "app/TabBarController.h"
 #include "features/account/BarcodeViewController.h"
 #include "features/account/BindViewController.h"
+#include "features/account/ChooseUserViewController.h"
 #include "features/account/ContentViewController.h"
 #include "features/account/EmailViewController.h"
 #include "features/account/LoginViewController.h"
@@ -670,4 +671,30 @@ TEST_F(RegistrationStepsTest, ARefusedRegistrationShowsTheMessageAndKeepsStep2)
     EXPECT_EQ(step2->currentSelectBtn(), step2->womanbutton());
     EXPECT_EQ(RegistrationDraft::phone(), QStringLiteral("15822223333"));
     RegistrationDraft::clear();
+}
+
+// Each screen's page view runs while it is on screen, under its own name.
+TEST_F(RegistrationStepsTest, EachScreenLogsItsPageViewWhileOnScreen)
+{
+    const struct { const char* screen; const char* page; } cases[] = {
+        {"RegisterViewController", "注册界面1"},  {"PhotoViewController", "注册界面2"},
+        {"RadioViewController", "注册界面3"},     {"PresentViewController", "自我介绍"},
+        {"EmailViewController", "联系方式"},      {"ContentViewController", "上传头像"},
+        {"MeansViewController", "完善资料-新用户"}, {"BindViewController", "完善资料-老用户"},
+        {"ChooseUserViewController", "完善资料"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = QLatin1String(c.screen) == QLatin1String("ChooseUserViewController")
+                                 ? new ChooseUserViewController()
+                                 : makeScreen(c.screen);
+        ASSERT_TRUE(vc);
+        const QString page = QString::fromUtf8(c.page);
+        root->presentViewController(new NavigationController(vc), false);
+        clock.flush();
+        EXPECT_TRUE(kits().stats.isPageOpen(page));
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+        EXPECT_FALSE(kits().stats.isPageOpen(page));
+    }
 }
