@@ -7,25 +7,34 @@
 
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/CredentialStore.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/ViewTags.h"
 #include "foundation/api/JsonReader.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -867,4 +876,80 @@ TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
     ServiceConfig::setApiRoot(QString());
     ServiceConfig::setBackupRoot(QString());
     ServiceConfig::setImageRoot(QString());
+}
+
+// ---- the end of the process ----------------------------------------------------
+
+namespace {
+
+// Threads of this process whose name starts with `prefix` (Linux keeps the first 15
+// characters of a thread's name).
+int threadsNamed(const char* prefix)
+{
+    int n = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    while (dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+        if (FILE* f = std::fopen(path, "r")) {
+            char name[32] = {};
+            if (std::fgets(name, sizeof name, f) && std::strncmp(name, prefix, std::strlen(prefix)) == 0) ++n;
+            std::fclose(f);
+        }
+    }
+    closedir(tasks);
+    return n;
+}
+
+constexpr char kNetworkThread[] = "QNetworkAccessM";
+
+} // namespace
+
+// Run by the test below in a process of its own: the shared client and the image
+// loader each fetch something, and once the application is gone the process says how
+// many network threads are still running.
+TEST_F(ApiClientTest, DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheApplication)
+{
+    primary.on("GET", v5("/Member/GetMyInfo"), Reply::json("{}"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    primary.on("GET", "/img/a.png", Reply::text(png.toStdString(), "image/png"));
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/GetMyInfo", {}, 1, r.success(), r.failure(), nullptr);
+    ASSERT_TRUE(waitCalls(r, 1));
+    bool loaded = false;
+    ImageLoader::shared().load(QUrl(qs(primary.root()) + QStringLiteral("/img/a.png")), window.get(),
+                               [&loaded](const QPixmap&) { loaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        clock.flush();
+        return loaded;
+    }, 10000));
+    ASSERT_GE(threadsNamed(kNetworkThread), 1) << "both fetches went through a network thread";
+    std::atexit([] {
+        std::printf("network threads left after the application: %d\n", threadsNamed(kNetworkThread));
+        std::fflush(stdout);
+    });
+}
+
+// The client and the image loader live as long as the process, but their network
+// threads stop with the application: one left running could be handed an event
+// while the application is torn down.
+TEST(ApiClientAtExit, NoNetworkThreadOutlivesTheApplication)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ApiClientTest.DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheApplication"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("network threads left after the application: 0\n"))) << out.toStdString();
 }

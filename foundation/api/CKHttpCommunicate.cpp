@@ -293,9 +293,24 @@ bool CKResponseSerializer::acceptsContentType(const QString& mimeType, qint64 bo
 
 CKSessionManager::CKSessionManager(QObject* parent) : QObject(parent)
 {
-    m_network = new QNetworkAccessManager(this);
     m_cookies = new CKCookieStorage(this);
-    m_network->setCookieJar(m_cookies); // the manager owns it from here on
+    network();
+}
+
+QNetworkAccessManager* CKSessionManager::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setCookieJar(m_cookies);
+        m_cookies->setParent(this); // the jar outlives any one manager
+    }
+    return m_network;
+}
+
+void CKSessionManager::releaseNetwork()
+{
+    delete m_network;
+    m_network = nullptr;
 }
 
 // ---- the client ---------------------------------------------------------------
@@ -332,7 +347,12 @@ struct CKHttpCommunicate::Outcome {
 
 CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
 {
-    static CKHttpCommunicate* instance = new CKHttpCommunicate();
+    static CKHttpCommunicate* instance = [] {
+        // The client lives for the whole process, but its network manager's thread must
+        // stop with the application, not run on while the application is torn down.
+        qAddPostRoutine([] { CKHttpCommunicate::sharedInstance().HTTPManager()->releaseNetwork(); });
+        return new CKHttpCommunicate();
+    }();
     return *instance;
 }
 

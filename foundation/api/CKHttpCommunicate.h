@@ -81,7 +81,11 @@ class CKSessionManager : public QObject {
     Q_OBJECT
 public:
     explicit CKSessionManager(QObject* parent = nullptr);
-    QNetworkAccessManager* network() const { return m_network; }
+    // Made on first use.
+    QNetworkAccessManager* network();
+    // Stops the network manager and its thread, with the replies in flight; the cookie
+    // jar stays. The next request makes a new manager.
+    void releaseNetwork();
     CKCookieStorage* cookieStorage() const { return m_cookies; }
     CKRequestSerializer& requestSerializer() { return m_requestSerializer; }
     const CKRequestSerializer& requestSerializer() const { return m_requestSerializer; }

@@ -1,5 +1,7 @@
 #include "platform/core/ImageLoader.h"
 
+#include <QCoreApplication>
+
 #include "platform/core/AppPaths.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ServiceReadiness.h"
@@ -39,8 +41,21 @@ bool isLoadable(const QUrl& url)
 
 ImageLoader& ImageLoader::shared()
 {
-    static ImageLoader* loader = new ImageLoader();
+    static ImageLoader* loader = [] {
+        // The loader lives for the whole process, but its network manager's thread must
+        // stop with the application: left running past it, it may still be handed a
+        // socket event while the application is torn down.
+        qAddPostRoutine([] { ImageLoader::shared().releaseNetwork(); });
+        return new ImageLoader();
+    }();
     return *loader;
+}
+
+void ImageLoader::releaseNetwork()
+{
+    delete m_network; // with its replies and the disk cache it owns
+    m_network = nullptr;
+    m_disk = nullptr;
 }
 
 ImageLoader::ImageLoader() { m_memory.setMaxCost(kMemoryCacheKB); }

@@ -57,6 +57,8 @@ private:
     };
     ImageLoader();
     void ensureNetwork();
+    // Stops the network manager and its thread; the next load makes a new one.
+    void releaseNetwork();
     static QString keyFor(const QUrl& url);
     void startDownload(const QUrl& url, const QString& key);
     void finished(const QString& key, QNetworkReply* reply);
