@@ -4,6 +4,7 @@
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/JsonCompare.h"
+#include "tests/support/Pictures.h"
 
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/CredentialStore.h"
@@ -14,11 +15,9 @@
 #include "platform/views/ViewTags.h"
 #include "foundation/api/JsonReader.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
@@ -913,13 +912,7 @@ constexpr char kNetworkThread[] = "QNetworkAccessM";
 TEST_F(ApiClientTest, DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheApplication)
 {
     primary.on("GET", v5("/Member/GetMyInfo"), Reply::json("{}"));
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    primary.on("GET", "/img/a.png", Reply::text(png.toStdString(), "image/png"));
+    primary.on("GET", "/img/a.png", Reply::text(pngBytes(4, 4, Qt::red), "image/png"));
     CallRecord r;
     CKHttpCommunicate::createRequest("/Member/GetMyInfo", {}, 1, r.success(), r.failure(), nullptr);
     ASSERT_TRUE(waitCalls(r, 1));
