@@ -21,9 +21,9 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Window.h"
+#include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -118,11 +118,7 @@ std::string photoBytes(int i)
     p.setBrush(QColor::fromHsv((i * 71) % 360, 160, 160));
     p.drawEllipse(20, 15, 60, 70);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return dbl::encodePng(img);
 }
 
 // The time this thread ran, in milliseconds: a frame whose wall time is far above it

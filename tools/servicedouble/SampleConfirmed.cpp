@@ -4,7 +4,6 @@
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -101,11 +100,7 @@ std::string drawPicture(int w, int h, int hue, const QString& text)
         painter.drawText(image.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text);
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodePng(image);
 }
 
 void servePicture(ServiceDouble& service, const std::string& prefix, const std::string& path, int w, int h, int hue,

@@ -277,11 +277,7 @@ std::string drawAdvertisement()
         painter.drawText(QRect(0, 690, w, 80), Qt::AlignCenter, "报名从速");
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodePng(image);
 }
 
 // GET "/v5/AppSetting/AppFlashAd": the launch advertisement, and its picture.
@@ -440,6 +436,15 @@ std::string samplePhotoPrefix(const std::string& imageRoot)
     return path.toStdString();
 }
 
+std::string encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 std::string drawSamplePhoto(const SampleMember& member, int k)
 {
     const int w = 240, h = 320;
@@ -468,12 +473,7 @@ std::string drawSamplePhoto(const SampleMember& member, int k)
                          QString("%1 · %2").arg(member.number).arg(k));
     }
     painter.end();
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodePng(image);
 }
 
 std::string sampleToken(long long memberId) { return "sample-token-" + std::to_string(memberId); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace rwa::dbl {
 
 class ServiceDouble;
@@ -54,6 +56,9 @@ const std::vector<SampleMember>& sampleMembers();
 // The path under which photos are served for a given image root, e.g.
 // "http://127.0.0.1:18080/img" -> "/img" (an empty root counts as "/img").
 std::string samplePhotoPrefix(const std::string& imageRoot);
+
+// A picture as the PNG bytes the double serves.
+std::string encodePng(const QImage& image);
 
 // PNG bytes of photo k (1-based) of a member: a coloured gradient with the initial.
 std::string drawSamplePhoto(const SampleMember& member, int k);
