@@ -518,6 +518,7 @@ TEST_F(ConfirmedListTest, ConfirmNotificationOverAScrolledListShowsNoStaleRows)
     Reply held = Reply::json(page(2, 2, 40));
     held.hang = true;
     primary.on("GET", v5(kList), held);
+    const size_t before = primary.requestsTo(v5(kList)).size();
     NotificationCenter::defaultCenter().post(QStringLiteral("ConfirmViewcontroller"));
     EXPECT_EQ(table->numberOfRows(0), 0);
     for (int i = 0; i < 20; ++i) {
@@ -525,6 +526,8 @@ TEST_F(ConfirmedListTest, ConfirmNotificationOverAScrolledListShowsNoStaleRows)
         clock.advance(50);
     }
     EXPECT_EQ(table->numberOfRows(0), 0);
+    // The reload must have reached the service before its held reply can go.
+    EXPECT_EQ(listRequest(before).param("PageIndex"), "1");
     primary.releaseHung();
     waitRows(2);
     EXPECT_EQ(table->numberOfRows(0), 2);
