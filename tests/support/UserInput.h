@@ -1,0 +1,48 @@
+#pragma once
+// Input as a user gives it: a click goes to the window at the point where the user
+// clicks, so whichever widget lies on top there (a sheet, a bar, an overlay) takes it.
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace rwa::test {
+
+// The point of `target` (its centre by default) in its window's coordinates.
+inline QPoint pointInWindow(const QWidget* target, QPoint local = QPoint(-1, -1))
+{
+    if (local == QPoint(-1, -1))
+        local = target->rect().center();
+    return target->mapTo(target->window(), local);
+}
+
+// The native window under `target`, made if the top-level widget has none yet.
+inline QWindow* windowOf(QWidget* target)
+{
+    QWidget* top = target->window();
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+// A click at `target`'s point, delivered to the window; the widget on top takes it.
+inline void userClick(QWidget* target, QPoint local = QPoint(-1, -1),
+                      Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mouseClick(windowOf(target), button, mods, pointInWindow(target, local));
+}
+
+// A click at a point of the window that holds `anyWidget`.
+inline void userClickAt(QWidget* anyWidget, QPoint windowPoint, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(windowOf(anyWidget), button, {}, windowPoint);
+}
+
+// The widget a click at `target`'s point would reach (the deepest visible child there).
+inline QWidget* widgetUnder(QWidget* target, QPoint local = QPoint(-1, -1))
+{
+    QWidget* top = target->window();
+    return top->childAt(pointInWindow(target, local));
+}
+
+} // namespace rwa::test
