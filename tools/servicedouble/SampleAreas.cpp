@@ -6,6 +6,7 @@
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -19,6 +20,7 @@ void installSampleAreas(SampleWorld& world)
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
     installConfirmedSamples(world);
+    installMineSamples(world); // after the account area: answers the own summary in full
 }
 
 } // namespace rwa::dbl
