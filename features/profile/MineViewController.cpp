@@ -358,11 +358,12 @@ TableViewCell* MineViewController::cellForRow(TableView& table, const IndexPath&
                      {cell->MateStatus, "MateStatus"},
                      {cell->IDCardStatus, "IDCardStatus"},
                      {cell->PhoneVerifyStatus, "PhoneVerifyStatus"}};
+        // Until the first answer nothing is known to be incomplete.
         for (const auto& m : marks) {
             const bool complete = readBool(m_dict.value(QString::fromLatin1(m.key)));
-            m.mark->setVisible(!complete);
+            m.mark->setVisible(m_loaded && !complete);
         }
-        if (!readBool(m_dict.value(QStringLiteral("MateStatus")))) AppState::shared()->zeOutiaojianbool = true;
+        if (m_loaded && !readBool(m_dict.value(QStringLiteral("MateStatus")))) AppState::shared()->zeOutiaojianbool = true;
         return cell;
     }
     auto* cell = static_cast<MineTableViewCell*>(table.dequeueReusableCell(QStringLiteral("MineTableViewCell")));
