@@ -3,6 +3,7 @@
 // through the service's agent that are left; a member whose identity is not verified
 // sees the prompt that verification brings three free invitations instead.
 #include "foundation/ui/OneBaseViewController.h"
+#include "foundation/ui/RWImageView.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -10,7 +11,7 @@
 
 namespace rwa {
 
-class RWImageView;
+
 
 class MyViewController : public OneBaseViewController {
     Q_OBJECT
