@@ -128,14 +128,19 @@ QWidget* ConcealViewController::viewForFooter(TableView&, int section)
         if (m_PhotoCount >= 5) footer->hide();
         if (!m_isShow) return footer;
         const double size = (W - 20) / 22.8;
-        auto* tip = new QLabel(glyphText(0xE65D) + QStringLiteral("提示：3张认证照片开放中级、5张开放高级！"), footer);
+        // The glyph in "iconfont", the words in the system font at the same size.
+        auto* mark = new QLabel(glyphText(0xE65D), footer);
+        mark->setObjectName(QStringLiteral("tipMark"));
+        mark->setFont(iconFont(size));
+        mark->setStyleSheet(QStringLiteral("color: white;"));
+        mark->setGeometry(QRectF(10, 5, size + 4, 20).toRect());
+        auto* tip = new QLabel(QStringLiteral("提示：3张认证照片开放中级、5张开放高级！"), footer);
         tip->setObjectName(QStringLiteral("tipLabel"));
         tip->setTextFormat(Qt::PlainText);
-        QFont font = iconFont(size);
-        font.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(size).family()});
-        tip->setFont(font);
+        tip->setFont(systemFontOfSize(size));
         tip->setStyleSheet(QStringLiteral("color: white;"));
-        tip->setGeometry(QRectF(10, 5, W - 10, 20).toRect());
+        tip->setGeometry(QRectF(14 + size, 5, W - 24 - size, 20).toRect());
+        const QFont font = systemFontOfSize(size);
         auto* holder = new QWidget(footer);
         holder->setGeometry(12, 20, 100, 25);
         auto* upload = new QPushButton(QStringLiteral("立刻上传"), holder);
