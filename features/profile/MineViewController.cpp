@@ -134,7 +134,6 @@ QString MineViewController::markKey(int section, int row)
 void MineViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    setTitle(kTitle);
     QWidget* root = view();
     root->setAutoFillBackground(true);
     QPalette p = root->palette();
