@@ -355,6 +355,19 @@ TEST_F(MineTabTest, AFailedOrMalformedSummaryShowsTheFallback)
         }
         EXPECT_EQ(m->messageLabel()->text(), QString());
     }
+    // A time-out ends in the fallback.
+    dbl::Reply held = dbl::Reply::json("{}");
+    held.hang = true;
+    primary.on("GET", "/v5/Member/GetMyInfo", held);
+    auto* slow = new MineViewController();
+    nav->setViewControllers({slow}, false);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return count("/Member/GetMyInfo") > 0 && primary.requestCount() > 0; }));
+    EXPECT_FALSE(slow->ownDataLoaded());
+    clock.advance(15001);
+    waitFor([slow] { return slow->ownDataLoaded(); });
+    EXPECT_EQ(slow->dict(), MineViewController::fallbackDictionary());
+    primary.releaseHung();
     // A refused connection ends in the fallback as well.
     primary.stop();
     backup.stop();
