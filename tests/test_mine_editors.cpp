@@ -355,6 +355,45 @@ TEST_F(MineEditorsTest, CriteriaSaveTheWholeRecordAndTellTheTabOnlyWhenDone)
     EXPECT_EQ(again->valueText(4), QStringLiteral("四川 成都"));
 }
 
+TEST_F(MineEditorsTest, TheLimitCountsTheLoadedConditions)
+{
+    const char* lists = R"("setDtlInfo":{"IncomeList":[{"SetDtlKind":"5000-8000","SetDtlName":"5000-8000元"}],)"
+                        R"("EducationList":[{"SetDtlKind":"3","SetDtlName":"本科"}]})";
+    const struct {
+        const char* name;
+        const char* criteria;
+        int row;
+        QStringList picked;
+        bool refused;
+    } cases[] = {
+        {"four loaded: any pick", R"("AgeMin":20,"AgeMax":30,"HeightMin":"160","HeightMax":"180","Education":"3","OriginProvince":"浙江","OriginCity":"杭州")",
+         3, {"本科"}, true},
+        {"three set: 不限 on the open height row", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
+         1, {"不限", ""}, true},
+        {"three set: change one", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
+         0, {"22", "35"}, false},
+        {"province 不限 counts", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"不限","OriginCity":"")",
+         2, {"5000-8000元"}, true},
+        {"zeros and nulls do not count", R"("AgeMin":0,"AgeMax":0,"HeightMin":"0","Education":null,"OriginProvince":"")",
+         2, {"5000-8000元"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("GET", "/v5/Personal/GetMemberMateJson",
+                   dbl::Reply::json(std::string(R"({"selectedSetDtlInfo":{"ID":7,)") + c.criteria + "}," + lists + "}"));
+        RequirementViewController* r = openCriteria();
+        tapRow(r->tableview(), IndexPath{0, c.row});
+        ASSERT_TRUE(pick(c.picked));
+        Alert* a = alertNamed(QStringLiteral("limitAlert"));
+        EXPECT_EQ(a != nullptr, c.refused);
+        if (a) {
+            tapAlert(a, QStringLiteral("确定"));
+            EXPECT_EQ(r->valueText(c.row), QStringLiteral("不限"));
+        }
+        back();
+    }
+}
+
 // ---- hobbies and sports ------------------------------------------------------------------
 
 TEST_F(MineEditorsTest, HobbiesKeepTheirOrderAndSaveTheTickedSet)

@@ -281,6 +281,15 @@ TEST_F(MineTabTest, ShortcutsOpenTheirScreens)
     EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
 }
 
+TEST_F(MineTabTest, TheHeaderPhotoOpensTheAlbum)
+{
+    MineViewController* m = open();
+    settle();
+    userClick(m->avatarView());
+    settle();
+    EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
+}
+
 TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)
 {
     MineViewController* m = open();
