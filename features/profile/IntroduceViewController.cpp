@@ -50,6 +50,7 @@ IntroduceViewController::~IntroduceViewController()
 {
     for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
         if (b && !b->parent()) delete b.data();
+    if (m_text && !m_text->parent()) delete m_text.data();
 }
 
 QPlainTextEdit* IntroduceViewController::IntroduceText()
