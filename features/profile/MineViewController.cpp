@@ -217,7 +217,7 @@ void MineViewController::resetHeaderView()
 
     m_headJudeView = new RWImageView(all);
     m_headJudeView->setObjectName(QStringLiteral("headJudeView"));
-    m_headJudeView->setContentMode(RWImageView::ScaleToFill);
+    m_headJudeView->setContentMode(RWImageView::ScaleAspectFit);
     m_headJudeView->setUserInteractionEnabled(false);
     setFrame(m_headJudeView, QRectF(0, 0, side, side));
     ps::setLayerWithCr(m_headJudeView, side / 2);
@@ -227,9 +227,10 @@ void MineViewController::resetHeaderView()
     m_judeLabel->setTextFormat(Qt::PlainText);
     m_judeLabel->setAlignment(Qt::AlignCenter);
     m_judeLabel->setFont(systemFontOfSize(W / 26));
-    m_judeLabel->setStyleSheet(QStringLiteral("color: white;"));
+    m_judeLabel->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,110);"));
     m_judeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFrame(m_judeLabel, QRectF(0, side - H / 17.5526, side, 21));
+    m_judeLabel->hide();
 
     const double top = ps::y(all) + side + 10;
     const double rowH = (H0 - (ps::y(all) + side) - 15) / 3;
@@ -264,9 +265,11 @@ void MineViewController::freshHeadView()
         if (review == 0 || review == 2) {
             m_headJudeView->setImage(Bundle::image(QStringLiteral("img_me.png")));
             m_judeLabel->setText(review == 0 ? QStringLiteral("未审核") : QStringLiteral("未通过"));
+            m_judeLabel->show();
         } else {
             m_headJudeView->setImage(QPixmap());
             m_judeLabel->setText(QString());
+            m_judeLabel->hide();
         }
     }
     if (!m_isTap) {
