@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the "我的" tab and its screens share: the signed-in member's id as the
+// Small helpers the "我的" tab and its screens share: the signed-in member's id as the
 // requests carry it, the statistics event, opening a screen by class name, the
 // disclosure arrow of a menu row, and the code lists of the own-data editors.
 #include <QLabel>
