@@ -314,6 +314,29 @@ TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)
     EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
+TEST_F(MineTabTest, DraggingDownStretchesTheHeaderAndItSpringsBack)
+{
+    MineViewController* m = open();
+    const double H0 = m->headBackView()->height();
+    const QPoint start = pointInWindow(m->tableview(), QPoint(60, 150));
+    QTest::mousePress(windowOf(m->tableview()), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i) {
+        clock.advance(30);
+        QTest::mouseMove(windowOf(m->tableview()), start + QPoint(0, 15 * i));
+    }
+    settle(3);
+    const double y = m->tableview()->contentOffset().y();
+    ASSERT_LT(y, 0);
+    EXPECT_NEAR(frameOf(m->headImageView()).height(), H0 - y, 0.5);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    QTest::mouseRelease(windowOf(m->tableview()), Qt::LeftButton, {}, start + QPoint(0, 150));
+    clock.advance(ScrollView::kBounceMs + 50);
+    settle();
+    EXPECT_DOUBLE_EQ(m->tableview()->contentOffset().y(), 0);
+    EXPECT_DOUBLE_EQ(frameOf(m->headImageView()).height(), H0);
+    EXPECT_EQ(nav->topViewController(), m); // a drag is no tap
+}
+
 TEST_F(MineTabTest, TheActivitiesFlagOpensTheListOnce)
 {
     ScreenRegistry::registerScreen(QStringLiteral("ActivityViewController"), [] { return new ActivitiesStandIn(); });
