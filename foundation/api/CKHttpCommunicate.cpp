@@ -1,4 +1,5 @@
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/SessionEnd.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/api/JsonReader.h"
@@ -516,6 +517,7 @@ void CKHttpCommunicate::clearStoredSession()
     SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
+    sessionEnd::runHooks();
 }
 
 void CKHttpCommunicate::moveStoredCookieOutOfDefaults()
