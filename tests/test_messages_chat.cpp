@@ -282,6 +282,7 @@ TEST_F(MessagesChatTest, AReloadStartsOverAndDropsPagesAskedBefore)
     RefreshHeader::of(chat->tableView())->beginRefreshing();
     clock.advance(ChattingViewController::kEarlierPageDelayMs);
     ASSERT_TRUE(waitRequests(kHistory, 2));
+    primary.remove("GET", v5(kHistory));
     primary.loadSampleData(primary.root() + "/img");
     dbl::messagesCounterpartWrites(world(), kMe, kLong, "最新一条");
     NotificationCenter::defaultCenter().post(QStringLiteral("notiChatMessage2"));
@@ -290,10 +291,12 @@ TEST_F(MessagesChatTest, AReloadStartsOverAndDropsPagesAskedBefore)
     EXPECT_EQ(lastRequest(kHistory).param("PageIndex"), "1");
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
     EXPECT_EQ(chat->rows().last().message, QStringLiteral("最新一条"));
-    // The old world's held page comes back now and is dropped (its double is retired).
-    processEvents(5);
-    drain();
+    // The page asked for before the reload comes back now and is dropped.
+    const int handled = chat->historyReplies();
+    primary.releaseHung();
+    ASSERT_TRUE(settle([&] { return chat->historyReplies() == handled + 1; }));
     EXPECT_FALSE(texts(chat->rows()).contains(QStringLiteral("stale")));
+    EXPECT_EQ(chat->rows().size(), dbl::kMessagesHistoryPageSize);
 }
 
 TEST_F(MessagesChatTest, LeavingPostsTheListReloadOnlyAfterAnExchange)

@@ -214,8 +214,10 @@ void ChattingViewController::getData(qint64 page)
          {QStringLiteral("IDNoTo"), number}},
         1,
         [self, page, generation](const QVariant& reply) {
+            if (!self) return;
+            ++self->m_historyReplies;
             // A page asked for before the last reload belongs to the old list.
-            if (self && generation == self->m_generation) self->applyHistory(reply, page);
+            if (generation == self->m_generation) self->applyHistory(reply, page);
         },
         {});
 }

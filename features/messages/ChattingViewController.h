@@ -61,6 +61,8 @@ public:
     bool messjieshouBool() const { return m_messjieshou; }
     // The texts received live while the chat was open, oldest first.
     QStringList receivedMessages() const { return m_received; }
+    // How many history replies arrived (those dropped included).
+    int historyReplies() const { return m_historyReplies; }
 
     TableView* tableView() const { return m_tableView; }
     QWidget* toolBar() const { return m_toolBar; }
@@ -108,6 +110,7 @@ private:
     QList<DataModel> array;
     qint64 pageIndex = 0;
     quint64 m_generation = 0; // raised by every reload
+    int m_historyReplies = 0;
     QString m_csTelephone;
     QString m_imageStrElse;
     bool m_messjieshou = false;

@@ -34,6 +34,18 @@ namespace rwa {
 
 namespace {
 
+int& countsSent()
+{
+    static int n = 0;
+    return n;
+}
+
+int& countsDone()
+{
+    static int n = 0;
+    return n;
+}
+
 int& checksOfTheRun()
 {
     static int count = 0;
@@ -68,6 +80,9 @@ RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title,
 MessageViewController::MessageViewController(QObject* parent) : ViewController(parent)
 {
     setObjectName(QStringLiteral("MessageViewController"));
+    // The tab bar hands the counts over before this tab was ever shown, too.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AllSystemMessageCount"),
+                                                    [this](const Notification& n) { AllSystemMessageCount(n); });
 }
 
 MessageViewController::~MessageViewController()
@@ -80,6 +95,8 @@ MessageViewController::~MessageViewController()
 }
 
 int MessageViewController::reachabilityChecks() { return checksOfTheRun(); }
+int MessageViewController::countsRequestsSent() { return countsSent(); }
+int MessageViewController::countsRequestsDone() { return countsDone(); }
 void MessageViewController::resetReachabilityChecks() { checksOfTheRun() = 0; }
 
 void MessageViewController::loadView()
@@ -132,7 +149,6 @@ void MessageViewController::viewDidLoad()
     for (const QVariant& v : AppState::shared()->noticeArray) noticeArray << readInteger(v);
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, QStringLiteral("messageViewcontroller"), [this](const Notification&) { messageViewcontroller(); });
-    nc.addObserver(this, QStringLiteral("AllSystemMessageCount"), [this](const Notification& n) { AllSystemMessageCount(n); });
     nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableThree"),
                    [this](const Notification&) { isConnectionAvailableThree(); });
     tabarCountArray();
@@ -185,9 +201,14 @@ void MessageViewController::viewDidDisappear(bool animated)
 void MessageViewController::tabarCountArray()
 {
     QPointer<MessageViewController> self(this);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"),
-                                     {{QStringLiteral("MemberID"), memberIdText()}}, 1,
-                                     [self](const QVariant& reply) { if (self) self->applyCountsReply(reply); }, {});
+    ++countsSent();
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/GetMemberDigitalAngleJson"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
+        [self](const QVariant& reply) {
+            ++countsDone();
+            if (self) self->applyCountsReply(reply);
+        },
+        [](const NetworkError&) { ++countsDone(); });
 }
 
 void MessageViewController::loadData(qint64 page)
@@ -317,6 +338,7 @@ void MessageViewController::AllSystemMessageCount(const Notification& notificati
     for (const char* key : {"profileSayGoodCount", "profileReadCount", "PhotoComment", "SystemMessageCount"})
         counts << readInteger(describe(info.value(QString::fromLatin1(key))));
     noticeArray = counts;
+    if (!isViewLoaded()) return; // kept for the first load
     for (qint64 c : counts) {
         if (c != 0) {
             reloadFromFirstPage(false);

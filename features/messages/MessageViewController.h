@@ -55,6 +55,10 @@ public:
     TableView* tableView() const { return m_tableView; }
     QWidget* notDataView() const { return m_notDataView; }
     Alert* alert() const { return m_alert; }
+    // The counts requests of every messages tab of the run: sent, and answered or failed.
+    // (The tab bar loads its badge counts from the same path.)
+    static int countsRequestsSent();
+    static int countsRequestsDone();
     // How many replies of each request have been handled (bad ones included).
     int countsReplies() const { return m_countsReplies; }
     int listReplies() const { return m_listReplies; }
