@@ -244,8 +244,8 @@ void ChattingViewController::applyHistory(const QVariant& reply, qint64 page)
         // The rows shown stay where they are on screen while the page lands above them.
         const double before = m_tableView->contentOffset().y();
         double added = 0;
-        for (int i = 0; i < at; ++i) added += MyTableViewCell::rowHeight(array.at(i).message);
         m_tableView->reloadData();
+        for (int i = 0; i < at; ++i) added += m_tableView->rectForRow(IndexPath{0, i}).height();
         m_tableView->setContentOffset(QPointF(0, before + added), false);
     } else {
         m_tableView->reloadData();
@@ -371,7 +371,14 @@ TableViewCell* ChattingViewController::cellForRow(TableView& table, const IndexP
 
 double ChattingViewController::heightForRow(TableView&, const IndexPath& path)
 {
-    return path.row < array.size() ? MyTableViewCell::rowHeight(array.at(path.row).message) : 0;
+    if (path.row < 0 || path.row >= array.size()) return 0;
+    // Each row keeps its measured height (for the screen width it was measured at).
+    DataModel& row = array[path.row];
+    if (row.measuredHeight < 0 || row.measuredWidth != W()) {
+        row.measuredHeight = MyTableViewCell::rowHeight(row.message);
+        row.measuredWidth = W();
+    }
+    return row.measuredHeight;
 }
 
 // ---- keyboard ---------------------------------------------------------------------

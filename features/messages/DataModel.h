@@ -27,6 +27,11 @@ public:
     QString displayName; // the author's name
 
     bool isSent() const { return MessageType == QLatin1String("sent"); }
+
+    // The row's measured height and the screen width it was measured at (kept by the
+    // chat so that a row is measured once).
+    double measuredHeight = -1;
+    double measuredWidth = -1;
 };
 
 } // namespace rwa

@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -97,7 +98,7 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
     m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"),
                                         px(bubble).size()));
     m_label->setGeometry(px(label));
-    m_head->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(int(kAvatarSide / 2)));
+    m_head->setMask(QRegion(m_head->rect(), QRegion::Ellipse)); // a circle
     ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),
                           Bundle::image(QStringLiteral("noavatar_middle")));
     m_label->setText(model.message);

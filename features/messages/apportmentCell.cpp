@@ -7,6 +7,7 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/ValueReading.h"
 
+#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -67,7 +68,8 @@ void apportmentCell::layoutParts()
     m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
     m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
     // Round avatar and badge: corner radius half the width, clipped.
-    m_headerView->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(int(kAvatarSide / 2)));
+    m_headerView->setMask(QRegion(m_headerView->rect(), QRegion::Ellipse));
+    m_goodNumberView->setMask(QRegion(m_goodNumberView->rect(), QRegion::Ellipse));
 }
 
 void apportmentCell::setBadgeColours(const QColor& background, const QColor& text)

@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QTransform>
+#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -64,6 +65,7 @@ void systemTableViewCell::layoutParts()
 {
     const int w = std::max(width(), 320);
     m_image->setGeometry(12, 12, kAvatar, kAvatar);
+    m_image->setMask(QRegion(m_image->rect(), QRegion::Ellipse));
     m_title->setGeometry(kContentLeft, 10, w - kContentLeft - 110, 22);
     m_clock->setGeometry(w - 100, 14, 12, 12);
     m_date->setGeometry(w - 84, 10, 72, 20);

@@ -7,6 +7,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 
+#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -69,6 +70,7 @@ void wellMiTableViewCell::layoutParts()
 {
     const int w = std::max(width(), 320);
     m_image->setGeometry(12, 12, kAvatar, kAvatar);
+    m_image->setMask(QRegion(m_image->rect(), QRegion::Ellipse));
     m_name->setGeometry(74, 10, w - 74 - 12, 22);
     m_id->setGeometry(74, 32, w - 74 - 12, 18);
     m_time->setGeometry(74, 52, w - 74 - 12, 16);
@@ -99,6 +101,7 @@ void wellElseTableViewCell::layoutParts()
     if (!m_photo) return;
     const int w = std::max(width(), 320);
     m_photo->setGeometry(w - 12 - kAvatar, 12, kAvatar, kAvatar);
+    m_photo->setMask(QRegion(m_photo->rect(), QRegion::Ellipse));
     for (QLabel* l : {m_name, m_id, m_time}) l->resize(w - 74 - 24 - kAvatar, l->height());
 }
 
