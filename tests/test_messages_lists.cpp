@@ -294,6 +294,8 @@ TEST_F(MessagesNoticesTest, NoNoticesGreetTheMemberAndBadRepliesChangeNothing)
         const size_t before = count(kNotices);
         open();
         ASSERT_TRUE(waitRequests(kNotices, before + 1));
+        if (c.panel) ASSERT_TRUE(settle([&] { return screen->replies() == 1; }));
+        else ASSERT_TRUE(settle([&] { return screen->replies() == 1 || hudTexts().contains(QStringLiteral("网络异常")); }));
         drain();
         ASSERT_NE(screen->view1(), nullptr);
         EXPECT_EQ(screen->view1()->isVisible(), c.panel);

@@ -517,6 +517,8 @@ TEST_F(MessagesTabTest, AChatPushReloadsTheRowsAndTheCache)
 {
     open();
     ASSERT_TRUE(waitList(1));
+    ASSERT_TRUE(settle([&] { return screen->countsReplies() >= 2; })); // the view's and the pull-down's
+    const qint64 badgeBefore = readInteger(badge());
     const long long writer = dbl::sampleMessagesCounterparts(world(), kMe).back();
     const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, writer, "在吗？周末有空吗");
     ASSERT_FALSE(payload.empty());
@@ -532,6 +534,8 @@ TEST_F(MessagesTabTest, AChatPushReloadsTheRowsAndTheCache)
         return false;
     }));
     EXPECT_EQ(inApp.value("content").toString(), QStringLiteral("在吗？周末有空吗"));
+    // The counts follow: one more unread message on the badge.
+    ASSERT_TRUE(settle([&] { return readInteger(badge()) == badgeBefore + 1; }));
     bool cached = false;
     SqliteDatabase db;
     ASSERT_TRUE(db.open(RWADataBase::databasePath()));

@@ -112,6 +112,7 @@ void SystemViewController::loadData()
 
 void SystemViewController::applyReply(const QVariant& reply)
 {
+    ++m_replies;
     if (!isList(reply)) return; // no list of notices: nothing changes
     QList<systemModel> added = fillEachFromList<systemModel>(reply);
     if (!added.isEmpty()) {

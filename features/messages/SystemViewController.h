@@ -27,6 +27,8 @@ public:
     EmptyStatePanel* view1() const { return m_view1; }
     QPushButton* backBBI();
     int onceNumber() const { return m_onceNumber; }
+    // How many replies arrived (bad ones included).
+    int replies() const { return m_replies; }
 
     void loadData();
     void applyReply(const QVariant& reply);
@@ -52,6 +54,7 @@ private:
     QPointer<QPushButton> m_backBBI;
     int m_onceNumber = 0;
     bool m_expanded = false;
+    int m_replies = 0;
 };
 
 } // namespace rwa
