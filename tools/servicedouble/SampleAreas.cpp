@@ -7,6 +7,7 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -21,6 +22,8 @@ void installSampleAreas(SampleWorld& world)
     installArrangementSamples(world);
     installConfirmedSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
+    // After the account area: wraps its badge counts with the unread counts of the messages.
+    installMessagesSamples(world);
 }
 
 } // namespace rwa::dbl
