@@ -161,7 +161,7 @@ TEST_F(MemberListTest, AListOfAHundredThousandMembersLoads)
     DatingController* dating = openProposals();
     ASSERT_TRUE(waitFor([&] { return dating->memberInfos.size() == kMembers; }, 120000));
     EXPECT_EQ(dating->memberInfos.last().displayName(), QStringLiteral("会员%1").arg(kMembers - 1));
-    EXPECT_EQ(dating->title(), QStringLiteral("12月14日的约会(1/%1)").arg(kMembers));
+    EXPECT_EQ(dating->member.displayName(), QStringLiteral("会员0")); // the first on the card
 }
 
 TEST_F(MemberListTest, ABodyThatNeverEndsStopsAtTheCap)
