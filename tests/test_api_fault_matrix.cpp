@@ -102,7 +102,7 @@ struct Row {
     // Runs before `open` (a member signed in or out, other replies scripted).
     std::function<void(MatrixFixture&)> prepare = {};
     // Extra checks of the screen after the failure.
-    std::function<void(MatrixFixture&, ViewController*)> usable = {};
+    std::function<void(MatrixFixture&, ViewController*, Fault)> usable = {};
     // The screen's own text for a reply it cannot read, when it shows one.
     const char* unreadable = nullptr;
     // The reply of a working service when the sample data has none for the path.
@@ -601,7 +601,7 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         if (b && b->isVisible())
             EXPECT_TRUE(b->isEnabled()) << "the button \"" << b->text().toStdString() << "\" ("
                                         << b->objectName().toStdString() << ") stays disabled";
-    if (row.usable) row.usable(*this, screen);
+    if (row.usable) row.usable(*this, screen, fault);
 
     if (fault == Fault::Refused) {
         pointClientAt(qs(primary.root()), qs(backup.root()));
@@ -863,7 +863,7 @@ RWAlretView* shownPopup(MatrixFixture& m)
 }
 
 // The pop-up, when it is still up, can be closed.
-void popupClosable(MatrixFixture& m, ViewController*)
+void popupClosable(MatrixFixture& m, ViewController*, Fault)
 {
     if (RWAlretView* p = shownPopup(m)) {
         bool closable = false;
@@ -871,6 +871,30 @@ void popupClosable(MatrixFixture& m, ViewController*)
             if (auto* b = p->findChild<QWidget*>(QLatin1String(name)); b && MatrixFixture::pressable(b)) closable = true;
         EXPECT_TRUE(closable) << "the verification pop-up cannot be closed";
     }
+}
+
+// A screen that reports the service's answer in a notice and leaves once it is read: after
+// a failure or a reply it cannot read, the notice (if any) does not lead away; the member
+// stays on the screen for another try. `answers` are the faults whose reply the screen
+// reads as an answer (a JSON object, or a plain text where the screen shows texts).
+std::function<void(MatrixFixture&, ViewController*, Fault)> staysAfterNotice(const char* notice,
+                                                                            std::set<Fault> answers)
+{
+    return [notice, answers](MatrixFixture& m, ViewController* vc, Fault f) {
+        if (answers.count(f)) return;
+        QPointer<ViewController> screen(vc);
+        ASSERT_NE(screen, nullptr) << "the screen closed";
+        QList<QPointer<Alert>> shown;
+        for (Alert* a : m.window->findChildren<Alert*>(QLatin1String(notice))) shown << a;
+        for (const QPointer<Alert>& a : shown) // answering one notice may close the others
+            if (a && a->isVisible() && !a->buttons().isEmpty()) m.click(a->buttons().first());
+        m.settle();
+        m.clock.advance(1000);
+        m.settle();
+        ASSERT_NE(screen, nullptr) << "the screen closed after its notice";
+        EXPECT_EQ(screen->navigationController() ? screen->navigationController()->topViewController() : nullptr, screen.data())
+            << "the notice led away as if the request had worked";
+    };
 }
 
 std::vector<Row> accountRows()
@@ -915,8 +939,10 @@ std::vector<Row> accountRows()
          }),
          [](MatrixFixture& m, ViewController* vc) {
              // The note on the sex choice is read and closed first.
-             for (Alert* a : m.window->findChildren<Alert*>(QStringLiteral("sexNotice")))
-                 if (a->isVisible() && !a->buttons().isEmpty()) m.click(a->buttons().last());
+             QList<QPointer<Alert>> notes;
+             for (Alert* a : m.window->findChildren<Alert*>(QStringLiteral("sexNotice"))) notes << a;
+             for (const QPointer<Alert>& a : notes)
+                 if (a && a->isVisible() && !a->buttons().isEmpty()) m.click(a->buttons().last());
              m.settle();
              m.click(as<PhotoViewController>(vc)->nextBtn());
          },
@@ -1113,12 +1139,12 @@ std::vector<Row> accountRows()
              return sAlive.data();
          },
          [](MatrixFixture& m, ViewController* vc) { m.click(as<IdentityViewController>(vc)->commitButton()); },
-         unverifiedMember},
+         unverifiedMember, staysAfterNotice("identityNotice", {Fault::NumbersAsStrings, Fault::BareText})},
         {"GET", "/Member/GetPlanTalkTimeSetting", "TimeOptViewController", pushed<TimeOptViewController>(), {},
          unverifiedMember},
         {"POST", "/Member/PlanTalkTimeSetting", "TimeOptViewController", pushed<TimeOptViewController>(),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<TimeOptViewController>(vc)->commitButton()); },
-         unverifiedMember},
+         unverifiedMember, staysAfterNotice("timeNotice", {Fault::NumbersAsStrings, Fault::Nulls})},
         {"GET", "/Member/GetMyInfo", "MineViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* mine = new MineViewController();
