@@ -839,8 +839,9 @@ std::function<ViewController*(MatrixFixture&)> accountEdit(qint64 index, std::fu
         QPointer<SettingsViewController> editAlive(edit); // a screen may close itself on a failed load
         edit->index = index;
         m.pushScreen(edit);
-        m.waitIdle();
-        if (fill && editAlive) fill(edit);
+        if (!fill) return editAlive.data();
+        m.waitIdle(); // the stored ids are in before the member types
+        if (editAlive) fill(edit);
         return editAlive.data();
     };
 }
