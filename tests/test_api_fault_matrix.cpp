@@ -10,6 +10,7 @@
 // One process, the real client against the service double on loopback, every delay
 // on the virtual clock. A second test reads the sources of app/ and features/ and
 // names every request path that has no row here (and every row whose path is gone).
+// The table of rows, and how to add one, is under "the table" below.
 #include "tests/support/AccountFixture.h"
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/DefaultsFile.h"
@@ -549,9 +550,15 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         EXPECT_FALSE(texts.contains(QStringLiteral("网络异常"))) << texts.join(u'|').toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("请求超时"))) << texts.join(u'|').toStdString();
         break;
-    default:
+    case Fault::HtmlPage:
+    case Fault::BareText:
+    case Fault::ObjectsAsArrays:
+    case Fault::Truncated:
+    case Fault::EmptyBody:
+        // No JSON object: the screen's own text for a reply it cannot read, when it has one.
         if (row.unreadable) EXPECT_TRUE(texts.contains(QString::fromUtf8(row.unreadable))) << texts.join(u'|').toStdString();
         break;
+    default: break;
     }
     for (const QString& t : texts) {
         EXPECT_FALSE(t.trimmed().isEmpty()) << "an empty message is shown";
@@ -767,15 +774,32 @@ TEST(FaultMatrixCoverage, TheSourceScanFindsPathsAndSkipsComments)
 
 // ---- the table ---------------------------------------------------------------------------
 //
-// How to add a row: one entry below, in the block of its area, naming the method and the
-// path as the app writes it, the screen or flow that sends it, and how the member gets
-// there. `open` shows the screen; when the screen sends the request as it opens, that is
-// all. Otherwise `send` does what the member does on the shown screen (a click on the
-// button, a row chosen). `prepare` signs a member in or out and sets what the screen
-// needs first. The sample data of the service double answers every other request, so
-// the screen loads as it would; the row's path alone gets the faults. When the sample
-// data has no reply for the path, give `goodReply` (the faults are made from it).
-// Set `unreadable` when the screen shows a text of its own for a reply it cannot read.
+// How to add a row. A new request path makes FaultMatrixCoverage fail, naming the path and
+// the file that writes it; one row in the block of its area below makes it pass (a new
+// area gets its own `...Rows()` function, listed in rows() at the end of the file). A row
+// is {method, path, sender, open, send, prepare, usable, unreadable, goodReply, storesAnyway}:
+//   method, path  as the app sends it ("GET" or "POST"; the path under the base URL, as
+//                 written in the source, e.g. "/Member/GetMyInfo");
+//   sender        the screen or flow that sends it (names the test);
+//   open          shows the screen and returns it (helpers: presented<T>(), pushed<T>(),
+//                 accountEdit(), arrangement(), expiredList(), photoViewer() ...); when the
+//                 screen sends the request as it opens, that is all;
+//   send          what the member does on the shown screen to send it (m.click(button), a
+//                 row chosen); empty when `open` sends it;
+//   prepare       who is signed in and what the screen needs first (sampleMember, dater,
+//                 guest, signedOut, or scripted replies of other paths);
+//   usable        extra checks of the screen after each fault (e.g. staysAfterNotice);
+//   unreadable    the screen's own text for a reply it cannot read, when it shows one;
+//   goodReply     a working reply, when the sample data of the service double has none
+//                 for the path (the faults are made from it);
+//   storesAnyway  defaults keys the flow stores on purpose whatever the answer.
+// For example, a list that loads as it opens:
+//   {"GET", "/Member/GetSomething", "SomethingViewController", pushed<SomethingViewController>(), {}, sampleMember},
+// and a button that sends:
+//   {"POST", "/Member/SaveSomething", "SomethingViewController", pushed<SomethingViewController>(),
+//    [](MatrixFixture& m, ViewController* vc) { m.click(as<SomethingViewController>(vc)->saveButton()); }, sampleMember},
+// The sample data of the service double answers every other request, so the screen loads
+// as it would; the row's path alone gets the faults.
 
 namespace rwa::test::matrix {
 namespace {
@@ -1263,21 +1287,21 @@ std::vector<Row> datingRows()
 {
     return {
         {"GET", "/Dating/GetConsiderDatingList", "DatingArrangeController",
-         [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); }, {}, dater},
+         [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); }, {}, dater, {}, "网络异常"},
         {"GET", "/Dating/GetPendingDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); },
          [](MatrixFixture& m, ViewController* vc) {
              as<DatingArrangeController>(vc)->segmentTitle()->setSelectedSegmentIndex(1);
              as<DatingArrangeController>(vc)->changeTitleNav(1);
          },
-         dater},
+         dater, {}, "网络异常"},
         {"GET", "/Dating/GetReachDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); },
          [](MatrixFixture& m, ViewController* vc) {
              as<DatingArrangeController>(vc)->segmentTitle()->setSelectedSegmentIndex(2);
              as<DatingArrangeController>(vc)->changeTitleNav(2);
          },
-         dater},
+         dater, {}, "网络异常"},
         {"POST", "/Dating/AcceptDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 1); },
          [](MatrixFixture& m, ViewController* vc) {
@@ -1296,9 +1320,9 @@ std::vector<Row> datingRows()
          daterWithRows("/Dating/GetReachDating", "Reach",
                        QJsonArray{datingRecord(51, 1, 4, {{"SendMemberPayStatus", true}})})},
         {"GET", "/Dating/GetExpiredDating", "DatingTableController", expiredList("/Dating/GetExpiredDating", "expired"), {},
-         dater},
+         dater, {}, "网络异常"},
         {"GET", "/Dating/ConsiderExpiredDating", "DatingTableController", expiredList("/Dating/ConsiderExpiredDating", ""),
-         {}, dater},
+         {}, dater, {}, "网络异常"},
         {"POST", "/Dating/RestartDating", "DatingTableController", expiredList("/Dating/GetExpiredDating", "expired"),
          reactivateFirst, daterWithRows("/Dating/GetExpiredDating", "Reach", recordsFrom(1, 3))},
         {"POST", "/Dating/RestartConsiderDating", "DatingTableController",
@@ -1336,7 +1360,7 @@ std::vector<Row> datingRows()
              m.pushScreen(detail);
              return detailAlive.data();
          },
-         {}, dater},
+         {}, dater, {}, "网络异常"},
         {"GET", "/Dating/getDatingLoction", "MapViewController",
          pushed<MapViewController>([](MapViewController* map) { map->ServiceID = QStringLiteral("9"); }), {}, dater},
         {"GET", "/Dating/GetMemberFollow", "MemberViewController",
@@ -1348,7 +1372,7 @@ std::vector<Row> datingRows()
              m.settle(5);
              return screenAlive.data();
          },
-         {}, dater},
+         {}, dater, {}, "网络异常"},
         {"POST", "/Dating/DatingHome", "MemberViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* screen = new MemberViewController();
@@ -1367,7 +1391,7 @@ std::vector<Row> datingRows()
              shop->ID = QStringLiteral("7");
              shop->setTitle(QStringLiteral("望江阁"));
          }),
-         {}, dater},
+         {}, dater, {}, "网络异常"},
     };
 }
 
