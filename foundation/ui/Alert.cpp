@@ -801,6 +801,8 @@ QWidget* presentOneLineToast(const QString& text, double coordinateY)
 
 QWidget* Alert::showMessage(const QString& text, double coordinateY)
 {
+    // A reply without a message (a null or empty "Message") shows no empty box.
+    if (text.trimmed().isEmpty()) return nullptr;
     QWidget* box = presentOneLineToast(text, coordinateY);
     if (!box) return nullptr;
     Animation::opacity(box, 0.0, kToastDefaultSeconds * 1000, AnimationCurve::EaseInOut,
@@ -810,6 +812,7 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY)
 
 QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time)
 {
+    if (text.trimmed().isEmpty()) return nullptr;
     Window* window = Application::shared().keyWindow();
     if (!window) return nullptr;
     auto* box = makeToastBox(window);
@@ -825,6 +828,7 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time
 QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time, QObject* addTarget)
 {
     Q_UNUSED(addTarget);
+    if (text.trimmed().isEmpty()) return nullptr;
     QWidget* box = presentOneLineToast(text, coordinateY);
     if (!box) return nullptr;
     QPointer<QWidget> guarded(box);

@@ -14,7 +14,8 @@
 //     alert->show();   // the key window owns it from here on
 //
 // Toasts: Alert::showMessage(text, y) (one line, fades over 3 s) and
-// Alert::showMessage(text, y, seconds) (wrapping, fades over the seconds).
+// Alert::showMessage(text, y, seconds) (wrapping, fades over the seconds). An empty
+// or blank text shows nothing (nullptr).
 //
 // Banners, carried by an Alert made with the plain constructor and never shown
 // as a dialog: the network-error banner (showMessageNetwork2 / showMessageNetwork,
