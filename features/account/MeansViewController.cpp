@@ -349,7 +349,7 @@ void MeansViewController::next()
                 return;
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
-            if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+            if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
             if (status == 1 && self)
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
         },
