@@ -646,6 +646,18 @@ void Alert::buttonClick(QAbstractButton* button)
     dismiss();
 }
 
+bool Alert::closeByEscape()
+{
+    if (!m_hasCancelBtn || !m_presented) return false;
+    const QList<QAbstractButton*> all = buttons();
+    if (all.isEmpty()) return false;
+    // The cancel title leads the buttons, or ends them once three or more are stacked.
+    QAbstractButton* cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    if (!cancel || !cancel->isEnabled() || cancel->property("userInteractionEnabled") == false) return false;
+    cancel->click();
+    return true;
+}
+
 void Alert::cancalClick(QAbstractButton* button)
 {
     const qint64 index = tagOf(button);

@@ -153,6 +153,9 @@ public:
     // The keyboard moves of the card.
     void keyBoardWillShow(const Notification& notification);
     void keyBoardWillHide(const Notification& notification);
+    // Escape on the window: the cancel button's tap when the dialog has one; false
+    // (the dialog stays) without one.
+    Q_INVOKABLE bool closeByEscape();
     // The card's buttons, in button order (tags 0 .. n-1).
     QList<QAbstractButton*> buttons() const;
 
