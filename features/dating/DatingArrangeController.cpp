@@ -416,6 +416,9 @@ void DatingArrangeController::updateEmptyPanel()
     const bool empty = listOf(selectedSegment()).isEmpty() && !m_notDataView;
     m_view1->setVisible(empty);
     if (empty) m_view1->raise();
+    // Nothing to load more of under the empty panel, nor under the offline one.
+    if (RefreshFooter* footer = RefreshFooter::of(m_tableView))
+        footer->setSuppressed(listOf(selectedSegment()).isEmpty());
 }
 
 void DatingArrangeController::isConnectionAvailableOne()
