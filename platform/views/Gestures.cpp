@@ -231,7 +231,7 @@ void GestureRecognizer::touchCancelled()
 
 bool GestureRecognizer::transition(State s)
 {
-    if (s == State::Began && !GestureArena::shared().mayBegin(this)) {
+    if (s == State::Began && ((m_shouldBegin && !m_shouldBegin(*this)) || !GestureArena::shared().mayBegin(this))) {
         m_tracking = false;
         m_state = State::Failed;
         resetTracking();
