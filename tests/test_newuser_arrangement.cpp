@@ -1,6 +1,6 @@
 // The arrangement tab as a member walks it with clicks through the window: the expired
-// dates and the member profile start below the opaque navigation bar. Real screens
-// against the service double.
+// dates and the member profile start below the opaque navigation bar, their back items
+// carry their names and take the click. Real screens against the service double.
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -119,4 +119,31 @@ TEST_F(ArrangementWalkTest, TheMemberProfileShowsItsPhotoBelowTheBar)
     ASSERT_TRUE(photos);
     EXPECT_GE(photos->mapTo(window.get(), QPoint(0, 0)).y(), NavigationBar::kHeight);
     EXPECT_TRUE(reaches(photos, QPoint(photos->width() / 2, 1))) << "the photo's top lies under the bar";
+}
+
+// The back items of the expired dates and of the member profile carry the name
+// "backBBI", and a click on them goes back one screen.
+TEST_F(ArrangementWalkTest, TheBackItemsAreNamedAndGoBack)
+{
+    DatingTableController* expired = openExpired();
+    ASSERT_TRUE(expired);
+    userClick(expired->tableView()->cellForRow(IndexPath{1, 0}));
+    settle();
+    ASSERT_TRUE(qobject_cast<LookFilesViewController*>(nav->topViewController()));
+    const struct {
+        const char* from;
+        const char* backTo;
+    } steps[] = {{"LookFilesViewController", "DatingTableController"}, {"DatingTableController", "DatingArrangeController"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.from);
+        EXPECT_EQ(nav->topViewController()->className(), QString::fromLatin1(s.from));
+        QWidget* back = leftBarItem();
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(reaches(back));
+        userClick(back);
+        settle();
+        clock.advance(1000);
+        settle();
+        EXPECT_EQ(nav->topViewController()->className(), QString::fromLatin1(s.backTo));
+    }
 }

@@ -47,7 +47,10 @@ LookFilesViewController::~LookFilesViewController() = default;
 
 QPushButton* LookFilesViewController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
     return m_backBBI;
 }
 

@@ -76,7 +76,10 @@ void DatingTableController::loadView()
 
 QPushButton* DatingTableController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
     return m_backBBI;
 }
 
