@@ -434,8 +434,13 @@ void Alert::needsDisplay()
         auto* message = new QTextEdit(card);
         message->setObjectName(QStringLiteral("messageLabel"));
         message->setReadOnly(true);
-        message->setTextInteractionFlags(Qt::NoTextInteraction);
-        message->setFocusPolicy(Qt::NoFocus);
+        if (m_messageSelectable) {
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            message->setFocusPolicy(Qt::ClickFocus);
+        } else {
+            message->setTextInteractionFlags(Qt::NoTextInteraction);
+            message->setFocusPolicy(Qt::NoFocus);
+        }
         message->setFrameShape(QFrame::NoFrame);
         message->setContextMenuPolicy(Qt::NoContextMenu);
         QPalette pal = message->palette();
