@@ -112,9 +112,8 @@ void MeansViewController::viewDidLoad()
     m_woman->setObjectName(QStringLiteral("woman"));
     setTag(m_man, kManTag);
     setTag(m_woman, kWomanTag);
-    // The text in the system font; the glyph falls back to the icon font.
-    QFont sexFont = systemFontOfSize(17);
-    sexFont.setFamilies({sexFont.family(), iconFont(17).family()});
+    // The text in the app's faces; the glyph falls back to the icon font.
+    const QFont sexFont = textWithIconsFont(17);
     for (QPushButton* b : {m_man.data(), m_woman.data()}) {
         b->setFont(sexFont);
         b->setFocusPolicy(Qt::NoFocus);

@@ -158,7 +158,8 @@ void DatingArrangeController::initControls()
     segment->setTintColor(Qt::white);
     segment->setSelectedTitleColor(brandPink());
     const double segW = W() * 0.7;
-    const double segTop = 64 + 18;
+    // 18 below the navigation bar's own 44 points (the status bar is not counted), as on the confirmed tab.
+    const double segTop = 44 + 18;
     setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
     segment->setSelectedSegmentIndex(0);
     connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
