@@ -54,7 +54,9 @@ protected:
     void SetUp() override
     {
         ArrangeFixture::SetUp();
-        primary.on("GET", kProfile, Reply::json(QJsonDocument(profileJson()).toJson(QJsonDocument::Compact).toStdString()));
+        // The client may be on either host when the profile loads: both know the member.
+        for (dbl::ServiceDouble* host : {&primary, &backup})
+            host->on("GET", kProfile, Reply::json(QJsonDocument(profileJson()).toJson(QJsonDocument::Compact).toStdString()));
         auto* root = new ViewController();
         nav = new NavigationController(root);
         window->setRootViewController(nav);
@@ -63,7 +65,7 @@ protected:
         profile->ToMemberID = 20011;
         profile->isOther = true;
         nav->pushViewController(profile, false);
-        ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kProfile).empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kProfile).empty() || !backup.requestsTo(kProfile).empty(); }));
         ASSERT_TRUE(waitFor([&] {
             settle();
             auto* card = profile->view()->findChild<CardScrollView*>();
