@@ -170,6 +170,8 @@ TEST_F(FieldFocusTest, AClickOnAnyFieldFocusesItAndTypingGoesThere)
         SCOPED_TRACE(c.screen);
         QWidget* holder = c.open();
         ASSERT_TRUE(holder);
+        // The screen's own loads are in (a reply may refill a field) before the member types.
+        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); });
         clock.advance(1000);
         settle();
         QApplication::setActiveWindow(window.get());
