@@ -15,19 +15,31 @@
 
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
+
+void closeSocket(int fd)
+{
+    if (fd >= 0) ::close(fd);
+}
 
 class Service : public rwa::EmbeddedService {
 public:
-    bool start(int primaryPort, int backupPort, std::string* error) override
+    bool start(int primarySocket, int backupSocket, std::string* error) override
     {
         std::lock_guard guard(m_lock);
-        if (m_primary.isRunning()) return true;
-        if (m_primary.start(primaryPort) < 0 || m_backup.start(backupPort) < 0) {
+        if (m_primary.isRunning()) {
+            closeSocket(primarySocket);
+            closeSocket(backupSocket);
+            return true;
+        }
+        const int primary = m_primary.startOnSocket(primarySocket);
+        const int backup = m_backup.startOnSocket(backupSocket);
+        if (primary < 0 || backup < 0) {
             m_primary.stop();
             m_backup.stop();
-            if (error) *error = "could not listen on the loopback ports " + std::to_string(primaryPort) + " and "
-                                + std::to_string(backupPort);
+            if (error) *error = "could not serve on the loopback sockets held for the service";
             return false;
         }
         m_primary.loadSampleData(m_primary.root() + "/img");
