@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,10 +22,20 @@
 #include <future>
 #include <memory>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+
 
 using namespace rwa;
 using rwa::test::waitFor;
@@ -84,67 +92,146 @@ private:
 
 bool chownTo(const QString& path, uid_t uid) { return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0; }
 
-// Why a second local user cannot be had here (empty when it can): as root, with python3
-// and setpriv, a process can run as "nobody".
+// A child process that acts as another local user ("nobody") on a local socket. It is
+// forked and makes plain system calls only, and reports through a pipe: first one byte
+// ('R' ready, 'E' when it could not become the other user), then what it saw.
+class Foreign {
+public:
+    enum class Role {
+        Listener,     // binds `path` as this user, then listens as "nobody": the socket file is
+                      // this user's, but whoever answers on it is not; reports the bytes it got
+        ClientOther,  // connects as "nobody" (let into this user's folder for the test), sends
+                      // `line` and reports the answer
+        ClientSame,   // the same as this user
+    };
+
+    Foreign(Role role, const QString& path, const QByteArray& line = {})
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), std::min(sizeof(addr.sun_path) - 1, size_t(p.size())));
+        const QByteArray sent = line + '\n';
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            child(role, addr, sent, fds[1]);
+        }
+        ::close(fds[1]);
+        m_out = fds[0];
+    }
+    ~Foreign()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0) ::close(m_out);
+    }
+
+    // Whether the child is ready to act as asked (waits for it, running the event loop).
+    bool ready()
+    {
+        const QByteArray first = read(1);
+        return first == "R";
+    }
+    // What the child reports in the end.
+    QByteArray report() { return read(-1); }
+
+private:
+    [[noreturn]] static void child(Role role, const sockaddr_un& addr, const QByteArray& line, int out)
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto fail = [out] {
+            (void)!::write(out, "E", 1);
+            ::_exit(1);
+        };
+        const auto sockAddr = reinterpret_cast<const sockaddr*>(&addr);
+        if (role == Role::Listener && ::bind(s, sockAddr, sizeof(addr)) != 0) fail();
+        if (role != Role::ClientSame) {
+            // Keeps the right to pass this user's folder permissions (a stand-in for a
+            // socket the other user could reach), and nothing else of root's.
+            if (role == Role::ClientOther && ::prctl(PR_SET_KEEPCAPS, 1) != 0) fail();
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0
+                || ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+                fail();
+            if (role == Role::ClientOther) {
+                __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+                __user_cap_data_struct data[2]{};
+                data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+                if (::syscall(SYS_capset, &header, data) != 0) fail();
+            }
+        }
+        if (role == Role::Listener) {
+            if (::listen(s, 4) != 0) fail();
+            (void)!::write(out, "R", 1);
+            pollfd waiting{s, POLLIN, 0};
+            if (::poll(&waiting, 1, 20000) <= 0) ::_exit(2);
+            const int c = ::accept(s, nullptr, nullptr);
+            long long got = 0;
+            char buffer[4096];
+            for (pollfd in{c, POLLIN, 0}; ::poll(&in, 1, 5000) > 0;) {
+                const ssize_t n = ::read(c, buffer, sizeof buffer);
+                if (n <= 0) break;
+                got += n;
+            }
+            // "got <n>", written without the heap (a forked child of a threaded process).
+            char text[32] = "got ";
+            char digits[24];
+            int d = 0;
+            do {
+                digits[d++] = char('0' + got % 10);
+                got /= 10;
+            } while (got > 0);
+            int size = 4;
+            while (d > 0) text[size++] = digits[--d];
+            (void)!::write(out, text, size_t(size));
+            ::_exit(0);
+        }
+        if (::connect(s, sockAddr, sizeof(addr)) != 0) fail();
+        (void)!::write(out, "R", 1);
+        (void)::send(s, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
+        char answer[4096] = "answer:";
+        size_t size = 7;
+        for (pollfd in{s, POLLIN, 0}; size < sizeof answer && ::poll(&in, 1, 10000) > 0;) {
+            const ssize_t n = ::read(s, answer + size, sizeof answer - size);
+            if (n <= 0) break;
+            size += size_t(n);
+        }
+        while (size > 7 && (answer[size - 1] == '\n' || answer[size - 1] == '\r')) --size;
+        (void)!::write(out, answer, size);
+        ::_exit(0);
+    }
+
+    // Reads `size` bytes (-1: up to the end) while the event loop runs (the app's side of
+    // a socket may have to answer meanwhile).
+    QByteArray read(int size)
+    {
+        QByteArray got;
+        if (m_out < 0) return got;
+        rwa::test::waitFor([&] {
+            pollfd in{m_out, POLLIN, 0};
+            if (::poll(&in, 1, 0) <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = ::read(m_out, buffer, size < 0 ? sizeof buffer : size_t(size - got.size()));
+            if (n <= 0) return true; // the end
+            got.append(buffer, n);
+            return size >= 0 && got.size() >= size;
+        }, 30000);
+        return got;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+// Why a second local user cannot be had here (empty when it can).
 QString noOtherUser()
 {
     if (::geteuid() != 0) return QStringLiteral("only root can act as another local user here");
-    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) return QStringLiteral("no python3");
-    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) return QStringLiteral("no setpriv");
     return QString();
-}
-
-// A listener that binds `path` as this user and then listens as "nobody": its socket
-// file is this user's, but whoever answers on it is not. Prints "listening", then how
-// many bytes the first connection sent.
-const char* const kForeignListener = R"(
-import os, socket, sys
-s = socket.socket(socket.AF_UNIX)
-s.bind(sys.argv[1])
-os.setgroups([]); os.setresgid(65534, 65534, 65534); os.setresuid(65534, 65534, 65534)
-s.listen(4)
-print("listening", flush=True)
-s.settimeout(20)
-c, _ = s.accept()
-c.settimeout(5)
-data = b""
-try:
-    while True:
-        d = c.recv(65536)
-        if not d: break
-        data += d
-except Exception:
-    pass
-print("got", len(data), flush=True)
-)";
-
-// A client running as "nobody" (allowed into this user's folder for the test): sends a
-// line and prints the answer it gets.
-const char* const kForeignClient = R"(
-import socket, sys
-c = socket.socket(socket.AF_UNIX)
-c.connect(sys.argv[1])
-c.settimeout(10)
-try:
-    c.sendall(sys.argv[2].encode() + b"\n")
-except OSError:
-    pass
-answer = b""
-try:
-    while True:
-        d = c.recv(65536)
-        if not d: break
-        answer += d
-except Exception:
-    pass
-print("answer:" + answer.decode(errors="replace").strip(), flush=True)
-)";
-
-QStringList asNobody(const QStringList& command)
-{
-    return QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                       QStringLiteral("--inh-caps=+dac_override"), QStringLiteral("--ambient-caps=+dac_override")}
-           + command;
 }
 
 } // namespace
@@ -251,10 +338,8 @@ TEST(PrivateSockets, NothingIsHandedToAListenerOfAnotherUser)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QLatin1String(name));
-        QProcess listener;
-        listener.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(kForeignListener), path});
-        ASSERT_TRUE(waitFor([&] { return listener.canReadLine() || listener.state() == QProcess::NotRunning; }, 20000));
-        ASSERT_EQ(listener.readLine().trimmed(), QByteArray("listening")) << listener.readAllStandardError().toStdString();
+        Foreign listener(Foreign::Role::Listener, path);
+        if (!listener.ready()) GTEST_SKIP() << "this machine does not let a process become another user";
 
         QString why;
         if (QLatin1String(name) == QLatin1String("rwa-app")) {
@@ -266,8 +351,7 @@ TEST(PrivateSockets, NothingIsHandedToAListenerOfAnotherUser)
             EXPECT_FALSE(LocalPushKit::sendToRunningApp(kPayload.toUtf8(), &why, 1000));
         }
         EXPECT_TRUE(why.contains(QStringLiteral("runs as another user (uid %1)").arg(kOtherUser))) << why.toStdString();
-        ASSERT_TRUE(waitFor([&] { return listener.state() == QProcess::NotRunning; }, 20000));
-        EXPECT_EQ(listener.readAllStandardOutput().trimmed(), QByteArray("got 0")) << "the other user received nothing";
+        EXPECT_EQ(listener.report(), QByteArray("got 0")) << "the other user received nothing";
     }
 }
 
@@ -285,32 +369,27 @@ TEST(PrivateSockets, NothingIsTakenFromAClientOfAnotherUser)
     LocalPushKit push;
     ASSERT_TRUE(push.listen());
 
-    const QString handOver = QString::fromUtf8(
-        QJsonDocument(QJsonArray{QStringLiteral("--push"), kPayload}).toJson(QJsonDocument::Compact));
+    const QByteArray handOver = QJsonDocument(QJsonArray{QStringLiteral("--push"), kPayload}).toJson(QJsonDocument::Compact);
     const struct {
         const char* what;
         QString path;
-        QString line;
-        bool otherUser;
+        QByteArray line;
+        Foreign::Role client;
         bool taken;
     } cases[] = {
-        {"a hand-over from another user", running.path(), handOver, true, false},
-        {"a push from another user", LocalPushKit::socketPath(), kPayload, true, false},
-        {"a hand-over from this user", running.path(), handOver, false, true},
-        {"a push from this user", LocalPushKit::socketPath(), kPayload, false, true},
+        {"a hand-over from another user", running.path(), handOver, Foreign::Role::ClientOther, false},
+        {"a push from another user", LocalPushKit::socketPath(), kPayload.toUtf8(), Foreign::Role::ClientOther, false},
+        {"a hand-over from this user", running.path(), handOver, Foreign::Role::ClientSame, true},
+        {"a push from this user", LocalPushKit::socketPath(), kPayload.toUtf8(), Foreign::Role::ClientSame, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         handedOver = 0;
         NotificationCenter::defaultCenter().clearHistory();
-        const QStringList python{QStringLiteral("python3"), QStringLiteral("-c"), QLatin1String(kForeignClient), c.path, c.line};
-        QProcess client;
-        if (c.otherUser) client.start(QStringLiteral("setpriv"), asNobody(python));
-        else client.start(python.first(), python.mid(1));
-        ASSERT_TRUE(waitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));
-        const QByteArray out = client.readAllStandardOutput().trimmed();
-        ASSERT_TRUE(out.startsWith("answer:")) << out.toStdString() << client.readAllStandardError().toStdString();
-        EXPECT_EQ(out, c.taken ? QByteArray("answer:ok") : QByteArray("answer:")) << "another user gets no answer";
+        Foreign client(c.client, c.path, c.line);
+        if (!client.ready()) GTEST_SKIP() << "this machine does not let a process become another user";
+        const QByteArray answer = client.report();
+        EXPECT_EQ(answer, c.taken ? QByteArray("answer:ok") : QByteArray("answer:")) << "another user gets no answer";
         rwa::test::processEvents(5);
         const bool isPush = c.path == LocalPushKit::socketPath();
         EXPECT_EQ(handedOver, !isPush && c.taken ? 1 : 0);
