@@ -861,8 +861,16 @@ TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
         }
     }
 
-    // The start-up check looks at all three roots and names each refused one.
+    // The start-up check looks at all three roots and names each refused one. A backup
+    // root on this machine beside a remote API root would receive the sign-in meant for
+    // the remote service (on a port any local user may take): refused.
     ServiceConfig::setApiRoot(QStringLiteral("https://api.example.com"));
+    ServiceConfig::setBackupRoot(QStringLiteral("http://127.0.0.1:18081"));
+    ServiceConfig::setImageRoot(QStringLiteral("https://img.example.com"));
+    const QString mixed = ServiceConfig::problem();
+    EXPECT_FALSE(mixed.isNull());
+    EXPECT_TRUE(mixed.contains(QStringLiteral("backup root \"http://127.0.0.1:18081\""))) << mixed.toStdString();
+    EXPECT_FALSE(mixed.contains(QStringLiteral("image root")));
     ServiceConfig::setBackupRoot(QStringLiteral("http://backup.example.com"));
     ServiceConfig::setImageRoot(QStringLiteral("ftp://img.example.com"));
     const QString problem = ServiceConfig::problem();

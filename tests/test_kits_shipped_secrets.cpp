@@ -41,7 +41,7 @@ TEST(ShippedSecrets, TheExecutableAndTheBundleHoldNoSecretWithAValue)
     // The search finds what it looks for.
     EXPECT_EQ(secretsWithValues("x\nwx_app_secret=9f3c\n").size(), 1);
     EXPECT_EQ(secretsWithValues(QByteArray("\0qq_app_key = abc", 17)).size(), 1);
-    EXPECT_TRUE(secretsWithValues("wx_app_secret\0wb_app_secret=\n").isEmpty());
+    EXPECT_TRUE(secretsWithValues(QByteArray("wx_app_secret\0wb_app_secret=\n", 29)).isEmpty());
 
     // Every file of the bundle, as the app reads it.
     int files = 0;
