@@ -46,7 +46,7 @@ QString ownershipProblem(const QString& path, const char* what)
         return QStringLiteral("the %1 %2 cannot be examined").arg(QLatin1String(what), path);
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         return QStringLiteral("the %1 %2 belongs to another user (uid %3)").arg(QLatin1String(what), path).arg(st.st_uid);
-    // A folder with the sticky bit (such as /tmp) still lets others add files to it.
+    // Writable by others, even with the sticky bit (as /tmp), a folder lets them add a module.
     if (st.st_mode & (S_IWGRP | S_IWOTH))
         return QStringLiteral("the %1 %2 is writable by other users").arg(QLatin1String(what), path);
     return QString();
