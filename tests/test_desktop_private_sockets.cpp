@@ -264,6 +264,66 @@ TEST(PrivateSockets, TheyLiveInTheUsersRuntimeFolder)
     push.stopListening();
 }
 
+TEST(PrivateSockets, WithoutXdgRuntimeDirTheStandInFolderMustBeTheUsersAlone)
+{
+    // Without XDG_RUNTIME_DIR the runtime folder is "<temp>/runtime-<user>", a name in a
+    // folder every user may write to: whoever makes it first must be this user.
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool exists;
+        mode_t mode;
+        bool other;
+        const char* says; // "" when the app takes the socket there
+    } cases[] = {
+        {"not made yet: made private", false, 0, false, ""},
+        {"made private before", true, 0700, false, ""},
+        {"made open to others", true, 0777, false, "is open to other users"},
+        {"made by another user", true, 0700, true, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other && !root) {
+            std::printf("skipped \"%s\": only root can give a folder to another user here\n", c.what);
+            continue;
+        }
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        ScopedEnv tmp("TMPDIR", temp.path());
+        ScopedEnv xdg("XDG_RUNTIME_DIR", QString());
+        ScopedEnv instancePath("RWA_INSTANCE_SOCKET", QString());
+        // The first look makes the stand-in, private to this user.
+        QString why;
+        const QString folder = PrivateSocket::runtimeFolder(&why);
+        ASSERT_FALSE(folder.isEmpty()) << why.toStdString();
+        EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("runtime-")));
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+        if (!c.exists) {
+            ASSERT_EQ(::rmdir(QFile::encodeName(folder).constData()), 0);
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+            if (c.other) ASSERT_TRUE(chownTo(folder, kOtherUser));
+        }
+
+        SingleInstance instance; // at its default place
+        QString error;
+        const SingleInstance::Role role = instance.start({}, &error, 500);
+        if (QLatin1String(c.says).isEmpty()) {
+            EXPECT_EQ(role, SingleInstance::Role::Running) << error.toStdString();
+            EXPECT_EQ(instance.path(), QDir(folder).filePath(QStringLiteral("rwa-app")));
+        } else {
+            EXPECT_EQ(role, SingleInstance::Role::Alone);
+            EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("rwa-app")))) << "nothing put there";
+        }
+        ::chown(QFile::encodeName(folder).constData(), ::geteuid(), ::getegid());
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
 TEST(PrivateSockets, APlaceOrSocketAnotherUserHasAHandInIsNeverUsed)
 {
     const bool root = ::geteuid() == 0;

@@ -13,7 +13,15 @@ namespace rwa {
 
 namespace {
 constexpr int kSilentConnectionMs = 5000; // a connection that sends nothing is dropped
+
+// Why the socket has no place: what is wrong with the runtime folder.
+QString noPlaceReason()
+{
+    QString why;
+    SingleInstance::defaultPath(&why);
+    return why.isEmpty() ? QStringLiteral("there is no private runtime folder for the socket") : why;
 }
+} // namespace
 
 SingleInstance::SingleInstance(const QString& path, QObject* parent) : QObject(parent), m_path(path) {}
 
@@ -34,8 +42,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString
     if (isRunning()) return Role::Running;
     // A place another user has (or could have) a hand in is never used: the app runs
     // alone rather than hand its arguments to, or take the name from, someone else.
-    QString problem = m_path.isEmpty() ? QStringLiteral("there is no private runtime folder for the socket")
-                                       : PrivateSocket::problemWith(m_path);
+    QString problem = m_path.isEmpty() ? noPlaceReason() : PrivateSocket::problemWith(m_path);
     if (!problem.isNull()) {
         if (error) *error = problem;
         return Role::Alone;
@@ -74,7 +81,7 @@ bool SingleInstance::listen()
 bool SingleInstance::handOver(const QStringList& arguments, QString* error, int timeoutMs)
 {
     if (m_path.isEmpty()) {
-        if (error) *error = QStringLiteral("there is no private runtime folder for the socket");
+        if (error) *error = noPlaceReason();
         return false;
     }
     return send(arguments, error, timeoutMs, nullptr);
