@@ -15,36 +15,39 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 #include <mutex>
 
 namespace rwa {
 
 namespace {
 
-// A loopback port bound, without listening, until the service has bound it as well
-// (both with SO_REUSEADDR): no other program takes it in between, and nothing
-// connects to it.
+// A loopback socket bound to a port of its own and listening from the start, handed
+// to the service as it is: no other program can bind or listen on the port in between
+// (no SO_REUSEADDR), and a connection made before the service serves waits in its queue.
 class ReservedPort {
 public:
     ReservedPort()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_fd < 0) return;
-        int yes = 1;
-        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof(addr);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(m_fd, SOMAXCONN) == 0
             && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
             m_port = ntohs(addr.sin_port);
+        else
+            release();
     }
     ~ReservedPort() { release(); }
     ReservedPort(const ReservedPort&) = delete;
     ReservedPort& operator=(const ReservedPort&) = delete;
 
     int port() const { return m_port; }
+    // The listening socket, given away: the caller closes it from now on.
+    int take() { return std::exchange(m_fd, -1); }
     void release()
     {
         if (m_fd >= 0) ::close(m_fd);
@@ -115,7 +118,8 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
         Scheduler::shared().global(
             [start] {
                 EmbeddedService* service = loadEmbeddedService(&start->error);
-                if (service && service->start(start->primary.port(), start->backup.port(), &start->error))
+                // The service serves on the very sockets held for it, or not at all.
+                if (service && service->start(start->primary.take(), start->backup.take(), &start->error))
                     start->service = service;
                 start->primary.release();
                 start->backup.release();
@@ -123,7 +127,8 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
             },
             [start, ready = std::move(ready)] {
                 if (ready) ready(start->service, start->error);
-                ServiceReadiness::markReady();
+                if (start->service) ServiceReadiness::markReady();
+                else ServiceReadiness::markUnavailable();
             });
     });
     return true;
@@ -132,12 +137,12 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
 void finishEmbeddedService()
 {
     Run& r = run();
-    // A start that has not begun never will (requests stop waiting for it); one under
-    // way is waited for.
+    // A start that has not begun never will (requests fail as against an unreachable
+    // service instead of waiting for it); one under way is waited for.
     if (r.begun && r.started.valid()) {
         if (EmbeddedService* service = r.started.get()) service->stop();
     } else if (r.started.valid()) {
-        ServiceReadiness::markReady();
+        ServiceReadiness::markUnavailable();
     }
     r = Run{r.generation + 1};
 }

@@ -23,9 +23,11 @@ class EmbeddedService {
 public:
     virtual ~EmbeddedService() = default;
 
-    // Starts the primary and the backup service on the given loopback ports, each with
-    // sample data; false (with `error` set) when either cannot listen.
-    virtual bool start(int primaryPort, int backupPort, std::string* error) = 0;
+    // Starts the primary and the backup service, each with sample data, on the given
+    // loopback sockets, already bound and listening; the service takes both (and closes
+    // them when it stops, or at once when it cannot start). False (with `error` set)
+    // when either cannot serve.
+    virtual bool start(int primarySocket, int backupSocket, std::string* error) = 0;
     // Stops both and waits for their threads; safe to call twice.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
@@ -57,9 +59,11 @@ inline constexpr const char* kEmbeddedServiceEntry = "rwa_service_instance";
 // Loads the module (once); null with `error` set when it cannot be loaded.
 EmbeddedService* loadEmbeddedService(std::string* error = nullptr);
 
-// Starts the embedded service for the run: reserves two loopback ports now and points
-// the service roots at them (so the launch knows where its service is), then loads and
-// starts the module on a worker. Requests wait (ServiceReadiness) until it listens;
+// Starts the embedded service for the run: reserves two loopback ports now (bound and
+// listening, so no other program can take them) and points the service roots at them
+// (so the launch knows where its service is), then loads the module on a worker and
+// hands it the two sockets. Requests wait (ServiceReadiness) until it serves; when it
+// cannot, they fail as against an unreachable service and nothing is sent to the ports.
 // `ready` runs on the main queue with the service, or null when it could not start.
 // False when no port could be reserved (nothing started).
 bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService* service, const std::string& error)> ready);

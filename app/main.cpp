@@ -39,6 +39,7 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/kits/KitSettings.h"
 #include "platform/kits/PushKit.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/WebView.h"
@@ -243,6 +244,9 @@ int main(int argc, char** argv)
         case rwa::SingleInstance::Role::Failed:
             std::fprintf(stderr, "could not start or reach the running app: %s\n", qPrintable(error));
             return 1;
+        case rwa::SingleInstance::Role::Alone:
+            std::fprintf(stderr, "running alone, without taking arguments from later starts: %s\n", qPrintable(error));
+            break;
         case rwa::SingleInstance::Role::Running:
             break;
         }
@@ -277,6 +281,9 @@ int main(int argc, char** argv)
     // address is fixed now; it is loaded and started on a worker once the launch screen
     // has painted, and requests made before it listens wait for it.
     if (qEnvironmentVariableIsEmpty("RWA_API_ROOT")) {
+        // Against the embedded service the kits run their local forms, which reach no
+        // platform: the social platforms work without the secrets a deployment supplies.
+        rwa::KitSettings::setLocalFormsOnly(true);
         const bool reserved = rwa::startEmbeddedServiceInBackground(
             [](rwa::EmbeddedService* service, const std::string& error) {
                 if (!service) {
@@ -303,8 +310,8 @@ int main(int argc, char** argv)
 
     // Pushes from the command line (rwa_app --push ...).
     rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
-    if (!road && !push.listen())
-        std::fprintf(stderr, "another app takes the pushes of %s\n", qPrintable(rwa::LocalPushKit::socketName()));
+    if (QString why; !road && !push.listen(&why))
+        std::fprintf(stderr, "pushes from the command line are off: %s\n", qPrintable(why));
     if (const char* json = argValue(argc, argv, "--launch-push")) {
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
         if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());

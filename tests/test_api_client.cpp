@@ -861,17 +861,70 @@ TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
         }
     }
 
-    // The start-up check looks at all three roots and names each refused one.
+    // The start-up check looks at all three roots and names each refused one. A backup
+    // root on this machine beside a remote API root would receive the sign-in meant for
+    // the remote service (on a port any local user may take): refused.
     ServiceConfig::setApiRoot(QStringLiteral("https://api.example.com"));
     ServiceConfig::setBackupRoot(QStringLiteral("http://127.0.0.1:18081"));
     ServiceConfig::setImageRoot(QStringLiteral("https://img.example.com"));
-    EXPECT_TRUE(ServiceConfig::problem().isNull()) << ServiceConfig::problem().toStdString();
+    const QString mixed = ServiceConfig::problem();
+    EXPECT_FALSE(mixed.isNull());
+    EXPECT_TRUE(mixed.contains(QStringLiteral("backup root \"http://127.0.0.1:18081\""))) << mixed.toStdString();
+    EXPECT_FALSE(mixed.contains(QStringLiteral("image root")));
     ServiceConfig::setBackupRoot(QStringLiteral("http://backup.example.com"));
     ServiceConfig::setImageRoot(QStringLiteral("ftp://img.example.com"));
     const QString problem = ServiceConfig::problem();
     EXPECT_TRUE(problem.contains(QStringLiteral("backup root \"http://backup.example.com\""))) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("image root \"ftp://img.example.com\""))) << problem.toStdString();
     EXPECT_FALSE(problem.contains(QStringLiteral("service root")));
+    ServiceConfig::setApiRoot(QString());
+    ServiceConfig::setBackupRoot(QString());
+    ServiceConfig::setImageRoot(QString());
+}
+
+TEST(ServiceConfigTest, RootsOnThisMachineHoldOnlyWhenAllThreeAreHere)
+{
+    // Roots left unset take the build's defaults, which are on this machine; beside a
+    // remote API root they are derived from it instead.
+    if (QUrl(QStringLiteral(RWA_BACKUP_ROOT)).host() != QStringLiteral("127.0.0.1"))
+        GTEST_SKIP() << "this build's default roots are not on this machine";
+    const struct {
+        const char* what;
+        const char* api;
+        const char* backup; // "" leaves the root unset
+        const char* image;
+        const char* wantBackup; // the roots in use
+        const char* wantImage;
+        const char* refused; // part of the message; "" when the set is accepted
+    } cases[] = {
+        {"all on this machine (the embedded service)", "http://127.0.0.1:18080", "http://127.0.0.1:18081",
+         "http://127.0.0.1:18080/img", "http://127.0.0.1:18081", "http://127.0.0.1:18080/img", ""},
+        {"a local API root with the local defaults", "http://localhost:9000", "", "", RWA_BACKUP_ROOT, RWA_IMAGE_ROOT, ""},
+        {"all remote and https", "https://api.example.com", "https://backup.example.com", "https://img.example.com",
+         "https://backup.example.com", "https://img.example.com", ""},
+        {"a remote API root alone: the others follow it", "https://api.example.com", "", "", "https://api.example.com",
+         "https://api.example.com/img", ""},
+        {"a remote API root with a local backup root", "https://api.example.com", "http://127.0.0.1:18081",
+         "https://img.example.com", "http://127.0.0.1:18081", "https://img.example.com",
+         "backup root \"http://127.0.0.1:18081\" uses plain http on this machine"},
+        {"a remote API root with a local image root", "https://api.example.com", "", "http://localhost:18080/img",
+         "https://api.example.com", "http://localhost:18080/img", "image root \"http://localhost:18080/img\""},
+        {"a local API root beside remote ones", "http://127.0.0.1:18080", "https://backup.example.com",
+         "https://img.example.com", "https://backup.example.com", "https://img.example.com",
+         "service root \"http://127.0.0.1:18080\" uses plain http on this machine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceConfig::setApiRoot(QString::fromUtf8(c.api));
+        ServiceConfig::setBackupRoot(QString::fromUtf8(c.backup));
+        ServiceConfig::setImageRoot(QString::fromUtf8(c.image));
+        EXPECT_EQ(ServiceConfig::backupRoot(), QString::fromUtf8(c.wantBackup));
+        EXPECT_EQ(ServiceConfig::imageRoot(), QString::fromUtf8(c.wantImage));
+        const QString problem = ServiceConfig::problem();
+        const QString refused = QString::fromUtf8(c.refused);
+        EXPECT_EQ(problem.isNull(), refused.isEmpty()) << problem.toStdString();
+        if (!refused.isEmpty()) EXPECT_TRUE(problem.contains(refused)) << problem.toStdString();
+    }
     ServiceConfig::setApiRoot(QString());
     ServiceConfig::setBackupRoot(QString());
     ServiceConfig::setImageRoot(QString());

@@ -7,6 +7,7 @@
 #include "app/DesktopShell.h"
 #include "features/account/LoginViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
 #include "platform/views/DesktopKeys.h"
@@ -35,9 +36,11 @@ using namespace rwa::test;
 namespace {
 
 // A socket name no other test (or running app) uses.
+// A socket path of its own in the user's runtime folder.
 QString uniqueSocketName()
 {
-    return QStringLiteral("rwa-test-instance-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate());
+    return PrivateSocket::pathFor(
+        QStringLiteral("rwa-test-instance-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate()), nullptr);
 }
 
 // A screen with text fields at the given heights (in creation order), and optionally a
@@ -175,7 +178,8 @@ TEST(SingleInstanceTest, ALaterStartHandsOverItsArgumentsAndEnds)
 TEST(SingleInstanceTest, ALeftOverSocketFileIsTakenOverAndGarbageIsRefused)
 {
     const QString name = uniqueSocketName();
-    const QString path = QDir(QDir::tempPath()).filePath(name);
+    const QString path = name;
+    ASSERT_FALSE(path.isEmpty()) << "a private runtime folder";
     {
         // A socket file whose app ended without removing it.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -11,6 +11,7 @@
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,15 +88,28 @@ protected:
 
 TEST_F(KitsTest, SettingsComeFromTheEnvironmentThenTheFileThenTheShippedFile)
 {
-    // What the app ships: kits.ini in the bundle, read here on its own.
+    // What the app ships: kits.ini in the bundle, read here on its own. It has a value
+    // for every id and public key, and none for a secret.
     const QString shippedPath = KitSettings::bundledSettingsPath();
     ASSERT_FALSE(shippedPath.isEmpty());
     const QSettings shipped(shippedPath, QSettings::IniFormat);
+    // The tests' deployment supplies the secrets in the data folder's kits.ini.
+    const QSettings deployed(KitSettings::settingsFilePath(), QSettings::IniFormat);
+    ASSERT_FALSE(KitSettings::secretNames().isEmpty());
     for (const QString& name : KitSettings::names()) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(shipped.value(name).toString().isEmpty()) << "every setting has a shipped value";
-        EXPECT_EQ(KitSettings::value(name.toLatin1().constData()), shipped.value(name).toString());
-        EXPECT_TRUE(KitSettings::isDefault(name.toLatin1().constData()));
+        const bool secret = KitSettings::secretNames().contains(name);
+        EXPECT_EQ(KitSettings::isSecret(name.toLatin1().constData()), secret);
+        if (secret) {
+            EXPECT_FALSE(shipped.contains(name)) << "a secret is never shipped";
+            EXPECT_EQ(KitSettings::value(name.toLatin1().constData()), deployed.value(name).toString());
+            EXPECT_FALSE(KitSettings::value(name.toLatin1().constData()).isEmpty());
+            EXPECT_FALSE(KitSettings::isDefault(name.toLatin1().constData()));
+        } else {
+            EXPECT_FALSE(shipped.value(name).toString().isEmpty()) << "every id and public key has a shipped value";
+            EXPECT_EQ(KitSettings::value(name.toLatin1().constData()), shipped.value(name).toString());
+            EXPECT_TRUE(KitSettings::isDefault(name.toLatin1().constData()));
+        }
     }
 
     QTemporaryDir dir;
@@ -103,25 +117,76 @@ TEST_F(KitsTest, SettingsComeFromTheEnvironmentThenTheFileThenTheShippedFile)
     {
         QSettings ini(file, QSettings::IniFormat);
         ini.setValue(QStringLiteral("wx_app_secret"), QStringLiteral("from-file-secret"));
+        ini.setValue(QStringLiteral("wb_app_secret"), QStringLiteral("from-file-wb-secret"));
         ini.setValue(QStringLiteral("qq_app_id"), QStringLiteral("from-file-qq"));
     }
-    const QString shippedSecret = shipped.value(QStringLiteral("wx_app_secret")).toString();
+    const QString deployedSecret = KitSettings::value(KitSettings::WxAppSecret);
     {
         EnvGuard env;
         env.set("RWA_KIT_SETTINGS", file);
         env.set("RWA_KIT_WX_APP_SECRET", QStringLiteral("from-env-secret"));
-        EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), shippedSecret) << "read at start-up, not at every use";
+        EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), deployedSecret) << "read at start-up, not at every use";
         KitSettings::reload();
         EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), QStringLiteral("from-env-secret")) << "the environment first";
         EXPECT_FALSE(KitSettings::isDefault(KitSettings::WxAppSecret));
-        EXPECT_EQ(KitSettings::value(KitSettings::QqAppId), QStringLiteral("from-file-qq")) << "then the file";
+        EXPECT_EQ(KitSettings::value(KitSettings::WbAppSecret), QStringLiteral("from-file-wb-secret")) << "then the file";
+        EXPECT_EQ(KitSettings::value(KitSettings::QqAppId), QStringLiteral("from-file-qq"));
         EXPECT_FALSE(KitSettings::isDefault(KitSettings::QqAppId));
         EXPECT_EQ(KitSettings::value(KitSettings::WbAppKey), shipped.value(QStringLiteral("wb_app_key")).toString())
             << "then the shipped file";
         EXPECT_TRUE(KitSettings::isDefault(KitSettings::WbAppKey));
+        EXPECT_TRUE(KitSettings::value(KitSettings::QqAppKey).isEmpty()) << "a secret the deployment leaves out has none";
     }
-    EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), shippedSecret);
+    EXPECT_EQ(KitSettings::value(KitSettings::WxAppSecret), deployedSecret);
     EXPECT_TRUE(KitSettings::value("no_such_setting").isEmpty());
+}
+
+TEST_F(KitsTest, WithoutItsSecretAPlatformIsOffExceptInTheLocalFormsOfTheEmbeddedService)
+{
+    const struct {
+        const char* what;
+        bool secretSupplied;
+        bool localFormsOnly;
+        bool registered;
+    } cases[] = {
+        {"a deployment with the secrets", true, false, true},
+        {"a deployment without them", false, false, false},
+        {"the embedded service's local forms without them", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        renewKits();
+        EnvGuard env;
+        if (!c.secretSupplied)
+            for (const QString& name : KitSettings::secretNames())
+                env.set(("RWA_KIT_" + name.toUpper().toLatin1()).constData(), QString());
+        KitSettings::reload();
+        KitSettings::setLocalFormsOnly(c.localFormsOnly);
+        SocialKitDriver& social = kits().social;
+        social.registerFromSettings();
+        KitSettings::setLocalFormsOnly(false);
+        for (Platform p : {Platform::WeChatSession, Platform::QQ, Platform::SinaWeibo}) {
+            SCOPED_TRACE(SocialKit::platformName(p).toStdString());
+            EXPECT_EQ(social.isRegistered(p), c.registered);
+            int code = -1;
+            social.signIn(p, nullptr, [&](int answer, const SocialKit::Account&) { code = answer; });
+            clock.flush();
+            if (!c.registered) {
+                EXPECT_EQ(code, SocialKit::kResponseFailed);
+                continue;
+            }
+            // The local form asks which test account to use.
+            QWidget* chooser = social.chooser();
+            ASSERT_NE(chooser, nullptr);
+            auto* first = chooser->findChild<QPushButton*>(QStringLiteral("socialAccount0"));
+            ASSERT_NE(first, nullptr);
+            processEvents();
+            userClick(first);
+            clock.flush();
+            processEvents();
+            EXPECT_EQ(code, SocialKit::kResponseSuccess);
+        }
+    }
 }
 
 TEST_F(KitsTest, AKitWithoutItsSettingIsDisabledAndSaysSoOnceWithoutAnyValue)
@@ -383,7 +448,9 @@ TEST_F(KitsTest, PushesFromTheCommandLineArriveOverTheLocalSocket)
     EXPECT_TRUE(error.contains(name));
 
     // A socket file left behind by an app that did not clean up is taken over.
-    QFile stale(QDir::tempPath() + QLatin1Char('/') + name);
+    const QString path = LocalPushKit::socketPath();
+    ASSERT_TRUE(path.endsWith(QLatin1Char('/') + name)) << "in the user's runtime folder";
+    QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     ASSERT_TRUE(push.listen());

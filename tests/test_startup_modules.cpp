@@ -14,7 +14,15 @@
 #include "tests/support/QrPictures.h"
 
 #include <QBuffer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +228,40 @@ TEST_F(StartupEmbeddedService, WithoutItsModuleTheServiceReportsUnavailableAndRe
     EXPECT_TRUE(ServiceReadiness::isReady());
 }
 
+TEST_F(StartupEmbeddedService, AServiceThatCannotServeSendsNothingToItsFormerPorts)
+{
+    NoModules none; // (a service module loaded earlier in the process stays loaded: this runs first)
+    startWithLaunchRequest();
+    const QUrl api(ServiceConfig::apiRoot());
+    LaunchPhase::markFirstFrame();
+    ASSERT_TRUE(waitFor([&] { return readyCalls == 1 && launch.calls() == 1; }));
+    EXPECT_EQ(started, nullptr);
+    EXPECT_EQ(launch.failures, 1);
+    EXPECT_TRUE(ServiceReadiness::isUnavailable());
+
+    // Another program now listens on the ports the service was to serve on.
+    QTcpServer primaryThief, backupThief;
+    ASSERT_TRUE(primaryThief.listen(QHostAddress::LocalHost, quint16(api.port())));
+    ASSERT_TRUE(backupThief.listen(QHostAddress::LocalHost, quint16(QUrl(ServiceConfig::backupRoot()).port())));
+    CallRecord signIn;
+    CKHttpCommunicate::sharedInstance().createUnloginedRequest(QStringLiteral("/Member/Login"),
+                                              {{QStringLiteral("Phone"), QStringLiteral("13800000101")},
+                                               {QStringLiteral("Password"), QStringLiteral("secret-pass")}},
+                                              1, signIn.success(), signIn.failure(), nullptr);
+    bool pictureArrived = false;
+    QPixmap picture(1, 1);
+    ImageLoader::shared().load(QUrl(ServiceConfig::imageRoot() + QStringLiteral("/a.png")), nullptr, [&](const QPixmap& pm) {
+        picture = pm;
+        pictureArrived = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return signIn.calls() == 1 && pictureArrived; }));
+    EXPECT_EQ(signIn.failures, 1) << "it fails as against an unreachable service";
+    EXPECT_TRUE(picture.isNull());
+    processEvents(10);
+    EXPECT_FALSE(primaryThief.hasPendingConnections()) << "nothing reached the other program";
+    EXPECT_FALSE(backupThief.hasPendingConnections());
+}
+
 TEST_F(StartupEmbeddedService, ItsAddressIsKnownAtOnceAndItStartsAfterTheFirstFrameAnsweringWhatWaited)
 {
     startWithLaunchRequest();
@@ -254,6 +296,46 @@ TEST_F(StartupEmbeddedService, ItsAddressIsKnownAtOnceAndItStartsAfterTheFirstFr
 
     finishEmbeddedService();
     EXPECT_FALSE(started->isRunning());
+}
+
+TEST_F(StartupEmbeddedService, ItsPortsAreHeldListeningSoNoOtherProgramCanTakeThemAndItServesOnThem)
+{
+    startWithLaunchRequest();
+    const int ports[] = {QUrl(ServiceConfig::apiRoot()).port(), QUrl(ServiceConfig::backupRoot()).port()};
+    for (const int port : ports) {
+        SCOPED_TRACE(port);
+        ASSERT_GT(port, 0);
+        // Another program tries to take the port before the service serves on it, with
+        // the options that let it share a bound port nobody listens on.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(quint16(port));
+        const bool took = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(fd, 4) == 0;
+        ::close(fd);
+        EXPECT_FALSE(took) << "the reserved port is already listening";
+    }
+    // A connection made before the service serves waits on the held socket and is answered.
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, quint16(ports[0]));
+    ASSERT_TRUE(waitFor([&] { return early.state() == QAbstractSocket::ConnectedState; }));
+    early.write("GET /v5/AppSetting/AppFlashAd HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+
+    LaunchPhase::markFirstFrame();
+    ASSERT_TRUE(waitFor([&] { return readyCalls == 1 && launch.calls() == 1; }, 20000)) << startError;
+    ASSERT_NE(started, nullptr) << startError;
+    EXPECT_EQ(launch.successes, 1);
+    QByteArray answer;
+    ASSERT_TRUE(waitFor([&] {
+        answer += early.readAll();
+        return answer.startsWith("HTTP/1.1 ") && early.state() == QAbstractSocket::UnconnectedState;
+    }, 20000)) << answer.toStdString();
+    answer += early.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
 }
 
 TEST_F(StartupEmbeddedService, AStartTheRunEndsBeforeTheFirstFrameNeverBeginsAndLeavesNothingWaiting)

@@ -669,6 +669,19 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
     }
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(true);
     if (!call->upload && call->view) loding(call->view);
+    // The service the app was to run here could not take the sockets held for it: nothing
+    // goes to its ports (another program may hold them now); the call fails, on the next
+    // turn, as against an unreachable service.
+    if (ServiceReadiness::isUnavailable()) {
+        Outcome outcome;
+        outcome.failed = true;
+        outcome.error = makeError(transportErrorCode(QNetworkReply::ConnectionRefusedError), 0);
+        QPointer<CKHttpCommunicate> self(this);
+        Scheduler::shared().async([self, call, outcome] {
+            if (self) self->complete(call, outcome);
+        }, this);
+        return;
+    }
 
     const QString method = getStringForRequestType(call->method);
     QUrl url((call->primaryBase ? ServiceConfig::primaryBase() : _str) + call->path);

@@ -27,23 +27,44 @@ QString trimmed(QString root)
     while (root.endsWith(QLatin1Char('/'))) root.chop(1);
     return root;
 }
-} // namespace
-
-QString ServiceConfig::apiRoot() { return trimmed(pick(overrides().api, "RWA_API_ROOT", RWA_API_ROOT)); }
-QString ServiceConfig::backupRoot() { return trimmed(pick(overrides().backup, "RWA_BACKUP_ROOT", RWA_BACKUP_ROOT)); }
-QString ServiceConfig::imageRoot() { return pick(overrides().image, "RWA_IMAGE_ROOT", RWA_IMAGE_ROOT); }
-QString ServiceConfig::primaryBase() { return apiRoot() + QStringLiteral("/v5"); }
-QString ServiceConfig::backupBase() { return backupRoot() + QStringLiteral("/v5"); }
-QString ServiceConfig::shortVersion() { return QStringLiteral(RWA_SHORT_VERSION); }
-
-namespace {
 bool isLoopbackHost(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
+bool isLoopbackRoot(const QString& root)
+{
+    const QUrl url(root, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && isLoopbackHost(url.host());
+}
+// The backup or image root named by code or the environment; else the build's default
+// when it suits the API root: a default on this machine serves only an API root on this
+// machine too. Beside a remote API root the root is derived from it instead (`suffix`
+// appended), so nothing meant for the remote service is sent to a port on this machine.
+QString rootBeside(const QString& set, const char* env, const char* built, const QString& apiRoot, const QString& suffix)
+{
+    if (!set.isEmpty()) return set;
+    const QString fromEnv = qEnvironmentVariable(env);
+    if (!fromEnv.isEmpty()) return fromEnv;
+    const QString builtRoot = QString::fromUtf8(built);
+    if (isLoopbackRoot(builtRoot) && !isLoopbackRoot(apiRoot)) return apiRoot + suffix;
+    return builtRoot;
+}
 } // namespace
+
+QString ServiceConfig::apiRoot() { return trimmed(pick(overrides().api, "RWA_API_ROOT", RWA_API_ROOT)); }
+QString ServiceConfig::backupRoot()
+{
+    return trimmed(rootBeside(overrides().backup, "RWA_BACKUP_ROOT", RWA_BACKUP_ROOT, apiRoot(), QString()));
+}
+QString ServiceConfig::imageRoot()
+{
+    return rootBeside(overrides().image, "RWA_IMAGE_ROOT", RWA_IMAGE_ROOT, apiRoot(), QStringLiteral("/img"));
+}
+QString ServiceConfig::primaryBase() { return apiRoot() + QStringLiteral("/v5"); }
+QString ServiceConfig::backupBase() { return backupRoot() + QStringLiteral("/v5"); }
+QString ServiceConfig::shortVersion() { return QStringLiteral(RWA_SHORT_VERSION); }
 
 QString ServiceConfig::problemWithRoot(const QString& root, const QString& name)
 {
@@ -71,6 +92,19 @@ QString ServiceConfig::problem()
     QStringList problems;
     for (const auto& [root, name] : roots)
         if (QString p = problemWithRoot(root, name); !p.isNull()) problems << p;
+    if (!problems.isEmpty()) return problems.join(QLatin1Char('\n'));
+    // Plain http on this machine serves a service that runs here as a whole (the embedded
+    // one). Beside a remote root it would send the credentials meant for that service to
+    // a port that any local user may take: in a mixed set every root is https.
+    bool allLoopback = true;
+    for (const auto& [root, name] : roots) allLoopback = allLoopback && isLoopbackRoot(root);
+    if (allLoopback) return QString();
+    for (const auto& [root, name] : roots) {
+        if (QUrl(root).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) continue;
+        problems << QStringLiteral("The %1 root \"%2\" uses plain http on this machine beside a root elsewhere; "
+                                   "with a remote service every root must be https.")
+                        .arg(name, root);
+    }
     return problems.isEmpty() ? QString() : problems.join(QLatin1Char('\n'));
 }
 

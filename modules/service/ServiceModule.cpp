@@ -16,23 +16,51 @@
 
 #include <mutex>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
 namespace {
+
+void closeSocket(int fd)
+{
+    if (fd >= 0) ::close(fd);
+}
+
+// "http://127.0.0.1:<port>" of a loopback socket (no port when it has none).
+std::string rootOf(int fd)
+{
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    const int port = fd >= 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 ? ntohs(addr.sin_port) : 0;
+    return "http://127.0.0.1:" + std::to_string(port);
+}
 
 class Service : public rwa::EmbeddedService {
 public:
-    bool start(int primaryPort, int backupPort, std::string* error) override
+    bool start(int primarySocket, int backupSocket, std::string* error) override
     {
         std::lock_guard guard(m_lock);
-        if (m_primary.isRunning()) return true;
-        if (m_primary.start(primaryPort) < 0 || m_backup.start(backupPort) < 0) {
+        if (m_primary.isRunning()) {
+            closeSocket(primarySocket);
+            closeSocket(backupSocket);
+            return true;
+        }
+        // The sample data is in place before the first connection is taken: one that was
+        // made while the service came up waits on the held socket, and gets an answer.
+        m_primary.loadSampleData(rootOf(primarySocket) + "/img");
+        m_backup.loadSampleData(rootOf(backupSocket) + "/img");
+        const int primary = m_primary.startOnSocket(primarySocket);
+        const int backup = m_backup.startOnSocket(backupSocket);
+        if (primary < 0 || backup < 0) {
             m_primary.stop();
             m_backup.stop();
-            if (error) *error = "could not listen on the loopback ports " + std::to_string(primaryPort) + " and "
-                                + std::to_string(backupPort);
+            if (error) *error = "could not serve on the loopback sockets held for the service";
             return false;
         }
-        m_primary.loadSampleData(m_primary.root() + "/img");
-        m_backup.loadSampleData(m_backup.root() + "/img");
         return true;
     }
     void stop() override

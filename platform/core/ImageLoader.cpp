@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QHostAddress>
+#include <QPointer>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -131,6 +133,18 @@ void ImageLoader::load(const QUrl& url, QObject* context, Done done)
 
 void ImageLoader::startDownload(const QUrl& url, const QString& key)
 {
+    // The service the app was to run here is unavailable: nothing goes to a port on this
+    // machine (another program may hold the one it was to serve on).
+    const QHostAddress host(url.host());
+    const bool here = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                      || (!host.isNull() && host.isLoopback());
+    if (ServiceReadiness::isUnavailable() && here) {
+        QPointer<ImageLoader> self(this);
+        Scheduler::shared().async([self, key] {
+            if (self) self->deliver(key, QPixmap());
+        }, this);
+        return;
+    }
     ensureNetwork();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);

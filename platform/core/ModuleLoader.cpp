@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
 #include <QSet>
 
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rwa {
 
@@ -28,6 +32,26 @@ std::mutex& loadLock()
     return *lock;
 }
 
+QString& fallbackFolder()
+{
+    static auto* folder = new QString();
+    return *folder;
+}
+
+// Why `path` (a file or a folder) may be changed by someone other than this user or root.
+QString ownershipProblem(const QString& path, const char* what)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("the %1 %2 cannot be examined").arg(QLatin1String(what), path);
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("the %1 %2 belongs to another user (uid %3)").arg(QLatin1String(what), path).arg(st.st_uid);
+    // Writable by others, even with the sticky bit (as /tmp), a folder lets them add a module.
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("the %1 %2 is writable by other users").arg(QLatin1String(what), path);
+    return QString();
+}
+
 QLibrary* load(const QString& name, QString* error)
 {
     std::lock_guard guard(loadLock());
@@ -37,6 +61,10 @@ QLibrary* load(const QString& name, QString* error)
     for (const QString& folder : ModuleLoader::searchFolders()) {
         const QString path = QDir(folder).filePath(fileName);
         if (!QFileInfo::exists(path)) continue;
+        if (const QString refused = ModuleLoader::untrustedReason(path); !refused.isNull()) {
+            reasons << QStringLiteral("module %1 refused: %2").arg(path, refused);
+            continue;
+        }
         auto* library = new QLibrary(path);
         if (library->load()) {
             loaded().insert(name, library);
@@ -75,11 +103,30 @@ QStringList ModuleLoader::searchFolders()
     if (!override.isEmpty()) return {override};
     QStringList folders;
     if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-#ifdef RWA_MODULE_BUILD_DIR
-    const QString buildDir = QStringLiteral(RWA_MODULE_BUILD_DIR);
-    if (!folders.contains(buildDir)) folders << buildDir;
-#endif
+    const QString fallback = fallbackFolder();
+    if (!fallback.isEmpty() && !folders.contains(fallback)) folders << fallback;
     return folders;
+}
+
+void ModuleLoader::setFallbackFolder(const QString& folder)
+{
+    std::lock_guard guard(loadLock());
+    fallbackFolder() = folder;
+}
+
+QString ModuleLoader::untrustedReason(const QString& path)
+{
+    const QFileInfo file(path);
+    QStringList places{file.absoluteFilePath(), file.absolutePath()};
+    // A link is followed: the file it names and that file's folder count as well.
+    const QString real = file.canonicalFilePath();
+    if (real.isEmpty()) return QStringLiteral("the file %1 cannot be resolved").arg(path);
+    if (real != file.absoluteFilePath()) places << real << QFileInfo(real).absolutePath();
+    for (int i = 0; i < places.size(); ++i) {
+        const QString problem = ownershipProblem(places[i], i % 2 == 0 ? "file" : "folder");
+        if (!problem.isNull()) return problem;
+    }
+    return QString();
 }
 
 void* ModuleLoader::resolve(const QString& name, const char* symbol, QString* error)

@@ -6,7 +6,9 @@
 // A module "NAME" is the file libNAME.so, looked up in this order:
 //   - the folder in RWA_MODULE_DIR, when that is set (and then only there);
 //   - the folder of the running executable;
-//   - the build's own output folder (where tests find the modules they were built with).
+//   - a folder the test programs add (the build's output folder); the app has none.
+// A module whose file or folder may be changed by another user (writable by group or
+// others, or owned by anyone but this user or root) is refused, with the reason.
 // A module that loads stays loaded; one that fails is looked up again at the next use.
 // Any thread may load a module.
 #include <QString>
@@ -24,6 +26,12 @@ public:
     static void* resolveOptional(const QString& name, const char* symbol, const char* unavailable);
     // The folders searched for modules, in order.
     static QStringList searchFolders();
+    // A last folder to search (test programs: the build's output folder); empty: none.
+    static void setFallbackFolder(const QString& folder);
+    // Why the module file at `path` may not be loaded, or a null text when it may: the
+    // file and its folder (and, for a link, the file it names and that one's folder)
+    // belong to this user or root and are writable by nobody else.
+    static QString untrustedReason(const QString& path);
 };
 
 } // namespace rwa

@@ -7,6 +7,7 @@ namespace rwa {
 
 namespace {
 bool g_starting = false;
+bool g_unavailable = false;
 QList<std::function<void()>>& waiters()
 {
     static auto* list = new QList<std::function<void()>>();
@@ -14,10 +15,25 @@ QList<std::function<void()>>& waiters()
 }
 } // namespace
 
-void ServiceReadiness::markStarting() { g_starting = true; }
+void ServiceReadiness::markStarting()
+{
+    g_starting = true;
+    g_unavailable = false;
+}
+
+void ServiceReadiness::markUnavailable()
+{
+    g_unavailable = true;
+    g_starting = false;
+    const QList<std::function<void()>> ready = std::exchange(waiters(), {});
+    for (const auto& fn : ready) fn();
+}
+
+bool ServiceReadiness::isUnavailable() { return g_unavailable; }
 
 void ServiceReadiness::markReady()
 {
+    g_unavailable = false;
     g_starting = false;
     // A waiter may make a new request: it goes out at once, after the earlier ones.
     const QList<std::function<void()>> ready = std::exchange(waiters(), {});

@@ -13,10 +13,15 @@ class ServiceReadiness {
 public:
     // From now on requests wait until markReady().
     static void markStarting();
-    // Lets every waiting request go (also when the service could not start: the
-    // requests then fail as any request to an unreachable service does).
+    // Lets every waiting request go to the service, which now listens.
     static void markReady();
+    // The service could not start on the sockets held for it: every waiting request and
+    // every later one fails at once as against an unreachable service, and nothing is
+    // sent to its ports (another program may have them once they are let go). Until
+    // markStarting() or markReady().
+    static void markUnavailable();
     static bool isReady();
+    static bool isUnavailable();
     // Runs `fn` now when the service is ready, else once it is.
     static void whenReady(std::function<void()> fn);
 };

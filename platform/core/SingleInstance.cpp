@@ -1,40 +1,38 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/PrivateSocket.h"
 #include "platform/core/Scheduler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 #include <memory>
-#include <unistd.h>
 
 namespace rwa {
 
 namespace {
 constexpr int kSilentConnectionMs = 5000; // a connection that sends nothing is dropped
-}
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
+// Why the socket has no place: what is wrong with the runtime folder.
+QString noPlaceReason()
+{
+    QString why;
+    SingleInstance::defaultPath(&why);
+    return why.isEmpty() ? QStringLiteral("there is no private runtime folder for the socket") : why;
+}
+} // namespace
+
+SingleInstance::SingleInstance(const QString& path, QObject* parent) : QObject(parent), m_path(path) {}
 
 SingleInstance::~SingleInstance()
 {
     if (m_server) m_server->close();
 }
 
-QString SingleInstance::userSocketName(const QString& prefix)
+QString SingleInstance::defaultPath(QString* why)
 {
-    QString user = qEnvironmentVariable("USER");
-    user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
-    if (user.isEmpty()) user = QString::number(::getuid());
-    return prefix + user;
-}
-
-QString SingleInstance::defaultName()
-{
-    const QString configured = qEnvironmentVariable("RWA_INSTANCE_SOCKET");
-    return configured.isEmpty() ? userSocketName(QStringLiteral("rwa-app-")) : configured;
+    return PrivateSocket::pathFor(QStringLiteral("rwa-app"), "RWA_INSTANCE_SOCKET", why);
 }
 
 bool SingleInstance::isRunning() const { return m_server && m_server->isListening(); }
@@ -42,26 +40,36 @@ bool SingleInstance::isRunning() const { return m_server && m_server->isListenin
 SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString* error, int timeoutMs)
 {
     if (isRunning()) return Role::Running;
-    // First ask: listening with access options puts a new socket file over an existing
-    // one, so the name is only taken when nothing answers on it. Twice: a start that
-    // ends between our failed hand-over and our listening frees the name.
+    // A place another user has (or could have) a hand in is never used: the app runs
+    // alone rather than hand its arguments to, or take the name from, someone else.
+    QString problem = m_path.isEmpty() ? noPlaceReason() : PrivateSocket::problemWith(m_path);
+    if (!problem.isNull()) {
+        if (error) *error = problem;
+        return Role::Alone;
+    }
+    // First ask: listening puts a new socket file over an existing one, so the name is
+    // only taken when nothing answers on it. Twice: a start that ends between our failed
+    // hand-over and our listening frees the name.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool reached = false;
-        if (send(arguments, error, timeoutMs, &reached)) return Role::HandedOver;
-        if (reached) return Role::Failed; // an app answers but did not take the arguments
+        LocalLine::Result result = LocalLine::Result::NotListening;
+        if (send(arguments, error, timeoutMs, &result)) return Role::HandedOver;
+        if (result == LocalLine::Result::Refused) return Role::Alone;
+        if (result != LocalLine::Result::NotListening) return Role::Failed; // an app answers but did not take them
         if (listen()) return Role::Running;
     }
+    if (error) *error = QStringLiteral("could not listen on %1").arg(m_path);
     return Role::Failed;
 }
 
 bool SingleInstance::listen()
 {
-    // Nothing answered on the name: a socket file left by an app that ended without
-    // cleaning up is removed.
-    QLocalServer::removeServer(m_name);
+    // Nothing answered at the path, and what is there is this user's own: a socket file
+    // left by an app that ended without cleaning up is removed.
+    if (!PrivateSocket::problemWith(m_path).isNull()) return false;
+    QLocalServer::removeServer(m_path);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption); // only this user may connect
-    if (!server->listen(m_name)) {
+    if (!server->listen(m_path)) {
         delete server;
         return false;
     }
@@ -72,15 +80,28 @@ bool SingleInstance::listen()
 
 bool SingleInstance::handOver(const QStringList& arguments, QString* error, int timeoutMs)
 {
+    if (m_path.isEmpty()) {
+        if (error) *error = noPlaceReason();
+        return false;
+    }
     return send(arguments, error, timeoutMs, nullptr);
 }
 
-LocalLine::Result LocalLine::exchange(const QString& name, const QByteArray& line, int timeoutMs, qint64 maxBytes,
-                                     QByteArray* answer)
+LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes,
+                                     QByteArray* answer, QString* why)
 {
+    if (QString problem = PrivateSocket::problemWith(path); !problem.isNull()) {
+        if (why) *why = problem;
+        return Result::Refused;
+    }
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs)) return Result::NotListening;
+    // Whoever listens there must be this user: nothing is handed to anyone else.
+    if (!PrivateSocket::peerIsThisUser(socket.socketDescriptor(), why)) {
+        socket.abort();
+        return Result::Refused;
+    }
     if (maxBytes > 0 && line.size() > maxBytes) return Result::TooLong;
     socket.write(line + '\n');
     if (!socket.waitForBytesWritten(timeoutMs)) return Result::NotWritten;
@@ -90,15 +111,16 @@ LocalLine::Result LocalLine::exchange(const QString& name, const QByteArray& lin
     return Result::Answered;
 }
 
-bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, bool* reached)
+bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome)
 {
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
     QByteArray answer;
-    const LocalLine::Result result = LocalLine::exchange(m_name, message, timeoutMs, kMaxMessageBytes, &answer);
-    if (reached) *reached = result != LocalLine::Result::NotListening;
     QString why;
+    const LocalLine::Result result = LocalLine::exchange(m_path, message, timeoutMs, kMaxMessageBytes, &answer, &why);
+    if (outcome) *outcome = result;
     switch (result) {
-    case LocalLine::Result::NotListening: why = QStringLiteral("no running app answers on %1").arg(m_name); break;
+    case LocalLine::Result::NotListening: why = QStringLiteral("no running app answers on %1").arg(m_path); break;
+    case LocalLine::Result::Refused: break;
     case LocalLine::Result::TooLong: why = QStringLiteral("the arguments are too long"); break;
     case LocalLine::Result::NotWritten: why = QStringLiteral("could not hand over the arguments"); break;
     case LocalLine::Result::Answered:
@@ -115,6 +137,15 @@ void SingleInstance::acceptConnections()
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket) break;
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user may hand over arguments: anyone else is dropped unread.
+        QString who;
+        if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
+            qWarning("a hand-over was refused: %s", qPrintable(who));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, answered] {
@@ -135,7 +166,6 @@ void SingleInstance::acceptConnections()
             socket->disconnectFromServer();
             if (ok) emit argumentsReceived(arguments);
         });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         Scheduler::shared().after(kSilentConnectionMs, [socket, answered] {
             if (!*answered) socket->abort();
         }, socket);

@@ -1,9 +1,10 @@
 #pragma once
 // One running app per user. The first start becomes the running instance and listens
-// on a local socket that only the same user can open; a later start hands its
-// command-line arguments to it (argumentsReceived) and ends, so that the running
-// window comes forward and everything sent from the command line (e.g. pushes)
-// reaches one receiver.
+// on a local socket in the user's runtime folder (see PrivateSocket); a later start
+// hands its command-line arguments to it (argumentsReceived) and ends, so that the
+// running window comes forward and everything sent from the command line (e.g. pushes)
+// reaches one receiver. Each end checks that the other runs as the same user; when the
+// socket's place is not the user's alone, the app runs alone (Role::Alone) and says why.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,35 +14,37 @@ class QLocalServer;
 
 namespace rwa {
 
-// The client half of a one-line exchange over a local socket: connects to `name`,
-// writes `line` and a newline, and reads the answer line. A line longer than
-// `maxBytes` (0: no limit) is not written.
+// The client half of a one-line exchange over a local socket: connects to the socket at
+// `path`, writes `line` and a newline, and reads the answer line. A line longer than
+// `maxBytes` (0: no limit) is not written. Nothing is written to a socket whose place
+// or listener is not this user's (Refused, the reason in *why).
 struct LocalLine {
-    enum class Result { NotListening, TooLong, NotWritten, Answered };
-    static Result exchange(const QString& name, const QByteArray& line, int timeoutMs, qint64 maxBytes,
-                           QByteArray* answer);
+    enum class Result { NotListening, Refused, TooLong, NotWritten, Answered };
+    static Result exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes,
+                           QByteArray* answer, QString* why = nullptr);
 };
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    enum class Role { Running, HandedOver, Failed };
+    // Alone: runs without taking or handing over anything (the reason in the error).
+    enum class Role { Running, HandedOver, Alone, Failed };
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
 
-    // `name` is the socket's name (see defaultName).
-    explicit SingleInstance(const QString& name = defaultName(), QObject* parent = nullptr);
+    // "<runtime folder>/rwa-app"; RWA_INSTANCE_SOCKET names another (an absolute path,
+    // or a name in the runtime folder). Empty when there is no private runtime folder.
+    static QString defaultPath(QString* why = nullptr);
+
+    // `path` is the socket's absolute path (see defaultPath); empty: there is none.
+    explicit SingleInstance(const QString& path = defaultPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "rwa-app-<user>"; RWA_INSTANCE_SOCKET names another.
-    static QString defaultName();
-    // "<prefix><user>" with the user name reduced to safe characters (the uid without one).
-    static QString userSocketName(const QString& prefix);
-
     // Becomes the running instance, or hands `arguments` to the one already running
-    // and waits for its receipt. Failed: neither (the reason in *error).
+    // and waits for its receipt. Alone: the socket's place or the app answering there is
+    // not this user's, and neither is done; Failed: neither either (the reason in *error).
     Role start(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000);
     bool isRunning() const;
-    QString name() const { return m_name; }
+    QString path() const { return m_path; }
     // Only hands `arguments` to the running instance (never becomes it); false with the reason.
     bool handOver(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000);
 
@@ -51,11 +54,11 @@ signals:
 
 private:
     bool listen();
-    // Hands the arguments over; *reached tells whether a running app answered at all.
-    bool send(const QStringList& arguments, QString* error, int timeoutMs, bool* reached);
+    // Hands the arguments over; *outcome tells how far the exchange went.
+    bool send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome);
     void acceptConnections();
 
-    QString m_name;
+    QString m_path;
     QPointer<QLocalServer> m_server;
 };
 

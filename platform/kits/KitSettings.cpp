@@ -19,6 +19,11 @@ const char* const kNames[] = {
     KitSettings::PaymentScheme,
 };
 
+// The settings that are secrets: never shipped with the app.
+const char* const kSecretNames[] = {KitSettings::WxAppSecret, KitSettings::QqAppKey, KitSettings::WbAppSecret};
+
+bool g_localFormsOnly = false;
+
 struct Loaded {
     QHash<QString, QString> values;
     QSet<QString> fromBundle;
@@ -55,7 +60,7 @@ void load()
             v = qEnvironmentVariable(envName.constData());
         } else if (file.contains(name)) {
             v = file.value(name).toString();
-        } else {
+        } else if (!KitSettings::isSecret(n)) {
             v = shipped.value(name);
             if (!v.isEmpty()) s.fromBundle.insert(name);
         }
@@ -104,6 +109,24 @@ QStringList KitSettings::names()
     for (const char* n : kNames) out << QString::fromLatin1(n);
     return out;
 }
+
+QStringList KitSettings::secretNames()
+{
+    QStringList out;
+    for (const char* n : kSecretNames) out << QString::fromLatin1(n);
+    return out;
+}
+
+bool KitSettings::isSecret(const char* name)
+{
+    for (const char* n : kSecretNames)
+        if (qstrcmp(n, name) == 0) return true;
+    return false;
+}
+
+void KitSettings::setLocalFormsOnly(bool localOnly) { g_localFormsOnly = localOnly; }
+
+bool KitSettings::localFormsOnly() { return g_localFormsOnly; }
 
 void KitSettings::reload() { load(); }
 

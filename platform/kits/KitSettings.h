@@ -6,7 +6,9 @@
 //   1. the environment: RWA_KIT_<NAME>, e.g. RWA_KIT_WX_APP_SECRET;
 //   2. the settings file: RWA_KIT_SETTINGS, else "<data dir>/kits.ini", key <name>
 //      (e.g. "wx_app_secret=...") in its general section;
-//   3. the settings shipped with the app: "kits.ini" in the bundle.
+//   3. the settings shipped with the app: "kits.ini" in the bundle, for ids and
+//      public keys only. A secret (secretNames()) is supplied where the app is
+//      deployed, by 1 or 2: one found in the shipped file is never used.
 // A kit whose setting has no value is disabled; require() says so once in the log.
 // Secrets are handed to the kits only; nothing here prints or logs a value.
 #include <QString>
@@ -36,8 +38,14 @@ struct KitSettings {
     // The value of a setting a kit cannot work without. When it has none, logs once (per
     // load) that `what` is disabled and which setting is missing, and returns empty.
     static QString require(const char* name, const QString& what);
-    // Every known name.
+    // Every known name, and those of them that are secrets.
     static QStringList names();
+    static QStringList secretNames();
+    static bool isSecret(const char* name);
+    // Whether the kits run their local forms only (the app against its embedded
+    // service): those reach no platform, so a platform without its secret still works.
+    static void setLocalFormsOnly(bool localOnly);
+    static bool localFormsOnly();
     // Reads the environment and the settings files again (start-up; tests after changing either).
     static void reload();
     // Whether the value came from the settings shipped with the app.

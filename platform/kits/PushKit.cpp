@@ -1,6 +1,7 @@
 #include "platform/kits/PushKit.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PrivateSocket.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/ValueReading.h"
@@ -191,31 +192,39 @@ bool LocalPushKit::handleJson(const QByteArray& json, QString* error)
 
 // ---- local socket ---------------------------------------------------------------------
 
-QString LocalPushKit::socketName()
+QString LocalPushKit::socketPath(QString* why)
 {
-    const QString configured = qEnvironmentVariable("RWA_PUSH_SOCKET");
-    if (!configured.isEmpty()) return configured;
-    return SingleInstance::userSocketName(QStringLiteral("rwa-push-"));
+    return PrivateSocket::pathFor(QStringLiteral("rwa-push"), "RWA_PUSH_SOCKET", why);
 }
 
-bool LocalPushKit::listen()
+bool LocalPushKit::listen(QString* why)
 {
     if (m_server && m_server->isListening()) return true;
+    QString problem;
+    const QString path = socketPath(&problem);
+    // A place another user has a hand in is never used: pushes from the command line are off.
+    if (problem.isNull()) problem = PrivateSocket::problemWith(path);
+    if (!problem.isNull()) {
+        if (why) *why = problem;
+        return false;
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption); // only this user may send pushes
-    if (!server->listen(socketName())) {
+    if (!server->listen(path)) {
         // A socket file left by an app that ended without cleaning up: take it over,
         // unless another app still answers on it.
         QLocalSocket probe;
-        probe.connectToServer(socketName());
+        probe.connectToServer(path);
         if (probe.waitForConnected(200)) {
             probe.abort();
             delete server;
+            if (why) *why = QStringLiteral("another app takes the pushes at %1").arg(path);
             return false;
         }
-        QLocalServer::removeServer(socketName());
-        if (!server->listen(socketName())) {
+        QLocalServer::removeServer(path);
+        if (!server->listen(path)) {
             delete server;
+            if (why) *why = QStringLiteral("cannot listen at %1").arg(path);
             return false;
         }
     }
@@ -240,6 +249,15 @@ void LocalPushKit::acceptConnections()
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket) break;
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user sends pushes: anyone else is dropped unread.
+        QString who;
+        if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
+            qWarning("a push was refused: %s", qPrintable(who));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
         auto finish = [this, socket, buffer, answered] {
@@ -263,7 +281,6 @@ void LocalPushKit::acceptConnections()
             // One payload per connection, ended by a line break (or by closing the write side).
             if (buffer->contains('\n')) finish();
         });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // Nothing more than a payload is awaited: drop a connection that says nothing for long.
         Scheduler::shared().after(5000, [socket, answered] {
             if (!*answered) socket->abort();
@@ -277,8 +294,14 @@ bool LocalPushKit::sendToRunningApp(const QByteArray& json, QString* error, int 
     line.replace('\n', ' ');
     QByteArray answer;
     QString why;
-    switch (LocalLine::exchange(socketName(), line, timeoutMs, 0, &answer)) {
-    case LocalLine::Result::NotListening: why = QStringLiteral("no running app listens on %1").arg(socketName()); break;
+    const QString path = socketPath(&why);
+    if (path.isEmpty()) {
+        if (error) *error = why;
+        return false;
+    }
+    switch (LocalLine::exchange(path, line, timeoutMs, 0, &answer, &why)) {
+    case LocalLine::Result::NotListening: why = QStringLiteral("no running app listens on %1").arg(path); break;
+    case LocalLine::Result::Refused: break;
     case LocalLine::Result::TooLong:
     case LocalLine::Result::NotWritten: why = QStringLiteral("could not send the payload"); break;
     case LocalLine::Result::Answered:

@@ -87,7 +87,8 @@ protected:
 // own on the next turn of the main queue (emitted as didRegisterForRemoteNotifications),
 // and the registration id follows the device token (registrationIdChanged). Pushes
 // come from the command line: `rwa_app --push '<json>'` sends a payload over a local
-// socket that only the same user can open (see handlePayload for its shape).
+// socket in the user's runtime folder that only the same user can open, each end
+// checking the other's uid (see PrivateSocket, and handlePayload for its shape).
 class LocalPushKit : public PushKit {
     Q_OBJECT
 public:
@@ -128,9 +129,12 @@ public:
     bool handleJson(const QByteArray& json, QString* error = nullptr);
 
     // --- command-line delivery to a running app ---
-    static QString socketName(); // "rwa-push-<user>" (RWA_PUSH_SOCKET names another)
-    // Listens on the socket (the running app); false when another app holds it.
-    bool listen();
+    // "<runtime folder>/rwa-push" (RWA_PUSH_SOCKET names another: an absolute path, or a
+    // name in the runtime folder); empty, with the reason, without a private runtime folder.
+    static QString socketPath(QString* why = nullptr);
+    // Listens on the socket (the running app); false, with the reason, when another app
+    // holds it or its place is not this user's alone (see PrivateSocket).
+    bool listen(QString* why = nullptr);
     void stopListening();
     bool isListening() const;
     // Sends a JSON payload to the running app; false with the reason when it cannot.

@@ -119,9 +119,11 @@ void SocialKit::registerFromSettings()
     for (const auto& h : handlers) {
         const QString what = QString::fromLatin1(h.what);
         const QString id = KitSettings::require(h.id, what);
-        const QString secret = KitSettings::require(h.secret, what);
+        // The local forms reach no platform: they work without its secret.
+        const bool secretNeeded = !KitSettings::localFormsOnly();
+        const QString secret = secretNeeded ? KitSettings::require(h.secret, what) : KitSettings::value(h.secret);
         // A platform without its id or secret stays unregistered: its sign-in fails.
-        if (id.isEmpty() || secret.isEmpty()) continue;
+        if (id.isEmpty() || (secretNeeded && secret.isEmpty())) continue;
         registerPlatform(h.platform, {id, secret, KitSettings::value(h.callback), h.webView});
     }
 }

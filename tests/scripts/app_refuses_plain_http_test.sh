@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The app refuses, at start-up and before any request, a service, backup or image
-# root that is not on this machine unless it is https, and any scheme but http(s).
+# root that is not on this machine unless it is https, and any scheme but http(s); a
+# root on this machine holds only when all three are.
 # Usage: app_refuses_plain_http_test.sh PATH_TO_RWA_APP
 set -uo pipefail
 app="$1"
@@ -27,6 +28,7 @@ refused() {
 
 refused 'The service root "http://api.example.invalid" uses plain http' RWA_API_ROOT=http://api.example.invalid
 refused 'The backup root "http://backup.example.invalid:8080" uses plain http' RWA_API_ROOT=https://api.example.invalid RWA_BACKUP_ROOT=http://backup.example.invalid:8080
+refused 'The backup root "http://127.0.0.1:18081" uses plain http on this machine' RWA_API_ROOT=https://api.example.invalid RWA_BACKUP_ROOT=http://127.0.0.1:18081
 refused 'The image root "ftp://img.example.invalid" uses the scheme "ftp"' RWA_API_ROOT=https://api.example.invalid RWA_BACKUP_ROOT=https://b.example.invalid RWA_IMAGE_ROOT=ftp://img.example.invalid
 
 [ "$fails" -eq 0 ] && echo "plain-http roots refused at start-up"

@@ -6,8 +6,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/KitSettings.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -70,6 +72,13 @@ void prepareTestEnvironment()
         g_dir->setAutoRemove(true);
     }
     AppPaths::setDataDirOverride(g_dir->path());
+    // The kits' secrets come with the deployment, not with the app: the tests supply
+    // theirs as a deployment does, in the data folder's kits.ini.
+    {
+        QSettings kits(g_dir->filePath(QStringLiteral("kits.ini")), QSettings::IniFormat);
+        for (const QString& name : KitSettings::secretNames()) kits.setValue(name, QStringLiteral("test-%1").arg(name));
+    }
+    KitSettings::reload();
     qputenv("RWA_NO_SYSTEM_NETWORK_INFO", "1");
     qputenv("RWA_NO_SYSTEM_CAMERA", "1");
     installScreenCatalogue();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/core/ModuleLoader.h"
 #include "tests/support/TestEnv.h"
 
 int main(int argc, char** argv)
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    rwa::ModuleLoader::setFallbackFolder(QStringLiteral(RWA_MODULE_BUILD_DIR));
     rwa::test::prepareTestEnvironment();
     return RUN_ALL_TESTS();
 }

@@ -344,7 +344,31 @@ struct ServiceDouble::Impl {
     int port = -1;
 
     void handle(const httplib::Request& in, httplib::Response& out);
+    // Makes the server, has `bind` give it its socket (returning the port, or -1) and serves.
+    int startServing(const std::function<int(httplib::Server&)>& bind);
 };
+
+namespace {
+// httplib's server serving on a socket that was bound and put to listen before it was made.
+class AdoptingServer : public httplib::Server {
+public:
+    void adopt(int listeningSocket) { svr_sock_ = listeningSocket; }
+};
+
+// The loopback port a listening TCP socket is bound to, or -1 when it is none.
+int listeningLoopbackPort(int fd)
+{
+    int listening = 0;
+    socklen_t size = sizeof(listening);
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) return -1;
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET
+        || ntohl(addr.sin_addr.s_addr) != INADDR_LOOPBACK)
+        return -1;
+    return ntohs(addr.sin_port);
+}
+} // namespace
 
 void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& out)
 {
@@ -431,10 +455,34 @@ ServiceDouble::~ServiceDouble()
 
 int ServiceDouble::start(int port)
 {
-    std::lock_guard life(d->life);
-    if (d->server) return d->port;
+    return d->startServing([port](httplib::Server& server) {
+        if (port == 0) return server.bind_to_any_port("127.0.0.1");
+        if (port > 0 && server.bind_to_port("127.0.0.1", port)) return port;
+        return -1;
+    });
+}
 
-    auto server = std::make_unique<httplib::Server>();
+int ServiceDouble::startOnSocket(int listeningSocket)
+{
+    const int port = listeningSocket >= 0 ? listeningLoopbackPort(listeningSocket) : -1;
+    bool adopted = false;
+    const int started = d->startServing([&](httplib::Server& server) {
+        if (port <= 0) return -1;
+        static_cast<AdoptingServer&>(server).adopt(listeningSocket);
+        adopted = true;
+        return port;
+    });
+    if (!adopted && listeningSocket >= 0) ::close(listeningSocket);
+    return adopted ? started : -1;
+}
+
+int ServiceDouble::Impl::startServing(const std::function<int(httplib::Server&)>& bind)
+{
+    std::lock_guard lifeLock(life);
+    if (server) return port;
+
+    std::unique_ptr<httplib::Server> made = std::make_unique<AdoptingServer>();
+    httplib::Server* server = made.get();
     // One request per connection: no idle keep-alive connection can hold up stop().
     server->set_keep_alive_max_count(1);
     // An idle connection (a client that opened one and sent nothing) must not hold up stop().
@@ -446,7 +494,7 @@ int ServiceDouble::start(int port)
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
-    Impl* impl = d.get();
+    Impl* impl = this;
     const auto route = [impl](const httplib::Request& in, httplib::Response& out) { impl->handle(in, out); };
     const std::string any = ".*";
     server->Get(any, route);
@@ -468,25 +516,21 @@ int ServiceDouble::start(int port)
         }
     });
 
-    int bound = -1;
-    if (port == 0)
-        bound = server->bind_to_any_port("127.0.0.1");
-    else if (port > 0 && server->bind_to_port("127.0.0.1", port))
-        bound = port;
+    const int bound = bind(*server);
     if (bound <= 0) return -1;
 
     {
-        std::lock_guard lock(d->mu);
-        d->stopping = false;
+        std::lock_guard lock(mu);
+        stopping = false;
     }
-    httplib::Server* raw = server.get();
-    d->thread = std::thread([raw] { raw->listen_after_bind(); });
+    httplib::Server* raw = server;
+    thread = std::thread([raw] { raw->listen_after_bind(); });
     // stop() only takes effect once the accept loop runs; wait for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
-    d->server = std::move(server);
-    d->port = bound;
+    this->server = std::move(made);
+    port = bound;
     return bound;
 }
 

@@ -62,6 +62,10 @@ public:
     // Binds 127.0.0.1 only; port 0 picks a free port. Returns the port, or -1.
     // While running, a second call returns the running port.
     int start(int port = 0);
+    // Serves on a loopback TCP socket that is already bound and listening, and takes it
+    // (closes it when stopping, or at once when it cannot serve on it). Returns its port,
+    // or -1 (also when already running).
+    int startOnSocket(int listeningSocket);
     // Releases hung and delayed requests and joins the server threads; safe to call twice.
     void stop();
     bool isRunning() const;
