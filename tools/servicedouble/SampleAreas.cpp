@@ -7,6 +7,7 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleMessages.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -22,6 +23,7 @@ void installSampleAreas(SampleWorld& world)
     installConfirmedSamples(world);
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
+    installMineSamples(world); // after the account area: answers the own summary in full
 }
 
 } // namespace rwa::dbl
