@@ -8,6 +8,7 @@
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -24,6 +25,7 @@ void installSampleAreas(SampleWorld& world)
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
+    installPhotoSamples(world); // after registration: keeps album uploads apart from the main photo
 }
 
 } // namespace rwa::dbl
