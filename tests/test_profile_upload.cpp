@@ -316,3 +316,25 @@ TEST_F(UploadPhotoTest, RefusedConnectionHidesTheHudAndKeepsTheScreen)
     EXPECT_FALSE(hasToast(QStringLiteral("上传失败")));
     EXPECT_EQ(posted("iSAlertShow"), 0);
 }
+
+TEST_F(UploadPhotoTest, TimedOutUploadHidesTheHudAndKeepsTheScreen)
+{
+    Reply hang = Reply::json("{}");
+    hang.hang = true;
+    primary.on("POST", "/v5/Personal/UploadMemberPhoto", hang);
+    ASSERT_TRUE(pickThrough(false, picture(Qt::darkCyan)));
+    tapEditor("photoEditorDone");
+    // The whole body is out; from here on the server is silent.
+    ASSERT_TRUE(waitFor([&] {
+        settle(1);
+        return count("/Personal/UploadMemberPhoto") >= 1 && hud() && hud()->text() == QStringLiteral("100%");
+    }));
+    EXPECT_TRUE(hudVisible());
+    clock.advance(15'000);
+    ASSERT_TRUE(waitFor([&] {
+        settle(1);
+        return !hudVisible();
+    }));
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_FALSE(hasToast(QStringLiteral("上传失败")));
+}
