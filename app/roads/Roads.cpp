@@ -10,8 +10,8 @@ void registerAccountRoads();
 void registerRegistrationRoads();
 void registerArrangementRoads();
 void registerConfirmedRoads();
-void registerMineRoads();
 void registerMessagesRoads();
+void registerMineRoads();
 
 namespace {
 
@@ -30,8 +30,8 @@ void registerAll()
     registerAccountRoads();
     registerRegistrationRoads();
     registerConfirmedRoads();
-    registerMineRoads();
     registerMessagesRoads();
+    registerMineRoads();
 }
 
 } // namespace

@@ -91,6 +91,20 @@ void HUDView::setIconName(const QString& name)
     update();
 }
 
+void HUDView::setProgress(qreal progress)
+{
+    m_progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
+QRect HUDView::progressBarRect() const
+{
+    if (m_mode != Mode::DeterminateHorizontalBar) return {};
+    const QRect box = boxRect();
+    const QSize ind = indicatorSize();
+    return QRect(box.left() + (box.width() - ind.width()) / 2, box.top() + kMargin, ind.width(), ind.height());
+}
+
 void HUDView::setDimBackground(bool dim)
 {
     m_dim = dim;
@@ -246,6 +260,8 @@ QSize HUDView::indicatorSize() const
         return {kIndicatorSide, kIndicatorSide};
     case Mode::Indeterminate:
         return {kIndicatorSide, kIndicatorSide};
+    case Mode::DeterminateHorizontalBar:
+        return {kBarWidth, kBarHeight};
     }
     return {};
 }
@@ -298,6 +314,8 @@ void HUDView::paintEvent(QPaintEvent*)
         const QRect area(box.left() + (box.width() - ind.width()) / 2, box.top() + kMargin, ind.width(), ind.height());
         if (m_mode == Mode::Indeterminate) {
             paintIndicator(p, area);
+        } else if (m_mode == Mode::DeterminateHorizontalBar) {
+            paintBar(p, area);
         } else if (!m_icon.isNull()) {
             p.drawPixmap(area, m_icon);
         } else {
@@ -327,6 +345,23 @@ void HUDView::paintIndicator(QPainter& p, const QRect& area)
         const QPointF dir(std::cos(angle), std::sin(angle));
         p.drawLine(c + dir * inner, c + dir * outer);
     }
+}
+
+void HUDView::paintBar(QPainter& p, const QRect& area)
+{
+    // A white outline with the done part filled from the left.
+    const QRectF frame = QRectF(area).adjusted(1, 1, -1, -1);
+    const qreal radius = frame.height() / 2.0;
+    p.setPen(QPen(Qt::white, 2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame, radius, radius);
+    if (m_progress <= 0.0) return;
+    const QRectF inner = frame.adjusted(2, 2, -2, -2);
+    QRectF done = inner;
+    done.setWidth(inner.width() * m_progress);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(done, inner.height() / 2.0, inner.height() / 2.0);
 }
 
 void HUDView::paintFallbackIcon(QPainter& p, const QRect& area, bool success)

@@ -20,6 +20,7 @@ public:
         CustomView,    // an image above the text
         Indeterminate, // an activity indicator above the text
         Text,          // the text alone
+        DeterminateHorizontalBar, // a horizontal progress bar above the text
     };
     Q_ENUM(Mode)
 
@@ -27,6 +28,8 @@ public:
     static constexpr qint64 kFrameMs = 16;       // animation step
     static constexpr qint64 kSpinnerStepMs = 80; // activity indicator step
     static constexpr int kSpinnerSpokes = 12;
+    static constexpr int kBarWidth = 120; // the progress bar of DeterminateHorizontalBar mode
+    static constexpr int kBarHeight = 10;
 
     // Creates the HUD as the topmost child of `host`, hidden until show().
     explicit HUDView(QWidget* host);
@@ -44,6 +47,11 @@ public:
     Mode mode() const { return m_mode; }
     // The image of CustomView mode, looked up in the bundle ("success.png", "error.png").
     void setIconName(const QString& name);
+    // The fraction the progress bar shows, clamped to 0 .. 1.
+    void setProgress(qreal progress);
+    qreal progress() const { return m_progress; }
+    // The progress bar in the HUD's coordinates (empty outside DeterminateHorizontalBar mode).
+    QRect progressBarRect() const;
     QString iconName() const { return m_iconName; }
     void setDimBackground(bool dim);
     bool dimsBackground() const { return m_dim; }
@@ -91,6 +99,7 @@ private:
     QSize textSize() const;
     void paintIndicator(QPainter& p, const QRect& area);
     void paintFallbackIcon(QPainter& p, const QRect& area, bool success);
+    void paintBar(QPainter& p, const QRect& area);
 
     QPointer<QWidget> m_host;
     QString m_text;
@@ -98,6 +107,7 @@ private:
     QPixmap m_icon;
     Mode m_mode = Mode::Indeterminate;
     bool m_dim = false;
+    qreal m_progress = 0.0;
     int m_yOffset = 0;
     bool m_removeOnHide = true;
 

@@ -6,8 +6,9 @@
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
-#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleMessages.h"
+#include "servicedouble/SampleMine.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -21,9 +22,10 @@ void installSampleAreas(SampleWorld& world)
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
     installConfirmedSamples(world);
-    installMineSamples(world); // after the account area: answers the own summary in full
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
+    installMineSamples(world); // after the account area: answers the own summary in full
+    installPhotoSamples(world); // after registration: keeps album uploads apart from the main photo
 }
 
 } // namespace rwa::dbl
