@@ -7,6 +7,7 @@
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SampleActivities.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -21,6 +22,7 @@ void installSampleAreas(SampleWorld& world)
     installArrangementSamples(world);
     installConfirmedSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
+    installActivitySamples(world);
 }
 
 } // namespace rwa::dbl
