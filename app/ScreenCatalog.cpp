@@ -21,6 +21,7 @@
 #include "features/account/ContentViewController.h"
 #include "features/activities/ASTableController.h"
 #include "features/activities/AboutViewController.h"
+#include "features/activities/AskAnswerViewController.h"
 #include "features/profile/ASViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
@@ -77,6 +78,7 @@ void registerAppScreens()
     registerScreenClass<ASViewController>(QStringLiteral("ASViewController"));
     registerScreenClass<ASTableController>(QStringLiteral("ASTableController"));
     registerScreenClass<AboutViewController>(QStringLiteral("AboutViewController"));
+    registerScreenClass<AskAnswerViewController>(QStringLiteral("AskAnswerViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
     registerScreenClass<AimLookViewController>(QStringLiteral("AimLookViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));

@@ -6,6 +6,8 @@
 
 #include "features/activities/ASTableController.h"
 #include "features/activities/AboutViewController.h"
+#include "features/activities/AskAnswerCell.h"
+#include "features/activities/AskAnswerViewController.h"
 #include "features/activities/PVScrollCell.h"
 #include "features/activities/ShareSheet.h"
 #include "features/browse/ImageBrowserController.h"
@@ -378,6 +380,7 @@ TEST_F(InfoAreaTest, AboutRowsOpenTheirDestinations)
     const std::vector<Case> cases = {
         {0, "ASViewController", QStringLiteral("我们的故事"), {}},
         {1, "ASTableController", QStringLiteral("如何使用APP"), QStringLiteral("2")},
+        {2, "AskAnswerViewController", QStringLiteral("问与答"), {}},
         {3, "ASTableController", QStringLiteral("媒体报道"), QStringLiteral("8")},
         {4, "ASViewController", QStringLiteral("团队介绍"), {}},
         {5, "ASTableController", QStringLiteral("约会小技巧"), QStringLiteral("4")},
@@ -457,5 +460,100 @@ TEST_F(InfoAreaTest, WithoutShareSettingsTheStandByValuesServe)
         ASSERT_EQ(social().shares().size(), 1);
         EXPECT_EQ(social().shares().front().url, shareStoreLink());
         EXPECT_EQ(social().shares().front().imageUrl, shareLogoUrl());
+    }
+}
+
+// ---- the FAQ ------------------------------------------------------------------------------------
+
+class FaqTest : public InfoAreaTest {
+protected:
+    AskAnswerViewController* openFaq()
+    {
+        auto* faq = new AskAnswerViewController();
+        faq->setTitle(QStringLiteral("问与答"));
+        nav->setViewControllers({faq}, false);
+        settle();
+        waitFor([faq] { return faq->isLoaded(); }, 5000);
+        waitIdle();
+        clearHuds();
+        return faq;
+    }
+    static double height(AskAnswerViewController* faq, int row)
+    {
+        return faq->heightForRow(*faq->tableview(), IndexPath{0, row});
+    }
+};
+
+TEST_F(FaqTest, RowsOpenOneAnswerAtATimeAsPlainText)
+{
+    AskAnswerViewController* faq = openFaq();
+    const auto sent = requests("/rwainfo/GetQA");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.back().param("RWAInformation"), "7");
+    ASSERT_GE(faq->tableview()->numberOfRows(0), 5);
+    const QString q0 = faq->dataArray2.at(0).toMap().value("Title").toString();
+    const QString q4 = faq->dataArray2.at(4).toMap().value("Title").toString();
+
+    // A table of taps: the row tapped, then which rows are open after it.
+    struct Step {
+        int tap;
+        int open; // -1: none
+    };
+    const Step steps[] = {{0, 0}, {0, -1}, {0, 0}, {1, 1}, {4, 4}, {4, -1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tap);
+        tapRow(faq->tableview(), IndexPath{0, s.tap});
+        for (int r = 0; r < 5; ++r) {
+            const bool open = r == s.open;
+            EXPECT_EQ(height(faq, r) > 50, open) << r;
+            auto* cell = qobject_cast<AskAnswerCell*>(faq->tableview()->cellForRow(IndexPath{0, r}));
+            if (cell) EXPECT_EQ(cell->isArrowTurned(), open) << r;
+            const QString own = faq->dataArray2.at(r).toMap().value("Title").toString();
+            EXPECT_EQ(faq->dataArray.at(r).Title.startsWith(own + "\r\r"), open) << r;
+            if (!open) EXPECT_EQ(faq->dataArray.at(r).Title, own) << r;
+        }
+    }
+    EXPECT_TRUE(events().contains(QStringLiteral("Onclick 第1行:") + q0));
+    EXPECT_TRUE(events().contains(QStringLiteral("Onclick 第5行:") + q4));
+}
+
+TEST_F(FaqTest, AnswersShowOnlyTheirText)
+{
+    struct Case {
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<p>先<b>注册</b>再认证</p>", "先注册再认证"},
+        {"<p>答</p><script>document.title='x'</script>", "答"},
+        {"<img src=\"file:///etc/passwd\">图", "\xEF\xBF\xBC图"},
+        {"a &lt;b&gt; c", "a <b> c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(AskAnswerViewController::plainTextOf(QString::fromUtf8(c.html)).remove(QChar::ObjectReplacementCharacter),
+                  QString::fromUtf8(c.text).remove(QChar::ObjectReplacementCharacter));
+    }
+    // Through the screen: the open row's label holds the question and the answer's text only.
+    primary.on("GET", "/v5/rwainfo/GetQA",
+               dbl::Reply::json(R"({"Status":true,"AboutList":[{"Title":"问","Info":"<p>一<i>二</i></p><script>alert(1)</script>"}]})"));
+    AskAnswerViewController* faq = openFaq();
+    tapRow(faq->tableview(), IndexPath{0, 0});
+    EXPECT_EQ(faq->dataArray.at(0).Title, QStringLiteral("问\r\r一二"));
+}
+
+TEST_F(FaqTest, AMalformedOrFailedListStaysEmpty)
+{
+    const std::pair<const char*, dbl::Reply> cases[] = {
+        {"AboutList no array", dbl::Reply::json(R"({"Status":true,"AboutList":{"Title":"x"}})")},
+        {"no object", dbl::Reply::json("3")},
+        {"server error", dbl::Reply::text("", "text/plain", 500)},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        primary.on("GET", "/v5/rwainfo/GetQA", reply);
+        AskAnswerViewController* faq = openFaq();
+        EXPECT_FALSE(faq->isLoaded());
+        EXPECT_EQ(faq->tableview()->numberOfRows(0), 0);
     }
 }
