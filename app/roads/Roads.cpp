@@ -11,6 +11,7 @@ void registerRegistrationRoads();
 void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMineRoads();
+void registerMessagesRoads();
 
 namespace {
 
@@ -30,6 +31,7 @@ void registerAll()
     registerRegistrationRoads();
     registerConfirmedRoads();
     registerMineRoads();
+    registerMessagesRoads();
 }
 
 } // namespace

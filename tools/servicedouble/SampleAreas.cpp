@@ -8,6 +8,7 @@
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleActivities.h"
+#include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -23,6 +24,8 @@ void installSampleAreas(SampleWorld& world)
     installConfirmedSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
     installActivitySamples(world);
+    // After the account area: wraps its badge counts with the unread counts of the messages.
+    installMessagesSamples(world);
 }
 
 } // namespace rwa::dbl
