@@ -37,6 +37,16 @@ void notice(const QString& message, std::function<void()> done = {})
     alert->show();
 }
 
+// A reply that says nothing a member can read: no JSON object and no plain text (an
+// empty body, a web page such as a proxy's error page, or bytes that are no text).
+bool unreadable(const QVariant& reply)
+{
+    if (isDictionary(reply)) return false;
+    if (reply.typeId() != QMetaType::QString) return true;
+    const QString text = reply.toString().trimmed();
+    return text.isEmpty() || text.startsWith(QLatin1Char('<'));
+}
+
 // What the alert shows of the upload's reply: a text as it is, else its "Message".
 QString replyText(const QVariant& reply)
 {
@@ -158,6 +168,8 @@ void IdentityViewController::upload()
             if (hud) hud->hideAnimated(true);
             if (!self) return;
             self->m_commit->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            // Nothing readable came back: as on a failure, the pictures stay for another try.
+            if (unreadable(reply)) return notice(QStringLiteral("提交失败！"));
             // "Status" false is a refusal: the screen and both pictures stay for another try.
             const bool refused = isDictionary(reply) && reply.toMap().contains(QStringLiteral("Status")) &&
                                  !readBool(reply.toMap().value(QStringLiteral("Status")));

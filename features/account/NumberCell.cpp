@@ -29,9 +29,9 @@ struct Kind {
 };
 
 const Kind kKinds[2] = {
-    {"SendValidateCodeToPhone", "SubmitValidateCode", "phone", "validateCode", "请输入有效的新手机号码！",
+    {"/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", "phone", "validateCode", "请输入有效的新手机号码！",
      "请输入有效的手机验证码", "获取验证码"},
-    {"SendValidEmail", "UpdateEmail", "newEmail", "verifyCode", "请输入正确的邮箱格式", "请输入有效地邮箱验证码",
+    {"/Personal/SendValidEmail", "/Personal/UpdateEmail", "newEmail", "verifyCode", "请输入正确的邮箱格式", "请输入有效地邮箱验证码",
      "发送验证码"},
 };
 
@@ -130,7 +130,7 @@ void NumberCell::Modify(int tag)
     }
     QPointer<NumberCell> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/%1").arg(path), params, 0,
+        path, params, 0,
         [self, path, tag](const QVariant& reply) {
             if (self) self->handleReply(path, tag, reply);
         },
@@ -148,7 +148,7 @@ void NumberCell::handleReply(const QString& path, int tag, const QVariant& reply
     } else {
         button1->setText(normalTitle());
     }
-    const QString key = path == QStringLiteral("SendValidateCodeToPhone") ? QStringLiteral("Message") : QStringLiteral("info");
+    const QString key = path == QStringLiteral("/Personal/SendValidateCodeToPhone") ? QStringLiteral("Message") : QStringLiteral("info");
     const QVariant text = object.value(key);
     if (!isAbsent(text) && !describe(text).isEmpty()) toast(describe(text));
 }

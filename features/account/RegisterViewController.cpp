@@ -152,7 +152,7 @@ void RegisterViewController::Modify(int tag)
     if (tag == kCodeTag) {
         if (!checkTelNumber(phone)) return refuse(QStringLiteral("请输入有效的手机号码"));
         m_button1->setText(QStringLiteral("发送中..."));
-        endpoint = QStringLiteral("SendValidateCodeToPhone");
+        endpoint = QStringLiteral("/Personal/SendValidateCodeToPhone");
     } else {
         if (!checkTelNumber(phone)) return refuse(QStringLiteral("请输入有效的手机号码"));
         if (!checkCaptcha(code)) return refuse(QStringLiteral("请输入有效的验证码"));
@@ -161,11 +161,11 @@ void RegisterViewController::Modify(int tag)
         if (password.size() > 16) return refuse(QStringLiteral("密码长度不能大于16位"));
         if (!m_gouxuanBtn->isChecked()) return refuse(QStringLiteral("请勾选服务协议"));
         params.insert(QStringLiteral("verifyCode"), code);
-        endpoint = QStringLiteral("CheckValidateCode");
+        endpoint = QStringLiteral("/Personal/CheckValidateCode");
     }
     QPointer<RegisterViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/%1").arg(endpoint), params, CKRequestTypePOST,
+        endpoint, params, CKRequestTypePOST,
         [self, tag](const QVariant& reply) {
             if (self) self->handleReply(tag, reply);
         },

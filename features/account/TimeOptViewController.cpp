@@ -121,8 +121,10 @@ void TimeOptViewController::commit()
         QStringLiteral("/Member/PlanTalkTimeSetting"),
         {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("PlanTalkTime"), planTalkTime}}, 0,
         [self](const QVariant& reply) {
-            if (!self) return;
-            const QString message = isDictionary(reply) ? describe(reply.toMap().value(QStringLiteral("Message"))) : QString();
+            // A reply that is no JSON object says nothing of the setting: as on a failure,
+            // the screen stays with the choice for another try.
+            if (!self || !isDictionary(reply)) return;
+            const QString message = describe(reply.toMap().value(QStringLiteral("Message")));
             auto* alert = new Alert(QStringLiteral("温馨提示"), message, nullptr, QStringLiteral("确定"), {});
             alert->setObjectName(QStringLiteral("timeNotice"));
             alert->setCancelBlock([self](Alert*) {

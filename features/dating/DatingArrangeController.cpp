@@ -7,6 +7,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppShell.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/MemberList.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -158,7 +159,8 @@ void DatingArrangeController::initControls()
     segment->setTintColor(Qt::white);
     segment->setSelectedTitleColor(brandPink());
     const double segW = W() * 0.7;
-    const double segTop = 64 + 18;
+    // 18 below the navigation bar's own 44 points (the status bar is not counted), as on the confirmed tab.
+    const double segTop = 44 + 18;
     setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
     segment->setSelectedSegmentIndex(0);
     connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
@@ -255,10 +257,12 @@ void DatingArrangeController::loadData()
     params.insert(QString::fromLatin1(req.pageKey), page);
     params.insert(QStringLiteral("MemberID"), memberIdText());
     QPointer<DatingArrangeController> self(this);
-    CKHttpCommunicate::createRequest(
+    // The page is read into records on a worker and comes over in one step.
+    CKHttpCommunicate::createModelRequest<DatingPage>(
         QString::fromLatin1(req.path), params, 1,
-        [self, segment, page](const QVariant& reply) {
-            if (self) self->applyPageReply(segment, page, reply);
+        [rowsKey = QString::fromLatin1(req.rowsKey)](const QVariant& reply) { return datingPageFrom(reply, rowsKey); },
+        [self, segment, page](DatingPage& reply) {
+            if (self) self->applyPage(segment, page, reply);
         },
         [self, segment, page](const NetworkError&) {
             if (self) self->pageFailed(segment, page);
@@ -267,21 +271,25 @@ void DatingArrangeController::loadData()
 
 void DatingArrangeController::applyPageReply(qint64 segment, qint64 page, const QVariant& reply)
 {
-    if (!reply.isValid() || isAbsent(reply)) return;
-    if (!isDictionary(reply)) {
-        showWrongShape();
-        pageFailed(segment, page);
-        return;
-    }
-    const QVariant rows = reply.toMap().value(QString::fromLatin1(kLists[segment].rowsKey));
-    if (!isAbsent(rows) && !isList(rows)) {
+    DatingPage read = datingPageFrom(reply, QString::fromLatin1(kLists[segment].rowsKey));
+    applyPage(segment, page, read);
+}
+
+void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage& reply)
+{
+    if (reply.kind == DatingPage::Kind::Nothing) return;
+    if (reply.kind == DatingPage::Kind::WrongShape) {
         showWrongShape();
         pageFailed(segment, page);
         return;
     }
     QList<DatingRecord>& list = mutableList(segment);
-    if (page == 1) list.clear();
-    list.append(datingRecordsFrom(rows));
+    if (page == 1) {
+        std::swap(list, reply.rows);
+        releaseOffMainThread(std::move(reply.rows));
+    } else {
+        list.append(reply.rows);
+    }
     if (segment == ArrangementPending) recomputeIndex();
 
     // A reply for a list no longer on view updates that list alone.
@@ -416,6 +424,9 @@ void DatingArrangeController::updateEmptyPanel()
     const bool empty = listOf(selectedSegment()).isEmpty() && !m_notDataView;
     m_view1->setVisible(empty);
     if (empty) m_view1->raise();
+    // Nothing to load more of under the empty panel, nor under the offline one.
+    if (RefreshFooter* footer = RefreshFooter::of(m_tableView))
+        footer->setSuppressed(listOf(selectedSegment()).isEmpty());
 }
 
 void DatingArrangeController::isConnectionAvailableOne()

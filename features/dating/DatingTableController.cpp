@@ -17,6 +17,9 @@
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
+#include <QPointer>
+#include <QResizeEvent>
+
 namespace rwa {
 
 namespace {
@@ -33,9 +36,29 @@ DatingTableController::~DatingTableController()
     }
 }
 
+namespace {
+// The screen's view: its one child fills it below the navigation bar.
+class BelowBarView : public QWidget {
+public:
+    QPointer<QWidget> content;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (content) content->setGeometry(0, NavigationBar::kHeight, width(), std::max(0, height() - NavigationBar::kHeight));
+    }
+};
+} // namespace
+
 void DatingTableController::loadView()
 {
-    auto* table = new TableView();
+    // The list starts under the opaque navigation bar, so its tip row is the first thing seen.
+    auto* root = new BelowBarView();
+    root->setObjectName(QStringLiteral("DatingTableController"));
+    auto* table = new TableView(root);
+    root->content = table;
+    root->resize(Application::mainScreenSize());
     table->setObjectName(QStringLiteral("tableView"));
     table->setAutoFillBackground(true);
     QPalette p = table->palette();
@@ -43,15 +66,20 @@ void DatingTableController::loadView()
     table->setPalette(p);
     table->viewport()->setAutoFillBackground(true);
     table->viewport()->setPalette(p);
+    root->setAutoFillBackground(true);
+    root->setPalette(p);
     table->setDataSource(this);
     table->setDelegate(this);
     m_tableView = table;
-    setView(table);
+    setView(root);
 }
 
 QPushButton* DatingTableController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
     return m_backBBI;
 }
 
@@ -79,21 +107,35 @@ void DatingTableController::loadData()
         params.insert(QStringLiteral("showListType"), showListType);
     }
     QPointer<DatingTableController> self(this);
-    CKHttpCommunicate::createRequest(path, params, 1, [self](const QVariant& reply) {
-        if (self) self->applyLoadReply(reply);
-    }, {});
+    // The list is read into records on a worker and comes over in one step.
+    CKHttpCommunicate::createModelRequest<DatingPage>(
+        path, params, 1, [rowsKey = rowsKey()](const QVariant& reply) { return datingPageFrom(reply, rowsKey); },
+        [self](DatingPage& page) {
+            if (self) self->applyPage(page);
+        },
+        {});
+}
+
+QString DatingTableController::rowsKey() const
+{
+    return considerList() ? QStringLiteral("ConsiderDating") : QStringLiteral("Reach");
 }
 
 void DatingTableController::applyLoadReply(const QVariant& reply)
 {
-    if (!reply.isValid() || isAbsent(reply)) return;
-    const QString key = considerList() ? QStringLiteral("ConsiderDating") : QStringLiteral("Reach");
-    const QVariant rows = isDictionary(reply) ? reply.toMap().value(key) : QVariant();
-    if (!isDictionary(reply) || (!isAbsent(rows) && !isList(rows))) {
+    DatingPage page = datingPageFrom(reply, rowsKey());
+    applyPage(page);
+}
+
+void DatingTableController::applyPage(DatingPage& page)
+{
+    if (page.kind == DatingPage::Kind::Nothing) return;
+    if (page.kind == DatingPage::Kind::WrongShape) {
         showWrongShape();
         return;
     }
-    m_reachArr.append(datingRecordsFrom(rows));
+    if (m_reachArr.isEmpty()) std::swap(m_reachArr, page.rows);
+    else m_reachArr.append(page.rows);
     if (m_reachArr.isEmpty()) createBgview();
     m_tableView->reloadData();
 }

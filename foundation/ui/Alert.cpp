@@ -434,8 +434,13 @@ void Alert::needsDisplay()
         auto* message = new QTextEdit(card);
         message->setObjectName(QStringLiteral("messageLabel"));
         message->setReadOnly(true);
-        message->setTextInteractionFlags(Qt::NoTextInteraction);
-        message->setFocusPolicy(Qt::NoFocus);
+        if (m_messageSelectable) {
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            message->setFocusPolicy(Qt::ClickFocus);
+        } else {
+            message->setTextInteractionFlags(Qt::NoTextInteraction);
+            message->setFocusPolicy(Qt::NoFocus);
+        }
         message->setFrameShape(QFrame::NoFrame);
         message->setContextMenuPolicy(Qt::NoContextMenu);
         QPalette pal = message->palette();
@@ -646,6 +651,18 @@ void Alert::buttonClick(QAbstractButton* button)
     dismiss();
 }
 
+bool Alert::closeByEscape()
+{
+    if (!m_hasCancelBtn || !m_presented) return false;
+    const QList<QAbstractButton*> all = buttons();
+    if (all.isEmpty()) return false;
+    // The cancel title leads the buttons, or ends them once three or more are stacked.
+    QAbstractButton* cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    if (!cancel || !cancel->isEnabled() || cancel->property("userInteractionEnabled") == false) return false;
+    cancel->click();
+    return true;
+}
+
 void Alert::cancalClick(QAbstractButton* button)
 {
     const qint64 index = tagOf(button);
@@ -801,6 +818,8 @@ QWidget* presentOneLineToast(const QString& text, double coordinateY)
 
 QWidget* Alert::showMessage(const QString& text, double coordinateY)
 {
+    // A reply without a message (a null or empty "Message") shows no empty box.
+    if (text.trimmed().isEmpty()) return nullptr;
     QWidget* box = presentOneLineToast(text, coordinateY);
     if (!box) return nullptr;
     Animation::opacity(box, 0.0, kToastDefaultSeconds * 1000, AnimationCurve::EaseInOut,
@@ -810,6 +829,7 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY)
 
 QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time)
 {
+    if (text.trimmed().isEmpty()) return nullptr;
     Window* window = Application::shared().keyWindow();
     if (!window) return nullptr;
     auto* box = makeToastBox(window);
@@ -825,6 +845,7 @@ QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time
 QWidget* Alert::showMessage(const QString& text, double coordinateY, qint64 time, QObject* addTarget)
 {
     Q_UNUSED(addTarget);
+    if (text.trimmed().isEmpty()) return nullptr;
     QWidget* box = presentOneLineToast(text, coordinateY);
     if (!box) return nullptr;
     QPointer<QWidget> guarded(box);
