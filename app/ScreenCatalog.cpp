@@ -19,6 +19,9 @@
 #include "features/account/PresentViewController.h"
 #include "features/account/EmailViewController.h"
 #include "features/account/ContentViewController.h"
+#include "features/activities/ASTableController.h"
+#include "features/activities/AboutViewController.h"
+#include "features/activities/AskAnswerViewController.h"
 #include "features/profile/ASViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
@@ -77,6 +80,9 @@ void registerAppScreens()
     registerScreenClass<EmailViewController>(QStringLiteral("EmailViewController"));
     registerScreenClass<ContentViewController>(QStringLiteral("ContentViewController"));
     registerScreenClass<ASViewController>(QStringLiteral("ASViewController"));
+    registerScreenClass<ASTableController>(QStringLiteral("ASTableController"));
+    registerScreenClass<AboutViewController>(QStringLiteral("AboutViewController"));
+    registerScreenClass<AskAnswerViewController>(QStringLiteral("AskAnswerViewController"));
     registerScreenClass<TakeAimViewController>(QStringLiteral("TakeAimViewController"));
     registerScreenClass<AimLookViewController>(QStringLiteral("AimLookViewController"));
     registerScreenClass<DatingController>(QStringLiteral("DatingController"));

@@ -230,10 +230,17 @@ TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
     nav->popToRootViewControllerAnimated(false);
     settle();
 
-    // A row whose screen the app does not have yet does nothing.
     tapRow(m->tableview(), IndexPath{5, 1});
-    EXPECT_EQ(nav->topViewController(), m);
+    EXPECT_EQ(nav->topViewController()->metaObject()->className(), std::string("rwa::AskAnswerViewController"));
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("问与答"));
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 问与答")));
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    // A row whose screen the app does not have yet does nothing.
+    tapRow(m->tableview(), IndexPath{2, 0});
+    EXPECT_EQ(nav->topViewController(), m);
+    EXPECT_TRUE(events().contains(QStringLiteral("Onclick 珂维活动")));
 }
 
 TEST_F(MineTabTest, RatingHandsOnlyAWebAddressToTheSystem)

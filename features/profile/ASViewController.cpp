@@ -1,11 +1,15 @@
 #include "features/profile/ASViewController.h"
 
+#include "features/activities/ShareSheet.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/HUDView.h"
+#include "platform/kits/UsageStats.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "foundation/api/ServiceOrigins.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -21,11 +25,34 @@ ASViewController::~ASViewController()
     if (m_share && !m_share->parent()) delete m_share.data();
 }
 
+namespace {
+
+// The fixed pages, chosen by title: their query and category.
+struct FixedPage {
+    const char* title;
+    const char* query;
+    const char* category;
+};
+const FixedPage kFixedPages[] = {
+    {"我们的故事", "RWAInformation=6", "6"},
+    {"团队介绍", "RWAInformation=3", "3"},
+    {"关于——珂维约会", "RWAInformation=1", "1"},
+    {"使用流程", "RWAInformation=10", "10"},
+};
+
+} // namespace
+
 void ASViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
-    hiderightItem();
     setTitle(title1);
+    for (const FixedPage& page : kFixedPages) {
+        if (title1 != QString::fromUtf8(page.title)) continue;
+        urlziduanStr = QString::fromUtf8(page.query);
+        m_shareText = QString::fromUtf8(page.category);
+        break;
+    }
+    hiderightItem();
     const QSize screen = Application::mainScreenSize();
     m_webView = new WebView(view());
     m_webView->setObjectName(QStringLiteral("webView"));
@@ -33,18 +60,51 @@ void ASViewController::viewDidLoad()
     // The page starts under the navigation bar.
     setFrame(m_webView, QRectF(0, NavigationBar::kHeight, screen.width(), screen.height() - NavigationBar::kHeight));
     m_webView->show();
+    // Every load, the page's own and the links followed inside it, shows the HUD
+    // until it ends either way.
+    QPointer<QWidget> host(view());
+    connect(m_webView, &WebView::loadStarted, this, [host] {
+        if (!host) return;
+        auto* hud = new HUDView(host);
+        hud->setObjectName(QStringLiteral("pageLoadHUD"));
+        hud->setMode(HUDView::Mode::Indeterminate);
+        hud->showAnimated(false);
+    });
+    auto hideAll = [host] {
+        if (!host) return;
+        for (HUDView* hud : HUDView::allIn(host)) hud->hideAnimated(false);
+    };
+    connect(m_webView, &WebView::loadFinished, this, hideAll);
+    connect(m_webView, &WebView::loadFailed, this, hideAll);
     m_webView->loadUrl(QUrl(pageAddress()));
     if (readInteger(m_shareText) != 9) {
-        auto* share = new QPushButton(glyphText(0xE61F));
+        const int side = screen.width() / 15;
+        auto* share = new QPushButton(glyphText(0xE6D0));
         share->setObjectName(QStringLiteral("shareItem"));
-        share->setFont(iconFont(20));
+        share->setFont(iconFont(side));
+        share->setFixedSize(side, side);
         share->setFlat(true);
+        connect(share, &QPushButton::clicked, this, &ASViewController::onClick);
         share->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
         m_share = share;
         NavigationController::itemFor(this).rightItems = {share};
         if (NavigationController* nav = navigationController())
             if (nav->topViewController() == this) nav->updateBar();
     }
+}
+
+void ASViewController::viewWillAppear(bool animated)
+{
+    OneBaseViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+}
+
+void ASViewController::onClick()
+{
+    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 分享按钮"));
+    const QString address = pageAddress();
+    const QString picture = ShareImg.isEmpty() ? QString() : AppState::shared()->imgdomain + ShareImg;
+    appShareSheet(this, title(), address, address, sharePictureOr(picture));
 }
 
 void ASViewController::goBackAction()

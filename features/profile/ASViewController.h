@@ -1,7 +1,8 @@
 #pragma once
 // An information page of the service in a web view: the address is urlStr followed
-// by urlziduanStr, the title title1. A share item shows on the right unless the
-// share text reads as 9. Presented modally for the member agreement (the app state's
+// by urlziduanStr, the title title1 (four titles pick a fixed page and its category).
+// A share item shows on the right unless the category reads as 9. A HUD covers the
+// page while a load runs. Presented modally for the member agreement (the app state's
 // xieyiBool set), its back item dismisses it; otherwise it pops.
 #include "foundation/ui/OneBaseViewController.h"
 #include "platform/views/WebView.h"
@@ -32,9 +33,12 @@ public:
 
 public slots:
     void goBackAction() override;
+    // The share button: the page's title and address through the share sheet.
+    void onClick();
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     QString m_shareText;

@@ -1,5 +1,7 @@
 #include "features/profile/MineViewController.h"
 
+#include "features/activities/ShareSheet.h"
+
 #include "features/account/VerificationGates.h"
 #include "features/profile/ASViewController.h"
 #include "features/profile/IntroduceViewController.h"
@@ -108,8 +110,8 @@ MineViewController::~MineViewController()
     }
 }
 
-QString MineViewController::storeLink() { return QStringLiteral("https://www.rwadating.com/app"); }
-QString MineViewController::logoUrl() { return QStringLiteral("https://files.rwadating.com/app/icon.png"); }
+QString MineViewController::storeLink() { return shareStoreLink(); }
+QString MineViewController::logoUrl() { return shareLogoUrl(); }
 
 QVariantMap MineViewController::fallbackDictionary()
 {
@@ -453,7 +455,9 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
 
 void MineViewController::ShareDate()
 {
-    // The share sheet comes with its own screen; until then the row does nothing.
+    const QString link = shownText(m_dict.value(QStringLiteral("ShareUrl")));
+    appShareSheet(this, QStringLiteral("珂维约会分享"), link, QStringLiteral("加入珂维约会，开启珂维爱旅程，%1").arg(link),
+                  sharePictureOr(shownText(m_dict.value(QStringLiteral("ShareImg")))));
 }
 
 // ---- shortcuts ----------------------------------------------------------------------------

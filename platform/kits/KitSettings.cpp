@@ -16,7 +16,7 @@ const char* const kNames[] = {
     KitSettings::PushAppKey,    KitSettings::StatsAppKey,       KitSettings::Channel,       KitSettings::WxAppId,
     KitSettings::WxAppSecret,   KitSettings::QqAppId,           KitSettings::QqAppKey,      KitSettings::WbAppKey,
     KitSettings::WbAppSecret,   KitSettings::SocialCallbackUrl, KitSettings::WbRedirectUrl, KitSettings::AppIdentifier,
-    KitSettings::PaymentScheme,
+    KitSettings::PaymentScheme, KitSettings::ShareLogoUrl,      KitSettings::StoreLink,
 };
 
 // The settings that are secrets: never shipped with the app.

@@ -31,6 +31,8 @@ struct KitSettings {
     static constexpr const char* WbRedirectUrl = "wb_redirect_url";
     static constexpr const char* AppIdentifier = "app_identifier";           // reverse-domain id of the app
     static constexpr const char* PaymentScheme = "payment_scheme";           // URL scheme of returns from payment apps
+    static constexpr const char* ShareLogoUrl = "share_logo_url";            // the app's logo on the file host (share cards)
+    static constexpr const char* StoreLink = "store_link";                   // the app's store page
 
     // The value of a setting (see above for where it comes from); empty for an unknown
     // name or a setting without value.

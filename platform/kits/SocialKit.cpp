@@ -2,6 +2,7 @@
 
 #include "platform/kits/KitSettings.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>
@@ -24,6 +25,19 @@ QString displayName(SocialKit::Platform p)
         return QStringLiteral("QQ");
     case SocialKit::Platform::SinaWeibo:
         return QStringLiteral("微博");
+    }
+    return QString();
+}
+
+// A share target as the sheet names it.
+QString shareTargetName(SocialKit::Platform p)
+{
+    switch (p) {
+    case SocialKit::Platform::WeChatSession: return QStringLiteral("微信好友");
+    case SocialKit::Platform::WeChatTimeline: return QStringLiteral("微信朋友圈");
+    case SocialKit::Platform::QQ: return QStringLiteral("QQ");
+    case SocialKit::Platform::Qzone: return QStringLiteral("QQ空间");
+    case SocialKit::Platform::SinaWeibo: return QStringLiteral("新浪微博");
     }
     return QString();
 }
@@ -288,8 +302,82 @@ void LocalSocialKit::forgetAllAuthorizations()
 
 void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 {
-    Q_UNUSED(request);
-    if (callback) Scheduler::shared().async([callback] { callback(kResponseSuccess); });
+    // One sheet at a time: an earlier one ends as cancelled.
+    if (m_shareSheet) {
+        QWidget* old = m_shareSheet;
+        m_shareSheet = nullptr;
+        if (auto cancel = old->findChild<QPushButton*>(QStringLiteral("shareCancel"))) cancel->click();
+    }
+    Window* window = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(request.presenter.data())) window = qobject_cast<Window*>(w->window());
+    if (!window)
+        if (auto* vc = qobject_cast<ViewController*>(request.presenter.data()))
+            if (vc->isViewLoaded()) window = qobject_cast<Window*>(vc->view()->window());
+    if (!window) window = Application::shared().keyWindow();
+    if (!window) {
+        if (callback) Scheduler::shared().async([callback] { callback(kResponseFailed); });
+        return;
+    }
+
+    auto* backdrop = new ChooserBackdrop(window);
+    backdrop->setObjectName(QStringLiteral("socialShareSheet"));
+    backdrop->setProperty("rwaOverlay", true);
+    backdrop->setProperty("rwaFillsWindow", true);
+    backdrop->setGeometry(window->rect());
+
+    auto* card = new QWidget(backdrop);
+    card->setObjectName(QStringLiteral("socialShareCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("#socialShareCard { background: white; border-radius: 8px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(8);
+    auto* title = new QLabel(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, card);
+    title->setObjectName(QStringLiteral("socialShareTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    QFont f = title->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+
+    auto done = std::make_shared<bool>(false);
+    QPointer<QWidget> guard(backdrop);
+    auto answer = [this, callback, done, guard](const QString& choice, int code) {
+        if (*done) return;
+        *done = true;
+        m_shareChoices << choice;
+        if (guard) {
+            if (m_shareSheet == guard) m_shareSheet = nullptr;
+            guard->hide();
+            guard->deleteLater();
+        }
+        if (callback) Scheduler::shared().async([callback, code] { callback(code); });
+    };
+    for (Platform p : request.targets) {
+        auto* b = new QPushButton(shareTargetName(p), card);
+        b->setObjectName(QStringLiteral("shareTarget_") + platformName(p));
+        b->setMinimumHeight(40);
+        const QString name = platformName(p);
+        QObject::connect(b, &QPushButton::clicked, b, [answer, name] { answer(name, kResponseSuccess); });
+        layout->addWidget(b);
+    }
+    auto* cancel = new QPushButton(QStringLiteral("取消"), card);
+    cancel->setObjectName(QStringLiteral("shareCancel"));
+    cancel->setMinimumHeight(40);
+    QObject::connect(cancel, &QPushButton::clicked, cancel,
+                     [answer] { answer(QStringLiteral("cancel"), kResponseCancelled); });
+    layout->addWidget(cancel);
+
+    const int width = std::min(280, window->width() - 40);
+    card->setFixedWidth(width);
+    card->adjustSize();
+    card->move((window->width() - width) / 2, (window->height() - card->height()) / 2);
+    backdrop->show();
+    backdrop->raise();
+    m_shareSheet = backdrop;
 }
 
 // ---- URLs -----------------------------------------------------------------------------

@@ -159,6 +159,11 @@ public:
     static QList<Account> testAccounts(Platform p);
     // The chooser on view, or null.
     QWidget* chooser() const { return m_chooser; }
+    // The share sheet on view, or null: one button per target of the request, in its
+    // order ("shareTarget_<name>"), then "取消" ("shareCancel").
+    QWidget* shareSheet() const { return m_shareSheet; }
+    // What the member picked on each sheet, in order: a target's name or "cancel".
+    QStringList shareChoices() const { return m_shareChoices; }
 
 protected:
     // Ends a sign-in later on the main queue: keeps the account of a success, then answers.
@@ -174,6 +179,8 @@ protected:
     QMap<int, PlatformConfig> m_configs;
     QMap<int, Account> m_accounts;
     QPointer<QWidget> m_chooser;
+    QPointer<QWidget> m_shareSheet;
+    QStringList m_shareChoices;
     int m_orientations = 0;
 };
 

@@ -16,6 +16,13 @@ void SocialKitDriver::reset()
         m_chooser->deleteLater();
     }
     m_chooser = nullptr;
+    if (m_shareSheet) {
+        m_shareSheet->hide();
+        m_shareSheet->deleteLater();
+    }
+    m_shareSheet = nullptr;
+    m_shareChoices.clear();
+    m_showsSheet = false;
     m_appKey.clear();
     m_configs.clear();
     m_accounts.clear();
@@ -49,6 +56,10 @@ void SocialKitDriver::cancelAuthorization(Platform p, std::function<void(int)> d
 void SocialKitDriver::share(const ShareRequest& request, ShareCallback callback)
 {
     m_shares << request;
+    if (m_showsSheet) {
+        LocalSocialKit::share(request, std::move(callback));
+        return;
+    }
     const int code = m_nextShare.value_or(kResponseSuccess);
     m_nextShare.reset();
     if (callback) Scheduler::shared().async([callback, code] { callback(code); }, this);

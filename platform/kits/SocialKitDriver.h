@@ -15,6 +15,8 @@ public:
     void setNextSignInResult(int responseCode, const Account& account = {});
     // Answers the next share with this code (once; default success).
     void setNextShareResult(int responseCode) { m_nextShare = responseCode; }
+    // Shows the local form's sheet for shares (the member picks), in place of answering.
+    void setShowsShareSheet(bool shows) { m_showsSheet = shows; }
 
     // Back to a new launch's state: nothing registered, kept, scripted or recorded.
     void reset();
@@ -32,6 +34,7 @@ public:
 private:
     std::optional<std::pair<int, Account>> m_nextSignIn;
     std::optional<int> m_nextShare;
+    bool m_showsSheet = false;
     int m_signIns = 0;
     QList<Platform> m_revoked;
     QList<ShareRequest> m_shares;

@@ -1,0 +1,20 @@
+// The information area of the service double: the article lists of each category
+// with their picture strips (one picture of the success stories is missing), the FAQ
+// with answers in HTML, the share settings, and the information pages and articles
+// as HTML under the primary base.
+#pragma once
+
+#include <string>
+
+namespace rwa::dbl {
+
+class SampleWorld;
+
+void installActivitySamples(SampleWorld& world);
+
+// The strip picture paths a category lists, in order (the missing one included).
+std::string infoStripPath(int category, int k);
+// Heights of the success stories' strip pictures, 375 wide; the fourth is missing.
+constexpr int kStoryStripHeights[] = {300, 600, 400};
+
+} // namespace rwa::dbl
