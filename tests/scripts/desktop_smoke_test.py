@@ -301,7 +301,9 @@ def check_toast_goes_after_registration(desktop):
 def check_identity_fields_take_a_click(desktop):
     app = open_screen(desktop, "AuthentiController")
     try:
-        for placeholder, typed in (("请输入真实姓名", "Zhang San"), ("请输入身份证号码", "110101199001011234")):
+        # The number first: the name field, which may hold the focus when the screen
+        # opens, must then take it back with a click.
+        for placeholder, typed in (("请输入身份证号码", "110101199001011234"), ("请输入真实姓名", "Zhang San")):
             dump = desktop.dump()
             fields = [w for w in widgets(dump, placeholder=placeholder) if w["shown"] > 0.5]
             expect(fields, "no field \"%s\" on screen" % placeholder)
@@ -317,19 +319,14 @@ def check_identity_fields_take_a_click(desktop):
 
 
 def check_invitation_sheet_cancel(desktop):
-    app = open_screen(desktop, "DatingArrangeController")
+    # The sheet over a tab screen: the proposals tab, its first member's invitation.
+    app = open_screen(desktop, "DatingController")
     try:
-        rows = wait_for(lambda: [w for w in widgets(desktop.dump(), class_has="DatingArrangeCell")
-                                 if w["shown"] > 0.9 and w["h"] > 40], 20, 0.5)
-        expect(rows, "no row of the arrangement list on screen")
-        tab = desktop.dump()["tab"]
-        desktop.click(*centre(rows[0]))
-        expect(wait_for(lambda: (desktop.dump() or {}).get("top", "").endswith("LookFilesViewController"), 20, 0.5),
-               "a row did not open the member's profile")
         invite = wait_for(lambda: [w for w in widgets(desktop.dump(), name="considerImgView") if w["shown"] > 0.5],
-                          20, 0.5)
-        expect(invite, "no invitation button on the profile")
-        time.sleep(1.0)  # the profile's member arrives before the button acts
+                          30, 0.5)
+        expect(invite, "no invitation button on the proposals tab")
+        time.sleep(1.0)  # the member's photos settle
+        tab = desktop.dump()["tab"]
         desktop.click(*centre(invite[0]))
         cancel = wait_for(lambda: [w for w in widgets(desktop.dump(), text="取消", in_has="inviteSheet")], 10, 0.5)
         desktop.screenshot("invitation-sheet")
@@ -338,9 +335,9 @@ def check_invitation_sheet_cancel(desktop):
         closed = wait_for(lambda: not widgets(desktop.dump(), name="inviteSheet"), 10, 0.5)
         dump = desktop.dump()
         desktop.screenshot("invitation-sheet-cancelled")
-        expect(closed, "\"取消\" did not close the invitation sheet")
         expect(dump["tab"] == tab, "the click on \"取消\" selected tab %s (was %s)" % (dump["tab"], tab))
-        expect(dump["top"].endswith("LookFilesViewController"), "the profile should stay (top %s)" % dump["top"])
+        expect(closed, "\"取消\" did not close the invitation sheet")
+        expect(dump["top"].endswith("DatingController"), "the proposals should stay on top (top %s)" % dump["top"])
     finally:
         app.stop()
 
