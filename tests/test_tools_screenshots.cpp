@@ -27,6 +27,18 @@ int runTool(const QStringList& arguments, QString* output = nullptr)
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
+// How many colours a picture holds (a blank screen holds a few).
+qsizetype colours(const QImage& image)
+{
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> seen;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) seen.insert(p[col]);
+    }
+    return seen.size();
+}
+
 // How many pixels of `a` and `b` differ (all of them when the sizes differ).
 qsizetype differingPixels(const QImage& a, const QImage& b)
 {
@@ -44,7 +56,9 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
 // Scenes that once drew differently after another scene had run before them in the
 // same process (a double still answering, a signed-in member, a virtual clock ahead).
 const char* const kSample[] = {
-    "card.profile", "guest.browsing.loading",
+    // The held guest list of the loading scene must not reach the scene after it.
+    "guest.browsing.loading", "guest.browsing.card",
+    "card.profile", "arrangement.consider", "arrangement.expired", "nav.root",
 };
 
 TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
@@ -65,6 +79,8 @@ TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
         ASSERT_FALSE(fromAll.isNull());
         ASSERT_FALSE(alone.isNull());
         EXPECT_EQ(differingPixels(fromAll, alone), 0);
+        // Each scene draws its screen, not a blank window.
+        EXPECT_GE(colours(alone), 16);
     }
 }
 
