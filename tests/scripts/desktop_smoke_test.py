@@ -11,7 +11,8 @@ state dump (rwa_app --dump-state). It looks for what only a real window shows:
     unknown screen lists the screens and ends non-zero.
 
 Usage: desktop_smoke_test.py PATH_TO_RWA_APP SCREENSHOT_DIR
-Needs Xvfb, xdotool and xwd (tools/install-deps.sh installs them). Every wait is for
+Needs Xvfb, xdotool and xwd (tools/install-deps.sh installs them). Set RWA_SMOKE_ONLY
+to a comma-separated list of check names to run only those. Every wait is for
 a real event, with a bounded time-out.
 """
 import json
@@ -133,7 +134,11 @@ class Desktop:
         for name in ("RWA_SHOTS_DIR", "RWA_API_ROOT", "RWA_BACKUP_ROOT", "RWA_IMAGE_ROOT", "WAYLAND_DISPLAY",
                      "QT_LOGGING_RULES"):
             self.env.pop(name, None)
+        # The exit status is the app's own: the X libraries' leftovers at exit are no leak
+        # report of this test's.
+        asan = [o for o in self.env.get("ASAN_OPTIONS", "").split(":") if o and not o.startswith("detect_leaks=")]
         self.env.update({
+            "ASAN_OPTIONS": ":".join(asan + ["detect_leaks=0"]),
             "DISPLAY": self.display,
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": runtime,
@@ -265,7 +270,7 @@ def check_open_unknown_screen(desktop):
     app = App(desktop, "open-unknown", ["--open", "NoSuchScreen"])
     rc = app.wait_exit(120)
     app.stop()
-    expect(rc not in (None, 0), "--open NoSuchScreen should end non-zero (exit %s)" % rc)
+    expect(rc is not None and rc > 0, "--open NoSuchScreen should end non-zero (exit %s)" % rc)
     for name in ("AuthentiController", "DatingArrangeController", "TabBarController"):
         expect(name in app.output(), "--open NoSuchScreen should list %s:\n%s" % (name, app.output()))
 
@@ -279,7 +284,7 @@ def check_stopped_road_ends_non_zero(desktop):
     app = App(desktop, "stopped-road", ["--road", "login"], env)
     rc = app.wait_exit(180)
     app.stop()
-    expect(rc not in (None, 0), "a road that stops should end the app non-zero (exit %s):\n%s" % (rc, app.output()))
+    expect(rc is not None and rc > 0, "a road that stops should end the app non-zero (exit %s):\n%s" % (rc, app.output()))
     expect("stopped" in app.output(), "the app should say where the road stopped:\n%s" % app.output())
 
 
