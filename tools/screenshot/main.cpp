@@ -8,6 +8,7 @@
 // Each scene is drawn alone, from a clean state: --all draws every scene in a fresh
 // process of its own (this program with "<scene> <out.png>"; RWA_SHOT_JOBS at a time,
 // 2 unless set), so --all and a single scene give the same picture.
+#include "app/ScreenCatalog.h"
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/QuietLog.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     rwa::AppPaths::setDataDirOverride(data.path());
     rwa::registerIconFont();
+    // The app's screens by class name (the tab bar makes its roots so), as the app has them.
+    rwa::installScreenCatalogue();
     // Han text in the Simplified Chinese face, as the app draws it.
     rwa::preferSimplifiedChineseFace();
     rwa::shots::clock();
