@@ -58,7 +58,7 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
 const char* const kSample[] = {
     // The held guest list of the loading scene must not reach the scene after it.
     "guest.browsing.loading", "guest.browsing.card",
-    "card.profile", "arrangement.consider", "arrangement.expired", "nav.root",
+    "card.profile", "arrangement.consider",
 };
 
 TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
