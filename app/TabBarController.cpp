@@ -227,9 +227,9 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     const QString notices = countText(r, "SystemMessageCount");
     const QString chats = countText(r, "MessageCount");
     // 2 - 6. The member's counters.
-    app->PhotoNo = readInteger(countText(r, "UploadPhotoCount"));
+    app->PhotoNo = readCount(countText(r, "UploadPhotoCount"));
     const QString validateStatus = countText(r, "validateStatus");
-    app->MatchmakerCount = readInteger(countText(r, "MatchmakerCount"));
+    app->MatchmakerCount = readCount(countText(r, "MatchmakerCount"));
     app->mobile = maskedMobile(countText(r, "mobile"));
     app->PhoneVerifyStatus = countText(r, "PhoneVerifyStatus");
     // 7. The identity state follows only after an identity-verification push.
@@ -238,17 +238,17 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
                      readInteger(validateStatus) == 1 ? QStringLiteral("1") : QStringLiteral("0")}};
     }
     // 8. The date counts.
-    const qint64 arrangementSum = readInteger(countText(r, "DatingMatchCount")) + readInteger(countText(r, "DatingNoPayCount"));
+    const qint64 arrangementSum = readCount(countText(r, "DatingMatchCount")) + readCount(countText(r, "DatingNoPayCount"));
     const QString confirmedText = countText(r, "ConfirmDatingCount");
-    const qint64 confirmed = readInteger(confirmedText);
+    const qint64 confirmed = readCount(confirmedText);
     app->change3 = countText(r, "ReachUntreatedCount");
     app->change4 = countText(r, "ReachTreatedCount");
 
     // 9. The tab badges; a badge that reads "0" goes.
     for (int i = 0; i < kTabCount; ++i) {
         if (i == TabMessages) {
-            const qint64 sum = readInteger(chats) + readInteger(profileLikes) + readInteger(photoLikes) +
-                               readInteger(visitors) + readInteger(notices);
+            const qint64 sum = readCount(chats) + readCount(profileLikes) + readCount(photoLikes) +
+                               readCount(visitors) + readCount(notices);
             setBadgeValue(i, QString::number(sum));
         } else if (i == TabArrangement) {
             setBadgeValue(i, QString::number(arrangementSum));
@@ -260,7 +260,7 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     }
 
     // 10. The notice counts for the messages tab.
-    noticeArray = {readInteger(profileLikes), readInteger(photoLikes), readInteger(visitors), readInteger(notices)};
+    noticeArray = {readCount(profileLikes), readCount(photoLikes), readCount(visitors), readCount(notices)};
     app->noticeArray = noticeArray;
 
     // 11. The messages tab reads "profileReadCount" as its photo-likes row and

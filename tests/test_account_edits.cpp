@@ -353,6 +353,53 @@ TEST_F(ManageTest, AChangedPasswordBringsANewTokenThatTheNextRequestCarries)
     EXPECT_TRUE(UserDefaults::standard().hasKey(QStringLiteral("MemberID"))); // still signed in
 }
 
+TEST_F(ManageTest, TheRotatedTokenIsKeptWhenTheScreenIsGoneButNotAfterALogOut)
+{
+    // The member leaves (or signs out) while the password change is on its way.
+    const struct {
+        const char* what;
+        bool logOut;
+        bool tokenKept;
+    } cases[] = {
+        {"the screen is closed and gone", false, true},
+        {"the member signed out", true, false},
+    };
+    const QString rotated = QStringLiteral("tok-rotated-after-leaving");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!UserDefaults::standard().hasKey(QStringLiteral("MemberID"))) signInSample();
+        const QString before = CredentialStore::shared().secret(QStringLiteral("rwaToken"));
+        ASSERT_FALSE(before.isEmpty());
+        dbl::Reply held = dbl::Reply::json(R"({"success":1,"info":")" + rotated.toStdString() + R"("})");
+        held.hang = true;
+        primary.on("POST", "/v5/Personal/SaveNewPassword", held);
+        const size_t sent = count("/Personal/SaveNewPassword");
+
+        QPointer<SettingsViewController> edit = openEdit(0);
+        for (int tag : {1, 2, 3}) edit->fieldTagged(tag)->setText(tag == 1 ? qs(dbl::sampleAccount().password) : QStringLiteral("n"));
+        edit->Modify();
+        ASSERT_TRUE(waitFor([&] { return count("/Personal/SaveNewPassword") > sent; }));
+        nav->popViewControllerAnimated(false);
+        settle();
+        delete edit.data();
+        ASSERT_TRUE(edit.isNull());
+        if (c.logOut) CKHttpCommunicate::clearStoredSession();
+
+        primary.releaseHung();
+        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); });
+        settle();
+        const QString expected = c.tokenKept ? rotated : QString();
+        EXPECT_EQ(CredentialStore::shared().secret(QStringLiteral("rwaToken")), expected);
+        EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), rotated));
+        // The next request carries the token kept, or none after the log-out.
+        primary.clearRequests();
+        CallRecord next;
+        CKHttpCommunicate::createRequest(QStringLiteral("/Member/Echo"), {}, 1, next.success(), next.failure(), nullptr);
+        ASSERT_TRUE(waitCalls(next, 1));
+        EXPECT_EQ(primary.requests().front().header("appToken"), expected.toStdString());
+    }
+}
+
 TEST_F(ManageTest, ARefusedPasswordChangeKeepsTheScreenAndTheToken)
 {
     const QString before = CredentialStore::shared().secret(QStringLiteral("rwaToken"));

@@ -10,6 +10,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
+#include "features/account/RegistrationKit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/views/Animation.h"
 #include "platform/core/Bundle.h"
@@ -317,6 +318,55 @@ TEST_F(LoginTest, ALogOutLeavesNoFieldOfTheMemberBehind)
     for (const Field& f : fields) EXPECT_TRUE(f.cleared(state())) << f.name << " outlived the log-out";
     EXPECT_EQ(state().imgdomain, imageRoot);
     EXPECT_EQ(state().window(), window.get());
+}
+
+TEST_F(LoginTest, ALogOutRemovesEveryKeyOfTheSignInButTheSocialTypeAndDropsTheRegistrationDraft)
+{
+    const struct {
+        const char* road;
+        std::function<void()> logOut;
+    } roads[] = {
+        {"the member's own log-out", [] { CKHttpCommunicate::clearStoredSession(); }},
+        {"the service ends the session", [this] {
+             Reply ended = Reply::json(R"({"Status":false})");
+             ended.headers = {{"SecurityStatus", "false"}};
+             primary.on("GET", "/v5/Member/Echo", ended);
+             CallRecord r;
+             CKHttpCommunicate::createRequest("/Member/Echo", {}, 1, r.success(), r.failure(), nullptr);
+             ASSERT_TRUE(waitCalls(r, 1));
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        newWindow();
+        defaults().resetForTesting();
+        defaults().setObject("JPushID", "push-1"); // the device's, not the member's
+        const QStringList deviceKeys = readDefaultsFile(defaults().filePath()).value_or(QVariantMap()).keys();
+        ASSERT_FALSE(deviceKeys.isEmpty());
+        // An older file kept the registration's phone and password in plain text.
+        defaults().setObject("userNumber", "13900139000");
+        defaults().setObject("userPass", "draft-secret");
+        RegistrationDraft::keep("13900139000", "draft-secret");
+
+        primary.on("POST", kLogin, Reply::json(signedInReply()));
+        signIn(presentLogin(), "13800138000", "secret1");
+        const QStringList signedInKeys = readDefaultsFile(defaults().filePath()).value_or(QVariantMap()).keys();
+        ASSERT_TRUE(signedInKeys.contains("Progress")) << "the sign-in wrote its keys";
+        ASSERT_TRUE(CredentialStore::shared().hasSecret("rwaToken"));
+
+        road.logOut();
+        QStringList expected = deviceKeys;
+        expected << "SocialType";
+        expected.sort();
+        QStringList left = readDefaultsFile(defaults().filePath()).value_or(QVariantMap()).keys();
+        left.sort();
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(defaults().stringForKey("SocialType"), "mobile");
+        EXPECT_FALSE(CredentialStore::shared().hasSecret("rwaToken"));
+        EXPECT_TRUE(RegistrationDraft::phone().isEmpty());
+        EXPECT_TRUE(RegistrationDraft::password().isEmpty());
+        EXPECT_FALSE(defaultsFileHolds(defaults().filePath(), "draft-secret"));
+    }
 }
 
 TEST_F(LoginTest, AbsentReplyKeysRemoveStoredValues)

@@ -2,6 +2,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/kits/CredentialStoreDriver.h"
+#include "platform/kits/KeychainBackendDriver.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -15,9 +16,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace rwa;
 using rwa::test::defaultsFileHolds;
@@ -341,7 +345,7 @@ TEST(CredentialStore, ReadsNeverWaitAndALateAnswerFillsTheStore)
 
 TEST(CredentialStore, TheKeychainPathEndsCleanlyWhereNoKeychainServiceAnswers)
 {
-    // The keychain form, with no session bus to reach a keychain service on.
+    // The real keychain form, with no session bus to reach a keychain service on.
     const QByteArray savedMode = qgetenv("RWA_CREDENTIALS");
     const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("RWA_CREDENTIALS");
@@ -357,7 +361,7 @@ TEST(CredentialStore, TheKeychainPathEndsCleanlyWhereNoKeychainServiceAnswers)
         if (!done) clock.advance(LocalCredentialStore::kReadGuardMs);
         EXPECT_TRUE(done);
         EXPECT_FALSE(store.isLoading());
-        EXPECT_FALSE(store.isPersistent()) << "no keychain here: memory for the run";
+        EXPECT_TRUE(!store.isPersistent() || store.isKeychainSlow()) << "no keychain answered: reads come from memory";
         EXPECT_TRUE(store.secret("rwaToken").isNull());
         store.setSecret("rwaToken", "tok-mem");
         EXPECT_EQ(store.secret("rwaToken"), "tok-mem");
@@ -368,4 +372,70 @@ TEST(CredentialStore, TheKeychainPathEndsCleanlyWhereNoKeychainServiceAnswers)
     qputenv("RWA_CREDENTIALS", savedMode);
     if (savedBus.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+}
+
+TEST(CredentialStore, AKeychainSlowerThanTheGuardStillGetsEveryWriteAndRemoval)
+{
+    // A member signed in on an earlier run; this run the keyring is locked at launch,
+    // the reads outlast their guard, and the member changes the token and signs out
+    // before the keyring is unlocked (or before it turns out not to be there).
+    const struct {
+        const char* what;
+        bool lateAnswer;   // the keyring is unlocked after the guard (else it answers in time)
+        bool failing;      // its answer is an error: there is no keychain after all
+        QHash<QString, QString> left; // what the keychain holds at the end
+        QStringList changes;          // the writes and removals that reached it, in order
+    } cases[] = {
+        {"answers in time", false, false, {{"other", "kept"}},
+         {"write rwaToken=tok-new", "remove rwaToken", "remove ECM_ID"}},
+        {"unlocked after the guard", true, false, {{"other", "kept"}},
+         {"remove rwaToken", "remove ECM_ID"}},
+        {"answers with an error after the guard", true, true,
+         {{"rwaToken", "tok-old"}, {"ECM_ID", "ECM_ID=old"}, {"other", "kept"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualClock clock;
+        KeychainBackendDriver keychain;
+        keychain.entries = {{"rwaToken", "tok-old"}, {"ECM_ID", "ECM_ID=old"}, {"other", "kept"}};
+        keychain.locked = c.lateAnswer;
+        keychain.failing = c.failing;
+        LocalCredentialStore store(&keychain);
+
+        bool loaded = false;
+        store.load({"rwaToken", "ECM_ID"}, [&] { loaded = true; });
+        if (c.lateAnswer) {
+            clock.advance(LocalCredentialStore::kReadGuardMs - 1);
+            EXPECT_FALSE(loaded) << "the keychain is waited for up to the guard";
+            clock.advance(1);
+            EXPECT_TRUE(store.isKeychainSlow());
+            EXPECT_TRUE(store.isPersistent()) << "a slow keychain is not given up";
+        }
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(store.secret("rwaToken").isNull(), c.lateAnswer) << "reads fall back to memory, and only reads";
+        // A later read does not wait for a keychain that is still silent.
+        bool otherLoaded = false;
+        store.load({"other"}, [&] { otherLoaded = true; });
+        EXPECT_TRUE(otherLoaded);
+
+        // A password change, then a log-out.
+        store.setSecret("rwaToken", "tok-new");
+        store.removeSecret("rwaToken");
+        store.removeSecret("ECM_ID");
+        EXPECT_FALSE(store.hasSecret("rwaToken"));
+        if (c.lateAnswer) {
+            const QStringList reachedWhileLocked = keychain.log.filter(QRegularExpression("^(write|remove) "));
+            EXPECT_TRUE(reachedWhileLocked.isEmpty()) << reachedWhileLocked.join(", ").toStdString();
+            EXPECT_EQ(store.heldChanges(), 2) << "one change per key";
+            keychain.unlock();
+            EXPECT_FALSE(store.isKeychainSlow());
+            EXPECT_EQ(store.isPersistent(), !c.failing);
+        }
+        EXPECT_EQ(store.heldChanges(), 0);
+        EXPECT_EQ(keychain.log.filter(QRegularExpression("^(write|remove) ")), c.changes);
+        EXPECT_EQ(keychain.entries, c.left);
+        // Nothing the store held is lost on the way.
+        EXPECT_FALSE(store.hasSecret("ECM_ID"));
+        test::processEvents();
+    }
 }

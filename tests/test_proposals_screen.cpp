@@ -164,6 +164,34 @@ TEST_F(ProposalsTest, LoadsTheDaysMembersAndNumbersThemInTheTitle)
     }
 }
 
+TEST_F(ProposalsTest, HugeDateCountsAreReadIntoTheCountRangeBeforeTheTitleIsWorkedOut)
+{
+    // The title's number is the day's count + 1 - the matches: with counts at the ends
+    // of 64 bits that sum overflowed; each count is read as 0 to 99999 first.
+    const struct {
+        const char* all;
+        const char* match;
+        const char* title;
+    } cases[] = {
+        {"9223372036854775807", "0", "12月14日的约会(100000/99999)"},
+        {"9223372036854775807", "9223372036854775807", "12月14日的约会(1/99999)"},
+        {"\"9223372036854775807\"", "-9223372036854775808", "12月14日的约会(100000/99999)"},
+        {"-9223372036854775808", "9223372036854775807", "12月14日的约会(-99998/0)"},
+        {"1e300", "\"-1\"", "12月14日的约会(100000/99999)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.all) + " / " + c.match);
+        const std::string body = std::string(R"({"Status":true,"csTelephone":"400","dating":[{"MatchID":"1","ToIDNo":2,"DayInfo":"12月14日","AllDatingCount":)") +
+                                 c.all + R"(,"MatchCount":)" + c.match + "}]}";
+        primary.on("GET", v5("/Dating/MemberDatingJson"), dbl::Reply::json(body));
+        open();
+        ASSERT_TRUE(dating->hasMemberOnShow());
+        EXPECT_EQ(dating->title(), QString::fromUtf8(c.title));
+        window->setRootViewController(new ViewController());
+        processEvents(2);
+    }
+}
+
 TEST_F(ProposalsTest, TheCardShowsTheFirstMemberAndStepsWithAMoveIn)
 {
     scriptMembers(threeMembers());

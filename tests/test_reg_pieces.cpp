@@ -18,6 +18,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/kits/CameraDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
+#include "tests/support/UserInput.h"
 #include "platform/kits/NotificationPermissionKit.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/views/Animation.h"
@@ -176,6 +177,43 @@ TEST_F(BarcodeReaderTest, APhotoWithoutACodeKeepsThePickerUntilOneWithACode)
     EXPECT_EQ(picker.requests().size(), 2);
     EXPECT_EQ(results, QStringList{QStringLiteral("邀请码-8848")});
     EXPECT_TRUE(closed());
+}
+
+TEST_F(BarcodeReaderTest, WithNoOneChoosingAMissOrACancelEndsThePicking)
+{
+    // Pictures that come with no one choosing (no display) carry no code: the picker
+    // is asked once, not again and again. A cancel ends it whoever chooses.
+    const struct {
+        const char* what;
+        bool memberChoosing;
+        bool cancel;
+    } cases[] = {
+        {"a miss with no display", false, false},
+        {"a cancel with no display", false, true},
+        {"a cancel by the member", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImagePickerKitDriver quiet;
+        quiet.memberChoosing = c.memberChoosing;
+        ImagePickerKit::install(&quiet);
+        BarcodeViewController* reader = present();
+        // More pictures without a code than anyone would need.
+        for (int i = 0; i < 5; ++i) {
+            if (c.cancel) quiet.scriptCancel();
+            else quiet.scriptPick(test::pictureWithCode(QSize(400, 400), QString()));
+        }
+        test::userClick(reader->rightItem());
+        clock.flush();
+        clock.advance(1000);
+        EXPECT_EQ(quiet.requests().size(), 1);
+        EXPECT_FALSE(quiet.isWaiting());
+        EXPECT_TRUE(results.isEmpty());
+        EXPECT_NE(opener->presentedViewController(), nullptr) << "the reader stays for the camera";
+        reader->goBackAction();
+        EXPECT_TRUE(closed());
+        ImagePickerKit::install(&picker);
+    }
 }
 
 TEST_F(BarcodeReaderTest, TheBackItemClosesWithoutAResult)

@@ -269,6 +269,44 @@ TEST_F(TabBarTest, BadgeRepliesSetTheTabBadgesAndPostTheNoticeCounts)
     }
 }
 
+TEST_F(TabBarTest, HugeCountsAreReadIntoTheCountRangeBeforeTheyAreAddedUp)
+{
+    // Counts at and past the ends of 64 bits, as numbers and as texts: each is read
+    // as at most 99999 (at least 0), so no sum of them overflows.
+    const struct {
+        const char* name;
+        const char* value;   // JSON
+        qint64 readAs;
+    } cases[] = {
+        {"the largest 64-bit number", "9223372036854775807", kMaxCount},
+        {"the largest as text", R"("9223372036854775807")", kMaxCount},
+        {"past 64 bits", "18446744073709551615", kMaxCount},
+        {"past 64 bits as text", R"("99999999999999999999999")", kMaxCount},
+        {"the smallest 64-bit number", "-9223372036854775808", 0},
+        {"the smallest as text", R"("-9223372036854775808")", 0},
+        {"just below the cap", "99998", 99998},
+    };
+    const char* const summed[] = {"MessageCount", "profileSayGoodCount", "PhotoComment", "profileReadCount",
+                                  "SystemMessageCount", "DatingMatchCount", "DatingNoPayCount",
+                                  "ConfirmDatingCount", "UploadPhotoCount", "MatchmakerCount"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nc().clearHistory();
+        std::string counts;
+        for (const char* key : summed) counts += std::string(counts.empty() ? "" : ",") + "\"" + key + "\":" + c.value;
+        primary.on("GET", kBadgePath, Reply::json(badgeReply(counts)));
+        TabBarController* tab = newTabBar();
+        ASSERT_TRUE(waitBadgeReplies(1));
+
+        const auto badge = [](qint64 n) { return n == 0 ? QString() : QString::number(n); };
+        EXPECT_EQ(tab->badgeValue(TabMessages), badge(5 * c.readAs));
+        EXPECT_EQ(tab->badgeValue(TabArrangement), badge(2 * c.readAs));
+        EXPECT_EQ(tab->noticeArray, (QVariantList{c.readAs, c.readAs, c.readAs, c.readAs}));
+        EXPECT_EQ(state().PhotoNo, c.readAs);
+        EXPECT_EQ(state().MatchmakerCount, c.readAs);
+    }
+}
+
 TEST_F(TabBarTest, BadgeReplyFillsTheAppWideCounters)
 {
     primary.on("GET", kBadgePath,

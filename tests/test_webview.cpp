@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -211,6 +213,44 @@ TEST_F(WebViewTest, HtmlTextResolvesItsPicturesAgainstTheBaseAddress)
     for (const auto& request : service.requests()) EXPECT_EQ(request.path.find("pic.png"), std::string::npos) << request.path;
 }
 
+TEST_F(WebViewTest, LocalContentReadsNoFileAndIsNotLoadedFromOne)
+{
+    // A picture beside a page of local content: it cannot be read.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("pic.png"))));
+    QFile text(dir.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("secret");
+    text.close();
+    const QUrl base = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
+    const QString html = QStringLiteral("<html><head><title>start</title></head><body><img src=\"%1\" "
+                                        "onload=\"document.title='picture read'\" "
+                                        "onerror=\"document.title='picture refused'\"></body></html>")
+                             .arg(base.resolved(QUrl(QStringLiteral("pic.png"))).toString());
+    const struct {
+        const char* what;
+        QUrl base;
+    } cases[] = {{"an HTML text", QUrl()}, {"an HTML text with a file base", base}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        view->loadHtml(html, c.base);
+        ASSERT_TRUE(waitForLoadEnd());
+        ASSERT_TRUE(waitFor([&] { return view->title().startsWith(QStringLiteral("picture")); }, kLoadTimeoutMs))
+            << view->title().toStdString();
+        EXPECT_EQ(view->title(), QStringLiteral("picture refused"));
+    }
+    // A file address is not loaded at all.
+    events.clear();
+    view->loadUrl(base.resolved(QUrl(QStringLiteral("secret.txt"))));
+    ASSERT_TRUE(waitForLoadEnd());
+    EXPECT_EQ(events, QStringList{QStringLiteral("fail")});
+    EXPECT_FALSE(view->title().contains(QStringLiteral("secret")));
+}
+
 TEST_F(WebViewTest, GrabShowsTheRenderedPage)
 {
     const QColor block(0xf7, 0xaa, 0xa5);
@@ -252,6 +292,60 @@ TEST_F(WebViewTest, CallLinksOfAPageNeedTheMembersClick)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
     ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
     EXPECT_EQ(urls.opened(), (QList<QUrl>{QUrl(QStringLiteral("tel:10086"))}));
+}
+
+// Links the member follows: within the service they load in the page; to another host
+// they go to the desktop; to a file nowhere. The page itself reaches no other host.
+TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
+{
+    dbl::ServiceDouble elsewhere;
+    ASSERT_GT(elsewhere.start(), 0);
+    elsewhere.serveFile("/away", "text/html", page("away", ""));
+    service.serveFile("/own", "text/html", page("own", ""));
+    view->setServiceOrigins({QUrl(qs(service.root()))});
+    const QString away = qs(elsewhere.root() + "/away");
+    const QString own = qs(service.root() + "/own");
+    const QString file = QStringLiteral("file:///etc/hostname");
+    const struct {
+        const char* what;
+        QString href;
+        bool loads;      // in the page
+        bool toDesktop;  // handed to the external URL kit
+    } cases[] = {
+        {"another host", away, false, true},
+        {"a file", file, false, false},
+        {"the service", own, true, false},
+    };
+    const QColor link(0x57, 0xbb, 0xd9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        urls.clear();
+        QList<QUrl> refused;
+        const auto watch = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
+        events.clear();
+        view->loadHtml(QStringLiteral("<html><head><title>links</title></head><body style=\"margin:0\">"
+                                      "<a href=\"%1\" style=\"display:block;width:375px;height:300px;"
+                                      "background:#57bbd9\">go</a></body></html>")
+                           .arg(c.href));
+        ASSERT_TRUE(waitForLoadEnd());
+        ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
+        QWidget* target = view->childAt(QPoint(100, 100));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+        if (c.loads) {
+            ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("own"); }, kLoadTimeoutMs));
+        } else if (c.toDesktop) {
+            ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
+            EXPECT_EQ(urls.opened(), QList<QUrl>{QUrl(c.href)});
+        } else {
+            ASSERT_TRUE(waitFor([&] { return refused.contains(QUrl(c.href)); }, kLoadTimeoutMs));
+            EXPECT_TRUE(urls.opened().isEmpty());
+        }
+        if (!c.loads) EXPECT_EQ(view->title(), QStringLiteral("links"));
+        EXPECT_TRUE(elsewhere.requests().empty());
+        QObject::disconnect(watch);
+    }
+    elsewhere.stop();
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 #include <QPushButton>
 
+#include <memory>
+
 namespace rwa {
 
 namespace {
@@ -53,13 +55,15 @@ TabBarController* signIn(DemoRoad& road, const std::string& phone, const std::st
     QVariantMap params = signInDeviceFields(false);
     params.insert(QStringLiteral("username"), QString::fromStdString(phone));
     params.insert(QStringLiteral("password"), QString::fromStdString(password));
-    bool done = false;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"), params, 0, [&done](const QVariant& reply) {
+    // Shared with the callbacks: a reply that comes after the wait gave up finds the
+    // mark still there, not a frame that has returned.
+    const auto done = std::make_shared<bool>(false);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"), params, 0, [done](const QVariant& reply) {
         if (reply.typeId() == QMetaType::QVariantMap && reply.toMap().value(QStringLiteral("Status")).toInt() == 2)
             setupLoginSession(reply.toMap());
-        done = true;
-    }, [&done](const NetworkError&) { done = true; });
-    DemoRoad::waitUntil([&] { return done; }, 8000);
+        *done = true;
+    }, [done](const NetworkError&) { *done = true; });
+    DemoRoad::waitUntil([done] { return *done; }, 8000);
     auto* tabs = qobject_cast<TabBarController*>(road.window()->rootViewController());
     if (!tabs) road.fail(QStringLiteral("the sign-in of %1 did not reach the tab bar").arg(QString::fromStdString(phone)));
     DemoRoad::settle(1200);

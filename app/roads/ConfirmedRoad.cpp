@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <memory>
+
 namespace rwa {
 
 namespace {
@@ -90,9 +92,10 @@ bool walkConfirmed(DemoRoad& road)
         LittleTipView* tips = nullptr;
         DemoRoad::waitUntil([&] { return (tips = findTopLevel<LittleTipView>()) != nullptr; }, 3000);
         if (tips) {
-            bool loaded = false;
-            QObject::connect(tips->textWebView(), &WebView::loadFinished, tips, [&loaded] { loaded = true; });
-            DemoRoad::waitUntil([&] { return loaded || !tips->textWebView()->isLoading(); }, 8000);
+            // Shared with the slot, which may fire after this step has moved on.
+            const auto loaded = std::make_shared<bool>(false);
+            QObject::connect(tips->textWebView(), &WebView::loadFinished, tips, [loaded] { *loaded = true; });
+            DemoRoad::waitUntil([&] { return *loaded || !tips->textWebView()->isLoading(); }, 8000);
             DemoRoad::settle(600);
             road.shoot(QStringLiteral("date-tips"));
             DemoRoad::tap(tips->dele());

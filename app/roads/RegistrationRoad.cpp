@@ -23,6 +23,8 @@
 #include <QDateTime>
 #include <QPushButton>
 
+#include <memory>
+
 namespace rwa {
 
 namespace {
@@ -67,12 +69,13 @@ bool walkRegistration(DemoRoad& road)
     road.tap(step1->view()->findChild<QPushButton*>(QStringLiteral("xieyiBtn")));
     auto* agreement = road.waitForTop<ASViewController>();
     if (!agreement || !agreement->webView()) return road.fail(QStringLiteral("the member agreement did not come"));
-    bool loaded = false;
+    // Shared with the slots, which may fire after this step has returned.
+    const auto loaded = std::make_shared<bool>(false);
     const QMetaObject::Connection finished =
-        QObject::connect(agreement->webView(), &WebView::loadFinished, agreement, [&loaded] { loaded = true; });
+        QObject::connect(agreement->webView(), &WebView::loadFinished, agreement, [loaded] { *loaded = true; });
     const QMetaObject::Connection failed =
-        QObject::connect(agreement->webView(), &WebView::loadFailed, agreement, [&loaded] { loaded = true; });
-    road.waitUntil([&] { return loaded; }, 20000);
+        QObject::connect(agreement->webView(), &WebView::loadFailed, agreement, [loaded] { *loaded = true; });
+    road.waitUntil([loaded] { return *loaded; }, 20000);
     QObject::disconnect(finished);
     QObject::disconnect(failed);
     road.settle(1500);

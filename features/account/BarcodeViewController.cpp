@@ -72,7 +72,9 @@ void BarcodeViewController::imagePickerDidFinishPickingImage(const QImage& image
     const QString text = codes.isEmpty() ? QString() : codes.first();
     if (text.isEmpty()) {
         qDebug() << "没有扫描到";
-        ChoosePhoto(); // the picker stays for another choice
+        // The picker stays for another choice, when someone chooses: pictures that come
+        // without a choice (no display) would miss again and again, without end.
+        if (ImagePickerKit::shared().isMemberChoosing()) ChoosePhoto();
         return;
     }
     deliver(text);

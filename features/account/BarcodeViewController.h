@@ -28,7 +28,8 @@ public:
     QPushButton* rightItem() const { return m_rightItem; }
 
     // A photo the member picked: the first QR code in it goes back and the reader
-    // closes; without one the picker opens again for another choice.
+    // closes; without one the picker opens again for another choice (only when a
+    // member chooses: with no display the reader stays, the picker closed).
     void imagePickerDidFinishPickingImage(const QImage& image);
 
 public slots:

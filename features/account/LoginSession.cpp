@@ -69,7 +69,7 @@ void setupLoginSession(const QVariantMap& reply)
     // 4. Session headers from what was just stored.
     CKHttpCommunicate::applySessionHeaders();
     // 5. Agent invitations left.
-    app->MatchmakerCount = readInteger(reply.value(QStringLiteral("MatchmakerCount")));
+    app->MatchmakerCount = readCount(reply.value(QStringLiteral("MatchmakerCount")));
     // 6. The tab bar replaces whatever the window showed.
     if (Window* window = app->window()) {
         if (ViewController* tabs = ScreenRegistry::create(QStringLiteral("TabBarController")))

@@ -1,6 +1,7 @@
 #include "features/account/RegistrationKit.h"
 
 #include "features/account/LoginSession.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
@@ -51,6 +52,10 @@ QPixmap dotPixmap(int side, bool full)
 
 void RegistrationDraft::keep(const QString& phone, const QString& password)
 {
+    // A log-out, by the member or by the service, drops the draft with the session.
+    static const QMetaObject::Connection dropAtLogOut = QObject::connect(
+        &CKHttpCommunicate::sharedInstance(), &CKHttpCommunicate::sessionCleared, [] { RegistrationDraft::clear(); });
+    Q_UNUSED(dropAtLogOut);
     draftPhone() = phone;
     draftPassword() = password;
 }

@@ -26,6 +26,22 @@ void toast(const QString& text) { Alert::showMessage(text, screenH() / SettingsV
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
 
+// A reply of the edits that carried the change out ("success" 1).
+bool replySucceeded(const QVariant& reply)
+{
+    return isDictionary(reply) && describe(reply.toMap().value(QStringLiteral("success"))) == QStringLiteral("1");
+}
+
+// The new token of a password change, "info" of the reply, for the member the change
+// was sent for: a reply that comes after a log-out, or after another member signed in,
+// stores nothing. The token goes to the credential store, never to the plain defaults.
+void storeRotatedToken(const QVariant& reply, const QString& member)
+{
+    if (!replySucceeded(reply) || memberIdText() != member) return;
+    CredentialStore::shared().setSecret(QStringLiteral("rwaToken"), describe(reply.toMap().value(QStringLiteral("info"))));
+    CKHttpCommunicate::applySessionHeaders();
+}
+
 // Whether `after` is `before` with one run of characters taken out and nothing typed.
 bool onlyRemoves(const QString& before, const QString& after)
 {
@@ -202,9 +218,14 @@ void SettingsViewController::Modify()
         return;
     }
     QPointer<SettingsViewController> self(this);
+    const bool passwordChange = index == 0;
+    const QString member = memberIdText();
     CKHttpCommunicate::createRequest(
         path, params, 0,
-        [self, newName](const QVariant& reply) {
+        [self, newName, passwordChange, member](const QVariant& reply) {
+            // The service has rotated the token: it is kept even when the member has
+            // left the screen before the reply came, or the next call is refused.
+            if (passwordChange) storeRotatedToken(reply, member);
             if (self) self->handleReply(reply, newName);
         },
         [](const NetworkError&) { logEvent(QStringLiteral("Onclick 信息修改异常")); });
@@ -223,12 +244,9 @@ void SettingsViewController::handleReply(const QVariant& reply, const QString& n
         return;
     }
     const QVariantMap object = reply.toMap();
-    const bool done = isDictionary(reply) && describe(object.value(QStringLiteral("success"))) == QStringLiteral("1");
+    const bool done = replySucceeded(reply);
     const QVariant info = object.value(QStringLiteral("info"));
     if (done && index == 0) {
-        // The new token goes to the credential store, never to the plain defaults.
-        CredentialStore::shared().setSecret(QStringLiteral("rwaToken"), describe(info));
-        CKHttpCommunicate::applySessionHeaders();
         goBackAction();
         toast(QStringLiteral("密码修改成功"));
         logEvent(QStringLiteral("Onclick 密码修改成功"));

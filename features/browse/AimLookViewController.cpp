@@ -457,7 +457,7 @@ void AimLookViewController::handleSignInReply(const QVariant& reply)
         // The tab bar replaces the window's root and with it this screen.
         setupLoginSession(object);
         logEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
-        app->MatchmakerCount = readInteger(object.value(QStringLiteral("MatchmakerCount")));
+        app->MatchmakerCount = readCount(object.value(QStringLiteral("MatchmakerCount")));
         app->changebtn = false;
         app->miaoyimiao = false;
         NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));

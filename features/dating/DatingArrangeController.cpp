@@ -50,7 +50,7 @@ const ListRequest kLists[3] = {
 
 const QString kPageName = QStringLiteral("选约会");
 
-qint64 badgeNumber(const QLabel* label) { return label ? readInteger(label->text()) : 0; }
+qint64 badgeNumber(const QLabel* label) { return label ? readCount(label->text()) : 0; }
 
 void fillColor(QWidget* w, const QColor& c)
 {

@@ -2,6 +2,7 @@
 
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/UIViewPS.h"
+#include "foundation/api/ServiceOrigins.h"
 #include "platform/views/WebView.h"
 
 #include <QPushButton>
@@ -22,6 +23,7 @@ LittleTipView::LittleTipView(QWidget* parent) : PopupCardPresentation(parent)
 
     m_web = new WebView(m_card);
     m_web->setObjectName(QStringLiteral("textWebView"));
+    m_web->setServiceOrigins(serviceOrigins());
     m_web->setJavaScriptEnabled(false);
 
     m_dele = new QPushButton(m_card);

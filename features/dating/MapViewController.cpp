@@ -3,6 +3,7 @@
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "platform/views/TabBarControllerBase.h"
+#include "foundation/api/ServiceOrigins.h"
 #include "platform/views/WebView.h"
 
 namespace rwa {
@@ -45,6 +46,7 @@ void MapViewController::showPage(const QVariant& reply)
     if (reply.typeId() != QMetaType::QString || m_web) return;
     m_web = new WebView(view());
     m_web->setObjectName(QStringLiteral("mapWebView"));
+    m_web->setServiceOrigins(serviceOrigins());
     confirmed::fillParent(m_web, confirmed::kBarBottom);
     m_web->show();
     m_web->loadHtml(reply.toString(), QUrl());

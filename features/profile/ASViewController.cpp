@@ -5,6 +5,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
+#include "foundation/api/ServiceOrigins.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -28,6 +29,7 @@ void ASViewController::viewDidLoad()
     const QSize screen = Application::mainScreenSize();
     m_webView = new WebView(view());
     m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->setServiceOrigins(serviceOrigins());
     // The page starts under the navigation bar.
     setFrame(m_webView, QRectF(0, NavigationBar::kHeight, screen.width(), screen.height() - NavigationBar::kHeight));
     m_webView->show();

@@ -52,6 +52,10 @@ const char* const kSessionKeys[] = {
     "user", "displayName", "mainPhoto", "MemberID", "rwaToken",
     "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID",
 };
+// Also removed at log-out, after the nine: the one other key a sign-in writes
+// ("SocialType" alone stays, so the next sign-in knows the road of the last), and the
+// registration's phone number and password, should a file still hold them in plain text.
+const char* const kMoreMemberKeys[] = {"Progress", "userNumber", "userPass"};
 
 // A header value can hold no line breaks (no header can be smuggled in through a stored value).
 QByteArray headerValue(const QString& value)
@@ -501,6 +505,7 @@ void CKHttpCommunicate::clearStoredSession()
 {
     UserDefaults& d = UserDefaults::standard();
     for (const char* key : kSessionKeys) d.removeObjectForKey(QString::fromLatin1(key));
+    for (const char* key : kMoreMemberKeys) d.removeObjectForKey(QString::fromLatin1(key));
     d.synchronize();
 
     // A signed-out member's credentials and session cookie are never sent again.
@@ -516,6 +521,7 @@ void CKHttpCommunicate::clearStoredSession()
     SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
+    emit self.sessionCleared();
 }
 
 void CKHttpCommunicate::moveStoredCookieOutOfDefaults()

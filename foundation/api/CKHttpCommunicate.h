@@ -167,7 +167,8 @@ public:
 
     // Sets the headers "appID" and "appToken" from the stored "MemberID" and "rwaToken".
     static void applySessionHeaders();
-    // Signs the member out on this device: removes the nine session keys, the session
+    // Signs the member out on this device: removes the nine session keys and "Progress"
+    // (every key a sign-in writes but "SocialType"), the session
     // headers, the stored and the live "ECM_ID" cookie, and the member's app-wide fields.
     // Replies to calls sent before it store no cookie.
     static void clearStoredSession();
@@ -205,6 +206,9 @@ public:
 signals:
     // The service ended the member's session (the stored session is cleared already).
     void sessionLost();
+    // The stored session was cleared (every log-out road): whatever else a member or
+    // a registration keeps for the run goes too.
+    void sessionCleared();
 
 private:
     struct Call;

@@ -1,6 +1,8 @@
 #pragma once
 // The member card of the daily proposals and of guest browsing; every field
 // is named as its reply key. `CreateDate` holds the reply value as it comes.
+#include "platform/core/ValueReading.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QVariant>
@@ -92,7 +94,7 @@ public:
     QString JobProvince() const { return m_JobProvince; }
     void setJobProvince(const QString& value) { m_JobProvince = value; }
     qint64 MatchmakerCount() const { return m_MatchmakerCount; }
-    void setMatchmakerCount(qint64 value) { m_MatchmakerCount = value; }
+    void setMatchmakerCount(qint64 value) { m_MatchmakerCount = clampCount(value); }
     QString MateInfo() const { return m_MateInfo; }
     void setMateInfo(const QString& value) { m_MateInfo = value; }
     QString MemberInterest() const { return m_MemberInterest; }
@@ -148,9 +150,9 @@ public:
     QString csTelephone() const { return m_csTelephone; }
     void setCsTelephone(const QString& value) { m_csTelephone = value; }
     qint64 MatchCount() const { return m_MatchCount; }
-    void setMatchCount(qint64 value) { m_MatchCount = value; }
+    void setMatchCount(qint64 value) { m_MatchCount = clampCount(value); }
     qint64 AllDatingCount() const { return m_AllDatingCount; }
-    void setAllDatingCount(qint64 value) { m_AllDatingCount = value; }
+    void setAllDatingCount(qint64 value) { m_AllDatingCount = clampCount(value); }
     QString ifAdviser() const { return m_ifAdviser; }
     void setIfAdviser(const QString& value) { m_ifAdviser = value; }
     qint64 MemberID() const { return m_MemberID; }

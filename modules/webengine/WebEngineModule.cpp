@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -26,16 +27,38 @@ bool isLoadedByEngine(const QUrl& url)
 
 // Addresses that are not the engine's (phone calls, other apps) are handed back to the
 // web view, which passes them to the external URL kit; the engine never opens them.
+rwa::NavigationKind kindOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeTyped: return rwa::NavigationKind::Requested;
+    case QWebEnginePage::NavigationTypeLinkClicked: return rwa::NavigationKind::Link;
+    case QWebEnginePage::NavigationTypeRedirect: return rwa::NavigationKind::Redirect;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return rwa::NavigationKind::Form;
+    case QWebEnginePage::NavigationTypeBackForward:
+    case QWebEnginePage::NavigationTypeReload: return rwa::NavigationKind::History;
+    case QWebEnginePage::NavigationTypeOther: break;
+    }
+    return rwa::NavigationKind::Other;
+}
+
 class Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> external)
-        : QWebEnginePage(profile, parent), m_external(std::move(external))
+    Page(QWebEngineProfile* profile, QObject* parent, const WebEngineEvents& events)
+        : QWebEnginePage(profile, parent), m_external(events.externalUrl), m_accept(events.acceptNavigation)
     {
+        // A new window asked for by the member (a link with a target, window.open on a
+        // click) is a link followed in this page's main frame: the web view's rules
+        // decide where it goes. One the member did not ask for opens nothing.
+        QObject::connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            if (!request.isUserInitiated()) return;
+            if (acceptNavigationRequest(request.requestedUrl(), NavigationTypeLinkClicked, true)) load(request.requestedUrl());
+        });
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        if (m_accept) return m_accept(url, kindOf(type), isMainFrame);
         if (!isLoadedByEngine(url)) {
             // The engine asks only for the member's own clicks (see the scheme policy
             // set on each page), so a page's script starts no call by itself.
@@ -47,6 +70,7 @@ protected:
 
 private:
     std::function<void(const QUrl&)> m_external;
+    std::function<bool(const QUrl&, rwa::NavigationKind, bool)> m_accept;
 };
 
 class EnginePage : public rwa::WebEnginePage {
@@ -54,9 +78,12 @@ public:
     EnginePage(QWebEngineProfile* profile, QWidget* parent, WebEngineEvents events) : m_events(std::move(events))
     {
         m_view = new QWebEngineView(parent);
-        m_page = new Page(profile, m_view, m_events.externalUrl);
+        m_page = new Page(profile, m_view, m_events);
         // Addresses of other schemes reach acceptNavigationRequest only when the member clicked them.
         m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+        // A page of local content (an HTML text, a file) reads no file of the machine.
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
                          [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });

@@ -109,18 +109,30 @@ void CredentialStore::reset()
 
 // ---- the local form -------------------------------------------------------------------
 
-LocalCredentialStore::LocalCredentialStore() { m_persistent = !memoryOnlyRequested(); }
+LocalCredentialStore::LocalCredentialStore(KeychainBackend* keychain) : m_keychain(keychain)
+{
+    m_persistent = m_keychain || !memoryOnlyRequested();
+}
 
-void LocalCredentialStore::resetBackend() { m_persistent = !memoryOnlyRequested(); }
+void LocalCredentialStore::resetBackend()
+{
+    m_persistent = m_keychain || !memoryOnlyRequested();
+    m_slow = false;
+    m_held.clear();
+}
+
+KeychainBackend* LocalCredentialStore::backend() { return m_keychain ? m_keychain : keychain(); }
 
 void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
 {
-    if (!m_persistent) {
+    // Memory only, or a keychain still silent since a read outlasted its guard: the
+    // read answers from memory at once.
+    if (!m_persistent || m_slow) {
         done(false, QString());
         return;
     }
-    KeychainBackend* backend = keychain();
-    if (!backend) {
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
         m_persistent = false; // no keychain module: memory only for this run
         done(false, QString());
         return;
@@ -130,36 +142,66 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
     QPointer<LocalCredentialStore> self(this);
     const Scheduler::TaskId guard = Scheduler::shared().after(kReadGuardMs, [self, answer] {
         if (!*answer) return;
-        if (self) self->m_persistent = false; // no keychain for this run: memory only
+        if (self) self->m_slow = true; // reads answer from memory; changes wait for the keychain
         const ReadDone fn = std::exchange(*answer, ReadDone());
         fn(false, QString());
     }, this);
-    backend->read(QString::fromLatin1(kService), key, this, [self, answer, guard](KeychainBackend::Result result, const QString& value) {
+    keychain->read(QString::fromLatin1(kService), key, this, [self, answer, guard](KeychainBackend::Result result, const QString& value) {
         Scheduler::shared().cancel(guard);
-        if (!*answer || !self) return;
-        const ReadDone fn = std::exchange(*answer, ReadDone());
-        if (result == KeychainBackend::Result::Found) {
-            fn(true, value);
-            return;
-        }
+        if (!self) return;
         // Not found is an answer; any other error means no keychain here: memory for this run.
-        if (result == KeychainBackend::Result::Failed) self->m_persistent = false;
-        fn(false, QString());
+        self->keychainAnswered(result == KeychainBackend::Result::Failed);
+        if (!*answer) return; // the guard answered this read already
+        const ReadDone fn = std::exchange(*answer, ReadDone());
+        if (result == KeychainBackend::Result::Found) fn(true, value);
+        else fn(false, QString());
     });
+}
+
+void LocalCredentialStore::keychainAnswered(bool failed)
+{
+    if (failed) {
+        m_persistent = false;
+        m_slow = false;
+        m_held.clear(); // there is no keychain to reach
+        return;
+    }
+    m_slow = false;
+    const QList<Change> held = std::exchange(m_held, {});
+    for (const Change& change : held) send(change);
+}
+
+void LocalCredentialStore::send(const Change& change)
+{
+    if (!m_persistent) return;
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        m_persistent = false;
+        return;
+    }
+    if (change.remove) keychain->remove(QString::fromLatin1(kService), change.key);
+    else keychain->write(QString::fromLatin1(kService), change.key, change.value);
+}
+
+void LocalCredentialStore::hold(Change change)
+{
+    // Only the last change of a key matters: it replaces any held before it.
+    m_held.removeIf([&](const Change& held) { return held.key == change.key; });
+    m_held.append(std::move(change));
 }
 
 void LocalCredentialStore::writeToBackend(const QString& key, const QString& value)
 {
     if (!m_persistent) return;
-    if (KeychainBackend* backend = keychain()) backend->write(QString::fromLatin1(kService), key, value);
-    else m_persistent = false;
+    if (m_slow) hold({key, value, false});
+    else send({key, value, false});
 }
 
 void LocalCredentialStore::removeFromBackend(const QString& key)
 {
     if (!m_persistent) return;
-    if (KeychainBackend* backend = keychain()) backend->remove(QString::fromLatin1(kService), key);
-    else m_persistent = false;
+    if (m_slow) hold({key, QString(), true});
+    else send({key, QString(), true});
 }
 
 } // namespace rwa

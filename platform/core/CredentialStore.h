@@ -18,6 +18,8 @@
 
 namespace rwa {
 
+class KeychainBackend;
+
 class CredentialStore : public QObject {
     Q_OBJECT
 public:
@@ -67,14 +69,25 @@ private:
 };
 
 // The local form: the desktop keychain through QtKeychain, or memory only when
-// RWA_CREDENTIALS=memory is set or no keychain service answers (headless machines, CI).
+// RWA_CREDENTIALS=memory is set or there is no keychain (no module, or the keychain
+// answers with an error: headless machines, CI).
+//
+// A keychain that keeps silent past the read guard (a locked keyring waiting to be
+// unlocked) is slow, not gone: reads stop waiting for it and answer from memory, while
+// writes and removals are held, one per key in the order made, and reach the keychain
+// as soon as it answers a read. A log-out in such a run still clears the keychain.
 class LocalCredentialStore : public CredentialStore {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadGuardMs = 3000; // a keychain that has not answered by then is given up for the run
+    static constexpr qint64 kReadGuardMs = 3000; // a read the keychain has not answered by then answers from memory
 
-    LocalCredentialStore();
+    // `keychain`: the backend to use instead of the keychain module (tests); not owned.
+    explicit LocalCredentialStore(KeychainBackend* keychain = nullptr);
     bool isPersistent() const override { return m_persistent; }
+    // Whether a read outlasted its guard and the keychain has not answered since.
+    bool isKeychainSlow() const { return m_slow; }
+    // Writes and removals held for a slow keychain.
+    int heldChanges() const { return int(m_held.size()); }
 
 protected:
     void readFromBackend(const QString& key, ReadDone done) override;
@@ -83,7 +96,20 @@ protected:
     void resetBackend() override;
 
 private:
+    struct Change {
+        QString key;
+        QString value;
+        bool remove = false;
+    };
+    KeychainBackend* backend();
+    void send(const Change& change);
+    void hold(Change change);
+    void keychainAnswered(bool failed);
+
+    KeychainBackend* m_keychain = nullptr;
     bool m_persistent = false;
+    bool m_slow = false;
+    QList<Change> m_held;
 };
 
 } // namespace rwa

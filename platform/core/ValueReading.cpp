@@ -1,5 +1,7 @@
 #include "platform/core/ValueReading.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QVariantList>
 #include <QVariantMap>
@@ -83,6 +85,10 @@ qint64 readInteger(const QVariant& v)
     }
     return 0;
 }
+
+qint64 clampCount(qint64 value) { return std::clamp<qint64>(value, 0, kMaxCount); }
+qint64 readCount(const QVariant& v) { return clampCount(readInteger(v)); }
+qint64 readCount(const QString& s) { return clampCount(readInteger(s)); }
 
 bool readBool(const QString& s)
 {

@@ -35,6 +35,9 @@ public:
     // Starts a pick from `source` over `parent`; `done` gets the answer unless `context`
     // went first. False (and no answer) when the source is not available.
     virtual bool pick(Source source, QWidget* parent, QObject* context, Done done) = 0;
+    // Whether a member chooses each picture (false: pictures come without anyone
+    // choosing, so asking again for another is no use).
+    virtual bool isMemberChoosing() const { return true; }
 
 protected:
     // Hands an answer to a caller on the next turn of the main queue.
@@ -46,6 +49,7 @@ class LocalImagePickerKit : public ImagePickerKit {
 public:
     bool isSourceAvailable(Source source) const override;
     bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+    bool isMemberChoosing() const override { return hasDisplay(); }
 
     // Whether there is a display to show a file dialog on.
     static bool hasDisplay();

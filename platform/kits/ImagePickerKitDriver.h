@@ -18,6 +18,9 @@ public:
 
     bool isSourceAvailable(Source source) const override;
     bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+    bool isMemberChoosing() const override { return memberChoosing; }
+    // Clear it to stand in for a run with no display, where no one chooses.
+    bool memberChoosing = true;
 
     QList<Source> requests() const { return m_requests; }
     bool isWaiting() const { return m_waiting.has_value(); }

@@ -13,6 +13,16 @@
 
 namespace rwa {
 
+// How a navigation came about.
+enum class NavigationKind {
+    Requested,   // the app's own load (an address or an HTML text it handed over)
+    Link,        // the member followed a link
+    Redirect,    // a redirect: the server's, or the page's own (<meta refresh>, a script while loading)
+    Form,        // a form was sent
+    History,     // back, forward or reload within the page's history
+    Other,       // anything else (a script changing the address)
+};
+
 struct WebEngineEvents {
     std::function<void()> loadStarted;
     std::function<void()> loadSucceeded;
@@ -21,6 +31,10 @@ struct WebEngineEvents {
     std::function<void(const QString& title)> titleChanged;
     // An address of a scheme the engine does not load, followed by the member.
     std::function<void(const QUrl& url)> externalUrl;
+    // Asked before each navigation, of any frame; false stops it. A new window asked
+    // for by the member comes as a link of the main frame. Unset: every navigation of
+    // a scheme the engine loads goes ahead.
+    std::function<bool(const QUrl& url, NavigationKind kind, bool isMainFrame)> acceptNavigation;
 };
 
 class WebEnginePage {

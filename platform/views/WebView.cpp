@@ -13,6 +13,20 @@ namespace rwa {
 namespace {
 
 bool isHandedOff(const QUrl& url) { return url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0; }
+bool isFile(const QUrl& url) { return url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0; }
+bool isWeb(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+// Schemes the engine shows itself; any other belongs to another program.
+bool isShownByEngine(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return isWeb(url) || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+           scheme == QLatin1String("blob");
+}
+int portOf(const QUrl& url) { return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80); }
 
 WebEngine*& loadedEngine()
 {
@@ -65,6 +79,9 @@ WebView::WebView(QWidget* parent) : QWidget(parent)
             if (self) emit self->titleChanged(title);
         };
         events.externalUrl = [](const QUrl& url) { ExternalUrlKit::shared().open(url); };
+        events.acceptNavigation = [self](const QUrl& url, NavigationKind kind, bool isMainFrame) {
+            return self && self->acceptNavigation(url, int(kind), isMainFrame);
+        };
         m_page.reset(e->createPage(this, std::move(events)));
         m_view = m_page->widget();
     } else {
@@ -91,10 +108,62 @@ void WebView::failLoad(int code, const QString& error, bool stopped)
     emit loadFailed(m_lastError);
 }
 
+void WebView::setServiceOrigins(const QList<QUrl>& origins) { m_serviceOrigins = origins; }
+
+bool WebView::isServiceOrigin(const QUrl& url) const
+{
+    if (!isWeb(url)) return false;
+    for (const QUrl& origin : m_serviceOrigins) {
+        if (origin.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0 &&
+            origin.host().compare(url.host(), Qt::CaseInsensitive) == 0 && portOf(origin) == portOf(url))
+            return true;
+    }
+    return false;
+}
+
+void WebView::refuse(const QUrl& url) { emit navigationRefused(url); }
+
+void WebView::handOn(const QUrl& url)
+{
+    ExternalUrlKit::shared().open(url); // the kit refuses what it does not hand on
+    emit navigationHandedOn(url);
+}
+
+bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
+{
+    const auto kind = NavigationKind(kindValue);
+    if (isFile(url)) {
+        refuse(url);
+        return false;
+    }
+    if (!isShownByEngine(url)) {
+        // A phone number, another program: only a link the member followed leaves.
+        if (kind == NavigationKind::Link) handOn(url);
+        else refuse(url);
+        return false;
+    }
+    if (!isMainFrame) return true;
+    if (kind == NavigationKind::Requested) {
+        m_ownUrl = url; // the app's own load
+        return true;
+    }
+    if (kind == NavigationKind::History) return true; // only pages accepted before are in it
+    if (url.adjusted(QUrl::RemoveFragment) == m_ownUrl.adjusted(QUrl::RemoveFragment) || isServiceOrigin(url))
+        return true;
+    if (kind == NavigationKind::Link && isWeb(url)) handOn(url);
+    else refuse(url);
+    return false;
+}
+
 void WebView::loadUrl(const QUrl& url)
 {
     if (isHandedOff(url)) {
         ExternalUrlKit::shared().open(url);
+        return;
+    }
+    if (isFile(url)) {
+        refuse(url);
+        failLoad(-1, QStringLiteral("The page could not be loaded: files are not shown"), false);
         return;
     }
     if (m_page)

@@ -6,11 +6,19 @@
 // "tel:" addresses, loaded directly or followed from a page, are not loaded: they go to
 // the external URL kit, which hands the number to the desktop's dialler.
 //
+// Where a page may go: the main frame shows what the app loads (an address, an HTML
+// text), and may then move only within that content or to the service's own origins
+// (setServiceOrigins). A link the member follows anywhere else (another host, "tel:")
+// goes to the external URL kit, for the desktop; any other move elsewhere (a
+// <meta refresh>, a script, a form) is stopped. "file:" is refused in every frame, and
+// local content reads no file.
+//
 // The engine lives in the web engine module (WebEngineBackend.h), loaded when the first
 // web view is made; its profile is made then too, so a run that never shows a page
 // neither loads nor starts the engine. It keeps nothing on disk (no cookies, no cache).
 // When the module cannot be loaded, the view stays an empty page and every load fails.
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -27,13 +35,19 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    // Loads an address; "tel:" goes to the external URL kit instead (see above).
+    // Loads an address; "tel:" goes to the external URL kit instead, and "file:" is refused
+    // (see above).
     void loadUrl(const QUrl& url);
     // Shows an HTML text; relative addresses in it resolve against `baseUrl`.
     void loadHtml(const QString& html, const QUrl& baseUrl = QUrl());
     void stopLoading();
     void reload();
     bool isLoading() const { return m_loading; }
+
+    // The origins (scheme, host and port) the main frame may move to besides its own
+    // content: the service's. None by default.
+    void setServiceOrigins(const QList<QUrl>& origins);
+    QList<QUrl> serviceOrigins() const { return m_serviceOrigins; }
 
     // On by default; applies to the loads that follow.
     void setJavaScriptEnabled(bool enabled);
@@ -64,9 +78,20 @@ signals:
     void loadFinished();
     void loadFailed(const QString& error);
     void titleChanged(const QString& title);
+    // A navigation that was stopped (it went to neither the page's content nor the
+    // service), or handed to the external URL kit instead of being loaded.
+    void navigationRefused(const QUrl& url);
+    void navigationHandedOn(const QUrl& url);
 
 private:
     void failLoad(int code, const QString& error, bool stopped);
+    bool acceptNavigation(const QUrl& url, int kind, bool isMainFrame);
+    bool isServiceOrigin(const QUrl& url) const;
+    void refuse(const QUrl& url);
+    void handOn(const QUrl& url);
+
+    QList<QUrl> m_serviceOrigins;
+    QUrl m_ownUrl; // the address of what the app loaded last
 
     std::unique_ptr<WebEnginePage> m_page;
     QWidget* m_view = nullptr;
