@@ -403,7 +403,7 @@ TEST_F(ProposalsTest, TheAgentRowSendsModeThreeEvenWithNoneLeft)
     open();
     AppState::shared()->MatchmakerCount = 0;
     dating->tapOnclick1();
-    auto* sheet = dating->view()->findChild<ActionSheet*>(QStringLiteral("inviteSheet"));
+    auto* sheet = window->findChild<ActionSheet*>(QStringLiteral("inviteSheet"));
     ASSERT_NE(sheet, nullptr);
     sheet->dismissWithClickedButtonIndex(1, false);
     ASSERT_TRUE(waitFor([&] { return sent("/Dating/SendDating") == 1; }));

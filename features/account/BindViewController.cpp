@@ -92,7 +92,7 @@ void BindViewController::vfcOnclick()
             else
                 restore();
             const QString message = describe(object.value(QStringLiteral("Message")));
-            if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+            if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
         [restore](const NetworkError&) { restore(); });
 }
@@ -134,7 +134,7 @@ void BindViewController::phoneOnclick()
                     NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
                 } else {
                     const QString message = describe(object.value(QStringLiteral("Message")));
-                    if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+                    if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
                 }
             }
             if (self) self->restoreBindButton();

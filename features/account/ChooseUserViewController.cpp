@@ -27,8 +27,7 @@ QPushButton* ChooseUserViewController::backBBI()
     if (!m_backBBI) {
         m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
         m_backBBI->setObjectName(QStringLiteral("backBBI"));
-        // Tinted black.
-        m_backBBI->setStyleSheet(m_backBBI->styleSheet().replace(QStringLiteral("color: white"), QStringLiteral("color: black")));
+        RWUIFactory::setTint(m_backBBI, Qt::black);
     }
     return m_backBBI;
 }

@@ -186,7 +186,7 @@ void ContentViewController::next()
             }
             self->m_nextBtn->setEnabled(true);
             const QString message = describe(object.value(QStringLiteral("Message")));
-            if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+            if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
         [self, hud](const NetworkError&) {
             if (hud) hud->hideAnimated(true);

@@ -112,9 +112,8 @@ void MeansViewController::viewDidLoad()
     m_woman->setObjectName(QStringLiteral("woman"));
     setTag(m_man, kManTag);
     setTag(m_woman, kWomanTag);
-    // The text in the system font; the glyph falls back to the icon font.
-    QFont sexFont = systemFontOfSize(17);
-    sexFont.setFamilies({sexFont.family(), iconFont(17).family()});
+    // The text in the app's faces; the glyph falls back to the icon font.
+    const QFont sexFont = textWithIconsFont(17);
     for (QPushButton* b : {m_man.data(), m_woman.data()}) {
         b->setFont(sexFont);
         b->setFocusPolicy(Qt::NoFocus);
@@ -349,7 +348,7 @@ void MeansViewController::next()
                 return;
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
-            if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+            if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
             if (status == 1 && self)
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
         },

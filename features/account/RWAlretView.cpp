@@ -128,6 +128,7 @@ QPushButton* RWAlretView::makeClose(QWidget* panel, const QString& name)
     setFrame(close, QRectF(panelWidth() - 40, 6, 34, 34));
     close->hide();
     connect(close, &QPushButton::clicked, this, &RWAlretView::dismiss);
+    markCloseItem(close);
     return close;
 }
 

@@ -255,7 +255,7 @@ void RadioViewController::logbuttonclick()
                     window->setRootViewController(login);
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
-            if (!message.isEmpty()) reg::toastFor(message, 1.21, 3000);
+            if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
         [](const NetworkError&) { logEvent(QStringLiteral("Onclick 注册界面登录异常")); });
 }

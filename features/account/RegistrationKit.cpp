@@ -159,7 +159,10 @@ QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame)
 }
 
 void toast(const QString& text, double divisor) { Alert::showMessage(text, screenH() / divisor); }
-void toastFor(const QString& text, double divisor, qint64 ms) { Alert::showMessage(text, screenH() / divisor, ms); }
+void toastFor(const QString& text, double divisor, std::chrono::seconds time)
+{
+    Alert::showMessage(text, screenH() / divisor, time.count());
+}
 
 QString jsonText(const QVariantMap& info, bool pretty)
 {

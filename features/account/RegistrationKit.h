@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
+#include <chrono>
 
 namespace rwa {
 
@@ -49,9 +50,9 @@ QWidget* label(QWidget* parent, const QString& name, const QString& text, const 
 // A white panel with rounded corners.
 QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame);
 
-// A toast at y = H / divisor (default duration, or `ms`).
+// A toast at y = H / divisor (default duration, or held for `time`).
 void toast(const QString& text, double divisor);
-void toastFor(const QString& text, double divisor, qint64 ms);
+void toastFor(const QString& text, double divisor, std::chrono::seconds time);
 
 // The JSON text of `info`: pretty-printed, or compact and trimmed.
 QString jsonText(const QVariantMap& info, bool pretty);

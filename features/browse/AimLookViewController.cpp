@@ -79,6 +79,7 @@ QPushButton* AimLookViewController::backBBI()
     if (!m_backBBI) {
         m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
         m_backBBI->setObjectName(QStringLiteral("backBBI"));
+        RWUIFactory::setTint(m_backBBI, Qt::black);
     }
     return m_backBBI;
 }

@@ -47,7 +47,10 @@ LookFilesViewController::~LookFilesViewController() = default;
 
 QPushButton* LookFilesViewController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
     return m_backBBI;
 }
 
@@ -66,7 +69,8 @@ void LookFilesViewController::viewDidLoad()
     config.isOther = isOther;
     m_card = new MemberCard(config, this);
     m_card->host = this;
-    m_card->initControls(root, QRect(0, 0, int(W()), int(H() - 64)));
+    // The card starts under the opaque navigation bar and fills the rest of the screen.
+    m_card->initControls(root, QRect(0, NavigationBar::kHeight, int(W()), int(H()) - NavigationBar::kHeight));
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };

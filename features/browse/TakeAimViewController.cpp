@@ -94,6 +94,7 @@ QPushButton* TakeAimViewController::backBBI()
     if (!m_backBBI) {
         m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
         m_backBBI->setObjectName(QStringLiteral("backBBI"));
+        RWUIFactory::setTint(m_backBBI, Qt::black);
     }
     return m_backBBI;
 }

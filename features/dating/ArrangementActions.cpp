@@ -39,14 +39,8 @@ QString replyText(const QVariant& value)
 
 QFont iconTextFont(qreal size)
 {
-    // The text face first: it has no glyph in the private-use area, so glyphs fall to the icon font.
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qRound(size));
-    QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
-    const QString icons = iconFont(size).family();
-    if (!families.contains(icons)) families << icons;
-    font.setFamilies(families);
-    return font;
+    // The text faces first: they have no glyph in the private-use area, so glyphs fall to the icon font.
+    return textWithIconsFont(size);
 }
 
 void openIdentityVerification(ViewController* screen)

@@ -158,7 +158,8 @@ void DatingArrangeController::initControls()
     segment->setTintColor(Qt::white);
     segment->setSelectedTitleColor(brandPink());
     const double segW = W() * 0.7;
-    const double segTop = 64 + 18;
+    // 18 below the navigation bar's own 44 points (the status bar is not counted), as on the confirmed tab.
+    const double segTop = 44 + 18;
     setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
     segment->setSelectedSegmentIndex(0);
     connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
@@ -416,6 +417,9 @@ void DatingArrangeController::updateEmptyPanel()
     const bool empty = listOf(selectedSegment()).isEmpty() && !m_notDataView;
     m_view1->setVisible(empty);
     if (empty) m_view1->raise();
+    // Nothing to load more of under the empty panel, nor under the offline one.
+    if (RefreshFooter* footer = RefreshFooter::of(m_tableView))
+        footer->setSuppressed(listOf(selectedSegment()).isEmpty());
 }
 
 void DatingArrangeController::isConnectionAvailableOne()

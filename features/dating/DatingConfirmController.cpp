@@ -208,9 +208,7 @@ void DatingConfirmController::initControls()
     text->setGeometry(29, 9, 185, 21);
     auto* go = new QPushButton(QStringLiteral("立即认证%1").arg(glyphText(0xE714)), box);
     go->setObjectName(QStringLiteral("authButton"));
-    QFont f = systemFontOfSize(13);
-    f.setFamilies({QString::fromLatin1(kIconFontFamily), systemFontOfSize(13).family()});
-    go->setFont(f);
+    go->setFont(textWithIconsFont(13));
     go->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; }"));
     go->setGeometry(210, 0, 81, 40);
     connect(go, &QPushButton::clicked, this, [this] {

@@ -17,6 +17,9 @@
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
+#include <QPointer>
+#include <QResizeEvent>
+
 namespace rwa {
 
 namespace {
@@ -33,9 +36,29 @@ DatingTableController::~DatingTableController()
     }
 }
 
+namespace {
+// The screen's view: its one child fills it below the navigation bar.
+class BelowBarView : public QWidget {
+public:
+    QPointer<QWidget> content;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (content) content->setGeometry(0, NavigationBar::kHeight, width(), std::max(0, height() - NavigationBar::kHeight));
+    }
+};
+} // namespace
+
 void DatingTableController::loadView()
 {
-    auto* table = new TableView();
+    // The list starts under the opaque navigation bar, so its tip row is the first thing seen.
+    auto* root = new BelowBarView();
+    root->setObjectName(QStringLiteral("DatingTableController"));
+    auto* table = new TableView(root);
+    root->content = table;
+    root->resize(Application::mainScreenSize());
     table->setObjectName(QStringLiteral("tableView"));
     table->setAutoFillBackground(true);
     QPalette p = table->palette();
@@ -43,15 +66,20 @@ void DatingTableController::loadView()
     table->setPalette(p);
     table->viewport()->setAutoFillBackground(true);
     table->viewport()->setPalette(p);
+    root->setAutoFillBackground(true);
+    root->setPalette(p);
     table->setDataSource(this);
     table->setDelegate(this);
     m_tableView = table;
-    setView(table);
+    setView(root);
 }
 
 QPushButton* DatingTableController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
     return m_backBBI;
 }
 

@@ -8,7 +8,6 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
-#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
@@ -131,7 +130,7 @@ void MemberViewController::buildLayout()
     m_photo->setGeometry(int(W / 2 - 60), 110, 120, 120);
     m_photo->setClipsToBounds(true);
     m_photo->setContentMode(RWImageView::ScaleAspectFill);
-    ps::setLayerWithCr(m_photo, 60);
+    m_photo->setCornerRadius(60);
     m_photo->setImageWithURL(confirmed::plainImageUrl(DatingAdviserImg), Bundle::image(QStringLiteral("noavatar_middle")));
 
     auto* panel = new QLabel(v);

@@ -434,8 +434,13 @@ void Alert::needsDisplay()
         auto* message = new QTextEdit(card);
         message->setObjectName(QStringLiteral("messageLabel"));
         message->setReadOnly(true);
-        message->setTextInteractionFlags(Qt::NoTextInteraction);
-        message->setFocusPolicy(Qt::NoFocus);
+        if (m_messageSelectable) {
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            message->setFocusPolicy(Qt::ClickFocus);
+        } else {
+            message->setTextInteractionFlags(Qt::NoTextInteraction);
+            message->setFocusPolicy(Qt::NoFocus);
+        }
         message->setFrameShape(QFrame::NoFrame);
         message->setContextMenuPolicy(Qt::NoContextMenu);
         QPalette pal = message->palette();
@@ -644,6 +649,18 @@ void Alert::buttonClick(QAbstractButton* button)
     if (ClickBlock block = m_clickBlock) block(this, index);
     if (!self) return;
     dismiss();
+}
+
+bool Alert::closeByEscape()
+{
+    if (!m_hasCancelBtn || !m_presented) return false;
+    const QList<QAbstractButton*> all = buttons();
+    if (all.isEmpty()) return false;
+    // The cancel title leads the buttons, or ends them once three or more are stacked.
+    QAbstractButton* cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    if (!cancel || !cancel->isEnabled() || cancel->property("userInteractionEnabled") == false) return false;
+    cancel->click();
+    return true;
 }
 
 void Alert::cancalClick(QAbstractButton* button)

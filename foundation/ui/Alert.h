@@ -121,6 +121,9 @@ public:
     // With one or two buttons: the first button is grey and takes no taps.
     bool isGray() const { return m_isGray; }
     void setIsGray(bool gray) { m_isGray = gray; }
+    // Whether the member can select (and so copy) the message's text; off by default.
+    bool isMessageSelectable() const { return m_messageSelectable; }
+    void setMessageSelectable(bool on) { m_messageSelectable = on; }
     // A payload for the caller; the alert never reads it.
     QVariant object() const { return m_object; }
     void setObject(const QVariant& object) { m_object = object; }
@@ -153,6 +156,9 @@ public:
     // The keyboard moves of the card.
     void keyBoardWillShow(const Notification& notification);
     void keyBoardWillHide(const Notification& notification);
+    // Escape on the window: the cancel button's tap when the dialog has one; false
+    // (the dialog stays) without one.
+    Q_INVOKABLE bool closeByEscape();
     // The card's buttons, in button order (tags 0 .. n-1).
     QList<QAbstractButton*> buttons() const;
 
@@ -222,6 +228,7 @@ private:
     QPointer<QTextEdit> m_textField;
     QPointer<QLineEdit> m_passwordTextField;
     bool m_isGray = false;
+    bool m_messageSelectable = false;
     QVariant m_object;
     ClickBlock m_clickBlock;
     CancelBlock m_cancelBlock;

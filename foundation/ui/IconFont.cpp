@@ -1,8 +1,11 @@
 #include "foundation/ui/IconFont.h"
 
+#include "foundation/ui/AppFonts.h"
 #include "platform/core/Bundle.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
 #include <QPainter>
 #include <QtMath>
 
@@ -30,6 +33,19 @@ QFont iconFont(qreal size)
     // A missing glyph must not be drawn from some other font.
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
+}
+
+QFont textWithIconsFont(qreal size, bool bold)
+{
+    registerIconFont();
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qMax(1, qRound(size)));
+    font.setBold(bold);
+    QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    for (const char* extra : {kSimplifiedChineseFamily, kIconFontFamily})
+        if (!families.contains(QString::fromLatin1(extra))) families << QString::fromLatin1(extra);
+    font.setFamilies(families);
+    return font;
 }
 
 QPixmap iconImage(const QString& glyph, qreal size, const QColor& color)

@@ -20,6 +20,11 @@ bool registerIconFont();
 // "iconfont" at a size in points (the app's points are pixels of the 375-wide screen).
 QFont iconFont(qreal size);
 
+// The app's text face at `size` (bold or not) for a text that carries icon glyphs too:
+// the application font's families, then the Simplified Chinese face (so Han characters
+// never fall to another region's face), then "iconfont" for the private-use glyphs.
+QFont textWithIconsFont(qreal size, bool bold = false);
+
 // The one-character text of a glyph (0xE602 -> "\uE602").
 inline QString glyphText(char16_t codePoint) { return QString(QChar(codePoint)); }
 

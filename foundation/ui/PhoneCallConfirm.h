@@ -16,9 +16,19 @@ public:
     // The dialog's message for `number`.
     static QString messageFor(const QString& number);
 
+    static QString unreachableTitle() { return QStringLiteral("无法拨打电话"); }
+    static QString copyTitle() { return QStringLiteral("复制"); }
+    static QString dismissTitle() { return QStringLiteral("知道了"); }
+    // The message of the alert shown when the desktop could not place the call.
+    static QString unreachableMessageFor(const QString& number);
+
     // Shows the confirmation on the key window and returns it (it owns itself).
-    // An empty number shows nothing and returns nullptr.
+    // An empty number shows nothing and returns nullptr. When the desktop does not
+    // take the call, an alert shows the number (selectable) with "复制", which puts
+    // it on the clipboard, and "知道了".
     static Alert* confirmCall(const QString& number);
+    // That alert, on its own.
+    static Alert* showUnreachable(const QString& number);
 };
 
 } // namespace rwa

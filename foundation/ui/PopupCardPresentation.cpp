@@ -167,9 +167,25 @@ void PopupCardPresentation::dismiss()
     if (m_deleteOnDismiss) deleteLater();
 }
 
+void PopupCardPresentation::markCloseItem(QAbstractButton* button)
+{
+    if (button) button->setProperty("rwaCloseItem", true);
+}
+
+bool PopupCardPresentation::closeByEscape()
+{
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (!b->property("rwaCloseItem").toBool() || !b->isVisible() || !b->isEnabled()) continue;
+        b->click();
+        return true;
+    }
+    return false;
+}
+
 void PopupCardPresentation::setCloseGlyph(QAbstractButton* button, double size)
 {
     if (!button) return;
+    markCloseItem(button);
     button->setFont(iconFont(size));
     button->setText(glyphText(0xE6D4));
     // The cross stands alone on the card, without a button face.

@@ -56,6 +56,11 @@ public:
     // Removes the view from its window at once, without animation. With
     // deleteOnDismiss (the default) the view is deleted afterwards.
     virtual void dismiss();
+    // Escape on the window: the tap of the card's close item (a button marked by
+    // setCloseGlyph or markCloseItem) while one is on view; false (it stays) without one.
+    Q_INVOKABLE bool closeByEscape();
+    // Marks `button` as the pop-up's close item.
+    static void markCloseItem(QAbstractButton* button);
 
     QWidget* card() const { return m_card; }
     void setCard(QWidget* card) { m_card = card; }

@@ -49,6 +49,12 @@ public:
     bool isUserInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     void setUserInteractionEnabled(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
 
+    // Rounds the view's corners by `radius` (half the side: a circle), drawn with a
+    // smooth edge: the image is painted inside the rounded shape, antialiased, and the
+    // corners show what lies under the view. 0 draws square corners.
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+
     // Where the image is drawn in the view's coordinates for the content mode.
     QRectF imageRect() const;
 
@@ -67,6 +73,7 @@ private:
     qint64 m_scaledKey = 0;
     ContentMode m_mode = ScaleToFill;
     bool m_clips = false;
+    double m_cornerRadius = 0;
 };
 
 } // namespace rwa

@@ -3,6 +3,8 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIViewPS.h"
 
+#include <QRegularExpression>
+
 namespace rwa {
 
 namespace {
@@ -45,6 +47,23 @@ QPushButton* RWUIFactory::createModifyBarButtonItemWithTarget(QObject* target, A
 {
     return glyphButton(QStringLiteral("modifyBarButton"), QSize(50, 30), 24, kModifyGlyph, Qt::AlignRight, 0, target,
                        std::move(action));
+}
+
+void RWUIFactory::setTint(QPushButton* button, const QColor& color)
+{
+    if (!button) return;
+    QString sheet = button->styleSheet();
+    static const QRegularExpression colour(QStringLiteral("(\\{\\s*)color:\\s*[^;]+;"));
+    sheet.replace(colour, QStringLiteral("\\1color: %1;").arg(color.name()));
+    button->setStyleSheet(sheet);
+    button->setProperty("tintColor", color);
+}
+
+QColor RWUIFactory::tint(const QPushButton* button)
+{
+    if (!button) return {};
+    const QVariant t = button->property("tintColor");
+    return t.isValid() ? t.value<QColor>() : QColor(Qt::white);
 }
 
 Qt::Alignment RWUIFactory::titleAlignment(const QPushButton* button)

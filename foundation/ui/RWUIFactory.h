@@ -5,6 +5,7 @@
 //
 //     NavigationController::itemFor(this).leftItem =
 //         RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+#include <QColor>
 #include <QPushButton>
 #include <functional>
 
@@ -23,6 +24,10 @@ public:
     static QPushButton* createBackBarButtonItemWithTarget2(QObject* target, Action action);
     // 50 x 30, U+E631 at 24 in white, aligned right, no corner radius.
     static QPushButton* createModifyBarButtonItemWithTarget(QObject* target, Action action);
+
+    // Tints such a button's glyph (the bar item's tint colour).
+    static void setTint(QPushButton* button, const QColor& color);
+    static QColor tint(const QPushButton* button);
 
     // The horizontal alignment of such a button's title (kept in the property "titleAlignment").
     static Qt::Alignment titleAlignment(const QPushButton* button);

@@ -404,6 +404,13 @@ void ZHPickView::addToKeyWindow()
     window->raiseOverlays();
 }
 
+bool ZHPickView::closeByEscape()
+{
+    if (!m_cancelButton || !m_cancelButton->isVisible()) return false;
+    m_cancelButton->click();
+    return true;
+}
+
 void ZHPickView::remove()
 {
     hide();

@@ -129,8 +129,13 @@ void ActionSheet::resizeEvent(QResizeEvent* e)
 void ActionSheet::showInView(QWidget* view, bool animated)
 {
     if (!view || m_shown) return;
-    setParent(view);
-    setGeometry(view->rect());
+    // The sheet covers the whole window the view lies in, its bars included, as a
+    // phone's sheet covers the screen: nothing of the screen below takes a touch.
+    QWidget* host = view->window();
+    setParent(host);
+    setGeometry(host->rect());
+    setProperty("rwaOverlay", true);
+    setProperty("rwaFillsWindow", true);
     m_shown = true;
     sheets() << QPointer<ActionSheet>(this);
     show();
@@ -169,6 +174,13 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
     m_panelAnimation = Animation::frame(m_panel, hiddenFrame(), kAnimationMs, AnimationCurve::EaseIn,
                                         [self, index](bool) { if (self) self->finishDismiss(index); });
     m_dimAnimation = Animation::opacity(m_dim, 0.0, kAnimationMs, AnimationCurve::EaseIn);
+}
+
+bool ActionSheet::closeByEscape()
+{
+    if (m_cancel < 0 || m_dismissing) return false;
+    dismissWithClickedButtonIndex(m_cancel, true);
+    return true;
 }
 
 void ActionSheet::finishDismiss(int index)

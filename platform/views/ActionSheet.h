@@ -1,7 +1,7 @@
 #pragma once
 // An action sheet with a block callback: an optional title, an optional destructive
 // button, other buttons and an optional cancel button, in a panel that slides up
-// from the bottom of the view it is shown in over a dimmed background.
+// from the bottom of the window it is shown in over a dimmed background.
 //
 // Button indices run in the order the buttons are listed: the destructive button
 // first (0), then the other buttons, then the cancel button last. A tap on a
@@ -35,7 +35,8 @@ public:
                 const QStringList& otherTitles, Callback callback);
     ~ActionSheet() override;
 
-    // Shows the sheet over `view` (covering it); animated slides up and fades the dim in.
+    // Shows the sheet over the window of `view` (covering all of it, bars included);
+    // animated slides up and fades the dim in.
     void showInView(QWidget* view, bool animated = true);
     // Calls the callback with `index` (when the index names a button) and takes the sheet away.
     void dismissWithClickedButtonIndex(int index, bool animated);
@@ -50,6 +51,9 @@ public:
     QWidget* panel() const { return m_panel; }
     QWidget* dimView() const { return m_dim; }
     QPushButton* button(int index) const;
+
+    // Escape on the window: the cancel button's tap; false (the sheet stays) without one.
+    Q_INVOKABLE bool closeByEscape();
 
     // Every sheet that is shown now (used to close pop-ups app-wide).
     static QList<ActionSheet*> visibleSheets();

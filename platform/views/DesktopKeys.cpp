@@ -113,6 +113,23 @@ QAbstractButton* backControl(Window* window)
     return nullptr;
 }
 
+bool closeTopOverlay(Window* window)
+{
+    if (!window) return false;
+    const QObjectList children = window->children(); // in stacking order: the last is on top
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (!w || !w->isVisible()) continue;
+        if (w->metaObject()->indexOfMethod("closeByEscape()") < 0) continue;
+        // The topmost overlay takes the key: one without a cancel item stays, and the
+        // screen under it does not go back behind it either.
+        bool closed = false;
+        QMetaObject::invokeMethod(w, "closeByEscape", Qt::DirectConnection, Q_RETURN_ARG(bool, closed));
+        return true;
+    }
+    return false;
+}
+
 bool goBack(Window* window)
 {
     QAbstractButton* back = backControl(window);

@@ -1,6 +1,10 @@
 #pragma once
 // The desktop's keys for the phone's screens, handled by the window for every screen:
-//  - Escape goes back where the screen on top shows a back control: the navigation
+//  - Escape first closes the topmost sheet, pop-up, alert or menu that has a cancel
+//    or close item, as that item does (the overlay answers an invokable
+//    `bool closeByEscape()`: false when it has no such item and stays; the key
+//    then ends there).
+//  - Otherwise Escape goes back where the screen on top shows a back control: the navigation
 //    bar's back button (or the left item of a pushed or presented stack), or a button
 //    named "backButton" in the screen's own view. The control is clicked, so the
 //    screen's own back action runs (a pop, a dismissal, or whatever it does).
@@ -29,6 +33,10 @@ bool focusFirstField(QWidget* view);
 ViewController* topScreen(Window* window);
 // The back control Escape would click, or null.
 QAbstractButton* backControl(Window* window);
+// Escape over an overlay: the topmost visible child of the window that answers
+// closeByEscape() is asked to close; true when there was such an overlay (it took
+// the key, closed or not), false when there was none.
+bool closeTopOverlay(Window* window);
 // Escape: clicks the back control; false when there is none.
 bool goBack(Window* window);
 // Enter in `field`: the next field, or the main button after the last; false when not a form field.

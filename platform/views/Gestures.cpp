@@ -2,13 +2,33 @@
 
 #include "platform/core/Scheduler.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <cmath>
 
 namespace rwa {
+
+namespace {
+// The editable text input that `hit` is, or lies in, below `stop`; null when none.
+// A press there belongs to the input: it takes the focus and the caret.
+QWidget* textInputAt(QWidget* hit, const QWidget* stop)
+{
+    for (QWidget* w = hit; w && w != stop; w = w->parentWidget()) {
+        if (auto* line = qobject_cast<QLineEdit*>(w)) return line->isReadOnly() ? nullptr : line;
+        if (auto* text = qobject_cast<QTextEdit*>(w)) return text->isReadOnly() ? nullptr : text;
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->isReadOnly() ? nullptr : plain;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->isReadOnly() ? nullptr : spin;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+} // namespace
 
 // Sees every mouse event of the application once (mouse events travel up the parent
 // chain; each step is the same touch) and hands it to the recognisers of the window.
@@ -106,6 +126,9 @@ private:
             for (const auto& r : all) {
                 if (!r || !r->m_enabled || !r->m_view || r->m_view->window() != top || !r->m_view->isVisible()) continue;
                 if (!hit || (hit != r->m_view && !r->m_view->isAncestorOf(hit))) continue;
+                // A tap on a text field inside the view is the field's own: it focuses the
+                // field, and a tap recogniser of a view around it does not see it.
+                if (qobject_cast<TapGestureRecognizer*>(r.data()) && textInputAt(hit, r->m_view)) continue;
                 r->m_state = GestureRecognizer::State::Possible;
                 r->m_location = pos;
                 if (r->m_shouldReceive && !r->m_shouldReceive(*r, pos)) continue;
@@ -208,7 +231,7 @@ void GestureRecognizer::touchCancelled()
 
 bool GestureRecognizer::transition(State s)
 {
-    if (s == State::Began && !GestureArena::shared().mayBegin(this)) {
+    if (s == State::Began && ((m_shouldBegin && !m_shouldBegin(*this)) || !GestureArena::shared().mayBegin(this))) {
         m_tracking = false;
         m_state = State::Failed;
         resetTracking();

@@ -44,6 +44,9 @@ public:
     // Delegate answers; both are optional (default: take every touch, never simultaneous).
     void setShouldReceiveTouch(std::function<bool(GestureRecognizer&, QPointF windowPos)> f) { m_shouldReceive = std::move(f); }
     void setShouldRecognizeSimultaneously(std::function<bool(GestureRecognizer&, GestureRecognizer& other)> f) { m_simultaneous = std::move(f); }
+    // Asked when the gesture would begin (a pan once it moved far enough); false fails
+    // it, so another recogniser of the same touch may take it.
+    void setShouldBegin(std::function<bool(GestureRecognizer&)> f) { m_shouldBegin = std::move(f); }
     bool shouldRecognizeSimultaneouslyWith(GestureRecognizer& other);
 
     // Whether a running recogniser takes the touch's events from the widgets (default yes).
@@ -81,6 +84,7 @@ private:
     std::function<void(GestureRecognizer&)> m_action;
     std::function<bool(GestureRecognizer&, QPointF)> m_shouldReceive;
     std::function<bool(GestureRecognizer&, GestureRecognizer&)> m_simultaneous;
+    std::function<bool(GestureRecognizer&)> m_shouldBegin;
 };
 
 // A touch that goes down and up without moving far: Ended once, on the release.

@@ -1,6 +1,7 @@
 #include "platform/views/PagedScrollView.h"
 
 #include "platform/views/Gestures.h"
+#include "platform/views/ScrollView.h"
 
 #include <QWheelEvent>
 #include <cmath>
@@ -23,6 +24,10 @@ PagedScrollView::PagedScrollView(QWidget* parent) : QWidget(parent)
         return true;
     });
     m_pan->setAction([this](GestureRecognizer&) { onPan(); });
+    // A mostly upright drag is left to a vertical scroller around the pages.
+    m_pan->setShouldBegin([this](GestureRecognizer&) {
+        return ScrollView::takesDrag(this, Qt::Horizontal, m_pan->startInWindow(), m_pan->translationInWindow(), false);
+    });
 }
 
 void PagedScrollView::setContentSize(const QSize& size)

@@ -132,6 +132,12 @@ void PopupMenu::closeMenu()
     deleteLater();
 }
 
+bool PopupMenu::closeByEscape()
+{
+    closeMenu();
+    return true;
+}
+
 void PopupMenu::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
 void PopupMenu::mouseReleaseEvent(QMouseEvent* e)

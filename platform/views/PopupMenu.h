@@ -38,6 +38,8 @@ public:
     static PopupMenu* showFromWidget(QWidget* anchor, int width, const std::vector<MenuItem>& items, Chosen chosen);
     // Hides the menu that is shown, if any (no index is reported).
     static void hideMenu();
+    // Escape on the window: closes the menu without a choice, as a tap beside it does.
+    Q_INVOKABLE bool closeByEscape();
     static PopupMenu* shownMenu();
 
     QWidget* panel() const { return m_panel; }

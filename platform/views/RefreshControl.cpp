@@ -146,7 +146,11 @@ void RefreshHeader::endRefreshing()
     if (!m_dateKey.isEmpty()) UserDefaults::standard().setObject(m_dateKey, QDateTime::currentDateTime());
     setState(State::Idle);
     m_view->setControlInset(0, m_view->controlInsetAfter());
-    if (!m_view->isDragging() && m_view->contentOffset().y() < m_view->minimumOffset())
+    if (m_view->isDragging()) return;
+    // The glide that brought the header into view may still be on its way there (a reply
+    // can come before its first frame): it stops, and the content goes back to its top.
+    m_view->stopScrolling();
+    if (m_view->contentOffset().y() < m_view->minimumOffset())
         m_view->setContentOffset(QPointF(0, m_view->minimumOffset()), true);
 }
 
@@ -203,7 +207,7 @@ void RefreshFooter::reposition()
 {
     if (!m_view) return;
     // Nothing to load more of while the list is empty: the footer hides and gives its room back.
-    const bool shown = m_view->contentLength() > 0;
+    const bool shown = m_view->contentLength() > 0 && !m_suppressed;
     const double room = shown ? kHeight : 0;
     if (m_view->controlInsetAfter() != room) m_view->setControlInset(m_view->controlInsetBefore(), room);
     setVisible(shown);
@@ -243,6 +247,13 @@ void RefreshFooter::endRefreshing()
 void RefreshFooter::endRefreshingWithNoMoreData()
 {
     setState(State::NoMoreData);
+}
+
+void RefreshFooter::setSuppressed(bool suppressed)
+{
+    if (m_suppressed == suppressed) return;
+    m_suppressed = suppressed;
+    reposition();
 }
 
 void RefreshFooter::resetNoMoreData()

@@ -84,6 +84,10 @@ public:
     // Ends the refresh and shows that everything is loaded; pulling no longer loads.
     void endRefreshingWithNoMoreData();
     void resetNoMoreData();
+    // While suppressed (a list showing its empty-state panel) the footer is hidden,
+    // gives its room back and does not load.
+    void setSuppressed(bool suppressed);
+    bool isSuppressed() const { return m_suppressed; }
 
     QString stateText() const;
     static QString textForState(State state);
@@ -105,6 +109,7 @@ private:
     std::function<void()> m_action;
     State m_state = State::Idle;
     QLabel* m_stateLabel = nullptr;
+    bool m_suppressed = false;
 };
 
 } // namespace rwa

@@ -2,6 +2,7 @@
 
 #include "platform/views/Animation.h"
 #include "platform/views/Gestures.h"
+#include "platform/views/PagedScrollView.h"
 
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -21,6 +22,36 @@ ScrollView::ScrollView(QWidget* parent, Qt::Orientation axis)
     m_viewport->setObjectName(QStringLiteral("viewport"));
     m_pan = new PanGestureRecognizer(this);
     m_pan->setAction([this](GestureRecognizer&) { onPan(); });
+    m_pan->setShouldBegin([this](GestureRecognizer&) {
+        const QPointF start = m_pan->startInWindow();
+        const QPointF startInViewport = m_viewport->mapFrom(window(), start.toPoint());
+        return takesDrag(this, m_axis, start, m_pan->translationInWindow(), wantsCrossDrag(startInViewport));
+    });
+}
+
+bool ScrollView::scrollsAlong(const QWidget* w, Qt::Orientation axis)
+{
+    if (auto* s = qobject_cast<const ScrollView*>(w))
+        return s->m_axis == axis && s->isScrollEnabled() && s->isVisible() && s->maximumOffset() > s->minimumOffset();
+    if (auto* p = qobject_cast<const PagedScrollView*>(w))
+        return axis == Qt::Horizontal && p->isScrollEnabled() && p->isVisible() && p->contentSize().width() > p->width();
+    return false;
+}
+
+bool ScrollView::takesDrag(const QWidget* view, Qt::Orientation viewAxis, QPointF startInWindow, QPointF translation,
+                           bool wantsCrossDrag)
+{
+    if (!view) return false;
+    const Qt::Orientation along = std::abs(translation.x()) > std::abs(translation.y()) ? Qt::Horizontal : Qt::Vertical;
+    QWidget* top = view->window();
+    // A scroller inside this one, under the finger, that moves the way the drag goes takes it.
+    for (QWidget* w = top->childAt(startInWindow.toPoint()); w && w != view; w = w->parentWidget())
+        if (scrollsAlong(w, along)) return false;
+    if (along == viewAxis || wantsCrossDrag) return true;
+    // A drag across this view's axis goes to a scroller around it that moves that way.
+    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
+        if (scrollsAlong(w, along)) return false;
+    return true;
 }
 
 ScrollView::~ScrollView()
@@ -178,7 +209,11 @@ void ScrollView::wheelEvent(QWheelEvent* e)
 {
     if (!m_scrollEnabled) { e->ignore(); return; }
     const QPoint angle = e->angleDelta();
-    double notches = (m_axis == Qt::Vertical ? angle.y() : (angle.x() ? angle.x() : angle.y())) / 120.0;
+    // A wheel turned across this view's axis is not for it: it travels on to a scroller
+    // around it (a vertical wheel over a horizontal strip scrolls the page).
+    const bool across = m_axis == Qt::Vertical ? std::abs(angle.x()) > std::abs(angle.y()) : std::abs(angle.y()) >= std::abs(angle.x());
+    if (across) { e->ignore(); return; }
+    double notches = (m_axis == Qt::Vertical ? angle.y() : angle.x()) / 120.0;
     double delta = -notches * kWheelStep;
     if (delta == 0) { e->ignore(); return; }
     e->accept();

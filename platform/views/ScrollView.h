@@ -57,6 +57,15 @@ public:
     // Stops a running scroll animation where it is.
     void stopScrolling();
 
+    // Whether `w` is a scroller (a ScrollView or a PagedScrollView) that can move along `axis` now.
+    static bool scrollsAlong(const QWidget* w, Qt::Orientation axis);
+    // Which of the scrollers in a window takes a drag that starts at `startInWindow` and
+    // first moves by `translation`: a drag mostly along one axis belongs to the innermost
+    // scroller under the start point that moves along that axis. True when `view` (one of
+    // them) may take it.
+    static bool takesDrag(const QWidget* view, Qt::Orientation viewAxis, QPointF startInWindow, QPointF translation,
+                          bool wantsCrossDrag);
+
     // Points a wheel notch moves (120 units of angle delta).
     static constexpr double kWheelStep = 60.0;
     // How long after the last wheel event a wheel pull past an edge counts as released.
@@ -77,6 +86,8 @@ protected:
     virtual QPointF targetOffsetForDragEnd(QPointF proposed, QPointF velocity) { Q_UNUSED(velocity); return proposed; }
     // A drag began along the cross axis (a horizontal drag in a vertical view): return true to take it.
     virtual bool beginCrossDrag(QPointF startInViewport) { Q_UNUSED(startInViewport); return false; }
+    // Whether a drag across the axis from this point is one the view uses (a row's swipe).
+    virtual bool wantsCrossDrag(QPointF startInViewport) const { Q_UNUSED(startInViewport); return false; }
     virtual void crossDragMoved(double delta) { Q_UNUSED(delta); }
     virtual void crossDragEnded(double velocity) { Q_UNUSED(velocity); }
 

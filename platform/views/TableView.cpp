@@ -648,6 +648,12 @@ void TableView::hideDeleteButton(bool animated)
     m_swipeRow = {};
 }
 
+bool TableView::wantsCrossDrag(QPointF start) const
+{
+    const IndexPath p = indexPathForRowAt(start);
+    return m_dataSource && p.isValid() && m_dataSource->canEditRow(*const_cast<TableView*>(this), p);
+}
+
 bool TableView::beginCrossDrag(QPointF start)
 {
     const IndexPath p = indexPathForRowAt(start);

@@ -206,6 +206,7 @@ signals:
 protected:
     void layoutContent() override;
     bool beginCrossDrag(QPointF startInViewport) override;
+    bool wantsCrossDrag(QPointF startInViewport) const override;
     void crossDragMoved(double delta) override;
     void crossDragEnded(double velocity) override;
 

@@ -142,7 +142,7 @@ void Window::keyPressEvent(QKeyEvent* e)
     QWidget* field = m_keyField ? m_keyField.data() : focusWidget();
     m_keyField = nullptr;
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && e->key() == Qt::Key_Escape && desktop::goBack(this)) {
+    if (plain && e->key() == Qt::Key_Escape && (desktop::closeTopOverlay(this) || desktop::goBack(this))) {
         e->accept();
         return;
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Input as a user gives it: a click goes to the window at the point where the user
 // clicks, so whichever widget lies on top there (a sheet, a bar, an overlay) takes it.
+#include <QApplication>
 #include <QPoint>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,6 +46,20 @@ inline QWidget* widgetUnder(QWidget* target, QPoint local = QPoint(-1, -1))
 {
     QWidget* top = target->window();
     return top->childAt(pointInWindow(target, local));
+}
+
+// A turn of the mouse wheel over `target`'s point, as the window system delivers it: to
+// the widget on top there, passed on to its parents while they ignore it.
+inline void userWheel(QWidget* target, QPoint angleDelta, QPoint local = QPoint(-1, -1))
+{
+    const QPoint inWindow = pointInWindow(target, local);
+    QWidget* top = target->window();
+    QWidget* under = top->childAt(inWindow);
+    if (!under) under = top;
+    const QPointF at = under->mapFrom(top, QPointF(inWindow));
+    QWheelEvent e(at, under->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(under, &e);
 }
 
 } // namespace rwa::test

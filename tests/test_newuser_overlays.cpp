@@ -1,0 +1,188 @@
+// Sheets, pop-ups, menus and alerts over a tab screen cover the whole window, the
+// tab and navigation bars included: their cancel rows take the member's clicks, the
+// tabs under them do not, and Escape closes them as their cancel or close item does.
+// The signed-in tab bar runs against the service double's sample world.
+#include "tests/support/AccountFixture.h"
+#include "tests/support/UserInput.h"
+
+#include "app/TabBarController.h"
+#include "features/account/RWAlretView.h"
+#include "features/account/VerificationGates.h"
+#include "features/dating/DatingController.h"
+#include "foundation/ui/Alert.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/PopupMenu.h"
+#include "platform/views/TabBarControllerBase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <functional>
+
+using namespace rwa;
+using namespace rwa::test;
+
+namespace {
+
+QWidget* visibleNamed(QWidget* in, const QString& name)
+{
+    for (QWidget* w : in->findChildren<QWidget*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QAbstractButton* buttonTitled(QWidget* in, const QString& title)
+{
+    for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == title) return b;
+    return nullptr;
+}
+
+} // namespace
+
+class OverlaysOverTabsTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        signInSample();
+        // A member with photos and a verified identity: no prompt covers the proposals after their load.
+        UserDefaults::standard().setObject(QStringLiteral("user"),
+                                           QVariantMap{{"PhotoNo", 2}, {"AppVersionCode", 5}, {"validateSatus", 1}});
+        AppState* app = AppState::shared();
+        app->PhoneVerifyStatus = QStringLiteral("1");
+        app->AFNetWork = true;
+        app->MatchmakerCount = 2;
+        tabs = new TabBarController();
+        window->setRootViewController(tabs);
+        nav = nullptr;
+        tabs->setSelectedIndex(0);
+        settle();
+        ASSERT_TRUE(waitFor([&] {
+            settle(2);
+            QWidget* invite = visibleNamed(window.get(), QStringLiteral("inviteView"));
+            QWidget* cover = visibleNamed(window.get(), QStringLiteral("loadingCover"));
+            return invite && !cover;
+        }));
+        dating = window->findChild<DatingController*>();
+        ASSERT_TRUE(dating);
+        QApplication::setActiveWindow(window.get());
+    }
+
+    // The overlays a member meets over the proposals tab: how each opens, what it is,
+    // and its cancel or close item.
+    struct Overlay {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> find;
+        std::function<QAbstractButton*(QWidget*)> cancelItem; // null: closed by a click beside it
+    };
+    std::vector<Overlay> overlays()
+    {
+        return {
+            {"invitation sheet", [&] { userClick(visibleNamed(window.get(), QStringLiteral("inviteView"))); },
+             [&] { return visibleNamed(window.get(), QStringLiteral("inviteSheet")); },
+             [](QWidget* o) {
+                 auto* sheet = static_cast<ActionSheet*>(o);
+                 return static_cast<QAbstractButton*>(sheet->button(sheet->cancelButtonIndex()));
+             }},
+            {"menu", [&] { userClick(visibleNamed(window.get(), QStringLiteral("menuButton"))); },
+             [] { return static_cast<QWidget*>(PopupMenu::shownMenu()); }, nullptr},
+            {"report alert", [&] { dating->showReport(); },
+             [&] { return visibleNamed(window.get(), QStringLiteral("reportAlert")); },
+             [](QWidget* o) { return buttonTitled(o, QStringLiteral("取消")); }},
+            {"verification pop-up",
+             [&] { showVerificationPopup(dating, QStringLiteral("4008123456"), RWAlretView::CallService); },
+             [&]() -> QWidget* {
+                 for (RWAlretView* p : window->findChildren<RWAlretView*>())
+                     if (p->isVisible()) return p;
+                 return nullptr;
+             },
+             [](QWidget* o) -> QAbstractButton* {
+                 for (QAbstractButton* b : o->findChildren<QAbstractButton*>())
+                     if (b->isVisible() && b->property("rwaCloseItem").toBool()) return b;
+                 return nullptr;
+             }},
+        };
+    }
+
+    QWidget* openOverlay(const Overlay& o)
+    {
+        o.open();
+        clock.advance(1000);
+        settle(3);
+        return o.find();
+    }
+
+    TabBarController* tabs = nullptr;
+    DatingController* dating = nullptr;
+};
+
+TEST_F(OverlaysOverTabsTest, OverlaysCoverTheBarsAndTheirCancelItemTakesTheClick)
+{
+    for (const Overlay& o : overlays()) {
+        SCOPED_TRACE(o.name);
+        QWidget* overlay = openOverlay(o);
+        ASSERT_TRUE(overlay);
+        // Every tab item and the bar around the tabs lie under the overlay.
+        for (int tab = 0; tab < 4; ++tab) {
+            TabBarItem* item = tabs->tabBarItem(tab);
+            if (!item) continue;
+            QWidget* under = widgetUnder(item);
+            EXPECT_TRUE(under && (under == overlay || overlay->isAncestorOf(under)))
+                << "tab " << tab << " is reached: " << (under ? under->objectName().toStdString() : "nothing");
+        }
+        const int selected = tabs->selectedIndex();
+        if (o.cancelItem) {
+            QAbstractButton* cancel = o.cancelItem(overlay);
+            ASSERT_TRUE(cancel);
+            EXPECT_EQ(widgetUnder(cancel), cancel) << "the cancel item is covered";
+            userClick(cancel);
+        } else {
+            // A click beside the menu, on the tab bar's place, closes the menu and selects nothing.
+            userClick(tabs->tabBarItem(2));
+        }
+        clock.advance(1000);
+        settle(3);
+        EXPECT_FALSE(o.find()) << "still open";
+        EXPECT_EQ(tabs->selectedIndex(), selected);
+    }
+    EXPECT_TRUE(primary.requestsTo("/v5/Dating/SendDating").empty());
+}
+
+TEST_F(OverlaysOverTabsTest, EscapeClosesTheOverlayAsItsCancelItemDoes)
+{
+    for (const Overlay& o : overlays()) {
+        SCOPED_TRACE(o.name);
+        QWidget* overlay = openOverlay(o);
+        ASSERT_TRUE(overlay);
+        const int selected = tabs->selectedIndex();
+        QTest::keyClick(windowOf(overlay), Qt::Key_Escape);
+        clock.advance(1000);
+        settle(3);
+        EXPECT_FALSE(o.find()) << "still open";
+        EXPECT_EQ(tabs->selectedIndex(), selected);
+        EXPECT_EQ(tabs->selectedViewController()->view()->isVisible(), true);
+    }
+    EXPECT_TRUE(primary.requestsTo("/v5/Dating/SendDating").empty());
+    EXPECT_TRUE(primary.requestsTo("/v5/Member/ComplaintMember").empty());
+}
+
+// An alert with no cancel item stays on Escape, and the screen under it does not go back.
+TEST_F(OverlaysOverTabsTest, EscapeLeavesAnAlertWithoutCancelItem)
+{
+    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, std::nullopt,
+                            {QStringLiteral("以后再做"), QStringLiteral("马上去身份认证")});
+    alert->setObjectName(QStringLiteral("noCancelAlert"));
+    alert->show();
+    clock.advance(1000);
+    settle(3);
+    ASSERT_TRUE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
+    QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
+    clock.advance(1000);
+    settle(3);
+    EXPECT_TRUE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
+    userClick(buttonTitled(alert, QStringLiteral("以后再做")));
+    settle(3);
+    EXPECT_FALSE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
+}
