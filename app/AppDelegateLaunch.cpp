@@ -3,6 +3,8 @@
 // background and foreground changes and the URL hand-off.
 #include "app/AppDelegate.h"
 
+#include "features/messages/RWADataBase.h"
+
 #include "app/PushRouting.h"
 #include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
@@ -81,6 +83,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     // 0. the client, made now rather than on its first use; the session's secrets, read
     // once and in the background (the stored-session check waits for them)
     CKHttpCommunicate& client = CKHttpCommunicate::sharedInstance();
+    // The conversation cache is emptied whenever a session ends.
+    RWADataBase::watchSessionEnd();
     QPointer<CKHttpCommunicate> clientAlive(&client);
     CredentialStore::shared().load(CKHttpCommunicate::sessionSecretKeys(), [clientAlive] {
         if (clientAlive) clientAlive->sessionCredentialsLoaded();

@@ -8,6 +8,7 @@
 // app beyond Qt's own.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rwa {
 
@@ -40,6 +41,12 @@ public:
     virtual std::string accountLastCode(const std::string& address) const = 0;
     // Decides the identity review of a member.
     virtual void decideReview(long long memberId, bool approve) = 0;
+    // A counterpart writes to a member: the history and the unread counts change, and
+    // the chat push for the app comes back (the push kit's command-line JSON); empty
+    // when the counterpart is unknown.
+    virtual std::string counterpartWrites(long long owner, long long counterpart, const std::string& text) = 0;
+    // The conversations of a member, as the service lists them.
+    virtual std::vector<long long> conversationCounterparts(long long owner) const = 0;
 };
 
 // The module's entry: the service (one per process), made on the first call.

@@ -40,6 +40,10 @@
 #include "features/dating/RestaurantViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
+#include "features/messages/RuntimeViewController.h"
+#include "features/messages/SystemViewController.h"
+#include "features/messages/wellElseViewController.h"
+#include "features/messages/wellMiViewController.h"
 #include "features/profile/ActivityParViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/UploadPhotoViewController.h"
@@ -81,6 +85,10 @@ void registerAppScreens()
     registerScreenClass<DeterDetailViewController>(QStringLiteral("DeterDetailViewController"));
     registerScreenClass<MemberViewController>(QStringLiteral("MemberViewController"));
     registerScreenClass<ChattingViewController>(QStringLiteral("ChattingViewController"));
+    registerScreenClass<SystemViewController>(QStringLiteral("SystemViewController"));
+    registerScreenClass<wellMiViewController>(QStringLiteral("wellMiViewController"));
+    registerScreenClass<wellElseViewController>(QStringLiteral("wellElseViewController"));
+    registerScreenClass<RuntimeViewController>(QStringLiteral("RuntimeViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
     registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));

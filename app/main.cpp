@@ -10,6 +10,9 @@
 //                                 member's identity review, and exits
 //   rwa_app --dump-state <file>   the running app writes what its window shows to that
 //                                 file (JSON, see app/StateDump.h), and this start exits
+//   rwa_app --write <member id> '<text>'
+//                                 the running app's embedded service has that member
+//                                 write to the signed-in member; the chat push follows
 //   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
 //                                 frame (start-up measurements)
 //
@@ -35,6 +38,7 @@
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
 #include "app/roads/RoadRuns.h"
+#include "platform/core/UserDefaults.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
@@ -135,6 +139,34 @@ void decideReview(const QStringList& arguments)
     std::fflush(stdout);
 }
 
+// `--write <member id> <text>`, handed over by a later start: that member writes to the
+// signed-in member (the sample member before any sign-in), and the chat push reaches the app.
+void counterpartWrites(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--write"));
+    bool numeric = false;
+    const long long from = arguments.value(at + 1).toLongLong(&numeric);
+    const QString text = arguments.value(at + 2);
+    if (!numeric || text.isEmpty()) {
+        std::fprintf(stderr, "--write needs a member id and a text\n");
+        return;
+    }
+    if (!g_embedded) {
+        std::fprintf(stderr, "--write needs the embedded service\n");
+        return;
+    }
+    long long owner = rwa::UserDefaults::standard().stringForKey(QStringLiteral("MemberID")).toLongLong();
+    if (owner <= 0) owner = g_embedded->sampleAccount().memberId;
+    const std::string payload = g_embedded->counterpartWrites(owner, from, text.toStdString());
+    if (payload.empty()) {
+        std::fprintf(stderr, "member %lld cannot write to member %lld\n", from, owner);
+        return;
+    }
+    QString error;
+    if (!rwa::LocalPushKit::instance().handleJson(QByteArray::fromStdString(payload), &error))
+        std::fprintf(stderr, "the chat push was not taken: %s\n", qPrintable(error));
+}
+
 // Walks the named roads (or opens a screen); prints where the screenshots went.
 bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& names, const QString& openClass)
 {
@@ -176,6 +208,7 @@ int main(int argc, char** argv)
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
+    if (argValue(argc, argv, "--write")) return sendPush(argc, argv, "message");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--roads") != 0) continue;
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
@@ -309,6 +342,7 @@ int main(int argc, char** argv)
         if (!rwa::shell::takeHandOver(&window, args, &error))
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
         if (args.contains(QStringLiteral("--review"))) decideReview(args);
+        if (args.contains(QStringLiteral("--write"))) counterpartWrites(args);
     });
     if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
     // The launch screen first: what it does not need to be drawn waits for its first frame.

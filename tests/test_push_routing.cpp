@@ -14,6 +14,7 @@
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
+#include "features/messages/MessageViewController.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NetworkActivity.h"
@@ -159,7 +160,14 @@ protected:
 
     void inApp(const QVariantMap& remote) { kit().deliverInApp(alertOf(remote), extrasOf(remote)); }
 
-    size_t badgeRequests() const { return primary.requestsTo(kBadgePath).size(); }
+    // The tab bar's badge loads: the messages tab, once on view, loads its own counts
+    // from the same path; those are left out once they have been answered.
+    size_t badgeRequests() const
+    {
+        waitFor([] { return MessageViewController::countsRequestsDone() == MessageViewController::countsRequestsSent(); }, 5000);
+        return primary.requestsTo(kBadgePath).size() - size_t(MessageViewController::countsRequestsDone() - m_messagesCounts);
+    }
+    int m_messagesCounts = MessageViewController::countsRequestsDone();
     size_t registrations() const { return primary.requestsTo(kRegisterPath).size(); }
 
     // The in-app push banner now on the window.

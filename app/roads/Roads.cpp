@@ -10,6 +10,7 @@ void registerAccountRoads();
 void registerRegistrationRoads();
 void registerArrangementRoads();
 void registerConfirmedRoads();
+void registerMessagesRoads();
 
 namespace {
 
@@ -28,6 +29,7 @@ void registerAll()
     registerAccountRoads();
     registerRegistrationRoads();
     registerConfirmedRoads();
+    registerMessagesRoads();
 }
 
 } // namespace

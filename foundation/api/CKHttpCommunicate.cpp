@@ -1,4 +1,5 @@
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/SessionEnd.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/api/JsonReader.h"
@@ -521,6 +522,7 @@ void CKHttpCommunicate::clearStoredSession()
     SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
+    sessionEnd::runHooks();
     emit self.sessionCleared();
 }
 

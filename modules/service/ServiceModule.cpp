@@ -7,6 +7,7 @@
 #include "servicedouble/SampleArrangement.h"
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -72,6 +73,16 @@ public:
     void decideReview(long long memberId, bool approve) override
     {
         if (rwa::dbl::SampleWorld* w = world()) rwa::dbl::accountDecideReview(*w, memberId, approve);
+    }
+    std::string counterpartWrites(long long owner, long long counterpart, const std::string& text) override
+    {
+        rwa::dbl::SampleWorld* w = world();
+        return w ? rwa::dbl::messagesCounterpartWrites(*w, owner, counterpart, text) : std::string();
+    }
+    std::vector<long long> conversationCounterparts(long long owner) const override
+    {
+        rwa::dbl::SampleWorld* w = world();
+        return w ? rwa::dbl::sampleMessagesCounterparts(*w, owner) : std::vector<long long>();
     }
 
 private:

@@ -163,6 +163,9 @@ bool SqliteDatabase::open(const QString& path)
 
 void SqliteDatabase::close()
 {
+    if (m_updateStmt) sqlite3_finalize(m_updateStmt);
+    m_updateStmt = nullptr;
+    m_updateSql.clear();
     for (auto& weak : m_open)
         if (auto holder = weak.lock()) holder->finalize();
     m_open.clear();
@@ -245,28 +248,47 @@ sqlite3_stmt* SqliteDatabase::prepare(const QString& sql, const QVariantList& ar
         if (stmt) sqlite3_finalize(stmt);
         return nullptr;
     }
-    const int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != args.size()) {
+    if (!bindArguments(stmt, args)) {
         sqlite3_finalize(stmt);
-        m_lastCode = SQLITE_RANGE;
-        m_lastMessage = QStringLiteral("statement takes %1 values, %2 given").arg(expected).arg(args.size());
         return nullptr;
-    }
-    for (int i = 0; i < args.size(); ++i) {
-        rc = bindValue(stmt, i + 1, args[i]);
-        if (rc != SQLITE_OK) {
-            noteError(rc);
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
     }
     return stmt;
 }
 
+bool SqliteDatabase::bindArguments(sqlite3_stmt* stmt, const QVariantList& args)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != args.size()) {
+        m_lastCode = SQLITE_RANGE;
+        m_lastMessage = QStringLiteral("statement takes %1 values, %2 given").arg(expected).arg(args.size());
+        return false;
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        const int rc = bindValue(stmt, i + 1, args[i]);
+        if (rc != SQLITE_OK) {
+            noteError(rc);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SqliteDatabase::executeUpdate(const QString& sql, const QVariantList& args)
 {
-    sqlite3_stmt* stmt = prepare(sql, args);
-    if (!stmt) return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (m_db && m_updateStmt && sql == m_updateSql) {
+        // The same statement again: new values into the prepared one.
+        stmt = m_updateStmt;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!bindArguments(stmt, args)) return false;
+    } else {
+        stmt = prepare(sql, args);
+        if (!stmt) return false;
+        if (m_updateStmt) sqlite3_finalize(m_updateStmt);
+        m_updateStmt = stmt;
+        m_updateSql = sql;
+    }
     int rc;
     do {
         rc = sqlite3_step(stmt);
@@ -274,7 +296,8 @@ bool SqliteDatabase::executeUpdate(const QString& sql, const QVariantList& args)
     const bool ok = rc == SQLITE_DONE;
     if (ok) noteOk();
     else noteError(rc);
-    sqlite3_finalize(stmt);
+    // Kept for the next run of the same SQL; reset so that it holds no lock meanwhile.
+    sqlite3_reset(stmt);
     return ok;
 }
 

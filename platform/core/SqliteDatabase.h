@@ -110,6 +110,7 @@ public:
 
 private:
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
+    bool bindArguments(sqlite3_stmt* stmt, const QVariantList& args);
     void noteError(int code);
     void noteOk();
 
@@ -118,6 +119,10 @@ private:
     int m_lastCode = 0;
     QString m_lastMessage;
     std::vector<std::weak_ptr<SqliteResultSet::Holder>> m_open;
+    // The last statement executeUpdate ran, kept prepared: running the same SQL again
+    // (a row after row of inserts) only binds new values.
+    sqlite3_stmt* m_updateStmt = nullptr;
+    QString m_updateSql;
 };
 
 } // namespace rwa

@@ -6,6 +6,7 @@
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
+#include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -19,6 +20,8 @@ void installSampleAreas(SampleWorld& world)
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
     installConfirmedSamples(world);
+    // After the account area: wraps its badge counts with the unread counts of the messages.
+    installMessagesSamples(world);
 }
 
 } // namespace rwa::dbl

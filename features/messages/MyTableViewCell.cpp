@@ -1,0 +1,122 @@
+#include "features/messages/MyTableViewCell.h"
+
+#include "features/messages/MyLable.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/Window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QUrl>
+
+namespace rwa {
+
+namespace {
+double W() { return Application::mainScreenSize().width(); }
+QFont bubbleFont() { return systemFontOfSize(MyTableViewCell::kFontSize); }
+
+// The bubble image stretched with a left cap of 30 and a top cap of 44: the left
+// 30 points and the top 44 keep their size, the rest of the picture stretches.
+QPixmap stretchedBubble(const QString& name, const QSize& size)
+{
+    const QPixmap src = Bundle::image(name);
+    if (src.isNull() || size.isEmpty()) return src;
+    QPixmap out(size);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    const int capL = std::min(30, src.width() - 1), capT = std::min(44, src.height() - 1);
+    const int restW = std::max(1, src.width() - capL), restH = std::max(1, src.height() - capT);
+    const int outRestW = std::max(0, size.width() - capL), outRestH = std::max(0, size.height() - capT);
+    p.drawPixmap(QRect(0, 0, capL, capT), src, QRect(0, 0, capL, capT));
+    p.drawPixmap(QRect(capL, 0, outRestW, capT), src, QRect(capL, 0, restW, capT));
+    p.drawPixmap(QRect(0, capT, capL, outRestH), src, QRect(0, capT, capL, restH));
+    p.drawPixmap(QRect(capL, capT, outRestW, outRestH), src, QRect(capL, capT, restW, restH));
+    return out;
+}
+} // namespace
+
+MyTableViewCell::MyTableViewCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
+{
+    setObjectName(QStringLiteral("MyTableViewCell"));
+    createUI();
+}
+
+void MyTableViewCell::createUI()
+{
+    QWidget* c = contentView();
+    m_head = new QLabel(c);
+    m_head->setObjectName(QStringLiteral("headImageView"));
+    m_head->setScaledContents(true);
+    m_head->setGeometry(5, 5, int(kAvatarSide), int(kAvatarSide));
+    m_head->installEventFilter(this);
+    m_bubble = new QLabel(c);
+    m_bubble->setObjectName(QStringLiteral("messageImageView"));
+    m_bubble->setGeometry(50, 5, int(W() - 100), 44);
+    m_label = new MyLable(m_bubble);
+    m_label->setWordWrap(true);
+    m_label->setFont(bubbleFont());
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setGeometry(33, 4, int(W() - 143), 30);
+}
+
+double MyTableViewCell::textHeight(const QString& message)
+{
+    if (message.isEmpty()) return 0;
+    return sizeWithFont(message, bubbleFont(), QSizeF(W() - 143, 1e7)).height();
+}
+
+double MyTableViewCell::rowHeight(const QString& message) { return textHeight(message) + 30; }
+
+void MyTableViewCell::setCellWithModel(const DataModel& model)
+{
+    const double w = W();
+    const bool own = model.isSent();
+    QRectF head = own ? QRectF(w - 49, 5, 44, 44) : QRectF(5, 5, 44, 44);
+    QRectF bubble = own ? QRectF(53, 5, w - 100, 44) : QRectF(50, 5, w - 100, 44);
+    QRectF label = own ? QRectF(22, 4, w - 143, 30) : QRectF(33, 4, w - 143, 30);
+    const double h = textHeight(model.message);
+    if (h > 30) {
+        bubble.setHeight(h + 30);
+        label.setHeight(h + 15);
+    } else {
+        const double one = model.message.isEmpty() ? 0 : sizeWithFont(model.message, bubbleFont()).width();
+        if (own) {
+            bubble = QRectF(head.left() - (one + 35), 5, one + 35, 44);
+            label = QRectF(13, 4, one, 30);
+        } else {
+            bubble = QRectF(50, 5, one + 40, 44);
+            label = QRectF(22, 4, one, 30);
+        }
+    }
+    const auto px = [](const QRectF& r) { return QRect(qRound(r.x()), qRound(r.y()), qCeil(r.width()), qCeil(r.height())); };
+    m_head->setGeometry(px(head));
+    m_bubble->setGeometry(px(bubble));
+    m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"),
+                                        px(bubble).size()));
+    m_label->setGeometry(px(label));
+    m_head->setMask(QRegion(m_head->rect(), QRegion::Ellipse)); // a circle
+    ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),
+                          Bundle::image(QStringLiteral("noavatar_middle")));
+    m_label->setText(model.message);
+    m_model = model;
+}
+
+bool MyTableViewCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_head && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && m_head->rect().contains(me->position().toPoint())) {
+            NotificationCenter::defaultCenter().post(m_model.isSent() ? QStringLiteral("messageRight")
+                                                                      : QStringLiteral("messageLeft"));
+            return true;
+        }
+    }
+    if (watched == m_head && event->type() == QEvent::MouseButtonPress) return true;
+    return TableViewCell::eventFilter(watched, event);
+}
+
+} // namespace rwa

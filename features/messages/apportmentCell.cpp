@@ -1,0 +1,118 @@
+#include "features/messages/apportmentCell.h"
+
+#include "features/messages/MessageDates.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/ValueReading.h"
+
+#include <QRegion>
+#include <QUrl>
+
+namespace rwa {
+
+namespace {
+QLabel* plainLabel(QWidget* parent, const char* name, double fontSize, const QColor& colour)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText); // server texts are shown as they are
+    label->setFont(systemFontOfSize(fontSize));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+} // namespace
+
+apportmentCell::apportmentCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
+{
+    setObjectName(QStringLiteral("apportmentCell"));
+    QWidget* c = contentView();
+    m_headerView = new QLabel(c);
+    m_headerView->setObjectName(QStringLiteral("headerView"));
+    m_headerView->setScaledContents(true);
+    m_headerView->setPixmap(Bundle::image(QStringLiteral("noavatar_middle")));
+    m_goodMiLabel = plainLabel(c, "goodMiLabel", 16, QColor(51, 51, 51));
+    m_goodPitLabel = plainLabel(c, "goodPitLabel", 13, QColor(147, 148, 149));
+    m_numberLabel = plainLabel(c, "numberLabel", 12, QColor(177, 178, 177));
+    m_numberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_goodNumberView = new QWidget(c);
+    m_goodNumberView->setObjectName(QStringLiteral("goodNumberView"));
+    m_goodNumberLabel = plainLabel(m_goodNumberView, "goodNumberLabel", 16, Qt::white);
+    m_goodNumberLabel->setAlignment(Qt::AlignCenter);
+    m_goodNumberLabel->setAutoFillBackground(true);
+    layoutParts();
+}
+
+bool apportmentCell::isFixedIcon(const QString& name)
+{
+    return name == QLatin1String("system") || name == QLatin1String("praiseMe") || name == QLatin1String("praisePhoto")
+           || name == QLatin1String("visited");
+}
+
+void apportmentCell::resizeEvent(QResizeEvent* e)
+{
+    TableViewCell::resizeEvent(e);
+    layoutParts();
+}
+
+void apportmentCell::layoutParts()
+{
+    const int w = std::max(width(), 320);
+    m_headerView->setGeometry(12, int((kRowHeight - kAvatarSide) / 2), int(kAvatarSide), int(kAvatarSide));
+    m_goodMiLabel->setGeometry(74, 14, w - 74 - 90, 24);
+    m_numberLabel->setGeometry(w - 90, 14, 78, 20);
+    m_goodPitLabel->setGeometry(74, 42, w - 74 - 44, 20);
+    m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
+    m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
+    // Round avatar and badge: corner radius half the width, clipped.
+    m_headerView->setMask(QRegion(m_headerView->rect(), QRegion::Ellipse));
+    m_goodNumberView->setMask(QRegion(m_goodNumberView->rect(), QRegion::Ellipse));
+}
+
+void apportmentCell::setBadgeColours(const QColor& background, const QColor& text)
+{
+    m_goodNumberLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; }")
+                                         .arg(background.alpha() == 0 ? QStringLiteral("transparent") : background.name(),
+                                              text.alpha() == 0 ? QStringLiteral("transparent") : text.name())
+                                         .arg(int(kBadgeSide / 2)));
+    QPalette p = m_goodNumberLabel->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    m_goodNumberLabel->setPalette(p);
+}
+
+void apportmentCell::sharedSneaker(const RWAChatModel& model)
+{
+    const QPixmap placeholder = Bundle::image(QStringLiteral("noavatar_middle"));
+    if (isFixedIcon(model.mainPhoto)) {
+        ImageLoader::setImage(m_headerView, QUrl(), Bundle::image(model.mainPhoto));
+    } else {
+        ImageLoader::setImage(m_headerView, QUrl(AppState::shared()->imgdomain + model.mainPhoto), placeholder);
+    }
+    m_goodMiLabel->setText(model.displayname);
+    m_goodPitLabel->setText(model.message);
+
+    const qint64 unread = readInteger(model.NoReadFlag);
+    if (unread >= 100) {
+        m_goodNumberLabel->setText(QStringLiteral("99+"));
+        m_goodNumberLabel->setFont(systemFontOfSize(12));
+    } else {
+        m_goodNumberLabel->setText(QString::number(unread));
+        m_goodNumberLabel->setFont(systemFontOfSize(unread >= 10 ? 15 : 16));
+    }
+    if (unread != 0) setBadgeColours(Qt::red, Qt::white);
+    else setBadgeColours(Qt::transparent, Qt::white);
+
+    m_numberLabel->setText(messageDates::rowDateText(model.date));
+}
+
+void apportmentCell::clearBadge()
+{
+    m_goodNumberLabel->setText(QStringLiteral("0"));
+    setBadgeColours(Qt::transparent, Qt::transparent);
+}
+
+} // namespace rwa

@@ -1,0 +1,500 @@
+// The chat end to end: the real screen on an offscreen navigation stack, the real API
+// client against the sample service on loopback, clicks through the window, the
+// virtual clock for the 1 s page delay, the 0.6 s send rest and the 1 s press.
+#include "tests/support/MessagesFixture.h"
+
+#include "features/browse/LookFilesViewController.h"
+#include "features/messages/ChattingViewController.h"
+#include "features/messages/MyLable.h"
+#include "features/messages/MyTableViewCell.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/PopupMenu.h"
+#include "platform/views/RefreshControl.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+
+using namespace rwa;
+using namespace rwa::test;
+using rwa::dbl::Reply;
+
+namespace {
+
+const std::string kHistory = "/Member/GetUserMessage";
+const std::string kSend = "/Member/addUserMessage";
+constexpr long long kLong = 20001; // the sample member with several pages of history
+
+QStringList texts(const QList<DataModel>& rows)
+{
+    QStringList out;
+    for (const DataModel& r : rows) out << r.message;
+    return out;
+}
+
+} // namespace
+
+class MessagesChatTest : public MessagesFixture {
+protected:
+    ChattingViewController* open(long long counterpart = kLong, qint64 memberType = 1, const QString& title = QStringLiteral("林晓雯"))
+    {
+        chat = new ChattingViewController();
+        chat->number = counterpart;
+        chat->MemberNumber = memberType;
+        chat->imageStr = QStringLiteral("/photos/m1_1.png");
+        if (!title.isEmpty()) chat->setTitle(title);
+        nav = pushOnStack(chat);
+        return chat;
+    }
+    // The texts of the service's history of the counterpart, oldest first.
+    QStringList history(long long counterpart = kLong)
+    {
+        QStringList out;
+        for (const std::string& t : dbl::sampleMessagesHistory(world(), kMe, counterpart))
+            out << qs(t.rfind("> ", 0) == 0 ? t.substr(2) : t);
+        return out;
+    }
+    bool waitRows(int n) { return settle([&] { return chat->rows().size() == n; }); }
+    void type(const QString& text)
+    {
+        chat->textField()->setText(text);
+    }
+    void tapSend()
+    {
+        userClick(chat->sendButton());
+        processEvents(2);
+    }
+
+    ChattingViewController* chat = nullptr;
+    NavigationController* nav = nullptr;
+};
+
+TEST_F(MessagesChatTest, HistoryLoadsByPagesWithTheirExactFields)
+{
+    open();
+    ASSERT_TRUE(waitRequests(kHistory, 1));
+    const dbl::Request first = lastRequest(kHistory);
+    EXPECT_EQ(first.method, "GET");
+    EXPECT_EQ(first.query, (std::multimap<std::string, std::string>{
+                               {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"PageIndex", "1"}, {"readFlag", "2"}}));
+    const QStringList all = history();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    EXPECT_EQ(texts(chat->rows()), all.mid(all.size() - 10));
+    EXPECT_EQ(chat->csTelephone(), qs(dbl::sampleMessagesServiceTelephone()));
+    EXPECT_EQ(chat->imageStrElse(), QStringLiteral("/photos/m1_1.png"));
+
+    // Pulling down asks for the next, older page 1 s later and puts it above.
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs - 1);
+    EXPECT_EQ(count(kHistory), 1u);
+    clock.advance(1);
+    ASSERT_TRUE(waitRequests(kHistory, 2));
+    EXPECT_EQ(lastRequest(kHistory).param("PageIndex"), "2");
+    EXPECT_FALSE(RefreshHeader::of(chat->tableView())->isRefreshing());
+    ASSERT_TRUE(waitRows(20));
+    EXPECT_EQ(texts(chat->rows()), all.mid(all.size() - 20));
+
+    // A page that fails is asked for again.
+    primary.on("GET", v5(kHistory), Reply::json("{}", 500));
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs);
+    ASSERT_TRUE(waitRequests(kHistory, 3));
+    drain();
+    EXPECT_EQ(chat->currentPage(), 2);
+    primary.loadSampleData(primary.root() + "/img");
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs);
+    ASSERT_TRUE(waitRequests(kHistory, 4));
+    EXPECT_EQ(lastRequest(kHistory).param("PageIndex"), "3");
+    ASSERT_TRUE(waitRows(all.size()));
+    EXPECT_EQ(texts(chat->rows()), all);
+    // An empty earlier page inserts nothing; the next pull-down asks for the page after it.
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs);
+    ASSERT_TRUE(waitRequests(kHistory, 5));
+    ASSERT_TRUE(settle([&] { return chat->currentPage() == 4; }));
+    EXPECT_EQ(texts(chat->rows()), all);
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs);
+    ASSERT_TRUE(waitRequests(kHistory, 6));
+    EXPECT_EQ(lastRequest(kHistory).param("PageIndex"), "5");
+}
+
+TEST_F(MessagesChatTest, OpenedWithoutATitleTakesTheCounterpartsName)
+{
+    open(kLong, 1, QString());
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    EXPECT_EQ(chat->title(), QStringLiteral("林晓雯"));
+}
+
+TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        std::optional<Reply> reply; // none: the sample service answers
+        bool requested;
+        bool row;
+        QString toast;
+    };
+    const std::vector<Case> cases{
+        {"blanks only: nothing is sent", QStringLiteral(" \t  "), std::nullopt, false, false, ""},
+        {"leading blanks are sent and shown", QStringLiteral("  你好呀"), std::nullopt, true, true, ""},
+        {"a refusal with its message", QStringLiteral("第二条"), Reply::json(R"({"Status":false,"Message":"对方已将你屏蔽"})"), true, false,
+         QStringLiteral("对方已将你屏蔽")},
+        {"a refusal without message", QStringLiteral("第三条"), Reply::json(R"({"Status":false})"), true, false,
+         ChattingViewController::failedSendText()},
+        {"a malformed reply", QStringLiteral("第四条"), Reply::text("<html>oops</html>", "text/html"), true, false,
+         ChattingViewController::failedSendText()},
+        {"a failure", QStringLiteral("第五条"), Reply::json("{}", 500), true, false, ChattingViewController::failedSendText()},
+    };
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) primary.on("POST", v5(kSend), *c.reply);
+        else primary.loadSampleData(primary.root() + "/img");
+        const int rows = int(chat->rows().size());
+        const size_t sends = count(kSend);
+        type(c.typed);
+        tapSend();
+        EXPECT_FALSE(chat->sendButton()->isEnabled());
+        if (c.requested) {
+            ASSERT_TRUE(waitRequests(kSend, sends + 1));
+            const dbl::Request r = lastRequest(kSend);
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_EQ(r.form, (std::multimap<std::string, std::string>{
+                                  {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"message", c.typed.toStdString()}}));
+            ASSERT_TRUE(settle([&] { return chat->sendButton()->isEnabled(); }));
+        } else {
+            clock.advance(ChattingViewController::kSendButtonRestMs);
+            drain();
+            EXPECT_EQ(count(kSend), sends);
+            EXPECT_TRUE(chat->sendButton()->isEnabled());
+        }
+        drain();
+        EXPECT_EQ(chat->rows().size(), rows + (c.row ? 1 : 0));
+        if (c.row) {
+            EXPECT_EQ(chat->rows().last().message, c.typed);
+            EXPECT_TRUE(chat->rows().last().isSent());
+            EXPECT_EQ(chat->rows().last().mainPhoto, QStringLiteral("/photos/me_1.png"));
+            EXPECT_TRUE(chat->textField()->text().isEmpty());
+            EXPECT_EQ(history().last(), c.typed);
+        } else {
+            EXPECT_EQ(chat->textField()->text(), c.typed);
+        }
+        if (!c.toast.isEmpty()) EXPECT_TRUE(toastTexts().contains(c.toast)) << toastTexts().join('|').toStdString();
+        clock.advance(3000);
+        drain();
+    }
+}
+
+TEST_F(MessagesChatTest, QuickTapsAndTextTypedMeanwhile)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    Reply held = Reply::json(R"({"Status":true,"Message":"发送成功"})");
+    held.hang = true;
+    primary.on("POST", v5(kSend), held);
+    type(QStringLiteral("第一句"));
+    tapSend();
+    ASSERT_TRUE(waitRequests(kSend, 1));
+    tapSend(); // within 0.6 s: the button is disabled
+    drain();
+    EXPECT_EQ(count(kSend), 1u);
+    clock.advance(ChattingViewController::kSendButtonRestMs);
+    EXPECT_TRUE(chat->sendButton()->isEnabled());
+    tapSend(); // after 0.6 s, before the reply: the same text again
+    ASSERT_TRUE(waitRequests(kSend, 2));
+    type(QStringLiteral("第二句还没写完"));
+    primary.releaseHung();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 2));
+    // Each row shows the text of its tap, and what was typed since stays in the field.
+    EXPECT_EQ(texts(chat->rows()).mid(dbl::kMessagesHistoryPageSize), (QStringList{"第一句", "第一句"}));
+    EXPECT_EQ(chat->textField()->text(), QStringLiteral("第二句还没写完"));
+}
+
+TEST_F(MessagesChatTest, EnterInTheFieldSends)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    chat->textField()->setFocus();
+    type(QStringLiteral("回车发送"));
+    QTest::keyClick(windowOf(chat->textField()), Qt::Key_Return);
+    ASSERT_TRUE(waitRequests(kSend, 1));
+    EXPECT_EQ(lastRequest(kSend).param("message"), "回车发送");
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));
+}
+
+TEST_F(MessagesChatTest, PushesAppendOnlyTheCounterpartsChatMessages)
+{
+    struct Case {
+        const char* name;
+        QVariant type;
+        QVariant sender;
+        bool row;
+    };
+    const std::vector<Case> cases{
+        {"a chat message from the counterpart", 2, QStringLiteral("20001"), true},
+        {"the same as numbers", QStringLiteral("2"), 20001, true},
+        {"a notice from the counterpart", 1, QStringLiteral("20001"), false},
+        {"a chat message from another member", 2, QStringLiteral("20002"), false},
+        {"no type", QVariant(), QStringLiteral("20001"), false},
+    };
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int rows = int(chat->rows().size());
+        QVariantMap info{{"content", QStringLiteral("推送 %1").arg(c.name)}, {"SendPushMemberID", c.sender}};
+        if (c.type.isValid()) info.insert("MessageType", c.type);
+        NotificationCenter::defaultCenter().post(QStringLiteral("notiChatMessage"), nullptr, info);
+        EXPECT_EQ(chat->rows().size(), rows + (c.row ? 1 : 0));
+        if (c.row) {
+            EXPECT_EQ(chat->rows().last().message, info.value("content").toString());
+            EXPECT_FALSE(chat->rows().last().isSent());
+            EXPECT_EQ(chat->rows().last().mainPhoto, chat->imageStr);
+        }
+    }
+    // The live text reaches the chat through the application delegate's second delegate too.
+    ASSERT_EQ(AppState::shared()->delegate2(), static_cast<AppJumeDelegate2*>(chat));
+    const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, kLong, "我到了");
+    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    QVariantMap info = inApp.value("extras").toMap();
+    info.insert("content", inApp.value("content"));
+    AppState::shared()->delegate2()->notiChatMessage(info);
+    EXPECT_EQ(chat->rows().last().message, QStringLiteral("我到了"));
+    EXPECT_EQ(history().last(), QStringLiteral("我到了"));
+    EXPECT_TRUE(chat->messjieshouBool());
+}
+
+TEST_F(MessagesChatTest, AReloadStartsOverAndDropsPagesAskedBefore)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    Reply held = Reply::json(R"({"csTelephone":"1","myMessage":[{"MessageType":"received","message":"stale"}]})");
+    held.hang = true;
+    primary.on("GET", v5(kHistory), held);
+    RefreshHeader::of(chat->tableView())->beginRefreshing();
+    clock.advance(ChattingViewController::kEarlierPageDelayMs);
+    ASSERT_TRUE(waitRequests(kHistory, 2));
+    primary.remove("GET", v5(kHistory));
+    primary.loadSampleData(primary.root() + "/img");
+    dbl::messagesCounterpartWrites(world(), kMe, kLong, "最新一条");
+    NotificationCenter::defaultCenter().post(QStringLiteral("notiChatMessage2"));
+    EXPECT_TRUE(chat->rows().isEmpty());
+    ASSERT_TRUE(waitRequests(kHistory, 3));
+    EXPECT_EQ(lastRequest(kHistory).param("PageIndex"), "1");
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    EXPECT_EQ(chat->rows().last().message, QStringLiteral("最新一条"));
+    // The page asked for before the reload comes back now and is dropped.
+    const int handled = chat->historyReplies();
+    primary.releaseHung();
+    ASSERT_TRUE(settle([&] { return chat->historyReplies() == handled + 1; }));
+    EXPECT_FALSE(texts(chat->rows()).contains(QStringLiteral("stale")));
+    EXPECT_EQ(chat->rows().size(), dbl::kMessagesHistoryPageSize);
+}
+
+TEST_F(MessagesChatTest, LeavingPostsTheListReloadOnlyAfterAnExchange)
+{
+    struct Case {
+        const char* name;
+        bool send;
+        bool chooze;
+        int posts;
+    };
+    for (const Case& c : {Case{"only reading", false, false, 0}, Case{"a push the tab bar handled", false, true, 1},
+                          Case{"after a sent message", true, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+        EXPECT_TRUE(AppState::shared()->notiChatBool);
+        if (c.send) {
+            type(QStringLiteral("再见"));
+            tapSend();
+            ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));
+        }
+        AppState::shared()->choozeBool = c.chooze;
+        NotificationCenter::defaultCenter().clearHistory();
+        nav->popViewControllerAnimated(false);
+        processEvents(2);
+        EXPECT_FALSE(AppState::shared()->notiChatBool);
+        EXPECT_FALSE(AppState::shared()->choozeBool);
+        EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(QStringLiteral("messageViewcontroller")), c.posts);
+        clock.advance(1000);
+    }
+}
+
+TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
+{
+    const QSize saved = Application::mainScreenSize();
+    struct Case {
+        int width;
+        bool own;
+        QString text;
+    };
+    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    std::vector<Case> cases;
+    for (int w : {320, 414})
+        for (bool own : {true, false})
+            for (const QString& t : {QStringLiteral("hi"), longText, QString()}) cases.push_back({w, own, t});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(c.width).arg(c.own ? "own" : "theirs").arg(c.text).toStdString());
+        Application::setMainScreenSize(QSize(c.width, c.width * 16 / 9));
+        MyTableViewCell cell(QStringLiteral("RWA"));
+        cell.resize(c.width, 200);
+        DataModel m;
+        m.MessageType = c.own ? QStringLiteral("sent") : QStringLiteral("received");
+        m.message = c.text;
+        cell.setCellWithModel(m);
+        const double W = c.width;
+        const QFont font = systemFontOfSize(17);
+        const double h = c.text.isEmpty() ? 0 : sizeWithFont(c.text, font, QSizeF(W - 143, 1e7)).height();
+        const QRect bubble = cell.messageImageView()->geometry();
+        const QRect head = cell.headImageView()->geometry();
+        EXPECT_EQ(head, c.own ? QRect(int(W) - 49, 5, 44, 44) : QRect(5, 5, 44, 44));
+        EXPECT_NEAR(MyTableViewCell::rowHeight(c.text), h + 30, 0.01);
+        if (h > 30) {
+            EXPECT_EQ(bubble.width(), int(W) - 100);
+            EXPECT_EQ(bubble.x(), c.own ? 53 : 50);
+            EXPECT_NEAR(bubble.height(), h + 30, 1);
+        } else {
+            const double w = c.text.isEmpty() ? 0 : sizeWithFont(c.text, font).width();
+            EXPECT_NEAR(bubble.width(), w + (c.own ? 35 : 40), 1);
+            EXPECT_EQ(bubble.height(), 44);
+            if (c.own) EXPECT_NEAR(bubble.x() + bubble.width(), W - 49, 1); // the bubble ends at the avatar
+            else EXPECT_EQ(bubble.x(), 50);
+        }
+        EXPECT_EQ(cell.messageLable()->text(), c.text);
+    }
+    Application::setMainScreenSize(saved);
+}
+
+TEST_F(MessagesChatTest, AHeldPressOrARightClickOffersOnlyCopy)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    chat->tableView()->scrollToRow(IndexPath{0, 9}, TableView::ScrollPosition::Bottom);
+    processEvents(3);
+    auto* cell = qobject_cast<MyTableViewCell*>(chat->tableView()->cellForRow(IndexPath{0, 9}));
+    ASSERT_NE(cell, nullptr);
+    MyLable* label = cell->messageLable();
+    QWindow* win = windowOf(label);
+    const QPoint p = pointInWindow(label);
+    // Released before the second: no menu.
+    QTest::mousePress(win, Qt::LeftButton, {}, p);
+    clock.advance(MyLable::kPressMs - 1);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+    clock.advance(10);
+    EXPECT_EQ(PopupMenu::shownMenu(), nullptr);
+    // Held a full second: the menu with "Copy" alone; choosing it copies the whole text.
+    QTest::mousePress(win, Qt::LeftButton, {}, p);
+    clock.advance(MyLable::kPressMs);
+    PopupMenu* menu = PopupMenu::shownMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+    ASSERT_EQ(menu->count(), 1);
+    EXPECT_EQ(menu->row(0)->text().trimmed(), QStringLiteral("Copy"));
+    QGuiApplication::clipboard()->clear();
+    userClick(menu->row(0));
+    processEvents(2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), chat->rows()[9].message);
+    // A right click shows the same menu.
+    userClick(label, QPoint(-1, -1), Qt::RightButton);
+    processEvents(2);
+    ASSERT_NE(PopupMenu::shownMenu(), nullptr);
+    EXPECT_EQ(PopupMenu::shownMenu()->count(), 1);
+    PopupMenu::hideMenu();
+}
+
+TEST_F(MessagesChatTest, TheAdvisersCallButtonHandsOnlyAPlainNumberToTheDialler)
+{
+    struct Case {
+        const char* name;
+        QString telephone;
+        bool offered;
+    };
+    const std::vector<Case> cases{
+        {"a service number", QStringLiteral("400-812-3456"), true},
+        {"with a country code and blanks", QStringLiteral("+86 10 8888 6666"), true},
+        {"another address", QStringLiteral("javascript:alert(1)"), false},
+        {"a number with extras", QStringLiteral("10086;ext=1"), false},
+        {"empty", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject reply;
+        reply["csTelephone"] = c.telephone;
+        reply["myMessage"] = QJsonArray();
+        primary.on("GET", v5(kHistory), Reply::json(messagesJson(reply)));
+        const size_t before = count(kHistory);
+        open(dbl::sampleMessagesAdviserId(), ChattingViewController::kAdviserMemberType);
+        ASSERT_NE(chat->callButton(), nullptr);
+        ASSERT_TRUE(waitRequests(kHistory, before + 1));
+        ASSERT_TRUE(settle([&] { return chat->csTelephone() == c.telephone; }));
+        drain();
+        userClick(chat->callButton());
+        processEvents(2);
+        clock.flush();
+        Alert* ask = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("phoneCallConfirm") && w->isVisible()) ask = qobject_cast<Alert*>(w);
+        EXPECT_EQ(ask != nullptr, c.offered);
+        if (ask) {
+            ask->buttons().at(1)->click();
+            processEvents(2);
+            ASSERT_EQ(urls.calls().size(), 1);
+            EXPECT_EQ(urls.calls().first().scheme(), QStringLiteral("tel"));
+            urls.clear();
+        }
+        EXPECT_TRUE(urls.calls().isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Alert*>(w)) w->close();
+    }
+    // An ordinary member has no call button.
+    open(kLong, 1);
+    EXPECT_EQ(chat->callButton(), nullptr);
+}
+
+TEST_F(MessagesChatTest, TheKeyboardShrinksTheRowsAndCarriesTheToolBar)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    const double H = Application::mainScreenSize().height();
+    const int full = chat->tableView()->height();
+    EXPECT_EQ(full, int(H - 64 - 44));
+    Keyboard::postWillShow(216);
+    EXPECT_EQ(chat->tableView()->height(), int(H - 216 - 44 - 64));
+    EXPECT_EQ(chat->toolBar()->y(), chat->tableView()->y() + chat->tableView()->height());
+    EXPECT_EQ(chat->toolBar()->y(), int(H - 216 - 44));
+    Keyboard::postWillHide(216);
+    EXPECT_EQ(chat->tableView()->height(), full);
+    EXPECT_EQ(chat->toolBar()->y(), int(H - 44));
+}
+
+TEST_F(MessagesChatTest, TheCounterpartsAvatarOpensTheProfile)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    int row = -1;
+    for (int i = int(chat->rows().size()) - 1; i >= 0 && row < 0; --i)
+        if (!chat->rows()[i].isSent()) row = i;
+    ASSERT_GE(row, 0);
+    chat->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle);
+    processEvents(3);
+    auto* cell = qobject_cast<MyTableViewCell*>(chat->tableView()->cellForRow(IndexPath{0, row}));
+    ASSERT_NE(cell, nullptr);
+    userClick(cell->headImageView());
+    processEvents(3);
+    auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->ToMemberID, kLong);
+    EXPECT_TRUE(profile->isOther);
+    EXPECT_EQ(profile->Page, QStringLiteral("undefined"));
+    EXPECT_EQ(profile->title(), QStringLiteral("林晓雯"));
+    EXPECT_TRUE(AppState::shared()->notiLookBool);
+}
