@@ -126,8 +126,8 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
 
 void quitAfterFirstFrame(QWidget* window)
 {
-    // The loop ends once this frame is out: work queued for after it does not run.
-    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); }, /*now=*/true);
+    // The loop ends on the turn after the first paint, once that frame is flushed to the window.
+    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); });
 }
 
 void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }

@@ -50,6 +50,12 @@
 #include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"
 #include "features/profile/SetViewController.h"
+#include "features/profile/ConcealViewController.h"
+#include "features/profile/FilesViewController.h"
+#include "features/profile/HobbyViewController.h"
+#include "features/profile/IntroduceViewController.h"
+#include "features/profile/MyViewController.h"
+#include "features/profile/NotifyViewController.h"
 
 namespace rwa {
 
@@ -102,6 +108,12 @@ void registerAppScreens()
     registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
     registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
     registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
+    registerScreenClass<MyViewController>(QStringLiteral("MyViewController"));
+    registerScreenClass<NotifyViewController>(QStringLiteral("NotifyViewController"));
+    registerScreenClass<FilesViewController>(QStringLiteral("FilesViewController"));
+    registerScreenClass<HobbyViewController>(QStringLiteral("HobbyViewController"));
+    registerScreenClass<IntroduceViewController>(QStringLiteral("IntroduceViewController"));
+    registerScreenClass<ConcealViewController>(QStringLiteral("ConcealViewController"));
 }
 
 void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }

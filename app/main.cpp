@@ -48,6 +48,8 @@
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
 #include <QApplication>
@@ -75,6 +77,17 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 namespace {
+
+// How long after the first frame the web engine starts (the launch work goes first).
+constexpr qint64 kWebEngineWarmUpAfterMs = 300;
+
+// Whether the app runs on the offscreen platform (by -platform or QT_QPA_PLATFORM).
+bool isOffscreen(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) return std::strncmp(argv[i + 1], "offscreen", 9) == 0;
+    return qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+}
 
 // The value after `flag` on the command line, or null.
 const char* argValue(int argc, char** argv, const char* flag)
@@ -238,11 +251,14 @@ int main(int argc, char** argv)
         return rwa::walkEachRoadAlone(QCoreApplication::applicationFilePath(), roadNames);
     }
     // The web views' engine: no GPU process; the sandbox stays on except as root, where
-    // the engine refuses to start with it. Shared GL contexts must be asked for before
-    // the application exists. The engine itself starts only when the first web view is made.
+    // the engine refuses to start with it. The engine itself starts only when the first
+    // web view is made. On a display it brings its own shared GL context then: asking
+    // for shared contexts here would load the GL stack (on X: GLX, Mesa and LLVM) before
+    // the first frame of every start. Offscreen, where that costs nothing, the engine
+    // draws only when they were asked for before the application exists.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (isOffscreen(argc, argv)) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The system's font configuration is read on a worker while the libraries and the
     // window come up: the launch screen draws no text, and the first screen with text
     // (or, when the app ends first, the font database's teardown) finds it read.
@@ -288,6 +304,14 @@ int main(int argc, char** argv)
         rwa::registerIconFont();
         rwa::preferSimplifiedChineseFace();
     });
+    // The web engine starts a moment after the launch screen's first frame, while the
+    // launch picture shows, so the first web page (the tips) does not freeze the screen
+    // while the engine comes up. RWA_WEBENGINE_WARMUP=0 leaves it until the first page.
+    if (qEnvironmentVariable("RWA_WEBENGINE_WARMUP") != QLatin1String("0")) {
+        rwa::LaunchPhase::afterFirstFrame([] {
+            rwa::Scheduler::shared().after(kWebEngineWarmUpAfterMs, [] { rwa::WebView::warmUpEngine(); });
+        });
+    }
 
     // The service: the embedded double with sample data, unless another is named. Its
     // address is fixed now; it is loaded and started on a worker once the launch screen
@@ -344,9 +368,10 @@ int main(int argc, char** argv)
         if (args.contains(QStringLiteral("--review"))) decideReview(args);
         if (args.contains(QStringLiteral("--write"))) counterpartWrites(args);
     });
+    // The launch screen first: what it does not need to be drawn waits for its first
+    // frame. A start-up measurement ends one turn after that frame, before such work.
     if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
-    // The launch screen first: what it does not need to be drawn waits for its first frame.
-    rwa::shell::releaseLaunchWorkAfterFirstFrame(&window);
+    else rwa::shell::releaseLaunchWorkAfterFirstFrame(&window);
     rwa::AppDelegate* app = rwa::AppDelegate::shared();
     app->setWindow(&window);
     const QVariantMap launchOptions = push.launchOptions();

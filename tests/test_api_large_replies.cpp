@@ -2,6 +2,7 @@
 // past a few hundred KiB are parsed on a worker and handed over on the main
 // thread; bodies past the client's cap end in the too-large error.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/HeldPool.h"
 #include "tests/support/JsonCompare.h"
 
 #include "foundation/ui/LoadingOverlay.h"
@@ -39,34 +40,6 @@ std::string membersReply(qint64 bytes, bool exact = false)
     if (exact && qint64(body.size()) < bytes) body.append(size_t(bytes - qint64(body.size())), ' ');
     return body;
 }
-
-// Holds the worker pool's only thread until released, so work sent to the pool waits.
-class HeldPool {
-public:
-    HeldPool()
-    {
-        m_oldMax = QThreadPool::globalInstance()->maxThreadCount();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([gate = m_gate] { gate->acquire(); });
-    }
-    ~HeldPool()
-    {
-        release();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_oldMax);
-    }
-    void release()
-    {
-        if (m_released) return;
-        m_released = true;
-        m_gate->release();
-    }
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
-    int m_oldMax = 0;
-    bool m_released = false;
-};
 
 } // namespace
 
@@ -162,8 +135,10 @@ TEST_F(LargeReplyTest, OnTheVirtualClockTheLargeReplyArrivesOnTheNextTurnWithIts
 
 TEST_F(LargeReplyTest, BodiesPastTheCapEndInTheTooLargeError)
 {
-    const qint64 cap = CKHttpCommunicate::kDefaultMaximumBodyBytes;
-    ASSERT_EQ(client().maximumBodyBytes(), cap);
+    // A smaller cap than the default (which admits lists of 100,000 members), so the
+    // bodies stay small; the default's own limits are tried in test_api_member_lists.
+    client().setMaximumBodyBytes(4LL * 1024 * 1024);
+    const qint64 cap = client().maximumBodyBytes();
     struct Case {
         const char* path;
         qint64 bytes;

@@ -10,6 +10,7 @@ void registerAccountRoads();
 void registerRegistrationRoads();
 void registerArrangementRoads();
 void registerConfirmedRoads();
+void registerMineRoads();
 void registerMessagesRoads();
 
 namespace {
@@ -29,6 +30,7 @@ void registerAll()
     registerAccountRoads();
     registerRegistrationRoads();
     registerConfirmedRoads();
+    registerMineRoads();
     registerMessagesRoads();
 }
 

@@ -8,6 +8,7 @@
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/MemberList.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -185,10 +186,11 @@ void AimLookViewController::initData()
     showLoadingCover();
     params = QVariantMap{{QStringLiteral("DeviceToken"), DeviceToken}, {QStringLiteral("Sex"), Sex}};
     QPointer<AimLookViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        listPath(), params, 1,
-        [self](const QVariant& reply) {
-            if (self) self->handleList(reply);
+    // The reply is read into members on a worker; the list comes over in one step.
+    CKHttpCommunicate::createModelRequest<MemberList>(
+        listPath(), params, 1, [](const QVariant& reply) { return memberListFrom(reply, QStringLiteral("MYM")); },
+        [self](MemberList& list) {
+            if (self) self->takeList(list);
         },
         [self](const NetworkError&) {
             if (self) self->removeLoadingCover();
@@ -196,25 +198,22 @@ void AimLookViewController::initData()
         nullptr);
 }
 
-void AimLookViewController::handleList(const QVariant& reply)
+void AimLookViewController::takeList(MemberList& list)
 {
-    const QVariant list = isDictionary(reply) ? reply.toMap().value(QStringLiteral("MYM")) : QVariant();
-    if (list.typeId() != QMetaType::QVariantList) {
+    if (!list.shaped) {
         // Not the list's shape: a failed load.
         removeLoadingCover();
         HUDHelper::showError(loadFailedText());
         return;
     }
-    QList<MemberInfo> members;
-    for (const QVariant& entry : list.toList())
-        if (std::optional<MemberInfo> m = fillFromDictionary<MemberInfo>(entry)) members.append(std::move(*m));
-    if (members.isEmpty()) {
+    if (list.members.isEmpty()) {
         removeLoadingCover();
         setTitle(pageName());
         showEndPanel();
         return;
     }
-    memberInfos = members;
+    std::swap(memberInfos, list.members);
+    releaseOffMainThread(std::move(list.members));
     memberIndex = 0;
     member = memberInfos.first();
     countNumber = memberInfos.size();

@@ -18,6 +18,7 @@
 // kind GuestEnd), the reload panel "NotDataView" (tag 1), the back item "backBBI".
 #include "features/browse/AimLookTangkuangView.h"
 #include "foundation/models/MemberInfo.h"
+#include "foundation/models/MemberList.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/views/ViewController.h"
 
@@ -81,9 +82,9 @@ public:
     // The prompt opened by the last "约会邀请", while it is up.
     AimLookTangkuangView* prompt() const { return m_prompt; }
 
-    // Takes a reply of the list request: the members it holds, or the end panel, or
-    // (no object with a "MYM" list) a failed load.
-    void handleList(const QVariant& reply);
+    // Takes the list request's reply, read on a worker: its members (handed over in
+    // one step), or the end panel, or (no object with a "MYM" list) a failed load.
+    void takeList(MemberList& list);
 
     // AimLookTangkuangDelegate: the prompt's choice.
     void inputString(const QString& text) override;

@@ -7,6 +7,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/views/Animation.h"
+#include "platform/views/FlatButton.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -46,14 +47,15 @@ void fill(QWidget* w, const QColor& color)
 
 QPushButton* glyphButton(QWidget* parent, const QString& name, char16_t glyph, int tag)
 {
-    auto* b = new QPushButton(QString(QChar(glyph)), parent);
+    auto* b = new FlatButton(QString(QChar(glyph)), parent);
     b->setObjectName(name);
     setTag(b, tag);
     b->setCheckable(false);
     b->setFont(iconFont(30));
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:#9a9a9a;}"
-                                    "QPushButton:pressed{color:red;}"));
+    FlatButton::Look look;
+    look.text = QColor(0x9a, 0x9a, 0x9a);
+    look.pressedText = Qt::red;
+    b->setLook(look);
     return b;
 }
 
@@ -133,20 +135,31 @@ void DatingArrangeCell::initSubControls()
     waitMePayLbl->setAlignment(Qt::AlignCenter);
     fill(waitMePayLbl, brandPink());
 
-    hurryBtn = new QPushButton(operationView);
-    hurryBtn->setObjectName(QStringLiteral("hurryBtn"));
-    hurryBtn->setFlat(true);
-    hurryBtn->setText(QStringLiteral("催TA一下"));
-    hurryBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;color:white;font-size:12px;border-image:url(:/bundle/cuitayixia.png);}"));
-    hurryedBtn = new QPushButton(QStringLiteral("已催过"), operationView);
-    hurryedBtn->setObjectName(QStringLiteral("hurryedBtn"));
-    hurryedBtn->setFlat(true);
-    hurryedBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;color:white;font-size:12px;border-image:url(:/bundle/yicuiguo.png);}"));
+    // The buttons' looks are set as values: no style sheet is parsed for each new row.
+    FlatButton::Look hurry;
+    hurry.text = Qt::white;
+    hurry.textPixelSize = 12;
+    hurry.picture = Bundle::image(QStringLiteral("cuitayixia.png"));
+    auto* hurryButton = new FlatButton(QStringLiteral("催TA一下"), operationView);
+    hurryButton->setObjectName(QStringLiteral("hurryBtn"));
+    hurryButton->setLook(hurry);
+    hurryBtn = hurryButton;
+    hurry.picture = Bundle::image(QStringLiteral("yicuiguo.png"));
+    auto* hurriedButton = new FlatButton(QStringLiteral("已催过"), operationView);
+    hurriedButton->setObjectName(QStringLiteral("hurryedBtn"));
+    hurriedButton->setLook(hurry);
+    hurryedBtn = hurriedButton;
     accept = glyphButton(operationView, QStringLiteral("accept"), kAcceptGlyph, DatingReplyAccept);
     refuse = glyphButton(operationView, QStringLiteral("refuse"), kRefuseGlyph, DatingReplyRefuse);
-    effBtn = new QPushButton(QStringLiteral("重新生效"), operationView);
-    effBtn->setObjectName(QStringLiteral("effBtn"));
-    effBtn->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:3px;color:white;font-size:14px;background:#f7aaa5;}"));
+    FlatButton::Look again;
+    again.text = Qt::white;
+    again.textPixelSize = 14;
+    again.background = QColor(0xf7, 0xaa, 0xa5);
+    again.cornerRadius = 3;
+    auto* againButton = new FlatButton(QStringLiteral("重新生效"), operationView);
+    againButton->setObjectName(QStringLiteral("effBtn"));
+    againButton->setLook(again);
+    effBtn = againButton;
 
     m_disclosure = plainLabel(containerView, QStringLiteral("disclosureIndicator"), 22, QColor(199, 199, 204));
     m_disclosure->setText(QStringLiteral("›"));

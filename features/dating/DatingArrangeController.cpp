@@ -7,6 +7,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppShell.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/MemberList.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -256,10 +257,12 @@ void DatingArrangeController::loadData()
     params.insert(QString::fromLatin1(req.pageKey), page);
     params.insert(QStringLiteral("MemberID"), memberIdText());
     QPointer<DatingArrangeController> self(this);
-    CKHttpCommunicate::createRequest(
+    // The page is read into records on a worker and comes over in one step.
+    CKHttpCommunicate::createModelRequest<DatingPage>(
         QString::fromLatin1(req.path), params, 1,
-        [self, segment, page](const QVariant& reply) {
-            if (self) self->applyPageReply(segment, page, reply);
+        [rowsKey = QString::fromLatin1(req.rowsKey)](const QVariant& reply) { return datingPageFrom(reply, rowsKey); },
+        [self, segment, page](DatingPage& reply) {
+            if (self) self->applyPage(segment, page, reply);
         },
         [self, segment, page](const NetworkError&) {
             if (self) self->pageFailed(segment, page);
@@ -268,21 +271,25 @@ void DatingArrangeController::loadData()
 
 void DatingArrangeController::applyPageReply(qint64 segment, qint64 page, const QVariant& reply)
 {
-    if (!reply.isValid() || isAbsent(reply)) return;
-    if (!isDictionary(reply)) {
-        showWrongShape();
-        pageFailed(segment, page);
-        return;
-    }
-    const QVariant rows = reply.toMap().value(QString::fromLatin1(kLists[segment].rowsKey));
-    if (!isAbsent(rows) && !isList(rows)) {
+    DatingPage read = datingPageFrom(reply, QString::fromLatin1(kLists[segment].rowsKey));
+    applyPage(segment, page, read);
+}
+
+void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage& reply)
+{
+    if (reply.kind == DatingPage::Kind::Nothing) return;
+    if (reply.kind == DatingPage::Kind::WrongShape) {
         showWrongShape();
         pageFailed(segment, page);
         return;
     }
     QList<DatingRecord>& list = mutableList(segment);
-    if (page == 1) list.clear();
-    list.append(datingRecordsFrom(rows));
+    if (page == 1) {
+        std::swap(list, reply.rows);
+        releaseOffMainThread(std::move(reply.rows));
+    } else {
+        list.append(reply.rows);
+    }
     if (segment == ArrangementPending) recomputeIndex();
 
     // A reply for a list no longer on view updates that list alone.

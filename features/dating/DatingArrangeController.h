@@ -15,6 +15,7 @@
 #include "features/dating/DatingArrangeTipCell.h"
 #include "features/dating/DatingCell.h"
 #include "foundation/models/DatingModel.h"
+#include "foundation/models/DatingPage.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/Animation.h"
 #include "platform/views/SegmentedControl.h"
@@ -77,6 +78,8 @@ public:
     // What the reply to the page request of a list does (a reply that is no dictionary
     // with a list under the list's key counts as a failed request).
     void applyPageReply(qint64 segment, qint64 page, const QVariant& reply);
+    // The same with the page read already (on a worker): its rows come over in one step.
+    void applyPage(qint64 segment, qint64 page, DatingPage& reply);
     // The badge texts last copied from AppDelegate's change1 and change2.
     QStringList segmentBadges() const { return m_segmentBadges; }
 

@@ -8,6 +8,7 @@
 #include "features/profile/RequirementViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/MemberList.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -222,28 +223,27 @@ void DatingController::loadProposals()
 
     QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}};
     QPointer<DatingController> self(this);
-    CKHttpCommunicate::createRequest(
+    // The reply is read into members on a worker; the list comes over in one step.
+    CKHttpCommunicate::createModelRequest<MemberList>(
         QStringLiteral("/Dating/MemberDatingJson"), params, 1,
-        [self](const QVariant& reply) {
+        [](const QVariant& reply) { return memberListFrom(reply, QStringLiteral("dating")); },
+        [self](MemberList& reply) {
             if (!self) return;
-            const QVariant dating = isDictionary(reply) ? reply.toMap().value(QStringLiteral("dating")) : QVariant();
-            if (!isList(dating)) {
+            if (!reply.shaped) {
                 // No object, or no list of members: a failed load.
                 HUDHelper::showError(QStringLiteral("网络异常"));
                 self->removeCover();
                 return;
             }
-            self->tell = reply.toMap().value(QStringLiteral("csTelephone")).toString();
-            QList<MemberInfo> list;
-            for (const QVariant& entry : dating.toList())
-                if (std::optional<MemberInfo> m = fillFromDictionary<MemberInfo>(entry)) list.append(*m);
-            if (list.isEmpty()) {
+            self->tell = reply.csTelephone;
+            if (reply.members.isEmpty()) {
                 self->setTitle(endTitle());
                 self->showEndPanel();
             } else {
-                self->memberInfos = list;
+                std::swap(self->memberInfos, reply.members);
+                releaseOffMainThread(std::move(reply.members));
                 self->position = 0;
-                self->member = list.first();
+                self->member = self->memberInfos.first();
                 const qint64 number = self->member.AllDatingCount() + 1 - self->member.MatchCount();
                 self->setTitleFor(self->member, number);
                 self->var11 = number == self->member.AllDatingCount() ? 0 : number;

@@ -107,21 +107,35 @@ void DatingTableController::loadData()
         params.insert(QStringLiteral("showListType"), showListType);
     }
     QPointer<DatingTableController> self(this);
-    CKHttpCommunicate::createRequest(path, params, 1, [self](const QVariant& reply) {
-        if (self) self->applyLoadReply(reply);
-    }, {});
+    // The list is read into records on a worker and comes over in one step.
+    CKHttpCommunicate::createModelRequest<DatingPage>(
+        path, params, 1, [rowsKey = rowsKey()](const QVariant& reply) { return datingPageFrom(reply, rowsKey); },
+        [self](DatingPage& page) {
+            if (self) self->applyPage(page);
+        },
+        {});
+}
+
+QString DatingTableController::rowsKey() const
+{
+    return considerList() ? QStringLiteral("ConsiderDating") : QStringLiteral("Reach");
 }
 
 void DatingTableController::applyLoadReply(const QVariant& reply)
 {
-    if (!reply.isValid() || isAbsent(reply)) return;
-    const QString key = considerList() ? QStringLiteral("ConsiderDating") : QStringLiteral("Reach");
-    const QVariant rows = isDictionary(reply) ? reply.toMap().value(key) : QVariant();
-    if (!isDictionary(reply) || (!isAbsent(rows) && !isList(rows))) {
+    DatingPage page = datingPageFrom(reply, rowsKey());
+    applyPage(page);
+}
+
+void DatingTableController::applyPage(DatingPage& page)
+{
+    if (page.kind == DatingPage::Kind::Nothing) return;
+    if (page.kind == DatingPage::Kind::WrongShape) {
         showWrongShape();
         return;
     }
-    m_reachArr.append(datingRecordsFrom(rows));
+    if (m_reachArr.isEmpty()) std::swap(m_reachArr, page.rows);
+    else m_reachArr.append(page.rows);
     if (m_reachArr.isEmpty()) createBgview();
     m_tableView->reloadData();
 }

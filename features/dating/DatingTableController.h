@@ -6,6 +6,7 @@
 // on which the arrangement screen reloads its list.
 #include "features/dating/DatingArrangeCell.h"
 #include "foundation/models/DatingModel.h"
+#include "foundation/models/DatingPage.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -38,6 +39,10 @@ public:
     QPushButton* backBBI();
     // What the reply to the load request does.
     void applyLoadReply(const QVariant& reply);
+    // The same with the reply read already (on a worker): its rows come over in one step.
+    void applyPage(DatingPage& page);
+    // The reply key of the rows: "ConsiderDating" or "Reach".
+    QString rowsKey() const;
 
     bool answersEffect() const override { return true; }
     void effect(DatingArrangeCell* cell) override;

@@ -1,80 +1,168 @@
 #include "features/profile/SetViewController.h"
 
-#include "features/account/ManageViewController.h"
-#include "foundation/ui/NSStringRwa.h"
+#include "features/profile/ProfileSupport.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/RWUIFactory.h"
+#include "foundation/ui/UIColorRW.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
-
-#include <QLabel>
 
 namespace rwa {
 
-namespace {
-class SetCell : public TableViewCell {
-public:
-    explicit SetCell(const QString& id) : TableViewCell(id)
-    {
-        title = new QLabel(contentView());
-        title->setObjectName(QStringLiteral("title"));
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(systemFontOfSize(16));
-    }
-    QLabel* title = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        TableViewCell::resizeEvent(e);
-        title->setGeometry(15, 0, width() - 30, height());
-    }
-};
-} // namespace
-
-SetViewController::SetViewController(QObject* parent) : OneBaseViewController(parent)
-{
-    setTitle(QStringLiteral("设置"));
-    setPageViewName(QStringLiteral("设置"));
-}
+SetViewController::SetViewController(QObject* parent) : ViewController(parent) { setTitle(QStringLiteral("设置")); }
 
 SetViewController::~SetViewController()
 {
-    if (m_table) {
-        m_table->setDataSource(nullptr);
-        m_table->setDelegate(nullptr);
+    if (m_tableview) {
+        m_tableview->setDataSource(nullptr);
+        m_tableview->setDelegate(nullptr);
     }
+    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacer})
+        if (b && !b->parent()) delete b.data();
+}
+
+QPushButton* SetViewController::backBBI()
+{
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
+    return m_backBBI;
 }
 
 void SetViewController::viewDidLoad()
 {
-    OneBaseViewController::viewDidLoad();
-    hiderightItem();
-    m_rows = {QStringLiteral("账号管理")};
+    ViewController::viewDidLoad();
+    setTitle(QStringLiteral("设置"));
+    QWidget* root = view();
+    root->setAutoFillBackground(true);
+    QPalette p = root->palette();
+    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
+    root->setPalette(p);
+
+    NavigationItem& item = NavigationController::itemFor(this);
+    item.hidesBackButton = true;
+    if (!m_spacer) {
+        m_spacer = new QPushButton();
+        m_spacer->setObjectName(QStringLiteral("leftSpacerItem"));
+        m_spacer->setFlat(true);
+        m_spacer->resize(0, 0);
+    }
+    item.leftItems = {backBBI(), m_spacer.data()};
+    if (NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->updateBar();
+
     const QSizeF screen = Application::mainScreenSize();
-    m_table = new TableView(view());
-    m_table->setObjectName(QStringLiteral("tableView"));
-    setFrame(m_table, QRectF(0, 64, screen.width(), screen.height() - 64));
-    m_table->setRowHeight(50);
-    m_table->registerClass<SetCell>(QStringLiteral("setCell"));
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->reloadData();
+    m_tableview = new TableView(root);
+    m_tableview->setObjectName(QStringLiteral("tableview"));
+    setFrame(m_tableview, QRectF(0, 64, screen.width(), screen.height() - 64));
+    m_tableview->setRowHeight(50);
+    m_tableview->registerClass<SideCell>(QStringLiteral("SideCell"));
+    m_tableview->setDataSource(this);
+    m_tableview->setDelegate(this);
+    loadData();
 }
 
-int SetViewController::numberOfRows(TableView&, int) { return int(m_rows.size()); }
+void SetViewController::loadData()
+{
+    m_titledata = {QStringLiteral("账号管理"), QStringLiteral("消息通知"), QStringLiteral("退出登录")};
+    m_imagedata = {glyphText(0xE62C), glyphText(0xE659), glyphText(0xE621)};
+    m_colordata = {QStringLiteral("#e91e63"), QStringLiteral("#00bcd4"), QStringLiteral("#8bc34a")};
+    if (m_tableview) m_tableview->reloadData();
+}
+
+void SetViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+}
+
+void SetViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_pageOpen) {
+        m_pageOpen = true;
+        UsageStats::shared().beginLogPageView(title());
+    }
+}
+
+void SetViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    if (m_pageOpen) {
+        m_pageOpen = false;
+        UsageStats::shared().endLogPageView(title());
+    }
+}
+
+void SetViewController::goBackAction()
+{
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+}
+
+int SetViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }
 
 TableViewCell* SetViewController::cellForRow(TableView& table, const IndexPath& path)
 {
-    auto* cell = static_cast<SetCell*>(table.dequeueReusableCell(QStringLiteral("setCell")));
-    cell->title->setText(m_rows.value(path.row));
+    auto* cell = static_cast<SideCell*>(table.dequeueReusableCell(QStringLiteral("SideCell")));
+    cell->arrow->show();
+    cell->title1Label->hide();
+    cell->press->hide();
+    cell->titleLabel->setText(m_titledata.value(path.row));
+    cell->setGlyph(m_imagedata.value(path.row), 20, colorWithHexString(m_colordata.value(path.row)));
     return cell;
 }
 
 void SetViewController::didSelectRow(TableView& table, const IndexPath& path)
 {
     table.deselectRow(path, true);
-    if (path.row != 0) return;
-    if (NavigationController* nav = navigationController()) nav->pushViewController(new ManageViewController(), false);
+    switch (path.row) {
+    case 0: pushScreenNamed(this, QStringLiteral("ManageViewController")); break;
+    case 1: pushScreenNamed(this, QStringLiteral("NotifyViewController")); break;
+    case 2: askLogout(); break;
+    default: break;
+    }
+}
+
+void SetViewController::askLogout()
+{
+    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("退出很有可能下一秒会错过同TA的约会哦，您确定要退出账号吗？"),
+                            nullptr, QStringLiteral("下次再说"), {QStringLiteral("狠下心退出")});
+    alert->setObjectName(QStringLiteral("logoutAlert"));
+    alert->setContentAlignment(1);
+    QPointer<SetViewController> self(this);
+    alert->setClickBlock([self](Alert*, qint64 index) {
+        if (self && index == 1) self->initData();
+    });
+    m_alert = alert;
+    alert->show();
+}
+
+void SetViewController::initData()
+{
+    QPointer<SetViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/LoginOut"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0,
+        [self](const QVariant& reply) {
+            if (!isDictionary(reply)) return;
+            // Whatever the service says, the member is signed out on this device.
+            CKHttpCommunicate::clearStoredSession();
+            Window* window = self && self->isViewLoaded() ? qobject_cast<Window*>(self->view()->window()) : nullptr;
+            if (!window) window = AppState::shared()->window();
+            if (window)
+                if (ViewController* login = ScreenRegistry::create(QStringLiteral("LoginViewController")))
+                    window->setRootViewController(login);
+            logFunctionEvent(QStringLiteral("Onclick 退出登录成功"));
+        },
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 退出登录异常")); });
 }
 
 } // namespace rwa

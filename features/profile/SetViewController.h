@@ -1,30 +1,60 @@
 #pragma once
-// The settings menu "设置". Row 0, "账号管理", opens the account management menu.
-#include "foundation/ui/OneBaseViewController.h"
+// The settings list "设置": "账号管理" opens account management, "消息通知" the
+// notification state, "退出登录" asks and logs the member out: the service hears of
+// it ("/Member/LoginOut"), the stored session is cleared and the login screen
+// becomes the window's root.
+#include "features/profile/SideCell.h"
 #include "platform/views/TableView.h"
+#include "platform/views/ViewController.h"
+
+#include "foundation/ui/Alert.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 namespace rwa {
 
-class SetViewController : public OneBaseViewController, public TableViewDataSource, public TableViewDelegate {
+class SetViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit SetViewController(QObject* parent = nullptr);
     ~SetViewController() override;
 
-    TableView* tableView() { view(); return m_table; }
+    TableView* tableView() { view(); return m_tableview; }
+    TableView* tableview() { return tableView(); }
+    QStringList titledata() const { return m_titledata; }
+    QStringList imagedata() const { return m_imagedata; }
+    QStringList colordata() const { return m_colordata; }
+    QPushButton* backBBI();
+    // The log-out question while it is on view.
+    Alert* logoutAlert() const { return m_alert; }
+
     int numberOfRows(TableView&, int section) override;
     TableViewCell* cellForRow(TableView&, const IndexPath& path) override;
     void didSelectRow(TableView&, const IndexPath& path) override;
 
+public slots:
+    void loadData();
+    void goBackAction();
+    // Sends the log-out.
+    void initData();
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
-    QPointer<TableView> m_table;
-    QStringList m_rows;
+    void askLogout();
+
+    QPointer<TableView> m_tableview;
+    QStringList m_titledata, m_imagedata, m_colordata;
+    QPointer<QPushButton> m_backBBI;
+    QPointer<QPushButton> m_spacer;
+    QPointer<Alert> m_alert;
+    bool m_pageOpen = false;
 };
 
 } // namespace rwa

@@ -205,6 +205,9 @@ struct Transfer {
     bool timedOut = false;
     bool tooLarge = false;
     bool done = false;
+    bool collect = false;          // the body is taken as it comes, chunk by chunk
+    QList<QByteArray> chunks;      // what came so far, when collected
+    qint64 collected = 0;
     Scheduler::TaskId timeoutTask = 0;
     qint64 armedAt = 0;
 };
@@ -325,6 +328,8 @@ struct CKHttpCommunicate::Call {
     QVariantMap params;
     int method = 0;
     SuccessFn success;
+    BuildFn build; // with `built`: the reply becomes a model on a worker
+    BuiltFn built;
     FailureFn failure;
     ProgressFn progress;
     QPointer<QWidget> view;
@@ -348,6 +353,8 @@ struct CKHttpCommunicate::Outcome {
     std::optional<QByteArray> securityStatus;
     QByteArray body;
     std::optional<QVariant> parsed; // the body as the success callback gets it, when read already
+    std::shared_ptr<void> model;    // what a building call's worker made of the reply
+    QList<QByteArray> chunks;       // a collected body, in the order it came
 };
 
 CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
@@ -447,6 +454,22 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
     call->view = showHUD;
     call->session = m_session;
     send(call);
+}
+
+void CKHttpCommunicate::createBuildingRequest(const QString& path, const QVariantMap& params, int method,
+                                              BuildFn build, BuiltFn done, FailureFn failure, QWidget* showHUD)
+{
+    CKHttpCommunicate& client = sharedInstance();
+    auto call = std::make_shared<Call>();
+    call->path = path;
+    call->params = params;
+    call->method = method;
+    call->build = std::move(build);
+    call->built = std::move(done);
+    call->failure = std::move(failure);
+    call->view = showHUD;
+    call->session = client.m_session;
+    client.send(call);
 }
 
 void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params,
@@ -714,6 +737,17 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
             if (call->progress && total > 0) call->progress(sent, total);
         });
     }
+    if (call->build) {
+        // A list that is read on a worker: its body is taken chunk by chunk as it comes
+        // and joined on the worker, so no large copy runs on the main thread at the end.
+        transfer->collect = true;
+        connect(reply, &QNetworkReply::readyRead, this, [transfer, reply] {
+            if (transfer->done || !reply->isOpen()) return;
+            QByteArray chunk = reply->readAll();
+            transfer->collected += chunk.size();
+            transfer->chunks.append(std::move(chunk));
+        });
+    }
     connect(reply, &QNetworkReply::finished, this, [this, call, reply] { finished(call, reply); });
     armTimeout(transfer, reply, timeoutMs);
 }
@@ -731,6 +765,15 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
 
     Outcome outcome;
     if (reply->isOpen()) outcome.body = reply->readAll();
+    qint64 bodyLength = outcome.body.size();
+    if (call->transfer->collect) {
+        // The rest joins the chunks taken so far; they are put together on the worker.
+        bodyLength += call->transfer->collected;
+        if (!outcome.body.isEmpty()) call->transfer->chunks.append(std::move(outcome.body));
+        outcome.chunks = std::move(call->transfer->chunks);
+        outcome.body = QByteArray();
+        call->transfer->chunks.clear();
+    }
     if (reply->hasRawHeader(kSecurityStatusHeader)) outcome.securityStatus = reply->rawHeader(kSecurityStatusHeader);
 
     bool hasStatus = false;
@@ -755,7 +798,7 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
     else if (hasStatus
              && !m_manager->responseSerializer().acceptsContentType(
                  CKResponseSerializer::mimeTypeOf(reply->rawHeader(QByteArrayLiteral("Content-Type"))),
-                 outcome.body.size()))
+                 bodyLength))
         code = NetworkErrorCode::CannotDecodeContentData;
     if (code != 0) {
         outcome.failed = true;
@@ -763,6 +806,28 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
     }
     reply->deleteLater();
 
+    if (!outcome.failed && call->build) {
+        // The reply becomes the caller's model on a worker, whatever its size; the body
+        // and the parsed tree are released there, so only the model comes back.
+        auto shared = std::make_shared<Outcome>(std::move(outcome));
+        Scheduler::shared().global(
+            [shared, build = call->build] {
+                if (shared->body.isEmpty() && shared->chunks.size() == 1) {
+                    shared->body = std::move(shared->chunks.first());
+                } else if (!shared->chunks.isEmpty()) {
+                    qint64 total = 0;
+                    for (const QByteArray& c : shared->chunks) total += c.size();
+                    shared->body.reserve(total);
+                    for (const QByteArray& c : shared->chunks) shared->body.append(c);
+                }
+                shared->chunks.clear();
+                QVariant parsed = parseReplyBody(shared->body);
+                shared->body = QByteArray();
+                shared->model = build(parsed);
+            },
+            [this, call, shared] { complete(call, *shared); });
+        return;
+    }
     if (!outcome.failed && call->success && outcome.body.size() > kParseOffMainThreadBytes) {
         // A large body is read on a worker so the screen stays responsive; the
         // overlay stays up and the callbacks come on the main thread as usual.
@@ -830,6 +895,11 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
             HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);
         }
         if (call->failure) call->failure(outcome.error);
+        return;
+    }
+    if (call->built) {
+        if (call->session == m_session) storeSessionCookies();
+        call->built(outcome.model);
         return;
     }
     if (call->success) {

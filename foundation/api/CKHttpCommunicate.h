@@ -118,10 +118,15 @@ public:
     using DestinationFn = std::function<QString(const CKDownloadResponse& response)>;
     using DownloadDoneFn = std::function<void(const QString& filePath, const std::optional<NetworkError>& error)>;
 
+    // Model building off the main thread (see createModelRequest).
+    using BuildFn = std::function<std::shared_ptr<void>(const QVariant& reply)>;
+    using BuiltFn = std::function<void(const std::shared_ptr<void>& model)>;
+
     static constexpr qint64 kRestorePrimaryAfterMs = 600 * 1000;
-    // No screen needs a reply larger than this; a larger one ends in
+    // The largest reply the client takes: room for a list of 100,000 members (about
+    // 40 MB for guests), and a bound on a body that never ends. A larger one ends in
     // NetworkErrorCode::DataLengthExceedsMaximum.
-    static constexpr qint64 kDefaultMaximumBodyBytes = 8LL * 1024 * 1024;
+    static constexpr qint64 kDefaultMaximumBodyBytes = 64LL * 1024 * 1024;
     // Bodies larger than this are parsed off the main thread.
     static constexpr qint64 kParseOffMainThreadBytes = 256LL * 1024;
 
@@ -133,6 +138,28 @@ public:
     // callback may be empty.
     static void createRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
                               FailureFn failure, QWidget* showHUD = nullptr);
+    // Sends a request whose reply becomes a model off the main thread: the body is
+    // parsed and `build` runs on the scheduler's global queue (a worker), which then
+    // releases the body and the parsed tree; `done` gets the finished model on the main
+    // thread, in one step, with the overlay gone. `build` may read only the reply (no
+    // widget, no shared state of the main thread). Failures reach `failure` as usual.
+    template <class Model>
+    static void createModelRequest(const QString& path, const QVariantMap& params, int method,
+                                   std::function<Model(const QVariant& reply)> build, std::function<void(Model& model)> done,
+                                   FailureFn failure, QWidget* showHUD = nullptr)
+    {
+        createBuildingRequest(
+            path, params, method,
+            [build = std::move(build)](const QVariant& reply) -> std::shared_ptr<void> {
+                return std::make_shared<Model>(build(reply));
+            },
+            [done = std::move(done)](const std::shared_ptr<void>& model) {
+                if (done) done(*static_cast<Model*>(model.get()));
+            },
+            std::move(failure), showHUD);
+    }
+    static void createBuildingRequest(const QString& path, const QVariantMap& params, int method, BuildFn build,
+                                      BuiltFn done, FailureFn failure, QWidget* showHUD = nullptr);
     // Sends a multipart upload: one text part per parameter, then one JPEG file part
     // per entry of `exParam` (part name -> JPEG data). No overlay.
     static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,

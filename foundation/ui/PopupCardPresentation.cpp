@@ -24,6 +24,13 @@ public:
         update();
     }
     double scale() const { return m_scale; }
+    // What the effect scales changed (the backdrop of a whole-view entrance): the next
+    // frame takes a new picture of it.
+    void contentChanged()
+    {
+        m_stale = true;
+        update();
+    }
     QRectF boundingRectFor(const QRectF& rect) const override
     {
         const double k = qMax(1.0, m_scale);
@@ -37,8 +44,14 @@ protected:
             drawSource(painter);
             return;
         }
-        QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        // The pop-up is drawn into a picture once, and each frame of the entrance scales
+        // that picture: the widgets are not painted again for every frame.
+        if (m_stale || m_picture.isNull()) {
+            m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_offset, QGraphicsEffect::NoPad);
+            m_stale = false;
+        }
+        const QPixmap& pm = m_picture;
+        const QPoint offset = m_offset;
         if (pm.isNull()) return;
         const QPointF c = sourceBoundingRect(Qt::LogicalCoordinates).center();
         painter->save();
@@ -51,6 +64,9 @@ protected:
     }
 private:
     double m_scale = 1.0;
+    QPixmap m_picture;
+    QPoint m_offset;
+    bool m_stale = true;
 };
 
 PopupCardPresentation::PopupCardPresentation(QWidget* parent) : QWidget(parent)
@@ -132,9 +148,15 @@ void PopupCardPresentation::step()
 
     const double f = qBound(0.0, double(elapsed) / double(kBackdropFadeMs), 1.0);
     auto mix = [f](float a, float b) { return a + (b - a) * float(f); };
-    m_backdrop = QColor::fromRgbF(mix(m_fadeFrom.redF(), m_dimmed.redF()), mix(m_fadeFrom.greenF(), m_dimmed.greenF()),
-                                  mix(m_fadeFrom.blueF(), m_dimmed.blueF()), mix(m_fadeFrom.alphaF(), m_dimmed.alphaF()));
-    update();
+    const QColor backdrop =
+        QColor::fromRgbF(mix(m_fadeFrom.redF(), m_dimmed.redF()), mix(m_fadeFrom.greenF(), m_dimmed.greenF()),
+                         mix(m_fadeFrom.blueF(), m_dimmed.blueF()), mix(m_fadeFrom.alphaF(), m_dimmed.alphaF()));
+    if (backdrop != m_backdrop) {
+        m_backdrop = backdrop;
+        update();
+        // A backdrop that is scaled with the card is part of the effect's picture.
+        if (m_effect && m_scaled == this) m_effect->contentChanged();
+    }
 
     applyScale(scaleAt(elapsed));
     if (elapsed >= kScaleDurationMs) stopAnimation();

@@ -13,6 +13,14 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+// Qt WebEngine's own set-up of the shared GL context its pages draw through (exported
+// by its core library): it makes the context and sets Qt::AA_ShareOpenGLContexts. The
+// app does not ask for shared contexts before its application exists, which on X would
+// load the GL stack at every start; the engine gets its context here, when it starts.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
 namespace {
 
 using rwa::WebEngineEvents;
@@ -156,11 +164,20 @@ public:
     }
 
     bool isStarted() const override { return !m_profile.isNull(); }
+    void warmUp() override
+    {
+        if (m_warmPage) return;
+        QWebEnginePage* page = new QWebEnginePage(profile(), profile());
+        m_warmPage = page;
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [page] { page->deleteLater(); });
+        page->load(QUrl(QStringLiteral("about:blank")));
+    }
 
 private:
     QWebEngineProfile* profile()
     {
         if (!m_profile) {
+            if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) QtWebEngineCore::initialize();
             // Off the record: pages keep no cookies, cache or storage on disk. Owned by
             // the application, so it outlives every page.
             m_profile = new QWebEngineProfile(QCoreApplication::instance());
@@ -171,6 +188,7 @@ private:
     }
 
     QPointer<QWebEngineProfile> m_profile;
+    QPointer<QWebEnginePage> m_warmPage;
 };
 
 } // namespace

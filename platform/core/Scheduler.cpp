@@ -91,6 +91,18 @@ void Scheduler::runEntry(TaskId id)
     task();
 }
 
+QThreadPool* Scheduler::workers()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setObjectName(QStringLiteral("rwa-workers"));
+        // The work still queued or running ends with the application, not after it.
+        qAddPostRoutine([] { Scheduler::workers()->waitForDone(); });
+        return p;
+    }();
+    return pool;
+}
+
 void Scheduler::global(Task work, Task done)
 {
     if (m_virtual) {
@@ -99,7 +111,7 @@ void Scheduler::global(Task work, Task done)
         return;
     }
     QPointer<Scheduler> self(this);
-    QThreadPool::globalInstance()->start([self, work = std::move(work), done = std::move(done)]() mutable {
+    workers()->start([self, work = std::move(work), done = std::move(done)]() mutable {
         if (work) work();
         if (done && self) QMetaObject::invokeMethod(self.data(), [self, done] { if (self) self->after(0, done); }, Qt::QueuedConnection);
     });

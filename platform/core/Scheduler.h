@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+class QThreadPool;
+
 namespace rwa {
 
 class Scheduler : public QObject {
@@ -31,6 +33,10 @@ public:
     // Runs `work` off the main thread (a worker pool; under the virtual clock it runs
     // inline), then `done` on the main queue.
     void global(Task work, Task done = {});
+    // The global queue's workers: a pool of its own, as many threads as cores. Qt's
+    // painting spreads large image scaling over the application's shared pool and waits
+    // for it on the main thread, so long work must never queue there.
+    static QThreadPool* workers();
 
     // Milliseconds on the scheduler's clock (real monotonic time or virtual time).
     qint64 nowMs() const;

@@ -4,10 +4,17 @@
 #include "platform/core/CredentialStore.h"
 #include "platform/core/ValueReading.h"
 
+#include "platform/core/Scheduler.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rwa {
 
@@ -61,17 +68,109 @@ void UserDefaults::ensureLoaded() const
     m_values = values;
 }
 
+namespace {
+
+// Puts the defaults file on the disk, on a worker of the scheduler's global queue: the
+// main thread writes the contents and renames them into place, which no crash of the
+// process can undo; the wait for the disk (power loss) happens here.
+class DiskSync {
+public:
+    static DiskSync& shared()
+    {
+        static DiskSync* s = new DiskSync();
+        return *s;
+    }
+
+    void fileReplaced(const QString& path)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_written;
+            m_path = path;
+            if (m_running) return; // the running pass syncs this one too
+            m_running = true;
+        }
+        Scheduler::shared().global([this] { run(); });
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            quint64 target = 0;
+            QByteArray path;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_synced >= m_written) {
+                    m_running = false;
+                    return;
+                }
+                target = m_written;
+                path = QFile::encodeName(m_path);
+            }
+            syncPath(path, /*directory=*/false);
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash > 0) syncPath(path.left(slash), /*directory=*/true);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_synced = target;
+        }
+    }
+
+    static void syncPath(const QByteArray& path, bool directory)
+    {
+        const int fd = ::open(path.constData(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+        if (fd < 0) return;
+        if (directory) ::fsync(fd);
+        else ::fdatasync(fd);
+        ::close(fd);
+    }
+
+    std::mutex m_mutex;
+    quint64 m_written = 0;
+    quint64 m_synced = 0;
+    bool m_running = false;
+    QString m_path;
+};
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+// When this returns true, the file holds the new contents for every reader and for a
+// restart after a crash of the app: they were written to a file of their own, which
+// was renamed over the old one. The wait until they are on the disk runs on a worker.
 bool UserDefaults::write()
 {
-    QSaveFile f(filePath());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QDataStream out(&f);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << kMagic << kVersion << m_values;
-    const bool ok = f.commit();
-    QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner);
-    return ok;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << kMagic << kVersion << m_values;
+    }
+    const QString path = filePath();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".writing";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    DiskSync::shared().fileReplaced(path);
+    return true;
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const

@@ -3,6 +3,12 @@
 // (texts, numbers, booleans, data, lists and dictionaries of these). The session
 // token "rwaToken" is a secret: it is kept by the credential store, never in the file;
 // this class is the one place that reads and writes it.
+//
+// Every change is written through before the call returns: the new contents are
+// written to a file of their own and renamed over the old one, so from then on every
+// reader, and a restart after the app is killed, sees them. Waiting until they are on
+// the disk itself (fdatasync, which can take tens of milliseconds) happens on a worker,
+// right after, and never holds up the main thread.
 #include <QObject>
 #include <QString>
 #include <QVariant>

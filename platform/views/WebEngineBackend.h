@@ -64,6 +64,9 @@ public:
     virtual WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) = 0;
     // Whether the engine's profile has been made.
     virtual bool isStarted() const = 0;
+    // Starts the engine ahead of the first page: its profile, and a blank page whose
+    // renderer comes up in the background and is let go once it has loaded.
+    virtual void warmUp() = 0;
 };
 
 // The module's entry: the engine (one per process), made on the first call.

@@ -55,6 +55,13 @@ bool WebView::isEngineStarted()
     return e && e->isStarted();
 }
 
+void WebView::warmUpEngine()
+{
+    if (isEngineStarted()) return;
+    QString error;
+    if (WebEngine* e = engine(&error)) e->warmUp();
+}
+
 WebView::WebView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);

@@ -70,6 +70,10 @@ public:
 
     // Whether the engine's profile has been made (start-up does not make it).
     static bool isEngineStarted();
+    // Loads the engine's module and starts the engine now (on the main thread, as the
+    // engine requires), so the first web view shown does not wait for it. Does nothing
+    // when the engine has started or cannot load.
+    static void warmUpEngine();
     // Whether this view has the engine (false when its module could not be loaded).
     bool hasEngine() const { return m_page != nullptr; }
 

@@ -6,6 +6,7 @@
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleConfirmed.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -20,6 +21,7 @@ void installSampleAreas(SampleWorld& world)
     // After the proposals: the invitations and passes of a profile change the arrangement lists.
     installArrangementSamples(world);
     installConfirmedSamples(world);
+    installMineSamples(world); // after the account area: answers the own summary in full
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
 }

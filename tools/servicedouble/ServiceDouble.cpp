@@ -393,6 +393,16 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
 
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
+    if (reply.endless && !reply.body.empty()) {
+        out.set_chunked_content_provider(reply.contentType, [this, body = std::move(reply.body)](size_t, httplib::DataSink& sink) {
+            {
+                std::lock_guard lock(mu);
+                if (stopping) return false;
+            }
+            return sink.write(body.data(), body.size());
+        });
+        return;
+    }
     // httplib's own compression never runs (see kCompressFrom).
     const bool compressible = isCompressible(reply.contentType) && !out.has_header("Content-Encoding");
     if (reply.contentType.empty()) {

@@ -23,6 +23,7 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers; // e.g. {"SecurityStatus","false"}
     int delayMs = 0;   // real delay before answering; cut short by stop()
     bool hang = false; // hold the request open until releaseHung() or stop()
+    bool endless = false; // the body sent over and over, chunked, until the client goes or stop()
 
     static Reply json(std::string body, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);

@@ -1,0 +1,218 @@
+#include "features/profile/HobbyViewController.h"
+
+#include "features/profile/HobbyCell.h"
+#include "features/profile/ProfileSupport.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/ModelFill.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/IconAndColor.h"
+#include "foundation/ui/IconFont.h"
+#include "foundation/ui/RWUIFactory.h"
+#include "foundation/ui/UIColorRW.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Animation.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
+
+namespace rwa {
+
+namespace {
+
+QPushButton* spacerItem(const char* name)
+{
+    auto* b = new QPushButton();
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFlat(true);
+    b->resize(0, 0);
+    return b;
+}
+
+} // namespace
+
+HobbyViewController::HobbyViewController(QObject* parent) : ViewController(parent) {}
+
+HobbyViewController::~HobbyViewController()
+{
+    if (m_tableview) {
+        m_tableview->setDataSource(nullptr);
+        m_tableview->setDelegate(nullptr);
+    }
+    for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
+        if (b && !b->parent()) delete b.data();
+}
+
+QString HobbyViewController::setCode() const
+{
+    return index == 0 ? QStringLiteral("LikeSports") : QStringLiteral("Interest");
+}
+
+QString HobbyViewController::entryOf(const HobbyModel& m) { return m.SetDtlKind() + QLatin1Char('|') + m.SetDtlName(); }
+
+QPushButton* HobbyViewController::backBBI()
+{
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
+    return m_backBBI;
+}
+
+QPushButton* HobbyViewController::ModifyBBI()
+{
+    if (!m_modifyBBI) {
+        m_modifyBBI = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
+        m_modifyBBI->setObjectName(QStringLiteral("ModifyBBI"));
+    }
+    return m_modifyBBI;
+}
+
+void HobbyViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setTitle(index == 0 ? QStringLiteral("喜欢的体育运动") : QStringLiteral("业余爱好"));
+    QWidget* root = view();
+    root->setAutoFillBackground(true);
+    QPalette p = root->palette();
+    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
+    root->setPalette(p);
+
+    NavigationItem& item = NavigationController::itemFor(this);
+    item.hidesBackButton = true;
+    m_leftSpacer = spacerItem("leftSpacerItem");
+    m_rightSpacer = spacerItem("rightSpacerItem");
+    item.leftItems = {backBBI(), m_leftSpacer.data()};
+    item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
+    // Nothing to save until the options came.
+    ModifyBBI()->setEnabled(false);
+    if (NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->updateBar();
+
+    const QSizeF screen = Application::mainScreenSize();
+    m_tableview = new TableView(root);
+    m_tableview->setObjectName(QStringLiteral("tableview"));
+    setFrame(m_tableview, QRectF(0, 64, screen.width(), screen.height() - 64));
+    m_tableview->registerClass<HobbyCell>(QStringLiteral("HobbyCell"));
+    m_tableview->setDataSource(this);
+    m_tableview->setDelegate(this);
+    loadData();
+}
+
+void HobbyViewController::loadData()
+{
+    QVariantMap params;
+    params.insert(index == 0 ? QStringLiteral("memberId") : QStringLiteral("MemberID"), storedMemberId());
+    params.insert(QStringLiteral("SetCode"), setCode());
+    QPointer<HobbyViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Filter/GetInterestInfo"), params, 0,
+        [self](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            const QVariantMap object = reply.toMap();
+            const QVariant chosen = object.value(QStringLiteral("MemberInterest"));
+            if (isText(chosen) && !chosen.toString().isEmpty())
+                self->m_IconArray += chosen.toString().split(QLatin1Char(','));
+            const QVariant options = object.value(QStringLiteral("InterestSetDtl"));
+            for (const QVariant& o : isList(options) ? options.toList() : QVariantList()) {
+                std::optional<HobbyModel> model = fillFromDictionary<HobbyModel>(o);
+                if (!model) continue;
+                if (!self->m_IconArray.isEmpty() && self->m_IconArray.contains(model->SetDtlKind())) {
+                    model->setIsSelected(true);
+                    self->m_MemberInterest << entryOf(*model);
+                }
+                self->m_titledata << *model;
+            }
+            // Only a list of options can be saved back.
+            self->m_loaded = !self->m_titledata.isEmpty();
+            self->ModifyBBI()->setEnabled(self->m_loaded);
+            if (self->m_tableview) self->m_tableview->reloadData();
+        },
+        {});
+}
+
+int HobbyViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }
+
+TableViewCell* HobbyViewController::cellForRow(TableView& table, const IndexPath& path)
+{
+    auto* cell = static_cast<HobbyCell*>(table.dequeueReusableCell(QStringLiteral("HobbyCell")));
+    const HobbyModel& m = m_titledata.at(path.row);
+    cell->title->setText(m.SetDtlName());
+    IconAndColor& icon = IconAndColor::sharedManager().getIconAndColor(m.Remark());
+    cell->image->setText(icon.iconText());
+    cell->image->setFont(iconFont(20));
+    cell->image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                                   .arg(icon.iconColor().name()));
+    cell->setTicked(m.isSelected());
+    return cell;
+}
+
+void HobbyViewController::didSelectRow(TableView& table, const IndexPath& path)
+{
+    table.deselectRow(path, false);
+    if (path.row < 0 || path.row >= m_titledata.size()) return;
+    HobbyModel& m = m_titledata[path.row];
+    m.setIsSelected(!m.isSelected());
+    const QString entry = entryOf(m);
+    if (m.isSelected()) m_MemberInterest << entry;
+    else m_MemberInterest.removeAll(entry);
+    if (auto* cell = qobject_cast<HobbyCell*>(table.cellForRow(path))) cell->setTicked(m.isSelected());
+}
+
+void HobbyViewController::Modify()
+{
+    if (!m_loaded) return;
+    const QVariantMap params = {{QStringLiteral("MemberID"), storedMemberId()},
+                                {QStringLiteral("FormType"), QStringLiteral("PersonalInfo")},
+                                {QStringLiteral("AttrType"), setCode()},
+                                {QStringLiteral("array"), m_MemberInterest.join(QLatin1Char(','))}};
+    const double y = Application::mainScreenSize().height() / 1.21;
+    QPointer<HobbyViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Filter/SubmitAttrRecords"), params, 0,
+        [self, y](const QVariant& reply) {
+            if (!isDictionary(reply)) return;
+            const QString message = replyMessage(reply);
+            if (!message.isEmpty()) Alert::showMessage(message, y);
+            // A refused save keeps the screen and the ticks.
+            if (!replyStatusTrue(reply)) return;
+            if (self) self->getData1();
+            logFunctionEvent(QStringLiteral("Onclick 更新成功"));
+            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(false);
+        },
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); });
+}
+
+void HobbyViewController::getData1() { NotificationCenter::defaultCenter().post(QStringLiteral("passCallView")); }
+
+void HobbyViewController::goBackAction()
+{
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+}
+
+void HobbyViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+}
+
+void HobbyViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_pageOpen) {
+        m_pageOpen = true;
+        UsageStats::shared().beginLogPageView(title());
+    }
+}
+
+void HobbyViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    if (m_pageOpen) {
+        m_pageOpen = false;
+        UsageStats::shared().endLogPageView(title());
+    }
+}
+
+} // namespace rwa

@@ -1,0 +1,238 @@
+#include "features/profile/IntroduceViewController.h"
+
+#include "features/profile/ProfileSupport.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/ui/Alert.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/RWUIFactory.h"
+#include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Animation.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
+#include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
+
+#include <QMouseEvent>
+
+namespace rwa {
+
+namespace {
+
+QPushButton* spacerItem(const char* name)
+{
+    auto* b = new QPushButton();
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFlat(true);
+    b->resize(0, 0);
+    return b;
+}
+
+// The save reply of the introduction: a bare boolean, as JSON or as the text true / false.
+std::optional<bool> bareBoolean(const QVariant& reply)
+{
+    if (reply.typeId() == QMetaType::Bool) return reply.toBool();
+    if (!isText(reply)) return std::nullopt;
+    const QString t = reply.toString().trimmed();
+    if (t == QLatin1String("true")) return true;
+    if (t == QLatin1String("false")) return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+IntroduceViewController::IntroduceViewController(QObject* parent) : ViewController(parent) {}
+
+IntroduceViewController::~IntroduceViewController()
+{
+    for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
+        if (b && !b->parent()) delete b.data();
+    if (m_text && !m_text->parent()) delete m_text.data();
+}
+
+QPlainTextEdit* IntroduceViewController::IntroduceText()
+{
+    if (!m_text) {
+        const double W = Application::mainScreenSize().width();
+        m_text = new QPlainTextEdit();
+        m_text->setObjectName(QStringLiteral("IntroduceText"));
+        m_text->setFont(systemFontOfSize(14));
+        m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid grey; border-radius: 6px; }"));
+        setTag(m_text, 100);
+        setFrame(m_text, QRectF(10, 70, W - 20, 180));
+    }
+    return m_text;
+}
+
+QPushButton* IntroduceViewController::backBBI()
+{
+    if (!m_backBBI) {
+        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
+        m_backBBI->setObjectName(QStringLiteral("backBBI"));
+    }
+    return m_backBBI;
+}
+
+QPushButton* IntroduceViewController::ModifyBBI()
+{
+    if (!m_modifyBBI) {
+        m_modifyBBI = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
+        m_modifyBBI->setObjectName(QStringLiteral("ModifyBBI"));
+    }
+    return m_modifyBBI;
+}
+
+void IntroduceViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    QWidget* root = view();
+    root->setAutoFillBackground(true);
+    QPalette p = root->palette();
+    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
+    root->setPalette(p);
+    root->installEventFilter(this);
+
+    NavigationItem& item = NavigationController::itemFor(this);
+    item.hidesBackButton = true;
+    m_leftSpacer = spacerItem("leftSpacerItem");
+    m_rightSpacer = spacerItem("rightSpacerItem");
+    item.leftItems = {backBBI(), m_leftSpacer.data()};
+    item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
+    if (NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->updateBar();
+
+    IntroduceText()->setParent(root);
+    IntroduceText()->show();
+    if (isUseridea) {
+        setFrame(IntroduceText(), QRectF(10, 70, Application::mainScreenSize().width() - 20, 180));
+        m_loaded = true;
+        return;
+    }
+    // The introduction is saved only once it has been loaded.
+    ModifyBBI()->setEnabled(false);
+    load();
+}
+
+void IntroduceViewController::load()
+{
+    QPointer<IntroduceViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0,
+        [self](const QVariant& reply) {
+            if (!self || !isDictionary(reply)) return;
+            self->IntroduceText()->setPlainText(shownText(reply.toMap().value(QStringLiteral("Remark"))));
+            self->m_loaded = true;
+            self->ModifyBBI()->setEnabled(true);
+        },
+        {});
+}
+
+void IntroduceViewController::endEditing()
+{
+    if (m_text && m_text->hasFocus()) m_text->clearFocus();
+}
+
+void IntroduceViewController::showDialog(const QString& title, const QString& message, bool leave, bool hideBar)
+{
+    auto* alert = new Alert(title, message, nullptr, std::nullopt, {QStringLiteral("确定")});
+    alert->setObjectName(QStringLiteral("introduceDialog"));
+    QPointer<IntroduceViewController> self(this);
+    alert->setClickBlock([self, leave, hideBar](Alert*, qint64) {
+        if (!self || !leave) return;
+        self->endEditing();
+        NavigationController* nav = self->navigationController();
+        if (!nav) return;
+        nav->popViewControllerAnimated(false);
+        if (hideBar) nav->setNavigationBarHidden(true);
+    });
+    m_dialog = alert;
+    alert->show();
+}
+
+void IntroduceViewController::Modify()
+{
+    endEditing();
+    if (!m_loaded) return;
+    const QString text = IntroduceText()->toPlainText();
+    QPointer<IntroduceViewController> self(this);
+    const auto failed = [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 提交异常")); };
+    if (isUseridea) {
+        // Empty feedback is not sent.
+        if (text.isEmpty()) {
+            showDialog(QStringLiteral("温馨提示"), QStringLiteral("请填写用户意见"), false, false);
+            return;
+        }
+        CKHttpCommunicate::createRequest(
+            QStringLiteral("/Message/SaveSuggestInfo"),
+            {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("suggestInfo"), text}}, 0,
+            [self](const QVariant& reply) {
+                if (!self) return;
+                self->endEditing();
+                if (!replyStatusTrue(reply)) return;
+                self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"),
+                                 true, true);
+                logFunctionEvent(QStringLiteral("Onclick 提交用户意见成功"));
+            },
+            failed);
+        return;
+    }
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/UpdateMemberRemark"),
+        {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("Remark"), text}}, 0,
+        [self](const QVariant& reply) {
+            if (!self) return;
+            // Saved only on a bare true; any other shape is not taken as saved.
+            if (bareBoolean(reply).value_or(false) != true) return;
+            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            self->showDialog(QStringLiteral("修改提示"), QStringLiteral("更新成功"), true, false);
+            logFunctionEvent(QStringLiteral("Onclick 更新成功"));
+        },
+        failed);
+}
+
+void IntroduceViewController::goBackAction()
+{
+    endEditing();
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+}
+
+bool IntroduceViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && event->type() == QEvent::MouseButtonPress) endEditing();
+    return ViewController::eventFilter(watched, event);
+}
+
+void IntroduceViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
+}
+
+void IntroduceViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_pageOpen) {
+        m_pageOpen = true;
+        UsageStats::shared().beginLogPageView(title());
+    }
+}
+
+void IntroduceViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    endEditing();
+}
+
+void IntroduceViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    if (m_pageOpen) {
+        m_pageOpen = false;
+        UsageStats::shared().endLogPageView(title());
+    }
+}
+
+} // namespace rwa

@@ -1,0 +1,418 @@
+// The "我的" tab against the service double's "我的" area: the summary request, the
+// header with the photo's review state, the shortcuts with their marks, the menu's
+// detail texts and new-content marks, reloads, the stretching header and bad replies.
+#include "tests/support/MineFixture.h"
+
+#include "features/profile/ConcealViewController.h"
+#include "features/profile/IntroduceViewController.h"
+#include "features/profile/MineViewController.h"
+#include "features/profile/MyViewController.h"
+#include "features/dating/RestaurantViewController.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/views/ViewTags.h"
+
+using namespace rwa;
+using namespace rwa::test;
+
+namespace {
+
+// Stands in for the activities list: it clears the flag as the list does.
+class ActivitiesStandIn : public ViewController {
+public:
+    ActivitiesStandIn() { AppState::shared()->activitiChange = false; }
+};
+
+std::string summary(const std::string& fields)
+{
+    return R"({"Status":true,"MyInfo":{"MainPhoto":"/photos/me_1.png","displayName":"测试会员","MemberID":"10000",)"
+           R"("csTelephone":"4008123456","ShareUrl":"https://www.rwadating.com/app",)" + fields + "}}";
+}
+
+} // namespace
+
+class MineTabTest : public MineFixture {
+protected:
+    MineViewController* open()
+    {
+        auto* m = new MineViewController();
+        nav->setViewControllers({m}, false);
+        settle();
+        waitFor([m] { return m->ownDataLoaded(); });
+        waitIdle();
+        return m;
+    }
+    void script(const std::string& body) { primary.on("GET", "/v5/Member/GetMyInfo", dbl::Reply::json(body)); }
+    // A menu row's cell, scrolled into view.
+    MineTableViewCell* row(MineViewController* m, int section, int r)
+    {
+        m->tableview()->scrollToRow(IndexPath{section, r}, TableView::ScrollPosition::Middle, false);
+        settle(3);
+        return m->menuCell(section, r);
+    }
+    bool markOn(MineViewController* m, int section, int r)
+    {
+        MineTableViewCell* c = row(m, section, r);
+        return c && c->redLabel->isVisibleTo(c);
+    }
+    static QStringList shownMarks(MineViewController* m)
+    {
+        QStringList out;
+        for (QLabel* mark : {m->headerCell()->MemberProfileStatus, m->headerCell()->PtotoStatus, m->headerCell()->MateStatus,
+                             m->headerCell()->IDCardStatus, m->headerCell()->PhoneVerifyStatus})
+            if (mark->isVisibleTo(m->headerCell())) out << mark->objectName();
+        return out;
+    }
+};
+
+TEST_F(MineTabTest, TheSummaryFillsTheHeaderShortcutsAndMenu)
+{
+    dbl::MineSummary s = dbl::mineSummary(*world, me);
+    s.photoApproveStatus = 0;
+    dbl::setMineSummary(*world, me, s);
+    AppState::shared()->MatchmakerCount = 2;
+    MineViewController* m = open();
+
+    const dbl::Request r = last("/Member/GetMyInfo");
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(keysOf(r.query), (std::set<std::string>{"MemberID", "ClientType"}));
+    EXPECT_EQ(r.param("MemberID"), std::to_string(me));
+    EXPECT_EQ(r.param("ClientType"), "ios");
+
+    EXPECT_EQ(m->messageLabel()->text(), qs(dbl::sampleAccount().displayName));
+    EXPECT_EQ(m->memberIDLabel()->text(), QStringLiteral("ID：%1").arg(me));
+    EXPECT_EQ(m->judeLabel()->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(m->tell(), QStringLiteral("4008123456"));
+    const QString finish = m->dict().value(QStringLiteral("finish")).toString();
+    EXPECT_FALSE(finish.isEmpty());
+    EXPECT_EQ(m->headerCell()->fileModify->text(), QStringLiteral("档案修改 %1％").arg(finish));
+    // The seeded member leaves two detail fields open: only the profile mark shows.
+    EXPECT_EQ(shownMarks(m), QStringList{QStringLiteral("MemberProfileStatus")});
+    EXPECT_EQ(row(m, 1, 0)->text->text(), QStringLiteral("专员邀约次数剩2次"));
+    EXPECT_EQ(row(m, 2, 0)->text->text(), QStringLiteral("“%1” 火热报名中").arg(qs(s.latestActivities)));
+    EXPECT_EQ(row(m, 3, 3)->title->text(), QStringLiteral("隐私设定"));
+    EXPECT_EQ(AppState::shared()->AFNetWorkNumber, MineViewController::kScreenCode);
+}
+
+TEST_F(MineTabTest, ThePhotosReviewStateShowsOnTheHeader)
+{
+    const struct {
+        int status;
+        const char* label;
+        bool badge;
+    } cases[] = {{0, "未审核", true}, {2, "未通过", true}, {1, "", false}, {3, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        dbl::MineSummary s = dbl::mineSummary(*world, me);
+        s.photoApproveStatus = c.status;
+        dbl::setMineSummary(*world, me, s);
+        MineViewController* m = open();
+        EXPECT_EQ(m->judeLabel()->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(!m->headJudeView()->image().isNull(), c.badge);
+    }
+}
+
+TEST_F(MineTabTest, EachIncompletePartShowsItsMarkAndTheCriteriaFlagFollows)
+{
+    const struct {
+        const char* fields;
+        QStringList marks;
+        bool criteriaFlag;
+    } cases[] = {
+        {R"("MemberProfileStatus":true,"PtotoStatus":true,"MateStatus":true,"IDCardStatus":true,"PhoneVerifyStatus":true)", {}, false},
+        {R"("MemberProfileStatus":true,"PtotoStatus":false,"MateStatus":true,"IDCardStatus":true,"PhoneVerifyStatus":false)",
+         {"PtotoStatus", "PhoneVerifyStatus"}, false},
+        {R"("MemberProfileStatus":true,"PtotoStatus":true,"MateStatus":false,"IDCardStatus":false,"PhoneVerifyStatus":true)",
+         {"MateStatus", "IDCardStatus"}, true},
+        {R"("MemberProfileStatus":null)",
+         {"MemberProfileStatus", "PtotoStatus", "MateStatus", "IDCardStatus", "PhoneVerifyStatus"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        AppState::shared()->zeOutiaojianbool = false;
+        script(summary(c.fields));
+        MineViewController* m = open();
+        EXPECT_EQ(shownMarks(m), c.marks);
+        EXPECT_EQ(AppState::shared()->zeOutiaojianbool, c.criteriaFlag);
+    }
+}
+
+TEST_F(MineTabTest, TheAccountRowTellsTheAgentInvitationsLeft)
+{
+    MineViewController* m = open();
+    const struct {
+        qint64 count;
+        const char* text;
+    } cases[] = {{-1, "专员邀约次数剩0次"}, {0, "专员邀约次数剩0次"}, {3, "专员邀约次数剩3次"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        AppState::shared()->MatchmakerCount = c.count;
+        // An agent invitation was used elsewhere: the menu is redrawn, nothing is loaded.
+        const size_t before = count("/Member/GetMyInfo");
+        NotificationCenter::defaultCenter().post(QStringLiteral("passNextCallView"));
+        settle();
+        EXPECT_EQ(row(m, 1, 0)->text->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(count("/Member/GetMyInfo"), before);
+    }
+}
+
+TEST_F(MineTabTest, OwnDataChangedReloadsTheSummary)
+{
+    MineViewController* m = open();
+    EXPECT_EQ(m->messageLabel()->text(), qs(dbl::sampleAccount().displayName));
+    world->accounts().update(me, [](dbl::SampleAccountRecord& a) { a.displayName = "新名字"; });
+    NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+    ASSERT_TRUE(waitRequests("/Member/GetMyInfo", 2));
+    EXPECT_EQ(m->messageLabel()->text(), QStringLiteral("新名字"));
+}
+
+TEST_F(MineTabTest, NewContentMarksFollowTheLastOpenedIds)
+{
+    // The restaurants row (section 3, row 1) under "RestaurantID".
+    const IndexPath restaurants{3, 1};
+    const struct {
+        const char* name;
+        QVariant stored;
+        long long reply;
+        bool mark;
+    } cases[] = {{"none stored, id 0", QVariant(), 0, false},
+                 {"none stored, id 5", QVariant(), 5, true},
+                 {"stored 0, id 5", QVariant(0), 5, true},
+                 {"stored 5, id 5", QVariant(5), 5, false},
+                 {"stored as text", QVariant(QStringLiteral("5")), 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setObject(QStringLiteral("RestaurantID"), c.stored);
+        dbl::MineSummary s = dbl::mineSummary(*world, me);
+        s.ids.restaurant = c.reply;
+        dbl::setMineSummary(*world, me, s);
+        MineViewController* m = open();
+        EXPECT_EQ(markOn(m, 3, 1), c.mark);
+    }
+
+    // Opening the row stores the reply's id and the mark goes; a log-out brings it back.
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("RestaurantID"));
+    MineViewController* m = open();
+    ASSERT_TRUE(markOn(m, 3, 1));
+    tapRow(m->tableview(), restaurants);
+    ASSERT_NE(qobject_cast<RestaurantViewController*>(nav->topViewController()), nullptr);
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("约会餐厅展示"));
+    EXPECT_EQ(UserDefaults::standard().objectForKey(QStringLiteral("RestaurantID")).toLongLong(), 5);
+    EXPECT_TRUE(events().contains(QStringLiteral("Onclick 约会餐厅展示")));
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(markOn(m, 3, 1));
+    CKHttpCommunicate::clearStoredSession();
+    m->tableview()->reloadData();
+    EXPECT_TRUE(markOn(m, 3, 1));
+}
+
+TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
+{
+    MineViewController* m = open();
+    tapRow(m->tableview(), IndexPath{1, 0});
+    auto* account = qobject_cast<MyViewController*>(nav->topViewController());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->title(), QStringLiteral("账户情况"));
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    tapRow(m->tableview(), IndexPath{3, 3});
+    EXPECT_NE(qobject_cast<ConcealViewController*>(nav->topViewController()), nullptr);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    tapRow(m->tableview(), IndexPath{5, 0});
+    auto* feedback = qobject_cast<IntroduceViewController*>(nav->topViewController());
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_TRUE(feedback->isUseridea);
+    EXPECT_EQ(feedback->title(), QStringLiteral("用户意见"));
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+
+    // A row whose screen the app does not have yet does nothing.
+    tapRow(m->tableview(), IndexPath{5, 1});
+    EXPECT_EQ(nav->topViewController(), m);
+    EXPECT_TRUE(events().contains(QStringLiteral("Onclick 问与答")));
+}
+
+TEST_F(MineTabTest, RatingHandsOnlyAWebAddressToTheSystem)
+{
+    const struct {
+        const char* link;
+        bool opens;
+    } cases[] = {{"https://www.rwadating.com/app", true},
+                 {"http://www.rwadating.com/app?from=mine", true},
+                 {"tel:4008123456", false},
+                 {"javascript:alert(1)", false},
+                 {"www.rwadating.com/app", false},
+                 {"https:///no-host", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        urls.clear();
+        script(R"({"Status":true,"MyInfo":{"ShareUrl":")" + std::string(c.link) + R"("}})");
+        MineViewController* m = open();
+        tapRow(m->tableview(), IndexPath{5, 2});
+        EXPECT_EQ(urls.opened().size(), c.opens ? 1 : 0);
+        if (c.opens && !urls.opened().isEmpty()) EXPECT_EQ(urls.opened().at(0).toString(), QString::fromUtf8(c.link));
+    }
+}
+
+TEST_F(MineTabTest, ShortcutsOpenTheirScreens)
+{
+    MineViewController* m = open();
+    const struct {
+        int tag;
+        const char* screen;
+    } cases[] = {{101, "FilesViewController"}, {102, "ChangeImageController"}, {103, "RequirementViewController"},
+                 {104, "AuthentiController"}, {106, "SetViewController"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        userClick(m->headerItem(c.tag));
+        settle();
+        EXPECT_EQ(nav->topViewController()->className(), QString::fromLatin1(c.screen));
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    // The small picture of the cell opens the album too.
+    userClick(m->headerCell()->headerImage);
+    settle();
+    EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
+}
+
+TEST_F(MineTabTest, TheHeaderPhotoOpensTheAlbum)
+{
+    MineViewController* m = open();
+    settle();
+    userClick(m->avatarView());
+    settle();
+    EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
+}
+
+TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)
+{
+    MineViewController* m = open();
+    const double W = Application::mainScreenSize().width();
+    const double H0 = m->headBackView()->height();
+    m->tableview()->setContentOffset(QPointF(0, -100));
+    settle(3);
+    const QRectF f = frameOf(m->headImageView());
+    EXPECT_DOUBLE_EQ(f.height(), H0 + 100);
+    EXPECT_NEAR(f.width(), W * (H0 + 100) / H0, 0.5);
+    EXPECT_NEAR(f.x(), -(f.width() - W) / 2, 0.5);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+
+    m->tableview()->setContentOffset(QPointF(0, 400));
+    settle(3);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_EQ(nav->navigationBar()->title(), QStringLiteral("我的"));
+    EXPECT_EQ(frameOf(m->headImageView()).size(), QSizeF(W, H0));
+
+    m->tableview()->setContentOffset(QPointF(0, 0));
+    settle(3);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+TEST_F(MineTabTest, DraggingDownStretchesTheHeaderAndItSpringsBack)
+{
+    MineViewController* m = open();
+    const double H0 = m->headBackView()->height();
+    const QPoint start = pointInWindow(m->tableview(), QPoint(60, 150));
+    QTest::mousePress(windowOf(m->tableview()), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i) {
+        clock.advance(30);
+        QTest::mouseMove(windowOf(m->tableview()), start + QPoint(0, 15 * i));
+    }
+    settle(3);
+    const double y = m->tableview()->contentOffset().y();
+    ASSERT_LT(y, 0);
+    EXPECT_NEAR(frameOf(m->headImageView()).height(), H0 - y, 0.5);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    QTest::mouseRelease(windowOf(m->tableview()), Qt::LeftButton, {}, start + QPoint(0, 150));
+    clock.advance(ScrollView::kBounceMs + 50);
+    settle();
+    EXPECT_DOUBLE_EQ(m->tableview()->contentOffset().y(), 0);
+    EXPECT_DOUBLE_EQ(frameOf(m->headImageView()).height(), H0);
+    EXPECT_EQ(nav->topViewController(), m); // a drag is no tap
+}
+
+TEST_F(MineTabTest, TheActivitiesFlagOpensTheListOnce)
+{
+    ScreenRegistry::registerScreen(QStringLiteral("ActivityViewController"), [] { return new ActivitiesStandIn(); });
+    MineViewController* m = open();
+    EXPECT_EQ(nav->topViewController(), m);
+    AppState::shared()->activitiChange = true;
+    NotificationCenter::defaultCenter().post(QStringLiteral("activitiControll"));
+    settle();
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_NE(dynamic_cast<ActivitiesStandIn*>(nav->topViewController()), nullptr);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+    // The list cleared the flag: coming back opens nothing.
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+
+    // A flag set before the tab was ever shown opens the list on its first appearance.
+    AppState::shared()->activitiChange = true;
+    auto* fresh = new MineViewController();
+    nav->setViewControllers({fresh}, false);
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+}
+
+TEST_F(MineTabTest, AFailedOrMalformedSummaryShowsTheFallback)
+{
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+        bool fallback;
+    } cases[] = {{"server error", dbl::Reply::json("{}", 500), true},
+                 {"MyInfo not an object", dbl::Reply::json(R"({"Status":true,"MyInfo":"x"})"), true},
+                 {"MyInfo null", dbl::Reply::json(R"({"Status":true,"MyInfo":null})"), true},
+                 {"plain text", dbl::Reply::text("oops"), false},
+                 {"an array", dbl::Reply::json("[1,2]"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState::shared()->zeOutiaojianbool = false;
+        primary.on("GET", "/v5/Member/GetMyInfo", c.reply);
+        MineViewController* m = open();
+        if (c.fallback) {
+            EXPECT_EQ(m->dict(), MineViewController::fallbackDictionary());
+            EXPECT_EQ(m->headerCell()->fileModify->text(), QStringLiteral("档案修改 ％"));
+            EXPECT_EQ(shownMarks(m).size(), 5);
+            EXPECT_TRUE(AppState::shared()->zeOutiaojianbool);
+            EXPECT_EQ(row(m, 2, 0)->text->text(), QString());
+        } else {
+            EXPECT_TRUE(m->dict().isEmpty());
+        }
+        EXPECT_EQ(m->messageLabel()->text(), QString());
+    }
+    // A time-out ends in the fallback.
+    dbl::Reply held = dbl::Reply::json("{}");
+    held.hang = true;
+    primary.on("GET", "/v5/Member/GetMyInfo", held);
+    auto* slow = new MineViewController();
+    nav->setViewControllers({slow}, false);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return count("/Member/GetMyInfo") > 0 && primary.requestCount() > 0; }));
+    EXPECT_FALSE(slow->ownDataLoaded());
+    clock.advance(15001);
+    waitFor([slow] { return slow->ownDataLoaded(); });
+    EXPECT_EQ(slow->dict(), MineViewController::fallbackDictionary());
+    primary.releaseHung();
+    // A refused connection ends in the fallback as well.
+    primary.stop();
+    backup.stop();
+    MineViewController* m = open();
+    EXPECT_EQ(m->dict(), MineViewController::fallbackDictionary());
+}
+
+TEST_F(MineTabTest, ServerTextsShowAsPlainText)
+{
+    script(R"({"Status":true,"MyInfo":{"displayName":"<b>粗体</b>","LatestActivities":"<i>派对</i>"}})");
+    MineViewController* m = open();
+    EXPECT_EQ(m->messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(m->messageLabel()->text(), QStringLiteral("<b>粗体</b>"));
+    EXPECT_EQ(row(m, 2, 0)->text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row(m, 2, 0)->text->text(), QStringLiteral("“<i>派对</i>” 火热报名中"));
+}
