@@ -8,6 +8,8 @@
 //   rwa_app --review approve|reject <member id>
 //                                 the running app's embedded service ends that
 //                                 member's identity review, and exits
+//   rwa_app --dump-state <file>   the running app writes what its window shows to that
+//                                 file (JSON, see app/StateDump.h), and this start exits
 //   rwa_app --write <member id> '<text>'
 //                                 the running app's embedded service has that member
 //                                 write to the signed-in member; the chat push follows
@@ -21,22 +23,28 @@
 //   rwa_app --road <name>         walks a demo road (app/roads) in the window
 //   rwa_app --open <class>        signs the sample member in and opens that screen
 //
-// With RWA_SHOTS_DIR set (offscreen, no display) it walks the named road, or the
+// With RWA_SHOTS_DIR set (offscreen, no display) it walks the named roads, or the
 // default roads one after the other (from the launch through the landing screen and
 // the phone sign-in to the tab bar and on), writes a PNG of each screen to that
-// folder and exits.
+// folder and exits. A road (and --open) always starts from a clean app: a data folder
+// of its own, a session kept in memory only, and, when several roads are walked, a
+// process of its own for each. A road that stops ends the run with a non-zero status;
+// an unknown road or screen name lists the names there are.
 #include "app/AppDelegate.h"
 #include "app/DesktopShell.h"
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
+#include "app/StateDump.h"
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadRuns.h"
 #include "platform/core/UserDefaults.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/LaunchPhase.h"
+#include "platform/core/QuietLog.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/KitSettings.h"
@@ -101,6 +109,21 @@ int sendPush(int argc, char** argv, const char* what = "push")
         return 1;
     }
     std::printf("%s delivered\n", what);
+    return 0;
+}
+
+// `rwa_app --dump-state <file>`: asks the running app for its state dump, written to
+// that file (named absolutely: the running app may work in another folder).
+int sendStateDumpRequest(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString file = QDir().absoluteFilePath(QString::fromUtf8(argValue(argc, argv, "--dump-state")));
+    QString error;
+    rwa::SingleInstance running;
+    if (!running.handOver({QStringLiteral("--dump-state"), file}, &error)) {
+        std::fprintf(stderr, "state dump request not delivered: %s\n", qPrintable(error));
+        return 1;
+    }
     return 0;
 }
 
@@ -194,8 +217,11 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
 
 int main(int argc, char** argv)
 {
+    // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
+    rwa::quietLibraryChatter();
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
+    if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
     if (argValue(argc, argv, "--write")) return sendPush(argc, argv, "message");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--roads") != 0) continue;
@@ -206,15 +232,24 @@ int main(int argc, char** argv)
 
     const QString shotsDir = qEnvironmentVariable("RWA_SHOTS_DIR");
     const bool road = !shotsDir.isEmpty();
-    QStringList roadNames;
-    if (const char* name = argValue(argc, argv, "--road")) roadNames << QString::fromUtf8(name);
+    QStringList roadNames = rwa::argumentValues(argc, argv, "--road");
     const QString openClass = QString::fromUtf8(argValue(argc, argv, "--open"));
+    if (const int rc = rwa::checkRoadNames(roadNames, openClass)) return rc;
     if (road && roadNames.isEmpty() && openClass.isEmpty())
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
             if (e.inDefaultRun) roadNames << e.name;
-    if (road) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
+    const bool walks = road || !roadNames.isEmpty() || !openClass.isEmpty();
+    if (road && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A road never reads or writes the member's stored session.
+    if (walks) qputenv("RWA_CREDENTIALS", "memory");
+    if (!road && roadNames.size() > 1) {
+        std::fprintf(stderr, "with a display, one road at a time\n");
+        return 2;
+    }
+    // Several roads: each in a fresh app of its own, one after the other.
+    if (road && roadNames.size() > 1) {
+        QCoreApplication runner(argc, argv);
+        return rwa::walkEachRoadAlone(QCoreApplication::applicationFilePath(), roadNames);
     }
     // The web views' engine: no GPU process; the sandbox stays on except as root, where
     // the engine refuses to start with it. The engine itself starts only when the first
@@ -233,8 +268,12 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     const QStringList arguments = qapp.arguments().mid(1);
 
-    // One app per user: a later start hands over its arguments and ends.
-    rwa::SingleInstance instance;
+    // One app per user: a later start hands over its arguments and ends. A road in
+    // the window is an app of its own beside the member's (unless RWA_INSTANCE_SOCKET
+    // names one for both).
+    rwa::SingleInstance instance(walks && qEnvironmentVariableIsEmpty("RWA_INSTANCE_SOCKET")
+                                     ? rwa::SingleInstance::userSocketName(QStringLiteral("rwa-road-"))
+                                     : rwa::SingleInstance::defaultName());
     if (!road) {
         QString error;
         switch (instance.start(arguments, &error)) {
@@ -252,9 +291,10 @@ int main(int argc, char** argv)
         }
     }
 
-    // The road starts as a visitor: a data folder of its own unless one is given.
+    // A road starts as a visitor, in a data folder of its own: whoever signed in
+    // before (in the member's folder or in RWA_DATA_DIR) is not signed in here.
     std::unique_ptr<QTemporaryDir> roadData;
-    if (road && qEnvironmentVariableIsEmpty("RWA_DATA_DIR")) {
+    if (walks) {
         roadData = std::make_unique<QTemporaryDir>();
         rwa::AppPaths::setDataDirOverride(roadData->path());
     }
@@ -323,6 +363,13 @@ int main(int argc, char** argv)
     rwa::shell::applyIdentity(&window);
     QObject::connect(&instance, &rwa::SingleInstance::argumentsReceived, &window, [&window](const QStringList& args) {
         QString error;
+        // A state dump looks at the window as it is: it does not bring it forward.
+        if (args.contains(QStringLiteral("--dump-state"))) {
+            const QString file = rwa::shell::argumentValue(args, QStringLiteral("--dump-state"));
+            if (file.isEmpty() || !rwa::writeStateDump(&window, file, &error))
+                std::fprintf(stderr, "no state dump written: %s\n", file.isEmpty() ? "no file named" : qPrintable(error));
+            return;
+        }
         if (!rwa::shell::takeHandOver(&window, args, &error))
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
         if (args.contains(QStringLiteral("--review"))) decideReview(args);
@@ -346,10 +393,16 @@ int main(int argc, char** argv)
         rwa::finishEmbeddedService();
         return ok ? 0 : 1;
     }
-    // With a display, a named road or screen plays in the window, which then stays.
-    if (!roadNames.isEmpty() || !openClass.isEmpty()) {
+    // With a display, a named road or screen plays in the window, which then stays;
+    // a road that stops ends the app with a non-zero status.
+    if (walks) {
         QTimer::singleShot(0, &window, [&window, roadNames, openClass] {
-            walkRoads(&window, QString(), roadNames, openClass);
+            if (!walkRoads(&window, QString(), roadNames, openClass)) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            std::printf("%s is on the window\n", openClass.isEmpty() ? "the road is done: its end" : "the screen");
+            std::fflush(stdout);
         });
     }
 

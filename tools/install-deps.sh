@@ -16,6 +16,7 @@ PKGS=(
   python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
   hyperfine
+  xvfb xdotool x11-apps python3
 )
 missing=()
 for p in "${PKGS[@]}"; do

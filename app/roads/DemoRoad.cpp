@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 
 #include <cstdio>
@@ -105,11 +106,12 @@ GuideViewController* DemoRoad::toLanding(bool shootOnTheWay)
 {
     auto landing = [this] { return qobject_cast<GuideViewController*>(m_window->rootViewController()); };
     if (GuideViewController* g = landing(); g && !g->presentedViewController()) return g;
-    if (auto* guide = qobject_cast<RWAGuideViewController*>(AppDelegate::shared()->rwaguide());
+    // The launch screen goes away by itself (no advertisement, a time-out): held weakly.
+    if (QPointer<RWAGuideViewController> guide = qobject_cast<RWAGuideViewController*>(AppDelegate::shared()->rwaguide());
         guide && m_window->rootViewController() != landing()) {
-        waitUntil([guide] { return guide->advertisementShown(); }, 4000);
+        waitUntil([guide] { return !guide || guide->advertisementShown(); }, 4000);
         if (shootOnTheWay && !shoot(QStringLiteral("launch-advertisement"))) return nullptr;
-        if (guide->passView() && guide->passView()->isVisible()) tap(guide->passView());
+        if (guide && guide->passView() && guide->passView()->isVisible()) tap(guide->passView());
     }
     if (!waitUntil([&] { return landing() != nullptr; }, 8000)) {
         fail(QStringLiteral("the landing screen did not come"));

@@ -1,16 +1,18 @@
 // Scenes of the date arrangement: its three lists with every row state, the empty and
 // offline panels, the banner, the verification header, and the expired dates. Pages are
 // given to the screens as replies; every request goes to a closed port and fails quietly.
+#include "app/ScreenCatalog.h"
+#include "app/TabBarController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/HUDHelper.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
@@ -57,15 +59,15 @@ DatingArrangeController* arrangement(Window* window, int segment, const QJsonArr
 {
     offline();
     AppState::shared()->AFNetWork = true;
-    auto* screen = new DatingArrangeController();
-    auto* nav = new NavigationController(screen);
-    auto* tab = new TabBarControllerBase();
-    tab->setViewControllers({new ViewController(), nav});
-    tab->setItemTitle(0, QStringLiteral("每日推荐"));
-    tab->setItemTitle(1, QStringLiteral("选约会"));
-    tab->setSelectedIndex(1);
-    window->setRootViewController(tab);
+    // The app's own tab bar and stacks, on the arrangement tab.
+    installScreenCatalogue();
+    auto* tabs = new TabBarController();
+    window->setRootViewController(tabs);
+    tabs->setSelectedIndex(TabArrangement);
     shots::settle();
+    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(TabArrangement));
+    auto* screen = nav ? qobject_cast<DatingArrangeController*>(nav->viewControllers().value(0)) : nullptr;
+    if (!screen) qFatal("the tab bar has no arrangement screen");
     screen->segmentTitle()->setSelectedSegmentIndex(segment);
     static const char* const keys[] = {"ConsiderDating", "Pending", "Reach"};
     screen->applyPageReply(segment, 1, page(keys[segment], rows));
@@ -132,7 +134,7 @@ RWA_SCENE("arrangement.banner")
 RWA_SCENE("arrangement.expired")
 {
     offline();
-    auto* nav = new NavigationController(new ViewController());
+    auto* nav = ATNavigationController::createAppNavigationController(new ViewController());
     window->setRootViewController(nav);
     shots::settle();
     auto* expired = new DatingTableController();
@@ -149,7 +151,7 @@ RWA_SCENE("arrangement.expired")
 RWA_SCENE("arrangement.expired.empty")
 {
     offline();
-    auto* nav = new NavigationController(new ViewController());
+    auto* nav = ATNavigationController::createAppNavigationController(new ViewController());
     window->setRootViewController(nav);
     shots::settle();
     auto* expired = new DatingTableController();

@@ -27,7 +27,7 @@ namespace {
 using namespace rwa;
 
 // Points the client and the image host at a sample double (started on first use).
-void sampleService()
+dbl::ServiceDouble& sampleService()
 {
     static std::unique_ptr<dbl::ServiceDouble> service;
     if (!service) {
@@ -41,6 +41,7 @@ void sampleService()
     ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
     AppState::shared()->imgdomain = ServiceConfig::imageRoot();
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    return *service;
 }
 
 // Runs the event loop (real I/O) until `done` holds or two seconds passed.
@@ -114,6 +115,10 @@ RWA_SCENE("guest.entry.no-choice")
 
 RWA_SCENE("guest.browsing.loading")
 {
+    // The list is held open: the cover stays while it loads.
+    dbl::Reply held = dbl::Reply::json("{}");
+    held.hang = true;
+    sampleService().on("GET", "/v5/Dating/GetMYMMatch", held);
     browsing(window, /*waitForList=*/false);
     shots::clock().advance(500);
     return window;

@@ -5,6 +5,7 @@
 // with the sample data on loopback; the scene waits for them in real time.
 #include "app/ScreenCatalog.h"
 #include "app/TabBarController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/browse/MemberCard.h"
 #include "features/dating/DatingController.h"
@@ -211,9 +212,9 @@ RWA_SCENE("proposals.prompt.update")
 RWA_SCENE("card.profile")
 {
     signedIn();
+    // The card is built in its screen before the window shows it, as a profile screen does.
     auto* host = new ViewController();
-    window->setRootViewController(new NavigationController(host));
-    window->makeKeyAndVisible();
+    window->setRootViewController(ATNavigationController::createAppNavigationController(host));
     auto* card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Profile), host);
     card->host = host;
     card->initControls(host->view(), QRect(0, 64, 375, 603));
@@ -234,6 +235,7 @@ RWA_SCENE("card.profile")
     m.setEducation(QString::fromStdString(s.education));
     m.setInterest(QStringLiteral("旅行|icon-travel,读书|icon-read"));
     card->loadData(m);
+    window->makeKeyAndVisible();
     letPicturesArrive();
     return window;
 }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -42,12 +43,17 @@ struct AccountArea {
     std::map<long long, std::string> talkTimes;
     int serial = 0;
 
-    std::string newCode(const std::string& address)
+    // A new code for a phone number or a mail address. It reaches the member only by
+    // text message or mail, never in a reply: the terminal shows it, as the phone would.
+    std::string newCode(const std::string& address, const char* purpose)
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++serial;
         const std::string code = std::to_string(100000 + (serial * 137911) % 900000);
         codes[address] = code;
+        const bool mail = address.find('@') != std::string::npos;
+        std::printf("%s code for %s (%s): %s\n", mail ? "Mail" : "SMS", address.c_str(), purpose, code.c_str());
+        std::fflush(stdout);
         return code;
     }
     bool takeCode(const std::string& address, const std::string& code)
@@ -161,12 +167,12 @@ void installPasswordReset(SampleWorld& world, const std::shared_ptr<AccountArea>
         if (r.hasParam("memberId")) {
             if (!world.memberOf(r)) return sampleWithoutSession();
             if (world.accounts().byPhone(phone)) return successReply(false, "该手机号已被使用", "该手机号已被使用");
-            const std::string code = area->newCode(phone);
-            return successReply(true, "验证码已发送", "验证码已发送：" + code);
+            area->newCode(phone, "phone change");
+            return successReply(true, "验证码已发送", "验证码已发送");
         }
         if (!world.accounts().byPhone(phone)) return statusReply(false, "该手机号尚未注册");
-        const std::string code = area->newCode(phone);
-        return statusReply(true, "验证码已发送：" + code);
+        area->newCode(phone, "password reset");
+        return statusReply(true, "验证码已发送");
     });
     world.service().onHandler("POST", "/v5/Personal/getBackPwd", [&world, area](const Request& r) {
         const std::string phone = r.param("phone");
@@ -219,8 +225,8 @@ void installAccountEdits(SampleWorld& world, const std::shared_ptr<AccountArea>&
         return successReply(true, "手机号码修改成功");
     });
     world.onMember("POST", "/v5/Personal/SendValidEmail", [area](const Request& r, const SampleAccountRecord&) {
-        const std::string code = area->newCode(r.param("newEmail"));
-        return successReply(true, "验证码已发送：" + code);
+        area->newCode(r.param("newEmail"), "mail change");
+        return successReply(true, "验证码已发送");
     });
     world.onMember("POST", "/v5/Personal/UpdateEmail", [&world, area](const Request& r, const SampleAccountRecord& m) {
         const std::string email = r.param("newEmail");
@@ -246,8 +252,8 @@ void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountA
     ServiceDouble::Handler before = world.service().handlerFor("POST", codePath);
     world.service().onHandler("POST", codePath, [&world, area, before](const Request& r) {
         if (!world.memberOf(r)) return before ? before(r) : sampleWithoutSession();
-        const std::string code = area->newCode(r.param("phone"));
-        return statusReply(true, "验证码已发送：" + code);
+        area->newCode(r.param("phone"), "phone binding");
+        return statusReply(true, "验证码已发送");
     });
     world.onMember("POST", "/v5/Member/MemberBindMobile", [&world, area](const Request& r, const SampleAccountRecord& m) {
         const std::string phone = r.param("mobile");

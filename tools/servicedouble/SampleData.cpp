@@ -1,6 +1,7 @@
 #include "servicedouble/SampleData.h"
 
 #include "servicedouble/SampleAreas.h"
+#include "servicedouble/SampleNewcomers.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -515,6 +516,8 @@ void installSampleData(SampleWorld& world)
     installPhotos(service, prefix);
     // The areas of the service, one file each (SampleAreas.h).
     installSampleAreas(world);
+    // Members who register from now on start with no history of their own.
+    installNewcomerHistory(world);
 }
 
 } // namespace rwa::dbl

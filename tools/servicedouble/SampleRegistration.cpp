@@ -54,7 +54,8 @@ bool validPhone(const std::string& phone)
     return true;
 }
 
-std::string sendCode(SampleWorld& world, const std::string& phone)
+// A new code, sent by text message: the terminal shows it, no reply carries it.
+std::string sendCode(SampleWorld& world, const std::string& phone, const char* purpose)
 {
     auto state = world.area<RegistrationState>();
     std::lock_guard<std::mutex> lock(state->mutex);
@@ -62,7 +63,7 @@ std::string sendCode(SampleWorld& world, const std::string& phone)
     state->codes[phone] = code;
     ++state->sent[phone];
     state->verified.erase(phone);
-    std::printf("SMS code for %s: %s\n", phone.c_str(), code.c_str());
+    std::printf("SMS code for %s (%s): %s\n", phone.c_str(), purpose, code.c_str());
     std::fflush(stdout);
     return code;
 }
@@ -144,7 +145,7 @@ void installRegistrationSamples(SampleWorld& world)
         const std::string phone = r.param("phone");
         if (!validPhone(phone)) return statusReply(false, "手机号码格式不正确");
         if (world.accounts().byPhone(phone)) return statusReply(false, "该手机号已注册，请直接登录");
-        sendCode(world, phone);
+        sendCode(world, phone, "registration");
         return statusReply(true, "验证码已发送");
     });
     service.onHandler("POST", "/v5/Personal/CheckValidateCode", [&world](const Request& r) {
@@ -220,7 +221,7 @@ void installRegistrationSamples(SampleWorld& world)
         const std::string phone = r.param("phone");
         if (!validPhone(phone)) return statusReply(false, "手机号码格式不正确");
         if (!world.accounts().byPhone(phone)) return statusReply(false, "该手机号尚未注册");
-        sendCode(world, phone);
+        sendCode(world, phone, "binding");
         return statusReply(true, "验证码已发送");
     });
     service.onHandler("POST", "/v5/Member/CheckValidateCodeAutoLogin", [&world](const Request& r) {

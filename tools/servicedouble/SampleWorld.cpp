@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace rwa::dbl {
 
 std::optional<SampleAccountRecord> SampleAccounts::byId(long long memberId) const
@@ -47,7 +49,20 @@ SampleAccountRecord SampleAccounts::create(SampleAccountRecord record)
     else if (record.memberId >= m_nextId) m_nextId = record.memberId + 1;
     if (record.token.empty()) record.token = sampleToken(record.memberId);
     m_accounts.push_back(record);
+    if (m_seedingClosed) m_newcomers.push_back(record.memberId);
     return record;
+}
+
+void SampleAccounts::closeSeeding()
+{
+    std::lock_guard lock(m_mutex);
+    m_seedingClosed = true;
+}
+
+bool SampleAccounts::isNewcomer(long long memberId) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::find(m_newcomers.begin(), m_newcomers.end(), memberId) != m_newcomers.end();
 }
 
 bool SampleAccounts::update(long long memberId, const std::function<void(SampleAccountRecord&)>& change)

@@ -50,11 +50,18 @@ public:
     // True when `memberId` (as sent) names a member and `token` is its current token.
     bool tokenMatches(const std::string& memberId, const std::string& token) const;
 
+    // Ends the seeding: members created from now on (registrations, first social
+    // sign-ins) are newcomers, with nothing of the sample members' history.
+    void closeSeeding();
+    bool isNewcomer(long long memberId) const;
+
 private:
     mutable std::mutex m_mutex;
     std::vector<SampleAccountRecord> m_accounts;
     long long m_nextId = 20000;
     int m_tokenSerial = 0;
+    bool m_seedingClosed = false;
+    std::vector<long long> m_newcomers;
 };
 
 class SampleWorld {

@@ -1,0 +1,23 @@
+// A quiet terminal in normal use: the libraries' routine chatter stays off unless
+// QT_LOGGING_RULES asks for it.
+//
+//   qt.webenginecontext   the web engine's start-up block ("GL Type", "Surface Type"...):
+//                         QT_LOGGING_RULES="qt.webenginecontext.info=true"
+//   rwa.launcher          Qt's "Unable to detect a web browser / a launcher ..." when no
+//                         program on the desktop opens a link (the app tells the member
+//                         itself): QT_LOGGING_RULES="rwa.launcher.warning=true"
+//
+// Every other message goes where it went before.
+#pragma once
+
+class QLoggingCategory;
+
+namespace rwa {
+
+// Installs the filter and the message handler (once; later calls do nothing).
+void quietLibraryChatter();
+
+// The category that shows the launcher lines (warnings off unless the rules turn them on).
+const QLoggingCategory& launcherLog();
+
+} // namespace rwa

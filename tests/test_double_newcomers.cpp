@@ -1,0 +1,162 @@
+// The sample service as the run command uses it: every code it sends reaches the
+// member only through the terminal (never a reply), and a member who registers while
+// it runs starts with no history of its own.
+#include "servicedouble/HttpLib.h"
+#include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleData.h"
+#include "servicedouble/SampleRegistration.h"
+#include "servicedouble/SampleWorld.h"
+#include "servicedouble/ServiceDouble.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace rwa::dbl;
+
+namespace {
+
+class SampleServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(service.start(), 0);
+        service.loadSampleData(service.root() + "/img");
+    }
+    void TearDown() override { service.stop(); }
+
+    SampleWorld& world() { return *service.sampleWorld(); }
+
+    httplib::Result post(const std::string& path, const httplib::Params& form, const httplib::Headers& headers = {})
+    {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_read_timeout(5, 0);
+        return c.Post(path, headers, form);
+    }
+    httplib::Result get(const std::string& target, const httplib::Headers& headers)
+    {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_read_timeout(5, 0);
+        return c.Get(target, headers);
+    }
+
+    static httplib::Headers session(long long memberId, const std::string& token)
+    {
+        return {{"appID", std::to_string(memberId)}, {"appToken", token}};
+    }
+    httplib::Headers sampleSession() { return session(sampleAccount().memberId, sampleAccount().token); }
+
+    // Registers a new member by phone as the app does; returns its session headers.
+    httplib::Headers registerNewcomer(const std::string& phone)
+    {
+        auto sent = post("/v5/Personal/SendValidateCodeToPhone", {{"phone", phone}});
+        EXPECT_TRUE(sent && sent->status == 200);
+        auto checked = post("/v5/Personal/CheckValidateCode", {{"phone", phone}, {"verifyCode", lastSmsCode(world(), phone)}});
+        EXPECT_TRUE(checked && checked->body.find("验证成功") != std::string::npos) << (checked ? checked->body : "");
+        auto made = post("/v5/Personal/RegisterMember",
+                         {{"phone", phone}, {"Password", "newpass1"}, {"displayName", "新会员"}, {"sex", "1"}});
+        EXPECT_TRUE(made);
+        if (!made) return {};
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(made->body)).object();
+        EXPECT_TRUE(o.value("Status").toBool()) << made->body;
+        return session(o.value("MemberID").toInteger(), o.value("rwaToken").toString().toStdString());
+    }
+
+    ServiceDouble service;
+};
+
+struct CodeCase {
+    const char* what;
+    const char* path;
+    httplib::Params form;
+    bool signedIn;
+    std::string address;   // where the code goes
+    bool registrationArea; // its code is read with lastSmsCode, else accountLastCode
+};
+
+TEST_F(SampleServiceTest, EveryCodeSentIsPrintedAndNoReplyCarriesIt)
+{
+    const std::string known = sampleAccount().phone;
+    const CodeCase cases[] = {
+        {"registration", "/v5/Personal/SendValidateCodeToPhone", {{"phone", "15900004321"}}, false, "15900004321", true},
+        {"password reset", "/v5/Personal/SendValidateCodeToPhone", {{"phone", known}, {"codeType", "1"}}, false, known, false},
+        {"phone change", "/v5/Personal/SendValidateCodeToPhone", {{"phone", "15900005555"}, {"memberId", "10000"}}, true,
+         "15900005555", false},
+        {"binding of a signed-in member", "/v5/Member/SendValidateCodeToPhone", {{"phone", "15900006666"}}, true,
+         "15900006666", false},
+        {"binding of a first social sign-in", "/v5/Member/SendValidateCodeToPhone", {{"phone", known}}, false, known, true},
+        {"mail change", "/v5/Personal/SendValidEmail", {{"newEmail", "me@example.com"}}, true, "me@example.com", false},
+    };
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        auto reply = post(c.path, c.form, c.signedIn ? sampleSession() : httplib::Headers{});
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(reply);
+        const std::string code = c.registrationArea ? lastSmsCode(world(), c.address) : accountLastCode(world(), c.address);
+        ASSERT_EQ(code.size(), 6u) << reply->body;
+        EXPECT_NE(reply->body.find("验证码已发送"), std::string::npos) << reply->body;
+        EXPECT_EQ(reply->body.find(code), std::string::npos) << "the reply carries the code: " << reply->body;
+        EXPECT_NE(printed.find(c.address), std::string::npos) << printed;
+        EXPECT_NE(printed.find(code), std::string::npos) << printed;
+    }
+}
+
+// What a member's history answers hold: how many records, or the sum of the badge counts.
+int historySize(const std::string& body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body));
+    if (doc.isArray()) {
+        const QJsonArray rows = doc.array();
+        // The badge counts: one object of "...Count" fields.
+        if (rows.size() == 1 && rows.at(0).toObject().contains("MessageCount")) {
+            int sum = 0;
+            const QJsonObject c = rows.at(0).toObject();
+            for (const QString& key : c.keys())
+                if (key.endsWith(QLatin1String("Count"))) sum += c.value(key).toString().toInt();
+            return sum;
+        }
+        return static_cast<int>(rows.size());
+    }
+    // A page of a list: the first array it holds.
+    const QJsonObject o = doc.object();
+    for (const QString& key : o.keys())
+        if (o.value(key).isArray()) return static_cast<int>(o.value(key).toArray().size());
+    return 0;
+}
+
+TEST_F(SampleServiceTest, ANewcomerStartsWithEmptyListsAndZeroBadges)
+{
+    const httplib::Headers newcomer = registerNewcomer("15900007777");
+    ASSERT_FALSE(newcomer.empty());
+    const char* const targets[] = {
+        "/v5/Member/GetMemberDigitalAngleJson",
+        "/v5/Dating/GetConfirmDating?GetType=1&PageIndex=1",
+        "/v5/Dating/GetConfirmDating?GetType=2&PageIndex=1",
+        "/v5/Dating/GetConfirmDating?GetType=3&PageIndex=1",
+        "/v5/Dating/GetConsiderDatingList?PageIndex=1",
+        "/v5/Dating/GetPendingDating?id=0",
+        "/v5/Dating/GetReachDating?id=0",
+        "/v5/Dating/GetExpiredDating?showListType=expired",
+    };
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        auto mine = get(target, newcomer);
+        auto sample = get(target, sampleSession());
+        ASSERT_TRUE(mine && sample);
+        // The sample member has a history here; the newcomer has none.
+        EXPECT_GT(historySize(sample->body), 0) << sample->body;
+        EXPECT_EQ(historySize(mine->body), 0) << mine->body;
+    }
+    // The newcomer's own fields stay in the badge reply.
+    auto badges = get("/v5/Member/GetMemberDigitalAngleJson", newcomer);
+    ASSERT_TRUE(badges);
+    EXPECT_NE(badges->body.find("validateStatus"), std::string::npos) << badges->body;
+}
+
+} // namespace
