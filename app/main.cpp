@@ -46,6 +46,7 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/QuietLog.h"
 #include "platform/core/ServiceReadiness.h"
+#include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/KitSettings.h"
 #include "platform/kits/PushKit.h"
@@ -272,8 +273,8 @@ int main(int argc, char** argv)
     // the window is an app of its own beside the member's (unless RWA_INSTANCE_SOCKET
     // names one for both).
     rwa::SingleInstance instance(walks && qEnvironmentVariableIsEmpty("RWA_INSTANCE_SOCKET")
-                                     ? rwa::SingleInstance::userSocketName(QStringLiteral("rwa-road-"))
-                                     : rwa::SingleInstance::defaultName());
+                                     ? rwa::PrivateSocket::pathFor(QStringLiteral("rwa-road"), "RWA_INSTANCE_SOCKET")
+                                     : rwa::SingleInstance::defaultPath());
     if (!road) {
         QString error;
         switch (instance.start(arguments, &error)) {

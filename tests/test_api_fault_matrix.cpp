@@ -58,6 +58,16 @@
 #include "features/messages/SystemViewController.h"
 #include "features/messages/wellMiViewController.h"
 #include "features/profile/MineViewController.h"
+#include "features/activities/ASTableController.h"
+#include "features/activities/AboutViewController.h"
+#include "features/activities/AskAnswerViewController.h"
+#include "features/profile/ConcealViewController.h"
+#include "features/profile/FilesViewController.h"
+#include "features/profile/HobbyViewController.h"
+#include "features/profile/IntroduceViewController.h"
+#include "features/profile/MyViewController.h"
+#include "features/profile/RequirementViewController.h"
+#include "features/profile/SetViewController.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "platform/kits/PhotoEditKit.h"
@@ -1589,11 +1599,66 @@ std::vector<Row> messageRows()
 
 } // namespace
 
+namespace {
+
+// The own-data editors save what they loaded: their edit item sends once the load is in.
+template <class T>
+std::function<void(MatrixFixture&, ViewController*)> tapEdit()
+{
+    return [](MatrixFixture& m, ViewController* vc) { m.click(as<T>(vc)->ModifyBBI()); };
+}
+
+std::vector<Row> mineRows()
+{
+    return {
+        {"GET", "/Member/GetMemberAccount", "MyViewController", pushed<MyViewController>(), {}, sampleMember},
+        {"GET", "/Personal/GetMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(), {}, sampleMember},
+        {"POST", "/Personal/ChangeMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(),
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<FilesViewController>(vc)->saveButton()); },
+         sampleMember},
+        {"GET", "/Personal/GetMemberMateJson", "RequirementViewController", pushed<RequirementViewController>(), {},
+         sampleMember},
+        {"POST", "/Filter/ChangeMemberMateInfo", "RequirementViewController", pushed<RequirementViewController>(),
+         tapEdit<RequirementViewController>(), sampleMember},
+        {"GET", "/Filter/GetInterestInfo", "HobbyViewController", pushed<HobbyViewController>(), {}, sampleMember},
+        {"POST", "/Filter/SubmitAttrRecords", "HobbyViewController", pushed<HobbyViewController>(),
+         tapEdit<HobbyViewController>(), sampleMember},
+        {"GET", "/Personal/getMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(), {},
+         sampleMember},
+        {"POST", "/Personal/UpdateMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(),
+         tapEdit<IntroduceViewController>(), sampleMember},
+        {"POST", "/Message/SaveSuggestInfo", "IntroduceViewController",
+         pushed<IntroduceViewController>([](IntroduceViewController* vc) { vc->isUseridea = true; }),
+         [](MatrixFixture& m, ViewController* vc) {
+             as<IntroduceViewController>(vc)->IntroduceText()->setPlainText(QStringLiteral("希望多一些活动"));
+             m.click(as<IntroduceViewController>(vc)->ModifyBBI());
+         },
+         sampleMember},
+        {"GET", "/Personal/GetPrivacySettingJson", "ConcealViewController", pushed<ConcealViewController>(), {},
+         sampleMember},
+        {"POST", "/Personal/SavePrivacySetting", "ConcealViewController", pushed<ConcealViewController>(),
+         tapEdit<ConcealViewController>(), sampleMember},
+        {"POST", "/Member/LoginOut", "SetViewController", pushed<SetViewController>(),
+         [](MatrixFixture& m, ViewController* vc) {
+             as<SetViewController>(vc)->initData();
+             m.settle();
+         },
+         sampleMember},
+        {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
+         pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
+         sampleMember},
+        {"GET", "/rwainfo/GetQA", "AskAnswerViewController", pushed<AskAnswerViewController>(), {}, sampleMember},
+        {"GET", "/AppSetting/ShareCorvani", "AboutViewController", pushed<AboutViewController>(), {}, sampleMember},
+    };
+}
+
+} // namespace
+
 const std::vector<Row>& rows()
 {
     static const std::vector<Row> all = [] {
         std::vector<Row> out;
-        for (auto part : {accountRows, datingRows, browseRows, messageRows, appRows}) {
+        for (auto part : {accountRows, datingRows, browseRows, messageRows, mineRows, appRows}) {
             std::vector<Row> rs = part();
             out.insert(out.end(), rs.begin(), rs.end());
         }
