@@ -127,6 +127,9 @@ struct Row {
     // Known gap, named in the row's comment: the client's "网络异常" after HTTP 500 or an
     // over-size body is not on view once the screen has handled the failure.
     bool clientErrorNotShown = false;
+    // The flow ends the session on any reply it can read as an object (log-out): the
+    // session's keys and entries go then; on a transport failure they stay.
+    bool endsSessionOnAnyObject = false;
 };
 
 struct Stored;
@@ -597,6 +600,8 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         defaultsBefore.remove(key);
         defaultsAfter.remove(key);
     }
+    const bool objectReply = fault == Fault::Nulls || fault == Fault::NumbersAsStrings;
+    if (row.endsSessionOnAnyObject && objectReply) return;
     const QStringList defaultsChanged = changedKeys(defaultsBefore, defaultsAfter, readable);
     EXPECT_TRUE(defaultsChanged.isEmpty()) << "defaults: " << defaultsChanged.join(u',').toStdString();
     QVariantMap secretsBefore, secretsAfter;
@@ -1620,10 +1625,10 @@ std::vector<Row> mineRows()
          sampleMember},
         {"POST", "/Filter/ChangeMemberMateInfo", "RequirementViewController", pushed<RequirementViewController>(),
          tapEdit<RequirementViewController>(), sampleMember},
-        {"GET", "/Filter/GetInterestInfo", "HobbyViewController", pushed<HobbyViewController>(), {}, sampleMember},
+        {"POST", "/Filter/GetInterestInfo", "HobbyViewController", pushed<HobbyViewController>(), {}, sampleMember},
         {"POST", "/Filter/SubmitAttrRecords", "HobbyViewController", pushed<HobbyViewController>(),
          tapEdit<HobbyViewController>(), sampleMember},
-        {"GET", "/Personal/getMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(), {},
+        {"POST", "/Personal/getMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(), {},
          sampleMember},
         {"POST", "/Personal/UpdateMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(),
          tapEdit<IntroduceViewController>(), sampleMember},
@@ -1643,7 +1648,7 @@ std::vector<Row> mineRows()
              as<SetViewController>(vc)->initData();
              m.settle();
          },
-         sampleMember},
+         sampleMember, {}, nullptr, nullptr, {}, false, true},
         {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
          pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
          sampleMember},

@@ -181,6 +181,7 @@ TEST_F(MessagesCacheTest, ServerTextIsStoredAsItCame)
 TEST_F(MessagesCacheTest, AFileThatCannotBeOpenedDropsEverySilently)
 {
     // A folder where the file should be: nothing opens, nothing is lost.
+    QFile::remove(RWADataBase::databasePath());
     ASSERT_TRUE(QDir().mkpath(RWADataBase::databasePath()));
     QFile keep(RWADataBase::databasePath() + QStringLiteral("/keep.txt"));
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
