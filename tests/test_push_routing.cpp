@@ -376,8 +376,9 @@ TEST_F(PushRoutingTest, RoadAOpenedPushesGoToTheirTab)
         EXPECT_EQ(banner(), nullptr);
         ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 1; })) << "the badge counts reload";
     }
-    // The events list flag is handed to the "我的" tab, which takes it down.
-    EXPECT_FALSE(state().activitiChange);
+    // The events list flag waits for the activities list, which takes it down; the "我的"
+    // tab only reads it.
+    EXPECT_TRUE(state().activitiChange);
 }
 
 TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
