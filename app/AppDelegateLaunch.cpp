@@ -10,7 +10,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
-#include "features/profile/ActivityParViewController.h"
+#include "features/activities/ActivityParViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/Alert.h"

@@ -12,7 +12,7 @@
 #include "features/activities/ShareSheet.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/dating/RestaurantViewController.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/HobbyCell.h"
 #include "features/profile/MineViewController.h"
 #include "foundation/api/ServiceConfig.h"

@@ -17,7 +17,7 @@
 #include "features/account/RadioViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "features/account/RegisterViewController.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"

@@ -13,7 +13,7 @@
 #include "features/account/RadioCell.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "foundation/ui/PickerView.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/WebView.h"

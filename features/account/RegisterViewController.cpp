@@ -1,6 +1,6 @@
 #include "features/account/RegisterViewController.h"
 
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/account/PhotoViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"

@@ -1,7 +1,7 @@
 #include "features/activities/ASTableController.h"
 
 #include "features/activities/PVScrollCell.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"

@@ -2,7 +2,7 @@
 
 #include "features/activities/ASTableController.h"
 #include "features/activities/ShareSheet.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/HobbyCell.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"

@@ -3,7 +3,7 @@
 #include "features/activities/ShareSheet.h"
 
 #include "features/account/VerificationGates.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"

@@ -1,4 +1,4 @@
-#include "features/profile/ActivityParViewController.h"
+#include "features/activities/ActivityParViewController.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"

@@ -1,4 +1,4 @@
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 
 #include "features/activities/ShareSheet.h"
 #include "foundation/models/AppState.h"

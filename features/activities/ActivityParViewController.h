@@ -21,6 +21,11 @@ public:
     // shows "取消订单", "fail" shows "支付失败", anything else nothing. The error and
     // the screen are not used.
     void handleResult(const QString& result, const QVariant& error, ViewController* currentViewController);
+
+    // Set by the opener (the activity detail) before the screen loads.
+    QString titlestr;        // the activity's title
+    QString paystr;          // the charge as the service gave it
+    qint64 activitiNumber = 0; // the activity's id
 };
 
 } // namespace rwa
