@@ -4,6 +4,7 @@
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
+#include "app/RoadWaits.h"
 #include "app/TabBarController.h"
 #include "features/account/LoginSession.h"
 #include "features/browse/LookFilesViewController.h"
@@ -19,8 +20,6 @@
 #include "platform/views/Window.h"
 
 #include <QPushButton>
-
-#include <memory>
 
 namespace rwa {
 
@@ -55,15 +54,10 @@ TabBarController* signIn(DemoRoad& road, const std::string& phone, const std::st
     QVariantMap params = signInDeviceFields(false);
     params.insert(QStringLiteral("username"), QString::fromStdString(phone));
     params.insert(QStringLiteral("password"), QString::fromStdString(password));
-    // Shared with the callbacks: a reply that comes after the wait gave up finds the
-    // mark still there, not a frame that has returned.
-    const auto done = std::make_shared<bool>(false);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"), params, 0, [done](const QVariant& reply) {
+    roadwaits::requestAndWait(QStringLiteral("/Member/Login"), params, 0, [](const QVariant& reply) {
         if (reply.typeId() == QMetaType::QVariantMap && reply.toMap().value(QStringLiteral("Status")).toInt() == 2)
             setupLoginSession(reply.toMap());
-        *done = true;
-    }, [done](const NetworkError&) { *done = true; });
-    DemoRoad::waitUntil([done] { return *done; }, 8000);
+    }, 8000);
     auto* tabs = qobject_cast<TabBarController*>(road.window()->rootViewController());
     if (!tabs) road.fail(QStringLiteral("the sign-in of %1 did not reach the tab bar").arg(QString::fromStdString(phone)));
     DemoRoad::settle(1200);

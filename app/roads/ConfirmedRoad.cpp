@@ -4,6 +4,7 @@
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
+#include "app/RoadWaits.h"
 #include "app/TabBarController.h"
 #include "features/dating/DatingConfirmController.h"
 #include "features/dating/DeterDetailViewController.h"
@@ -24,8 +25,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-
-#include <memory>
 
 namespace rwa {
 
@@ -92,10 +91,8 @@ bool walkConfirmed(DemoRoad& road)
         LittleTipView* tips = nullptr;
         DemoRoad::waitUntil([&] { return (tips = findTopLevel<LittleTipView>()) != nullptr; }, 3000);
         if (tips) {
-            // Shared with the slot, which may fire after this step has moved on.
-            const auto loaded = std::make_shared<bool>(false);
-            QObject::connect(tips->textWebView(), &WebView::loadFinished, tips, [loaded] { *loaded = true; });
-            DemoRoad::waitUntil([&] { return *loaded || !tips->textWebView()->isLoading(); }, 8000);
+            roadwaits::waitForSignal(tips->textWebView(), 8000, [tips] { return !tips->textWebView()->isLoading(); },
+                                     &WebView::loadFinished);
             DemoRoad::settle(600);
             road.shoot(QStringLiteral("date-tips"));
             DemoRoad::tap(tips->dele());

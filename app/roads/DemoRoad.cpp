@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
+#include "app/RoadWaits.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
@@ -11,11 +12,9 @@
 #include "platform/views/Window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QThread>
 
 #include <cstdio>
 
@@ -26,16 +25,7 @@ DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, Q
 {
 }
 
-bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms) { return roadwaits::waitUntil(done, ms); }
 
 void DemoRoad::settle(int ms) { waitUntil([] { return false; }, ms); }
 

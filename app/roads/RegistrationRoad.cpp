@@ -4,6 +4,7 @@
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
 
+#include "app/RoadWaits.h"
 #include "app/TabBarController.h"
 #include "features/account/BindViewController.h"
 #include "features/account/ChooseUserViewController.h"
@@ -22,8 +23,6 @@
 
 #include <QDateTime>
 #include <QPushButton>
-
-#include <memory>
 
 namespace rwa {
 
@@ -69,15 +68,7 @@ bool walkRegistration(DemoRoad& road)
     road.tap(step1->view()->findChild<QPushButton*>(QStringLiteral("xieyiBtn")));
     auto* agreement = road.waitForTop<ASViewController>();
     if (!agreement || !agreement->webView()) return road.fail(QStringLiteral("the member agreement did not come"));
-    // Shared with the slots, which may fire after this step has returned.
-    const auto loaded = std::make_shared<bool>(false);
-    const QMetaObject::Connection finished =
-        QObject::connect(agreement->webView(), &WebView::loadFinished, agreement, [loaded] { *loaded = true; });
-    const QMetaObject::Connection failed =
-        QObject::connect(agreement->webView(), &WebView::loadFailed, agreement, [loaded] { *loaded = true; });
-    road.waitUntil([loaded] { return *loaded; }, 20000);
-    QObject::disconnect(finished);
-    QObject::disconnect(failed);
+    roadwaits::waitForSignal(agreement->webView(), 20000, {}, &WebView::loadFinished, &WebView::loadFailed);
     road.settle(1500);
     if (!road.shoot(QStringLiteral("agreement"))) return false;
     agreement->goBackAction();

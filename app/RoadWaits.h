@@ -1,0 +1,46 @@
+// How the demo roads (app/roads) wait: they run the app's event loop until what they
+// wait for has come or their time is up. A request's reply or a signal may still come
+// after a wait gave up. What the callbacks set is shared with them on the heap, never
+// a local of the waiting call: a late one finds its mark, not a frame that has returned
+// (and not the frame of a later wait that sits where it was).
+#pragma once
+
+#include "foundation/api/CKHttpCommunicate.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace rwa::roadwaits {
+
+// Runs the app (events, timers, replies) until `done` holds or `ms` of real time have
+// passed; returns done().
+bool waitUntil(const std::function<bool()>& done, int ms);
+
+// Sends the request (`method` a CKRequestType code) and runs the app until its answer,
+// a reply or an error, has come or `ms` have passed. `onReply` gets the reply whenever
+// it comes, after the wait too. True when the answer came in time.
+bool requestAndWait(const QString& path, const QVariantMap& params, int method,
+                    CKHttpCommunicate::SuccessFn onReply, int ms);
+
+// Runs the app until `sender` sends one of the `awaited` signals, or `orElse` (may be empty) holds,
+// or `ms` have passed. The connections end with the wait. True when a signal came or
+// `orElse` holds.
+template <class Sender, class... Signals>
+bool waitForSignal(const Sender* sender, int ms, const std::function<bool()>& orElse, Signals... awaited)
+{
+    const auto arrived = std::make_shared<bool>(false);
+    QList<QMetaObject::Connection> connections;
+    (connections.append(QObject::connect(sender, awaited, [arrived] { *arrived = true; })), ...);
+    const auto done = [arrived, &orElse] { return *arrived || (orElse && orElse()); };
+    waitUntil(done, ms);
+    for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+    return done();
+}
+
+} // namespace rwa::roadwaits
