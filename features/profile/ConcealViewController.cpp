@@ -192,13 +192,9 @@ void ConcealViewController::Modify()
         QStringLiteral("/Personal/SavePrivacySetting"),
         {{QStringLiteral("memberId"), storedMemberId()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
         [half](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
-            if (!replyStatusTrue(reply)) {
-                const QString message = replyMessage(reply);
-                Alert::showMessage(message.isEmpty() ? QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示") : message, half);
+            if (!toastSaveOutcome(reply, QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示"),
+                                  QStringLiteral("隐私设定更新成功"), half))
                 return;
-            }
-            Alert::showMessage(QStringLiteral("隐私设定更新成功"), half);
             logFunctionEvent(QStringLiteral("Onclick 隐私设定更新成功"));
         },
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 隐私设定更新异常")); });

@@ -1,8 +1,6 @@
 #include "features/profile/FilesCell.h"
 
 #include "features/profile/ProfileSupport.h"
-#include "foundation/ui/IconFont.h"
-#include "foundation/ui/NSStringRwa.h"
 
 namespace rwa {
 
@@ -10,30 +8,15 @@ FilesCell::FilesCell(const QString& reuseIdentifier) : TableViewCell(reuseIdenti
 {
     setObjectName(QStringLiteral("FilesCell"));
     QWidget* content = contentView();
-    image = new QPushButton(content);
-    image->setObjectName(QStringLiteral("image"));
-    image->setFlat(true);
-    image->setFocusPolicy(Qt::NoFocus);
-    image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(systemFontOfSize(15));
-    text = new QLabel(content);
-    text->setObjectName(QStringLiteral("text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(systemFontOfSize(14));
+    image = rowGlyphButton(content);
+    title = rowLabel(content, QStringLiteral("title"), 15);
+    text = rowLabel(content, QStringLiteral("text"), 14);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setStyleSheet(QStringLiteral("color: rgb(110,110,110);"));
     arrow = disclosureArrow(content);
 }
 
-void FilesCell::setGlyph(const QString& glyph, double size, const QColor& colour)
-{
-    image->setText(glyph);
-    image->setFont(iconFont(size));
-    image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }").arg(colour.name()));
-}
+void FilesCell::setGlyph(const QString& glyph, double size, const QColor& colour) { showRowGlyph(image, glyph, size, colour); }
 
 void FilesCell::setRightText(double space)
 {

@@ -361,38 +361,16 @@ void FilesViewController::toobarDonBtnHaveClick(ZHPickView*, const QString& resu
     }
     if (m_dictdata.isEmpty()) return;
     if (path.section == 1 && path.row == 2) {
-        const std::optional<QVariant> kind = codeKind(codeList(QStringLiteral("personalHeightList")), resultString);
-        m_dict.insert(QStringLiteral("Height"), kind ? *kind : QVariant(qint64(0)));
+        storeCodeChoice(m_dict, QStringLiteral("Height"), codeKind(codeList(QStringLiteral("personalHeightList")), resultString));
         return;
     }
     if (path.section != 3) return;
-    const QString key = m_twoList.value(path.row);
-    const std::optional<QVariant> kind = codeKind(codeList(m_keyData.value(path.row)), resultString);
-    const bool income = key == QLatin1String("Income");
-    if (!kind) {
-        m_dict.insert(key, qint64(0));
-        if (income) {
-            m_dict.insert(QStringLiteral("IncomeMin"), qint64(0));
-            m_dict.insert(QStringLiteral("IncomeMax"), qint64(0));
-        }
-        return;
-    }
-    m_dict.insert(key, *kind);
-    if (income) {
-        const auto [low, high] = incomeBounds(describe(*kind));
-        m_dict.insert(QStringLiteral("IncomeMin"), low);
-        m_dict.insert(QStringLiteral("IncomeMax"), high);
-    }
+    storeCodeChoice(m_dict, m_twoList.value(path.row), codeKind(codeList(m_keyData.value(path.row)), resultString));
 }
 
 QVariantMap FilesViewController::saveModel() const
 {
-    QVariantMap model;
-    model.insert(QStringLiteral("MemberID"), storedMemberId());
-    // A key the loaded record lacks is left out.
-    for (const QString& key : modelKeys())
-        if (m_dict.contains(key)) model.insert(key, m_dict.value(key));
-    return model;
+    return savedModel(m_dict, modelKeys());
 }
 
 void FilesViewController::Modify()
@@ -405,13 +383,8 @@ void FilesViewController::Modify()
         QStringLiteral("/Personal/ChangeMemberBaseInfo"),
         {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("model"), model}}, 0,
         [half](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
-            if (!replyStatusTrue(reply)) {
-                const QString message = replyMessage(reply);
-                Alert::showMessage(message.isEmpty() ? QStringLiteral("资料修改失败，请检查网络连接") : message, half);
+            if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"), QStringLiteral("资料修改成功"), half))
                 return;
-            }
-            Alert::showMessage(QStringLiteral("资料修改成功"), half);
             logFunctionEvent(QStringLiteral("Onclick 资料修改成功"));
             NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
         },

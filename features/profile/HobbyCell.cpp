@@ -1,6 +1,6 @@
 #include "features/profile/HobbyCell.h"
 
-#include "foundation/ui/NSStringRwa.h"
+#include "features/profile/ProfileSupport.h"
 #include "platform/core/Bundle.h"
 
 #include <QIcon>
@@ -12,15 +12,8 @@ HobbyCell::HobbyCell(const QString& reuseIdentifier) : TableViewCell(reuseIdenti
     setObjectName(QStringLiteral("HobbyCell"));
     setSelectionStyle(SelectionStyle::None);
     QWidget* content = contentView();
-    image = new QPushButton(content);
-    image->setObjectName(QStringLiteral("image"));
-    image->setFlat(true);
-    image->setFocusPolicy(Qt::NoFocus);
-    image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(systemFontOfSize(15));
+    image = rowGlyphButton(content);
+    title = rowLabel(content, QStringLiteral("title"), 15);
     button = new QPushButton(content);
     button->setObjectName(QStringLiteral("button"));
     button->setFlat(true);

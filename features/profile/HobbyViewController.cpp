@@ -6,7 +6,6 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconAndColor.h"
-#include "foundation/ui/IconFont.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
@@ -140,10 +139,7 @@ TableViewCell* HobbyViewController::cellForRow(TableView& table, const IndexPath
     const HobbyModel& m = m_titledata.at(path.row);
     cell->title->setText(m.SetDtlName());
     IconAndColor& icon = IconAndColor::sharedManager().getIconAndColor(m.Remark());
-    cell->image->setText(icon.iconText());
-    cell->image->setFont(iconFont(20));
-    cell->image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                   .arg(icon.iconColor().name()));
+    showRowGlyph(cell->image, icon.iconText(), 20, icon.iconColor());
     cell->setTicked(m.isSelected());
     return cell;
 }

@@ -1,6 +1,8 @@
 #include "features/profile/ProfileSupport.h"
 
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -47,6 +49,32 @@ QLabel* disclosureArrow(QWidget* parent)
     return arrow;
 }
 
+QPushButton* rowGlyphButton(QWidget* parent)
+{
+    auto* image = new QPushButton(parent);
+    image->setObjectName(QStringLiteral("image"));
+    image->setFlat(true);
+    image->setFocusPolicy(Qt::NoFocus);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return image;
+}
+
+QLabel* rowLabel(QWidget* parent, const QString& name, double fontSize)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(systemFontOfSize(fontSize));
+    return label;
+}
+
+void showRowGlyph(QPushButton* image, const QString& glyph, double size, const QColor& colour)
+{
+    image->setText(glyph);
+    image->setFont(iconFont(size));
+    image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }").arg(colour.name()));
+}
+
 bool replyStatusTrue(const QVariant& reply)
 {
     if (!isDictionary(reply)) return false;
@@ -62,6 +90,36 @@ QString replyMessage(const QVariant& reply)
     if (!isDictionary(reply)) return QString();
     const QVariant m = reply.toMap().value(QStringLiteral("Message"));
     return isAbsent(m) || isDictionary(m) || isList(m) ? QString() : describe(m);
+}
+
+void storeCodeChoice(QVariantMap& dict, const QString& key, const std::optional<QVariant>& kind)
+{
+    dict.insert(key, kind ? *kind : QVariant(qint64(0)));
+    if (key != QLatin1String("Income")) return;
+    const auto [low, high] = kind ? incomeBounds(describe(*kind)) : std::pair<qint64, qint64>(0, 0);
+    dict.insert(QStringLiteral("IncomeMin"), low);
+    dict.insert(QStringLiteral("IncomeMax"), high);
+}
+
+QVariantMap savedModel(const QVariantMap& dict, const QStringList& keys)
+{
+    QVariantMap model;
+    model.insert(QStringLiteral("MemberID"), storedMemberId());
+    for (const QString& key : keys)
+        if (dict.contains(key)) model.insert(key, dict.value(key));
+    return model;
+}
+
+bool toastSaveOutcome(const QVariant& reply, const QString& refusedText, const QString& savedText, double y)
+{
+    if (!isDictionary(reply)) return false;
+    if (!replyStatusTrue(reply)) {
+        const QString message = replyMessage(reply);
+        Alert::showMessage(message.isEmpty() ? refusedText : message, y);
+        return false;
+    }
+    Alert::showMessage(savedText, y);
+    return true;
 }
 
 QString shownText(const QVariant& v)

@@ -331,33 +331,12 @@ void RequirementViewController::toobarDonBtnHaveClick(ZHPickView*, const QString
         }
         return;
     }
-    const QString key = m_userkey.value(row - IncomeRow);
-    const bool income = row == IncomeRow;
-    const std::optional<QVariant> kind = codeKind(codeList(row), resultString);
-    if (!kind) {
-        m_dict.insert(key, qint64(0));
-        if (income) {
-            m_dict.insert(QStringLiteral("IncomeMin"), qint64(0));
-            m_dict.insert(QStringLiteral("IncomeMax"), qint64(0));
-        }
-        return;
-    }
-    m_dict.insert(key, *kind);
-    if (income) {
-        const auto [low, high] = incomeBounds(describe(*kind));
-        m_dict.insert(QStringLiteral("IncomeMin"), low);
-        m_dict.insert(QStringLiteral("IncomeMax"), high);
-    }
+    storeCodeChoice(m_dict, m_userkey.value(row - IncomeRow), codeKind(codeList(row), resultString));
 }
 
 QVariantMap RequirementViewController::saveModel() const
 {
-    QVariantMap model;
-    model.insert(QStringLiteral("MemberID"), storedMemberId());
-    // A key the loaded criteria lack is left out.
-    for (const QString& key : modelKeys())
-        if (m_dict.contains(key)) model.insert(key, m_dict.value(key));
-    return model;
+    return savedModel(m_dict, modelKeys());
 }
 
 void RequirementViewController::Modify()
@@ -368,14 +347,8 @@ void RequirementViewController::Modify()
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Filter/ChangeMemberMateInfo"), {{QStringLiteral("model"), model}}, 0,
         [half](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
-            if (!replyStatusTrue(reply)) {
-                // Refused: the criteria stay incomplete for the "我的" tab.
-                const QString message = replyMessage(reply);
-                Alert::showMessage(message.isEmpty() ? QStringLiteral("更新失败，请检查网络连接") : message, half);
-                return;
-            }
-            Alert::showMessage(QStringLiteral("更新成功"), half);
+            // Refused: the criteria stay incomplete for the "我的" tab.
+            if (!toastSaveOutcome(reply, QStringLiteral("更新失败，请检查网络连接"), QStringLiteral("更新成功"), half)) return;
             AppState* app = AppState::shared();
             if (app->zeOutiaojianbool) {
                 app->zeOutiaojianbool = false;
