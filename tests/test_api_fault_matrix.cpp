@@ -14,6 +14,7 @@
 #include "tests/support/AccountFixture.h"
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/DefaultsFile.h"
+#include "tests/support/ShownTextLog.h"
 #include "tests/support/UserInput.h"
 
 #include "app/AppDelegate.h"
@@ -88,10 +89,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 // The web engine's own teardown (the map and the tips pages) trips this check of the
@@ -124,9 +128,6 @@ struct Row {
     const char* goodReply = nullptr;
     // Defaults keys the flow stores on purpose whatever the answer (named in the row's comment).
     std::vector<const char*> storesAnyway = {};
-    // Known gap, named in the row's comment: the client's "网络异常" after HTTP 500 or an
-    // over-size body is not on view once the screen has handled the failure.
-    bool clientErrorNotShown = false;
     // The flow ends the session on any reply it can read as an object (log-out): the
     // session's keys and entries go then; on a transport failure they stay.
     bool endsSessionOnAnyObject = false;
@@ -511,6 +512,29 @@ QStringList changedKeys(const QVariantMap& before, const QVariantMap& after, boo
 
 // ---- one pair --------------------------------------------------------------------------
 
+// Counts the replies to one path that have ended at the client's network layer, where
+// the client reads each reply as it ends. Another request's end can take the network
+// indicator down while this path's reply is still on its way.
+class EndedReplies {
+public:
+    explicit EndedReplies(const std::string& path) : m_path(QString::fromStdString(path))
+    {
+        QNetworkAccessManager* network = CKHttpCommunicate::sharedInstance().HTTPManager()->network();
+        m_connection = QObject::connect(network, &QNetworkAccessManager::finished, [this](QNetworkReply* reply) {
+            if (reply->url().path() == m_path) ++m_count;
+        });
+    }
+    ~EndedReplies() { QObject::disconnect(m_connection); }
+    EndedReplies(const EndedReplies&) = delete;
+    EndedReplies& operator=(const EndedReplies&) = delete;
+    size_t count() const { return m_count; }
+
+private:
+    QString m_path;
+    size_t m_count = 0;
+    QMetaObject::Connection m_connection;
+};
+
 void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDouble::Handler& original)
 {
     SCOPED_TRACE(std::string(row.method) + " " + row.path + " from " + row.sender + " / " + faultName(fault));
@@ -525,6 +549,13 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
     });
     const bool opensSends = !row.send;
     if (fault == Fault::Refused && opensSends) refuseConnections();
+    // What the member is shown from the request on, also what is gone again before the end.
+    std::optional<ShownTextLog> shown;
+    std::optional<EndedReplies> ended;
+    if (opensSends) {
+        shown.emplace();
+        ended.emplace(path);
+    }
     size_t sentBefore = primary.requestsTo(path).size();
     QPointer<ViewController> screen = row.open(*this);
     if (::testing::Test::HasFatalFailure()) return;
@@ -541,6 +572,8 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
     if (!opensSends) {
         ASSERT_TRUE(screen) << "the screen closed before the member could send";
         sentBefore = primary.requestsTo(path).size();
+        shown.emplace();
+        ended.emplace(path);
         row.send(*this, screen);
     }
     if (::testing::Test::HasFatalFailure()) return;
@@ -557,16 +590,24 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         clock.advance(CKHttpCommunicate::sharedInstance().HTTPManager()->requestSerializer().timeoutIntervalMs + 1);
     }
     ASSERT_TRUE(waitIdle()) << "a request is still under way";
+    // A double that answers at once: every request it had has ended at the client too.
+    if (fault != Fault::Refused && fault != Fault::NoAnswer) {
+        const size_t answered = primary.requestsTo(path).size() - sentBefore;
+        ASSERT_TRUE(waitFor([&] { return ended->count() >= answered; }, 8000))
+            << ended->count() << " of " << answered << " replies to " << path << " reached the client";
+        settle(10);
+    }
     primary.releaseHung();
 
-    // What the member is told.
+    // What the member is told: on view now, or shown since the request and gone again
+    // (a screen may take the client's message away when it handles the failure).
     const QStringList texts = shownTexts();
+    const QStringList told = shown->texts() + texts;
     switch (fault) {
-    case Fault::NoAnswer: EXPECT_TRUE(texts.contains(QStringLiteral("请求超时"))) << texts.join(u'|').toStdString(); break;
+    case Fault::NoAnswer: EXPECT_TRUE(told.contains(QStringLiteral("请求超时"))) << told.join(u'|').toStdString(); break;
     case Fault::Http500:
     case Fault::Oversize:
-        if (row.clientErrorNotShown) break;
-        EXPECT_TRUE(texts.contains(QStringLiteral("网络异常"))) << texts.join(u'|').toStdString(); break;
+        EXPECT_TRUE(told.contains(QStringLiteral("网络异常"))) << told.join(u'|').toStdString(); break;
     case Fault::Refused:
         // The client switches to the backup host without a word.
         EXPECT_FALSE(texts.contains(QStringLiteral("网络异常"))) << texts.join(u'|').toStdString();
@@ -880,6 +921,47 @@ std::function<ViewController*(MatrixFixture&)> pushed(std::function<void(T*)> fi
     };
 }
 
+// A screen presented over the root in a navigation stack of its own, as the social
+// sign-in and the follow-up after a date present theirs: `made` runs before it is
+// presented, `fill` once it is on screen (and still there).
+template <class T>
+std::function<ViewController*(MatrixFixture&)> presentedInStack(std::function<void(T*)> made,
+                                                                std::function<void(MatrixFixture&, T*)> fill = {},
+                                                                int settleRounds = 30)
+{
+    return [made, fill, settleRounds](MatrixFixture& m) -> ViewController* {
+        auto* screen = new T();
+        QPointer<T> screenAlive(screen); // a screen may close itself on a failed load
+        if (made) made(screen);
+        m.base->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
+        m.settle(settleRounds);
+        if (fill && screenAlive) fill(m, screen);
+        return screenAlive.data();
+    };
+}
+
+// The phone binding of a first WeChat sign-in, the sample phone typed (and a code).
+std::function<ViewController*(MatrixFixture&)> bindingSamplePhone(bool withCode)
+{
+    return presentedInStack<BindViewController>(
+        [](BindViewController*) {
+            AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"},
+                                                {"UserName", "微信小王"}, {"Sex", "true"}};
+        },
+        [withCode](MatrixFixture&, BindViewController* bind) {
+            bind->phoneField()->setText(qs(dbl::sampleAccount().phone));
+            if (withCode) bind->codeField()->setText(QStringLiteral("123456"));
+        });
+}
+
+// The follow-up after the sample date, as its push opens it.
+std::function<ViewController*(MatrixFixture&)> followUp(std::function<void(MatrixFixture&, MemberViewController*)> fill = {})
+{
+    return presentedInStack<MemberViewController>(
+        [](MemberViewController* screen) { screen->setDatingNo(QString::number(dbl::sampleFollowUpDatingNo())); },
+        std::move(fill), 5);
+}
+
 // An account edit of the given row, pushed as the account menu pushes it.
 std::function<ViewController*(MatrixFixture&)> accountEdit(qint64 index, std::function<void(SettingsViewController*)> fill = {})
 {
@@ -1041,47 +1123,23 @@ std::vector<Row> accountRows()
         {"POST", "/Member/CheckLogin", "ContentViewController", presented<ContentViewController>(),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->passBtn()); }, sampleMember},
         {"POST", "/Member/CreateSocialAccount", "MeansViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}};
-             auto* form = new MeansViewController();
-             QPointer<MeansViewController> formAlive(form); // a screen may close itself on a failed load
-             m.base->presentViewController(ATNavigationController::createAppNavigationController(form), false);
-             m.settle();
-             form->username()->setText(QStringLiteral("小李"));
-             form->Sex(form->man());
-             for (const auto& [row, result] : {std::pair{1, " 1990 01 02"}, std::pair{3, "5000-10000"}, std::pair{4, " 25 30"}}) {
-                 form->choose(row);
-                 form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(result));
-                 form->pickview()->remove();
-             }
-             m.settle();
-             return formAlive.data();
-         },
+         presentedInStack<MeansViewController>(
+             [](MeansViewController*) { AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}}; },
+             [](MatrixFixture& m, MeansViewController* form) {
+                 form->username()->setText(QStringLiteral("小李"));
+                 form->Sex(form->man());
+                 for (const auto& [row, result] :
+                      {std::pair{1, " 1990 01 02"}, std::pair{3, "5000-10000"}, std::pair{4, " 25 30"}}) {
+                     form->choose(row);
+                     form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(result));
+                     form->pickview()->remove();
+                 }
+                 m.settle();
+             }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<MeansViewController>(vc)->nextBtn()); }, signedOut},
-        {"POST", "/Member/SendValidateCodeToPhone", "BindViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"},
-                                                 {"UserName", "微信小王"}, {"Sex", "true"}};
-             auto* bind = new BindViewController();
-             QPointer<BindViewController> bindAlive(bind); // a screen may close itself on a failed load
-             m.base->presentViewController(ATNavigationController::createAppNavigationController(bind), false);
-             m.settle();
-             bind->phoneField()->setText(qs(dbl::sampleAccount().phone));
-             return bindAlive.data();
-         },
+        {"POST", "/Member/SendValidateCodeToPhone", "BindViewController", bindingSamplePhone(false),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<BindViewController>(vc)->vfcBtn()); }, signedOut},
-        {"POST", "/Member/CheckValidateCodeAutoLogin", "BindViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"},
-                                                 {"UserName", "微信小王"}, {"Sex", "true"}};
-             auto* bind = new BindViewController();
-             QPointer<BindViewController> bindAlive(bind); // a screen may close itself on a failed load
-             m.base->presentViewController(ATNavigationController::createAppNavigationController(bind), false);
-             m.settle();
-             bind->phoneField()->setText(qs(dbl::sampleAccount().phone));
-             bind->codeField()->setText(QStringLiteral("123456"));
-             return bindAlive.data();
-         },
+        {"POST", "/Member/CheckValidateCodeAutoLogin", "BindViewController", bindingSamplePhone(true),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<BindViewController>(vc)->phoneBtn()); }, signedOut},
         {"POST", "/Member/SocialLogin", "GuideViewController",
          [](MatrixFixture& m) -> ViewController* {
@@ -1388,27 +1446,12 @@ std::vector<Row> datingRows()
          {}, dater, {}, "网络异常"},
         {"GET", "/Dating/getDatingLoction", "MapViewController",
          pushed<MapViewController>([](MapViewController* map) { map->ServiceID = QStringLiteral("9"); }), {}, dater},
-        {"GET", "/Dating/GetMemberFollow", "MemberViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             auto* screen = new MemberViewController();
-             QPointer<MemberViewController> screenAlive(screen); // a screen may close itself on a failed load
-             screen->setDatingNo(QString::number(dbl::sampleFollowUpDatingNo()));
-             m.base->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
-             m.settle(5);
-             return screenAlive.data();
-         },
-         {}, dater, {}, "网络异常"},
+        {"GET", "/Dating/GetMemberFollow", "MemberViewController", followUp(), {}, dater, {}, "网络异常"},
         {"POST", "/Dating/DatingHome", "MemberViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             auto* screen = new MemberViewController();
-             QPointer<MemberViewController> screenAlive(screen); // a screen may close itself on a failed load
-             screen->setDatingNo(QString::number(dbl::sampleFollowUpDatingNo()));
-             m.base->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
-             m.settle(5);
+         followUp([](MatrixFixture& m, MemberViewController* screen) {
              m.waitIdle();
              EXPECT_NE(screen->homeButton(), nullptr);
-             return screenAlive.data();
-         },
+         }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<MemberViewController>(vc)->homeButton()); }, dater},
         {"GET", "/Dating/GetServiceMerchantAll", "RestaurantViewController", pushed<RestaurantViewController>(), {}, dater},
         {"GET", "/Dating/GetServiceMerchant", "RestDetailController",
@@ -1586,9 +1629,7 @@ std::vector<Row> messageRows()
              m.settle(5);
              return listAlive.data();
          },
-         // Open: the messages tab's "网络异常" after HTTP 500 is not on view when the failure
-         // is handled (the time-out's "请求超时" is); every other check holds.
-         {}, sampleMember, {}, nullptr, nullptr, {}, true},
+         {}, sampleMember},
         {"GET", "/Message/GetSystemMessage", "SystemViewController", pushed<SystemViewController>(), {}, sampleMember},
         {"GET", "/Message/GetMemberJsonForZanMessage", "wellMiViewController", pushed<wellMiViewController>(), {},
          sampleMember},
@@ -1648,7 +1689,7 @@ std::vector<Row> mineRows()
              as<SetViewController>(vc)->initData();
              m.settle();
          },
-         sampleMember, {}, nullptr, nullptr, {}, false, true},
+         sampleMember, {}, nullptr, nullptr, {}, true},
         {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
          pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
          sampleMember},
