@@ -25,6 +25,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Window.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QLineEdit>
@@ -33,14 +34,7 @@ namespace {
 
 using namespace rwa;
 
-void offline()
-{
-    static const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
-    ServiceConfig::setApiRoot(closed);
-    ServiceConfig::setBackupRoot(closed);
-    ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
-}
+using shots::offline;
 
 // The screen pushed on an app navigation stack in the window, as the app opens it
 // (a stack's root would lose its title to the stack's empty one).

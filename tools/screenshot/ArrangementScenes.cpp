@@ -14,6 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Window.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -25,14 +26,7 @@ namespace {
 
 using namespace rwa;
 
-void offline()
-{
-    static const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
-    ServiceConfig::setApiRoot(closed);
-    ServiceConfig::setBackupRoot(closed);
-    ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
-}
+using shots::offline;
 
 QJsonObject row(int no, int type, int status, const QJsonObject& extra = {})
 {

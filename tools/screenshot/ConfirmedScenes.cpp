@@ -29,6 +29,7 @@
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QApplication>
@@ -42,52 +43,20 @@ using namespace rwa;
 
 dbl::ServiceDouble& sampleService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
 // The sample member signed in against the sample double, the network up.
 void signedIn()
 {
-    dbl::ServiceDouble& s = sampleService();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
-    const dbl::SampleAccount& me = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), me.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(me.token));
-    d.setObject(QStringLiteral("displayName"), QString::fromStdString(me.displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
+    shots::signInAgainst(sampleService(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
     AppState* app = AppState::shared();
-    app->AFNetWork = true;
     app->dic = {{QStringLiteral("validateSatus"), 0}};
 }
 
 // Runs the app in real time until `done` holds (at most 15 s), then lets it settle.
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(15000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, false); }
 
 // The page of a web view has loaded and drawn something other than white.
 bool pageDrawn(WebView* view)
@@ -110,15 +79,7 @@ T* shown(const QString& name = {})
     return nullptr;
 }
 
-NavigationController* stackIn(Window* window, ViewController* root)
-{
-    // The app's own stack, so the bar carries the app's colour under its white titles.
-    NavigationController* nav = ATNavigationController::createAppNavigationController(root);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
-    return nav;
-}
+using shots::stackIn;
 
 DatingConfirmController* confirmedList(Window* window, int segment)
 {

@@ -8,7 +8,7 @@
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
 #include "features/activities/PVScrollCell.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/MineViewController.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/views/PagedScrollView.h"
@@ -24,6 +24,7 @@
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QCoreApplication>
@@ -36,57 +37,18 @@ using namespace rwa;
 
 dbl::ServiceDouble& infoService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
 void signedIn()
 {
-    dbl::ServiceDouble& s = infoService();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
-    const dbl::SampleAccount& a = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), a.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
-    d.setObject(QStringLiteral("displayName"), QString::fromStdString(a.displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
-    AppState::shared()->AFNetWork = true;
+    shots::signInAgainst(infoService(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
 }
 
-void waitUntil(const std::function<bool()>& done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while ((!done() || NetworkActivity::shared().isNetworkActivityIndicatorVisible()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 40, ms); }
 
-NavigationController* stackIn(Window* window, ViewController* root)
-{
-    NavigationController* nav = ATNavigationController::createAppNavigationController(root);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
-    return nav;
-}
+using shots::stackIn;
 
 ASTableController* articleList(Window* window, const QString& title)
 {

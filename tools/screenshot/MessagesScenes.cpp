@@ -27,6 +27,7 @@
 #include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QCoreApplication>
@@ -40,50 +41,20 @@ using namespace rwa;
 
 dbl::ServiceDouble& sampleService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
 void signedIn(dbl::ServiceDouble& s = sampleService(), long long memberId = dbl::sampleAccount().memberId,
               const std::string& token = dbl::sampleAccount().token)
 {
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(token));
-    d.setObject(QStringLiteral("displayName"), QString::fromStdString(dbl::sampleAccount().displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
+    shots::signInAgainst(s, memberId, token);
     AppState* app = AppState::shared();
-    app->AFNetWork = true;
     app->Photo1 = QString::fromStdString(dbl::sampleAccount().mainPhoto);
     MessageViewController::resetReachabilityChecks();
 }
 
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(15000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 60; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, false, 60); }
 
 // The messages tab as the fourth of five tabs, selected.
 MessageViewController* messagesTab(Window* window, bool online = true)
@@ -112,10 +83,7 @@ MessageViewController* messagesTab(Window* window, bool online = true)
 
 NavigationController* stackIn(Window* window, ViewController* screen)
 {
-    NavigationController* nav = ATNavigationController::createAppNavigationController(new ViewController());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
+    NavigationController* nav = shots::stackIn(window, new ViewController());
     nav->pushViewController(screen, false);
     return nav;
 }

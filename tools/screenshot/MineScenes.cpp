@@ -30,6 +30,7 @@
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QApplication>
@@ -42,12 +43,7 @@ using namespace rwa;
 
 dbl::ServiceDouble& sampleService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
@@ -57,20 +53,8 @@ long long me() { return dbl::sampleAccount().memberId; }
 void signedIn(int photoApproveStatus = 0, int photos = 4)
 {
     dbl::ServiceDouble& s = sampleService();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
-    const dbl::SampleAccount& a = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), a.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
-    d.setObject(QStringLiteral("displayName"), QString::fromStdString(a.displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
+    shots::signInAgainst(s, dbl::sampleAccount().memberId, dbl::sampleAccount().token);
     AppState* app = AppState::shared();
-    app->AFNetWork = true;
     app->MatchmakerCount = 3;
     app->dic = {{QStringLiteral("validateSatus"), 1}};
     dbl::MineSummary summary = dbl::mineSummary(*s.sampleWorld(), me());
@@ -80,30 +64,9 @@ void signedIn(int photoApproveStatus = 0, int photos = 4)
 }
 
 // Runs the app in real time until `done` holds and no request is in flight (at most 15 s).
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(15000);
-    while ((!done() || NetworkActivity::shared().isNetworkActivityIndicatorVisible()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, true); }
 
-NavigationController* stackIn(Window* window, ViewController* root)
-{
-    NavigationController* nav = ATNavigationController::createAppNavigationController(root);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
-    return nav;
-}
+using shots::stackIn;
 
 template <class T>
 T* pushed(Window* window, T* screen)

@@ -23,6 +23,7 @@
 #include "platform/views/ZoomingPhotoPage.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <functional>
@@ -36,12 +37,7 @@ using namespace rwa;
 
 dbl::ServiceDouble& service()
 {
-    static dbl::ServiceDouble* s = [] {
-        auto* d = new dbl::ServiceDouble();
-        d->start();
-        d->loadSampleData(d->root() + "/img");
-        return d;
-    }();
+    static dbl::ServiceDouble* s = shots::startSampleService();
     return *s;
 }
 

@@ -9,7 +9,7 @@
 #include "features/account/PresentViewController.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
@@ -24,6 +24,7 @@
 #include "platform/views/Window.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QCoreApplication>
@@ -34,23 +35,12 @@ namespace {
 
 using namespace rwa;
 
-void offline()
-{
-    static const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
-    ServiceConfig::setApiRoot(closed);
-    ServiceConfig::setBackupRoot(closed);
-    ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
-}
+void offline() { shots::offline(false); }
 
 // The sample service with a new member signed in as after registration step 2.
 void onlineAsNewMember()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     const QString root = QString::fromStdString(service->root());
     ServiceConfig::setApiRoot(root);
     ServiceConfig::setBackupRoot(root);

@@ -10,6 +10,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "platform/core/ReachabilityDriver.h"
 #include "platform/views/Window.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -19,15 +20,7 @@ namespace {
 
 using namespace rwa;
 
-// Points the API client and the image host at a port where nothing listens.
-void offline()
-{
-    static const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
-    ServiceConfig::setApiRoot(closed);
-    ServiceConfig::setBackupRoot(closed);
-    ServiceConfig::setImageRoot(closed + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
-}
+using shots::offline;
 
 } // namespace
 
