@@ -61,6 +61,8 @@
 #include "features/activities/ASTableController.h"
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
+#include "features/profile/ChImageCell.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesViewController.h"
 #include "features/profile/HobbyViewController.h"
@@ -1643,6 +1645,15 @@ std::vector<Row> mineRows()
          sampleMember},
         {"POST", "/Personal/SavePrivacySetting", "ConcealViewController", pushed<ConcealViewController>(),
          tapEdit<ConcealViewController>(), sampleMember},
+        {"GET", "/Personal/GetEditPhotoJson", "ChangeImageController", pushed<ChangeImageController>(), {}, sampleMember},
+        {"POST", "/Personal/DeleteMobilePhoto", "ChangeImageController", pushed<ChangeImageController>(),
+         [](MatrixFixture& m, ViewController* vc) {
+             m.waitIdle();
+             auto* cell = qobject_cast<ChImageCell*>(as<ChangeImageController>(vc)->collectionview()->cellForItem(0));
+             ASSERT_NE(cell, nullptr) << "the album did not load";
+             m.click(cell->delete1);
+         },
+         sampleMember, {}, "删除失败"},
         {"POST", "/Member/LoginOut", "SetViewController", pushed<SetViewController>(),
          [](MatrixFixture& m, ViewController* vc) {
              as<SetViewController>(vc)->initData();
