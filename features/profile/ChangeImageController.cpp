@@ -165,7 +165,7 @@ void ChangeImageController::delete1(QObject* sender)
 
 void ChangeImageController::deleteReplied(const QString& photoId, const QVariant& reply)
 {
-    if (!reply.isValid() || reply.isNull()) return;
+    // Anything but an object saying "success" "1" is a refusal (an unreadable body too).
     const QVariantMap r = isDictionary(reply) ? reply.toMap() : QVariantMap();
     const bool done = isDictionary(reply) && r.value(QStringLiteral("success")).toString() == QStringLiteral("1");
     QString info = r.value(QStringLiteral("info")).toString();
