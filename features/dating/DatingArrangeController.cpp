@@ -29,6 +29,7 @@
 #include "platform/views/Window.h"
 
 #include <QPushButton>
+#include <QSet>
 
 namespace rwa {
 
@@ -234,7 +235,8 @@ void DatingArrangeController::headerRereshing()
 
 void DatingArrangeController::footerRereshing()
 {
-    ++m_pageIndex;
+    // The next page of the list on view: the page asked last may have been another list's.
+    m_pageIndex = m_listPage[selectedSegment()] + 1;
     loadData();
     if (RefreshFooter* footer = RefreshFooter::of(m_tableView)) footer->endRefreshing();
 }
@@ -251,6 +253,7 @@ void DatingArrangeController::loadData()
 {
     const qint64 segment = selectedSegment();
     const qint64 page = m_pageIndex;
+    m_listPage[segment] = page;
     if (segment == ArrangementPending) m_index = 0;
     const ListRequest& req = kLists[segment];
     QVariantMap params;
@@ -288,7 +291,16 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
         std::swap(list, reply.rows);
         releaseOffMainThread(std::move(reply.rows));
     } else {
-        list.append(reply.rows);
+        // A record the list shows already stays where it is: the service's list may have moved
+        // between two pages, or a page asked before a reload of the list lands after it.
+        QSet<qint64> shown;
+        for (const DatingRecord& r : list)
+            if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
+        for (DatingRecord& r : reply.rows)
+            if (!r || r->DatingNo == 0 || !shown.contains(r->DatingNo)) {
+                if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
+                list.append(std::move(r));
+            }
     }
     if (segment == ArrangementPending) recomputeIndex();
 

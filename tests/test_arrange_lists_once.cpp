@@ -1,0 +1,185 @@
+// The arrangement lists show each record once, however the member moves between the
+// lists and pulls them, and in whatever order the pages come back: clicks and drags go
+// to the window, the pages come from the service double.
+#include "tests/support/ArrangeFixture.h"
+#include "tests/support/UserInput.h"
+
+#include "platform/views/RefreshControl.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
+
+#include <QApplication>
+#include <QSet>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace rwa;
+using namespace rwa::test;
+using rwa::dbl::Reply;
+
+namespace {
+
+// The considered records of each page: `first(page)` and on, `count(page)` of them.
+struct Pages {
+    std::function<int(int)> first;
+    std::function<int(int)> count;
+};
+
+} // namespace
+
+class ArrangeListsOnceTest : public ArrangeFixture {
+protected:
+    void SetUp() override
+    {
+        ArrangeFixture::SetUp();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    // Serves the list under consideration by pages; the first answer to `holdPage` waits
+    // until released.
+    void servePages(const Pages& pages, int holdPage = 0)
+    {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        primary.onHandler("GET", kConsider, [pages, holdPage, held](const dbl::Request& r) {
+            const int page = std::stoi(r.param("PageIndex"));
+            Reply reply = Reply::json(pageReply("ConsiderDating", recordsFrom(pages.first(page), pages.count(page))));
+            if (page == holdPage && !held->exchange(true)) reply.hang = true;
+            return reply;
+        });
+    }
+
+    void settleAll()
+    {
+        settle();
+        clock.advance(3000);
+        settle();
+    }
+
+    // A click on "点击或上拉加载更多" below the rows, the list scrolled to its end firs
+    void loadMore()
+    {
+        TableView* table = screen->tableView();
+        table->setContentOffset(QPointF(0, table->maximumOffset()));
+        settle();
+        RefreshFooter* footer = RefreshFooter::of(table);
+        ASSERT_TRUE(footer && footer->isVisible());
+        userClick(footer, QPoint(footer->width() / 2, 10));
+        settle();
+    }
+
+    // A drag down from the top of the list, past the header, and the release.
+    void pullDown()
+    {
+        TableView* table = screen->tableView();
+        table->setContentOffset(QPointF(0, table->minimumOffset()));
+        QWidget* vp = table->viewport();
+        const QPoint from = vp->mapTo(window.get(), QPoint(vp->width() / 2, 40));
+        QTest::mousePress(windowOf(vp), Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 200; dy += 10) {
+            clock.advance(16);
+            QTest::mouseMove(windowOf(vp), from + QPoint(0, dy));
+        }
+        QTest::mouseRelease(windowOf(vp), Qt::LeftButton, {}, from + QPoint(0, 200));
+        settle();
+    }
+
+    // A click on the segment `index` ("考虑中", "待处理", "待付款").
+    void switchTo(int index)
+    {
+        SegmentedControl* segment = screen->segmentTitle();
+        const int w = segment->width() / 3;
+        userClick(segment, QPoint(w * index + w / 2, segment->height() / 2));
+        settleAll();
+    }
+
+    std::vector<std::string> pagesAsked() const
+    {
+        std::vector<std::string> out;
+        for (const auto& r : primary.requestsTo(kConsider)) out.push_back(r.param("PageIndex"));
+        return out;
+    }
+
+    // The record numbers of the list under consideration as the table shows them.
+    QList<qint64> shownRecords()
+    {
+        QList<qint64> out;
+        for (int row = 0; row < screen->tableView()->numberOfRows(1); ++row)
+            if (const DatingRecord r = screen->listOf(0).value(row)) out << r->DatingNo;
+        return out;
+    }
+};
+
+// Each case walks the list under consideration as a member does; at the end every record
+// shows once, and the pages asked for are the ones that follow each other.
+TEST_F(ArrangeListsOnceTest, EachRecordOnceWhateverTheWalk)
+{
+    struct Case {
+        const char* name;
+        Pages pages;
+        int holdPage;
+        std::function<void()> walk;
+        std::vector<std::string> asked;
+        int rows;
+    };
+    const Pages tenAPage{[](int page) { return page * 100; }, [](int page) { return page <= 2 ? 10 : page == 3 ? 3 : 0; }};
+    // The second page gains a record after it was first sent.
+    auto secondPageAsks = std::make_shared<std::atomic<int>>(0);
+    const Pages growing{[](int page) { return page * 100; },
+                        [secondPageAsks](int page) { return page == 1 ? 10 : page == 2 ? (++*secondPageAsks == 1 ? 10 : 11) : 0; }};
+    // Between the first two pages a new record came on top: the second page starts with
+    // the last record of the firs
+    const Pages shifted{[](int page) { return page == 1 ? 1 : 10; }, [](int page) { return page <= 2 ? 10 : 0; }};
+    const Case cases[] = {
+        {"a pull-up after a visit to the pending list", tenAPage, 0,
+         [this] {
+             loadMore();
+             ASSERT_TRUE(waitRows(0, 20));
+             switchTo(1);
+             ASSERT_TRUE(waitRequests(kPending, 1));
+             switchTo(0);
+             loadMore();
+             ASSERT_TRUE(waitRows(0, 23));
+         },
+         {"1", "2", "3"}, 23},
+        {"a second page that comes back after the list was pulled down again", growing, 2,
+         [this] {
+             loadMore();
+             ASSERT_TRUE(waitRequests(kConsider, 2));
+             pullDown();
+             ASSERT_TRUE(waitRequests(kConsider, 3));
+             // The reload is in (its header back at rest) before the held page comes.
+             ASSERT_TRUE(waitFor([&] { return !RefreshHeader::of(screen->tableView())->isRefreshing(); }));
+             settleAll();
+             primary.releaseHung();
+             ASSERT_TRUE(waitRows(0, 20));
+             settleAll();
+             loadMore();
+             ASSERT_TRUE(waitRows(0, 21)) << "the second page again adds only its new record";
+         },
+         {"1", "2", "1", "2"}, 21},
+        {"a second page that starts with the last record of the first", shifted, 0,
+         [this] {
+             loadMore();
+             ASSERT_TRUE(waitRequests(kConsider, 2));
+             waitFor([&] { return screen->listOf(0).size() > 10; });
+             settleAll();
+         },
+         {"1", "2"}, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        servePages(c.pages, c.holdPage);
+        showArrange();
+        ASSERT_TRUE(waitRows(0, 10));
+        settleAll();
+        c.walk();
+        settleAll();
+        EXPECT_EQ(pagesAsked(), c.asked);
+        const QList<qint64> shown = shownRecords();
+        EXPECT_EQ(shown.size(), c.rows);
+        EXPECT_EQ(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size()) << "a record shows twice";
+    }
+}
