@@ -3,6 +3,7 @@
 // they were copied from.
 #include "servicedouble/HttpLib.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -38,6 +39,18 @@ protected:
         return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)) : QJsonDocument();
     }
     std::string me() const { return std::to_string(sampleAccount().memberId); }
+    httplib::Headers session() const
+    {
+        return {{"appID", std::to_string(sampleAccount().memberId)}, {"appToken", sampleAccount().token}};
+    }
+    QJsonObject post(const std::string& path, const httplib::Params& form, const httplib::Headers& headers)
+    {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_read_timeout(5, 0);
+        auto r = c.Post(path, headers, form);
+        EXPECT_TRUE(r && r->status == 200);
+        return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
+    }
 
     ServiceDouble service;
 };
@@ -84,5 +97,27 @@ TEST_F(SampleRecordsTest, CopiedKeysCarryTheirSourcesValue)
             get("/v5/Dating/GetConfirmDatingDtl?MemberID=" + me() + "&DatingNo=" + no).object().value("ConfirmDatingDtl").toObject();
         EXPECT_FALSE(detail.value("MinMainPhoto").toString().isEmpty());
         EXPECT_EQ(detail.value("MainPhoto"), detail.value("MinMainPhoto"));
+    }
+}
+
+// Binding a first social sign-in to a registered number takes the code sent for it,
+// also when the code was asked for while an earlier session still stood.
+TEST_F(SampleRecordsTest, TheCodeSentToARegisteredNumberBindsASocialAccount)
+{
+    const std::string phone = sampleAccount().phone;
+    const struct {
+        const char* name;
+        bool withSession;
+    } cases[] = {{"an earlier session", true}, {"no session", false}}; // a binding renews the session's token
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject sent = post("/v5/Member/SendValidateCodeToPhone", {{"phone", phone}},
+                                      c.withSession ? session() : httplib::Headers{});
+        EXPECT_TRUE(sent.value("Status").toBool());
+        const std::string info = "{\"SocialType\":\"wx\",\"OpenID\":\"oBind" + std::to_string(++n) + "\"}";
+        const QJsonObject bound = post("/v5/Member/CheckValidateCodeAutoLogin",
+                                       {{"SocialInfo", info}, {"mobile", phone}, {"verifyCode", lastSmsCode(*service.sampleWorld(), phone)}}, {});
+        EXPECT_EQ(bound.value("Status").toInt(), 2) << bound.value("Message").toString().toStdString();
     }
 }
