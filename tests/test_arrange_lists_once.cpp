@@ -4,11 +4,13 @@
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
+#include "app/StateDump.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QSet>
 
 #include <atomic>
@@ -182,4 +184,41 @@ TEST_F(ArrangeListsOnceTest, EachRecordOnceWhateverTheWalk)
         EXPECT_EQ(shown.size(), c.rows);
         EXPECT_EQ(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size()) << "a record shows twice";
     }
+}
+
+// What the app's state dump says of the refresh header, as a check from outside reads
+// the window: on view while the list is pulled, out of view (parked above the list's
+// top, which clips it) once the load is in.
+TEST_F(ArrangeListsOnceTest, TheDumpShowsTheHeaderOnlyWhilePulled)
+{
+    servePages({[](int page) { return page * 100; }, [](int page) { return page == 1 ? 10 : 0; }});
+    showArrange();
+    ASSERT_TRUE(waitRows(0, 10));
+    settleAll();
+    // The largest share of the header's texts that the dump reports shown.
+    auto headerShown = [&] {
+        double most = 0;
+        for (const QJsonValue& v : stateDump(window.get()).value("widgets").toArray()) {
+            const QJsonObject w = v.toObject();
+            if (w.value("in").toArray().contains(QStringLiteral("refreshHeader")) && w.value("text").toString().size() > 1)
+                most = std::max(most, w.value("shown").toDouble());
+        }
+        return most;
+    };
+    EXPECT_EQ(headerShown(), 0) << "the header counts as on view after the first load";
+
+    TableView* table = screen->tableView();
+    QWidget* vp = table->viewport();
+    const QPoint from = vp->mapTo(window.get(), QPoint(vp->width() / 2, 40));
+    QTest::mousePress(windowOf(vp), Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 200; dy += 10) {
+        clock.advance(16);
+        QTest::mouseMove(windowOf(vp), from + QPoint(0, dy));
+    }
+    EXPECT_GT(headerShown(), 0.5) << "the pulled header is not on view";
+    QTest::mouseRelease(windowOf(vp), Qt::LeftButton, {}, from + QPoint(0, 200));
+    ASSERT_TRUE(waitRequests(kConsider, 2));
+    ASSERT_TRUE(waitFor([&] { return !RefreshHeader::of(table)->isRefreshing(); }));
+    settleAll();
+    EXPECT_EQ(headerShown(), 0) << "the header counts as on view after the pull's load";
 }
