@@ -222,3 +222,38 @@ TEST_F(ArrangeListsOnceTest, TheDumpShowsTheHeaderOnlyWhilePulled)
     settleAll();
     EXPECT_EQ(headerShown(), 0) << "the header counts as on view after the pull's load";
 }
+
+// The member moves to the pending list, whose first load starts the pull-to-refresh, and
+// back before that load is in: when it comes, answered or failed, the header goes out of
+// view over the list on view instead of staying pulled down with its spinner.
+TEST_F(ArrangeListsOnceTest, ARefreshEndsWithItsAnswerAfterAMoveBack)
+{
+    const struct {
+        const char* name;
+        Reply answer;
+    } cases[] = {{"answered", Reply::json(pageReply("Pending", recordsFrom(70, 3, 1, 2)))}, {"failed", Reply::json("{}", 500)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        servePages({[](int page) { return page * 100; }, [](int page) { return page == 1 ? 10 : 0; }});
+        Reply held = c.answer;
+        held.hang = true;
+        primary.on("GET", kPending, held);
+        showArrange();
+        ASSERT_TRUE(waitRows(0, 10));
+        settleAll();
+        RefreshHeader* header = RefreshHeader::of(screen->tableView());
+        switchTo(1);
+        ASSERT_TRUE(waitRequests(kPending, 1));
+        EXPECT_TRUE(header->isRefreshing());
+        switchTo(0);
+        primary.releaseHung();
+        EXPECT_TRUE(waitFor([&] { return !header->isRefreshing(); }, 5000)) << "the header still refreshes";
+        settleAll();
+        TableView* table = screen->tableView();
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->minimumOffset());
+        EXPECT_LE(header->geometry().bottom(), 0) << "the header stays at " << header->geometry().y();
+        EXPECT_EQ(screen->selectedSegment(), 0);
+        EXPECT_EQ(table->numberOfRows(1), 10);
+    }
+}

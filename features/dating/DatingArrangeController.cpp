@@ -254,6 +254,7 @@ void DatingArrangeController::loadData()
     const qint64 segment = selectedSegment();
     const qint64 page = m_pageIndex;
     m_listPage[segment] = page;
+    if (page == 1) m_headerList = segment;
     if (segment == ArrangementPending) m_index = 0;
     const ListRequest& req = kLists[segment];
     QVariantMap params;
@@ -304,11 +305,13 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
     }
     if (segment == ArrangementPending) recomputeIndex();
 
-    // A reply for a list no longer on view updates that list alone.
-    if (segment != selectedSegment()) return;
-    if (page == 1) {
+    // The refresh ends with the answer it waits for, also when the member has moved to
+    // another list meanwhile: else the header would stay pulled down over that list.
+    if (page == 1 && segment == m_headerList) {
         if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
     }
+    // A reply for a list no longer on view updates that list alone.
+    if (segment != selectedSegment()) return;
     m_tableView->reloadData();
     postLoad();
     if (page == 1) raiseTipOnce(segment);
@@ -316,8 +319,10 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
 
 void DatingArrangeController::pageFailed(qint64 segment, qint64 page)
 {
-    if (page != 1 || segment != selectedSegment()) return;
-    if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    if (page != 1) return;
+    if (segment == m_headerList)
+        if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    if (segment != selectedSegment()) return;
     clearBadgeOfListOnView();
     badgeNil();
 }

@@ -156,6 +156,9 @@ private:
     qint64 m_pageIndex = 0;
     // By list: the page last asked for.
     qint64 m_listPage[3] = {1, 1, 1};
+    // The list whose page 1 was asked for last: its answer ends the header's refresh,
+    // whichever list is on view by then.
+    qint64 m_headerList = 0;
     QList<DatingRecord> m_considerArr, m_pendingArr, m_reachArr;
     int m_index = 0;
     bool m_isConsider = false, m_isPending = false, m_isPDS = false, m_isRe = false;
