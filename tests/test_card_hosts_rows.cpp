@@ -13,6 +13,8 @@
 #include "features/browse/LookFilesViewController.h"
 #include "features/browse/MemberCard.h"
 #include "features/dating/DatingController.h"
+#include "features/dating/DeterDetailViewController.h"
+#include "foundation/models/DeterModel.h"
 #include "platform/core/UserDefaults.h"
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
@@ -141,6 +143,37 @@ protected:
         return filledRows(profile->view(), [&] { return profile->member().has_value(); });
     }
 
+    // The member profile, opened by a click on the partner's photo in a confirmed date's detail.
+    BasicInfoView* profileFromTheDateDetail()
+    {
+        const QJsonObject detail{{"displayName", "林晓雯"}, {"MemberID", QString::number(kMemberId)}, {"DatingNo", "5001"},
+                                 {"ConfirmDate", "2026年12月20日 19:00"}, {"MinMainPhoto", "/photos/a.png"},
+                                 {"DatingStatus", "2"}, {"MerchantID", "3"}, {"MerchantName", "玫瑰花园西餐厅"}};
+        primary.on("GET", "/v5/Dating/GetConfirmDatingDtl",
+                   Reply::json(compact(QJsonObject{{"Status", true}, {"ConfirmDatingDtl", detail}})));
+        primary.on("GET", "/v5/Member/ViewToMember", Reply::json(compact(distinctMember())));
+        auto* screen = new DeterDetailViewController();
+        DeterModel model;
+        model.setDatingNo(QStringLiteral("5001"));
+        screen->setDeterModel(model);
+        nav = new NavigationController(new ViewController());
+        window->setRootViewController(nav);
+        processEvents(2);
+        nav->pushViewController(screen, false);
+        QWidget* photo = nullptr;
+        if (!waitFor([&] {
+                settle();
+                photo = screen->view()->findChild<QWidget*>(QStringLiteral("imageview"));
+                return screen->deter() != nullptr && photo && photo->isVisible();
+            }, 8000))
+            return nullptr;
+        userClick(photo);
+        settle();
+        auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
+        if (!profile) return nullptr;
+        return filledRows(profile->view(), [&] { return profile->member().has_value(); });
+    }
+
     BasicInfoView* proposals()
     {
         QJsonObject reply{{"Status", true}, {"csTelephone", "400-000-0000"}, {"dating", QJsonArray{distinctMember()}}};
@@ -175,6 +208,7 @@ TEST_F(CardHostsTest, EveryRowShowsItsOwnKeysInEveryHost)
         bool fullProfile;
     } hosts[] = {
         {"member profile from the list under consideration", [this] { return profileFromTheList(); }, true},
+        {"member profile from a confirmed date's detail", [this] { return profileFromTheDateDetail(); }, true},
         {"daily proposals", [this] { return proposals(); }, false},
         {"guest browsing", [this] { return guestBrowsing(); }, true},
     };
