@@ -4,6 +4,7 @@
 // list) and the action button ("立即参与" or "已结束"), which opens the detail as a
 // tap on the row does.
 #include "features/activities/ActivityObj.h"
+#include "foundation/ui/RWImageView.h"
 #include "platform/views/TableView.h"
 
 #include <QLabel>
@@ -11,8 +12,6 @@
 #include <functional>
 
 namespace rwa {
-
-class RWImageView;
 
 class ActivityCell : public TableViewCell {
     Q_OBJECT
