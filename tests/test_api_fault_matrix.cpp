@@ -61,8 +61,6 @@
 #include "features/activities/ASTableController.h"
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
-#include "features/activities/ActivityDetailController.h"
-#include "features/activities/ActivityViewController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesViewController.h"
 #include "features/profile/HobbyViewController.h"
@@ -70,6 +68,8 @@
 #include "features/profile/MyViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/SetViewController.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityViewController.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "platform/kits/PhotoEditKit.h"
@@ -1670,11 +1670,6 @@ std::vector<Row> mineRows()
              m.settle();
          },
          sampleMember, {}, nullptr, nullptr, {}, false, true},
-        {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
-         pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
-         sampleMember},
-        {"GET", "/rwainfo/GetQA", "AskAnswerViewController", pushed<AskAnswerViewController>(), {}, sampleMember},
-        {"GET", "/AppSetting/ShareCorvani", "AboutViewController", pushed<AboutViewController>(), {}, sampleMember},
         {"GET", "/Activity/GetActivityJson", "ActivityViewController", pushed<ActivityViewController>(), {}, sampleMember},
         {"GET", "/Activity/GetActivitydetailJson", "ActivityDetailController", pushed<ActivityDetailController>(openActivity),
          {}, sampleMember, {}, "网络异常"},
@@ -1696,6 +1691,11 @@ std::vector<Row> mineRows()
                                            R"("csTelephone":"4008123456"})"));
          },
          {}, "参加失败"},
+        {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
+         pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
+         sampleMember},
+        {"GET", "/rwainfo/GetQA", "AskAnswerViewController", pushed<AskAnswerViewController>(), {}, sampleMember},
+        {"GET", "/AppSetting/ShareCorvani", "AboutViewController", pushed<AboutViewController>(), {}, sampleMember},
     };
 }
 
