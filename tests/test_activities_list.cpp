@@ -297,11 +297,11 @@ TEST_F(ActivitiesTest, AListReplyWithoutAnActivityListKeepsTheRows)
         pullUp(list);
         EXPECT_EQ(titles(list), before);
     }
-    // The service answers again: the next pull-up appends its page to the rows kept.
+    // The service answers again: a pull-down brings the first page back.
     restore();
-    list->pageIndex = 1;
-    pullUp(list);
-    EXPECT_EQ(list->currentActivityArr().size(), 2 * dbl::kActivitiesPerPage);
+    pullDown(list);
+    EXPECT_EQ(titles(list), before);
+    EXPECT_EQ(last(kList).param("pageindex"), "1");
 }
 
 TEST_F(ActivitiesTest, TheActivitiesFlagIsClearedByTheListOpenedFromTheMineTab)
