@@ -172,6 +172,46 @@ TEST_F(PreviewTest, TheBasicDataEditorsFirstRowOpensTheOwnCardFromTheService)
     EXPECT_EQ(top(), files);
 }
 
+TEST_F(PreviewTest, TheServiceShowsWhatWasSavedAndOnlyToTheMemberItself)
+{
+    // A new introduction saved through the client shows on the next preview.
+    CallRecord save;
+    CKHttpCommunicate::createRequest(QStringLiteral("/Personal/UpdateMemberRemark"),
+                                     {{QStringLiteral("MemberID"), QString::number(me)},
+                                      {QStringLiteral("Remark"), QStringLiteral("新的自我介绍。")}},
+                                     0, save.success(), save.failure());
+    ASSERT_TRUE(waitFor([&] { return save.calls() == 1; }));
+    ASSERT_EQ(save.successes, 1);
+    open();
+    ASSERT_TRUE(preview->member().has_value());
+    EXPECT_EQ(preview->remarkText(), QStringLiteral("新的自我介绍。"));
+
+    // The own profile is the member's own: another id is refused.
+    struct Case {
+        const char* name;
+        QString memberId;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the own id", QString::number(me), true},
+        {"another member", QStringLiteral("20001"), false},
+        {"no id", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallRecord view;
+        QVariantMap params;
+        if (!c.memberId.isNull()) params.insert(QStringLiteral("MemberID"), c.memberId);
+        CKHttpCommunicate::createRequest(QString::fromStdString(kPath), params, 1, view.success(), view.failure());
+        ASSERT_TRUE(waitFor([&] { return view.calls() == 1; }));
+        ASSERT_EQ(view.successes, 1);
+        const QVariantMap reply = view.reply.toMap();
+        EXPECT_EQ(reply.value(QStringLiteral("Status")).toBool(), c.shown);
+        EXPECT_EQ(reply.contains(QStringLiteral("displayName")), c.shown);
+        if (!c.shown) EXPECT_EQ(reply.value(QStringLiteral("Message")).toString(), QStringLiteral("参数错误"));
+    }
+}
+
 class PreviewFromChatTest : public MessagesFixture {};
 
 TEST_F(PreviewFromChatTest, TheOwnAvatarOpensThePreviewAndLeavingClearsTheLookFlag)
