@@ -15,13 +15,14 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
-#include "servicedouble/SamplePreview.h"
 #include "servicedouble/ServiceDouble.h"
 #include "features/browse/MemberCard.h"
 #include "tools/screenshot/Scenes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 namespace {
@@ -39,7 +40,7 @@ dbl::ServiceDouble& previewService()
     return *service;
 }
 
-// The sample member signed in against the double, with `photos` on its profile.
+// The sample member signed in against the double (each scene runs in a process of its own).
 void signedIn(bool withPhotos)
 {
     dbl::ServiceDouble& s = previewService();
@@ -54,10 +55,20 @@ void signedIn(bool withPhotos)
     d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
     CKHttpCommunicate::applySessionHeaders();
-    dbl::PreviewSample sample = dbl::previewSample(*s.sampleWorld(), a.memberId);
-    if (!withPhotos) sample.photos.clear();
-    else if (sample.photos.empty()) sample.photos = {a.mainPhoto, "/photos/me_2.png", "/photos/me_3.png"};
-    dbl::setPreviewSample(*s.sampleWorld(), a.memberId, sample);
+    // The member's own profile as the sample service gives it; without photos, the
+    // same profile with the photo list emptied.
+    if (withPhotos) return;
+    const std::string path = "/v5/Member/ViewMember";
+    dbl::Request own;
+    own.method = "GET";
+    own.path = path;
+    own.headers = {{"appID", std::to_string(a.memberId)}, {"appToken", a.token}};
+    own.query = {{"MemberID", std::to_string(a.memberId)}};
+    dbl::ServiceDouble::Handler sample = s.handlerFor("GET", path);
+    QJsonObject reply = sample ? QJsonDocument::fromJson(QByteArray::fromStdString(sample(own).body)).object() : QJsonObject();
+    reply[QStringLiteral("MemberPhotoPaths")] = QString();
+    reply[QStringLiteral("mainPhoto")] = QString();
+    s.on("GET", path, dbl::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString()));
 }
 
 // The preview on a stack, run in real time until it is filled and its photos are in.

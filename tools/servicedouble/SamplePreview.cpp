@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace rwa::dbl {
 
@@ -21,6 +23,12 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The own member's further photos, drawn like the main one.
 const char* const kMorePhotos[] = {"/photos/me_2.png", "/photos/me_3.png"};
+
+// What the profile shows beyond the "我的" records.
+struct PreviewSample {
+    std::vector<std::string> photos; // relative paths, the cover first
+    bool validated = false;          // "validateStatus"
+};
 
 struct PreviewArea {
     std::mutex mutex;
@@ -71,6 +79,13 @@ QString entries(SampleWorld& world, long long memberId, const char* attrType)
     return out.join(QLatin1Char(','));
 }
 
+PreviewSample previewSample(SampleWorld& world, long long memberId)
+{
+    auto area = world.area<PreviewArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    return area->of(world, memberId);
+}
+
 QJsonObject profileOf(SampleWorld& world, const SampleAccountRecord& m)
 {
     const QJsonObject base = QJsonDocument::fromJson(QByteArray::fromStdString(mineBaseInfoJson(world, m.memberId))).object();
@@ -115,28 +130,9 @@ QJsonObject profileOf(SampleWorld& world, const SampleAccountRecord& m)
     return o;
 }
 
+std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
 } // namespace
-
-PreviewSample previewSample(SampleWorld& world, long long memberId)
-{
-    auto area = world.area<PreviewArea>();
-    std::lock_guard<std::mutex> lock(area->mutex);
-    return area->of(world, memberId);
-}
-
-void setPreviewSample(SampleWorld& world, long long memberId, const PreviewSample& sample)
-{
-    auto area = world.area<PreviewArea>();
-    std::lock_guard<std::mutex> lock(area->mutex);
-    area->of(world, memberId) = sample;
-}
-
-std::string previewReplyJson(SampleWorld& world, long long memberId)
-{
-    const auto m = world.accounts().byId(memberId);
-    if (!m) return "{}";
-    return QJsonDocument(profileOf(world, *m)).toJson(QJsonDocument::Compact).toStdString();
-}
 
 void installPreviewSamples(SampleWorld& world)
 {
@@ -161,10 +157,9 @@ void installPreviewSamples(SampleWorld& world)
     // The own profile: only the member itself is asked for ("MemberID" is its own id).
     world.onMember("GET", "/v5/Member/ViewMember", [&world](const Request& r, const SampleAccountRecord& m) {
         if (r.param("MemberID") != std::to_string(m.memberId)) {
-            QJsonObject refusal{{"Status", false}, {"Message", QStringLiteral("参数错误")}};
-            return Reply::json(QJsonDocument(refusal).toJson(QJsonDocument::Compact).toStdString());
+            return Reply::json(json(QJsonObject{{"Status", false}, {"Message", QStringLiteral("参数错误")}}));
         }
-        return Reply::json(previewReplyJson(world, m.memberId));
+        return Reply::json(json(profileOf(world, m)));
     });
 }
 
