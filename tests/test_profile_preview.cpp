@@ -491,6 +491,28 @@ TEST_F(PreviewTest, APhotoOpensTheViewerOnThePathsAtItsPosition)
     }
 }
 
+TEST_F(PreviewTest, ASwipeTurnsThePageAndOpensNothing)
+{
+    openWith(profile());
+    PagedScrollView* pager = preview->scrollView();
+    ASSERT_EQ(preview->imageData().size(), 3);
+    QWindow* w = windowOf(pager);
+    const QPoint start = pager->mapTo(pager->window(), QPoint(int(W()) - 40, pager->height() / 2));
+    QTest::mousePress(w, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 12; ++i) {
+        clock.advance(16);
+        QTest::mouseMove(w, start + QPoint(-20 * i, 2));
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, start + QPoint(-240, 2));
+    clock.advance(PagedScrollView::kGlideMs + 100);
+    settle();
+    EXPECT_EQ(pager->currentPage(), 1);
+    EXPECT_EQ(top(), preview) << "a swipe is no tap";
+    bool second = false;
+    for (RWImageView* v : preview->visibleImageViews()) second = second || tagOf(v) == 102;
+    EXPECT_TRUE(second);
+}
+
 TEST_F(PreviewTest, WithoutPhotosThePictureOpensTheAlbum)
 {
     for (const QString& paths : {QString(), QStringLiteral(",/p/b.png")}) {
