@@ -17,6 +17,7 @@
 #include "features/profile/FilesViewController.h"
 #include "features/profile/PreviewCollectionViewController.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/IconAndColor.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -493,6 +494,10 @@ TEST_F(PreviewTest, APhotoOpensTheViewerOnThePathsAtItsPosition)
 
 TEST_F(PreviewTest, ASwipeTurnsThePageAndOpensNothing)
 {
+    NavigationController* at = ATNavigationController::createAppNavigationController(new ViewController());
+    window->setRootViewController(at);
+    nav = at;
+    processEvents(3);
     openWith(profile());
     PagedScrollView* pager = preview->scrollView();
     ASSERT_EQ(preview->imageData().size(), 3);
