@@ -13,6 +13,7 @@ void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
 void registerPreviewRoads();
+void registerAlbumRoads();
 
 namespace {
 
@@ -34,6 +35,7 @@ void registerAll()
     registerMessagesRoads();
     registerMineRoads();
     registerPreviewRoads();
+    registerAlbumRoads();
 }
 
 } // namespace
