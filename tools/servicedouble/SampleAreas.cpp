@@ -11,7 +11,6 @@
 #include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SamplePhotos.h"
-#include "servicedouble/SamplePreview.h"
 #include "servicedouble/SampleWorld.h"
 
 namespace rwa::dbl {
@@ -30,7 +29,6 @@ void installSampleAreas(SampleWorld& world)
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
-    installPreviewSamples(world); // after the 我的 area: shows its records
     installPhotoSamples(world); // after registration: keeps album uploads apart from the main photo
 }
 

@@ -549,22 +549,4 @@ std::vector<std::string> mineSuggestions(SampleWorld& world)
     return area->suggestions;
 }
 
-std::string mineCodeName(const std::string& listKey, const std::string& kind)
-{
-    static const QJsonObject lists = codeLists();
-    for (const QJsonValue& e : lists.value(q(listKey)).toArray())
-        if (e.toObject().value(QStringLiteral("SetDtlKind")).toString() == q(kind))
-            return e.toObject().value(QStringLiteral("SetDtlName")).toString().toStdString();
-    return {};
-}
-
-std::string mineOptionEntry(const std::string& kind)
-{
-    for (const Option& o : kInterests)
-        if (kind == o.kind) return std::string(o.name) + "|" + o.icon;
-    for (const Option& o : kSports)
-        if (kind == o.kind) return std::string(o.name) + "|" + o.icon;
-    return {};
-}
-
 } // namespace rwa::dbl

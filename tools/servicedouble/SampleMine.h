@@ -46,10 +46,5 @@ std::string mineRemark(SampleWorld& world, long long memberId);
 std::string minePrivacyLevel(SampleWorld& world, long long memberId);
 // Every feedback text received, oldest first.
 std::vector<std::string> mineSuggestions(SampleWorld& world);
-// The label of a code in one of the basic data's code lists ("EducationList", "3" ->
-// "本科"); "" when the list or the code is unknown.
-std::string mineCodeName(const std::string& listKey, const std::string& kind);
-// An interest or sport option as a card shows it: "旅游|icon-travel"; "" when unknown.
-std::string mineOptionEntry(const std::string& kind);
 
 } // namespace rwa::dbl
