@@ -13,6 +13,7 @@ void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
 void registerPreviewRoads();
+void registerActivityRoads();
 void registerAlbumRoads();
 
 namespace {
@@ -35,6 +36,7 @@ void registerAll()
     registerMessagesRoads();
     registerMineRoads();
     registerPreviewRoads();
+    registerActivityRoads();
     registerAlbumRoads();
 }
 
