@@ -13,7 +13,9 @@
 #include "platform/core/NetworkActivity.h"
 #include "platform/views/Window.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
 #include <QLayout>
 #include <QPushButton>
 
@@ -61,6 +63,15 @@ double brightness(const QImage& image, const QRect& area, const QRect& hole = QR
             ++n;
         }
     return n ? sum / double(n) : 0;
+}
+
+// What the window shows on the screen: the picture its backing store holds once every
+// pending paint has been done and flushed (not a fresh rendering of its widgets).
+QImage onScreen(QWidget* window)
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    return screen->grabWindow(window->winId()).toImage().copy(QRect(QPoint(0, 0), window->size()));
 }
 
 } // namespace
@@ -189,17 +200,17 @@ TEST_F(PickersInWindowTest, TheSexNoticeCoversTheDateWheelsOfStep2)
     }
 
     // What the card shows does not change when the wheels under it turn.
-    const QImage before = window->grab().toImage();
+    const QImage before = onScreen(window.get());
     for (int c = 0; c < 3; ++c) wheels->selectRow(5 + c, c, false);
     clock.flush();
-    const QImage after = window->grab().toImage();
+    const QImage after = onScreen(window.get());
     const QRect overlap = cardRect & wheelsRect;
     EXPECT_EQ(before.copy(overlap), after.copy(overlap));
     EXPECT_NE(before.copy(wheelsRect), after.copy(wheelsRect)) << "the wheels did turn";
 
     // Beside the card, the wheels lie under the backdrop: dimmed, as the rest of the page.
     notice->setVisible(false);
-    const QImage undimmed = window->grab().toImage();
+    const QImage undimmed = onScreen(window.get());
     notice->setVisible(true);
     const double ratio = brightness(after, wheelsRect, cardRect) / brightness(undimmed, wheelsRect, cardRect);
     EXPECT_NEAR(ratio, 0.7, 0.05);
