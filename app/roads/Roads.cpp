@@ -12,6 +12,7 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerActivityRoads();
 void registerAlbumRoads();
 
 namespace {
@@ -33,6 +34,7 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerActivityRoads();
     registerAlbumRoads();
 }
 
