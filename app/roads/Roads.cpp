@@ -12,6 +12,7 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerPreviewRoads();
 void registerActivityRoads();
 void registerAlbumRoads();
 
@@ -34,6 +35,7 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerPreviewRoads();
     registerActivityRoads();
     registerAlbumRoads();
 }
