@@ -52,15 +52,14 @@ while runner.poll() is None:
         s = status(road)
         if not s:
             continue
-        if road not in roads:
+        entry = roads.setdefault(road, [0, 0, 0, str(road)])
+        if entry[3] == str(road):  # named once its command line can be read
             try:
                 with open(f"/proc/{road}/cmdline") as f:
                     args = f.read().split("\0")
-                name = args[args.index("--road") + 1]
+                entry[3] = args[args.index("--road") + 1]
             except (OSError, ValueError, IndexError):
-                name = str(road)
-            roads[road] = [0, 0, 0, name]
-        entry = roads[road]
+                pass
         entry[0] = max(entry[0], kb(s, "VmHWM"))
         tree, stack, helpers = kb(s, "VmRSS"), children(road), 0
         while stack:
