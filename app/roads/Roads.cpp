@@ -12,6 +12,7 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerAlbumRoads();
 
 namespace {
 
@@ -32,6 +33,7 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerAlbumRoads();
 }
 
 } // namespace
