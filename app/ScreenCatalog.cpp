@@ -48,6 +48,8 @@
 #include "features/messages/wellElseViewController.h"
 #include "features/messages/wellMiViewController.h"
 #include "features/activities/ActivityParViewController.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/UploadPhotoViewController.h"
 #include "features/profile/ChangeImageController.h"
@@ -59,6 +61,7 @@
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/MyViewController.h"
 #include "features/profile/NotifyViewController.h"
+#include "features/profile/PreviewCollectionViewController.h"
 
 namespace rwa {
 
@@ -103,6 +106,8 @@ void registerAppScreens()
     registerScreenClass<RuntimeViewController>(QStringLiteral("RuntimeViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<ActivityViewController>(QStringLiteral("ActivityViewController"));
+    registerScreenClass<ActivityDetailController>(QStringLiteral("ActivityDetailController"));
     registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
     registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
     registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));
@@ -114,6 +119,7 @@ void registerAppScreens()
     registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
     registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
     registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
+    registerScreenClass<PreviewCollectionViewController>(QStringLiteral("PreviewCollectionViewController"));
     registerScreenClass<MyViewController>(QStringLiteral("MyViewController"));
     registerScreenClass<NotifyViewController>(QStringLiteral("NotifyViewController"));
     registerScreenClass<FilesViewController>(QStringLiteral("FilesViewController"));

@@ -12,6 +12,8 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerPreviewRoads();
+void registerActivityRoads();
 void registerAlbumRoads();
 
 namespace {
@@ -33,6 +35,8 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerPreviewRoads();
+    registerActivityRoads();
     registerAlbumRoads();
 }
 
