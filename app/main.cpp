@@ -41,6 +41,7 @@
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
 #include "app/roads/RoadRuns.h"
+#include "app/roads/RoadStalls.h"
 #include "platform/core/UserDefaults.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
@@ -233,7 +234,10 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
         std::printf("road \"%s\": %s\n", qPrintable(entry->name), qPrintable(entry->description));
         std::fflush(stdout);
         rwa::DemoRoad road(window, service, shotsDir, entry->name);
-        if (!entry->walk(road)) return false;
+        rwa::RoadStalls::start(entry->name);
+        const bool walked = entry->walk(road);
+        rwa::RoadStalls::finish();
+        if (!walked) return false;
     }
     return true;
 }

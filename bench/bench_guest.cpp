@@ -1,15 +1,19 @@
 // Guest browsing holding 1,000 and 10,000 members (the list served by the service double
-// and loaded by the screen itself through the API client), driven one frame at a time: the card scrolled
-// from its top to its end and back, then stepping on from member to member (each
-// step refills the card and starts the move-in transition), at the start of the list
-// and at its end. Each frame applies the change, lets posted work run and draws the
-// window. Reports the time of a frame: median, 99th percentile and worst.
+// and loaded by the screen itself through the API client, the members' photos JPEGs the
+// double serves), driven at a display's pace (60 frames a second): the card scrolled
+// from its top to its end and back, then stepping on from member to member at the start
+// of the list and at its end, each step from the tap until its move-in transition has
+// ended. A frame is what came in since the last frame (replies, decoded photos, timers,
+// the transition's steps, posted layouts), the change and painting the window. Reports
+// median, 99th percentile and worst of the frames, and of the steps their length and
+// their work (the sum of their frames).
 #include "bench/BenchSupport.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "platform/views/LayerTransition.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 #include "servicedouble/ServiceDouble.h"
@@ -29,7 +33,7 @@ using namespace rwa;
 
 namespace {
 
-constexpr int kStepsAtEachEnd = 150;
+constexpr int kStepsAtEachEnd = 10;
 constexpr double kPointsPerFrame = 4000.0 / 60;
 
 std::string guestList(int members)
@@ -56,20 +60,8 @@ void spin(int ms)
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-std::vector<double> g_change;
-
-double frame(QWidget* window, QImage& canvas, const std::function<void()>& change)
-{
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    g_change.push_back(double(timer.nsecsElapsed()) / 1e6);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QPainter painter(&canvas);
-    window->render(&painter);
-    painter.end();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::FramePacer;
+using bench::reportTimes;
 
 void BM_GuestBrowsing(benchmark::State& state)
 {
@@ -82,11 +74,14 @@ void BM_GuestBrowsing(benchmark::State& state)
     // The screen asks for its list as on the phone; the feed is not timed.
     const std::string listPath = "/v5" + AimLookViewController::listPath().toStdString();
     service.on("GET", listPath, dbl::Reply::json(guestList(members)));
+    bench::servePhotos(service, members * 2, [](int i) {
+        return "/bench/" + std::to_string(100000 + i / 2) + "_" + std::to_string(i % 2 + 1) + ".png";
+    });
     const bench::ServiceRootsOnDouble roots(service);
     AppState::shared()->AFNetWork = true;
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 
-    std::vector<double> scroll, steps;
+    std::vector<double> scroll, stepFrames, stepTimes, stepWork;
     for (auto _ : state) {
         Window window;
         auto* screen = new AimLookViewController();
@@ -102,12 +97,8 @@ void BM_GuestBrowsing(benchmark::State& state)
             break;
         }
         state.counters["feed_ms"] = double(feed.elapsed());
-        spin(50);
-        QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&canvas);
-            window.render(&painter);
-        }
+        FramePacer pacer(&window);
+        for (int i = 0; i < 30; ++i) pacer.frame(); // the first photos arrive before the scroll starts
         // Scrolling the card down to its end and back up.
         scroll.clear();
         auto* card = qobject_cast<ScrollView*>(screen->webView());
@@ -117,29 +108,32 @@ void BM_GuestBrowsing(benchmark::State& state)
         }
         const double end = card->maximumOffset();
         for (double y = 0; y <= end; y += kPointsPerFrame / 4)
-            scroll.push_back(frame(&window, canvas, [card, y] { card->setContentOffset(QPointF(0, y)); }));
+            scroll.push_back(pacer.frame([card, y] { card->setContentOffset(QPointF(0, y)); }));
         for (double y = end; y >= 0; y -= kPointsPerFrame / 4)
-            scroll.push_back(frame(&window, canvas, [card, y] { card->setContentOffset(QPointF(0, y)); }));
-        // Stepping on at the start of the list, then at its end.
-        steps.clear();
-        for (int i = 0; i < kStepsAtEachEnd; ++i) steps.push_back(frame(&window, canvas, [screen] { screen->nextUser(); }));
+            scroll.push_back(pacer.frame([card, y] { card->setContentOffset(QPointF(0, y)); }));
+        // Stepping on at the start of the list, then at its end: a step is the tap's
+        // change, then frames until the move-in transition has ended.
+        auto step = [&] {
+            const qint64 start = pacer.nowNs();
+            double work = pacer.frame([screen] { screen->nextUser(); });
+            stepFrames.push_back(work);
+            while (LayerTransition::running(screen->webView())) {
+                const double ms = pacer.frame();
+                stepFrames.push_back(ms);
+                work += ms;
+            }
+            stepTimes.push_back(double(pacer.nowNs() - start) / 1e6);
+            stepWork.push_back(work);
+        };
+        for (int i = 0; i < kStepsAtEachEnd; ++i) step();
         screen->memberIndex = members - kStepsAtEachEnd - 2;
         screen->var11 = screen->memberIndex + 1;
-        for (int i = 0; i < kStepsAtEachEnd; ++i) steps.push_back(frame(&window, canvas, [screen] { screen->nextUser(); }));
-        benchmark::DoNotOptimize(canvas.constBits());
+        for (int i = 0; i < kStepsAtEachEnd; ++i) step();
     }
-    auto report = [&state](const char* name, std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const std::string n(name);
-        state.counters[n + "_frames"] = double(v.size());
-        state.counters[n + "_median_ms"] = v.empty() ? 0 : v[v.size() / 2];
-        state.counters[n + "_p99_ms"] = v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
-        state.counters[n + "_worst_ms"] = v.empty() ? 0 : v.back();
-    };
-    report("scroll", scroll);
-    report("step", steps);
-    report("change", g_change);
-    g_change.clear();
+    reportTimes(state, "scroll", scroll);
+    reportTimes(state, "step_frame", stepFrames);
+    reportTimes(state, "step", stepTimes);
+    reportTimes(state, "step_work", stepWork);
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 }
 BENCHMARK(BM_GuestBrowsing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,7 +4,8 @@
 // loop (a real one) until the screen holds the whole list and has drawn it. Reports
 // the load time (screen made to list shown), the reply's size, and from a stall
 // detector (a main-thread timer ticking every 2 ms) the longest stretch the main
-// thread did not turn its loop, and how many stretches were longer than a frame (16 ms).
+// thread did not turn its loop, and how many stretches were longer than a frame (16 ms),
+// and the resident memory before, at the peak of and after the load, and per member.
 #include "bench/BenchSupport.h"
 #include "bench/StallDetector.h"
 #include "features/browse/AimLookViewController.h"
@@ -124,12 +125,15 @@ void BM_ListLoad(benchmark::State& state)
                                        QVariantMap{{"PhotoNo", 1}, {"AppVersionCode", 5}, {"validateSatus", 1}});
 
     bench::StallDetector stalls;
-    double longest = 0;
+    double longest = 0, longestCpu = 0, cpuInLongest = 0, longestAt = 0, loadMs = 0;
     int over = 0;
+    double rssBefore = 0, rssPeak = 0, rssLoaded = 0, rssEmptied = 0;
     for (auto _ : state) {
         Window window;
         window.makeKeyAndVisible();
         loopUntil([] { return false; }, 50); // the window is up before the clock starts
+        rssBefore = bench::rssMb();
+        bench::resetPeakRss();
         QElapsedTimer load;
         stalls.start();
         load.start();
@@ -158,21 +162,44 @@ void BM_ListLoad(benchmark::State& state)
         const double ms = double(load.nsecsElapsed()) / 1e6;
         loopUntil([] { return false; }, 20);
         stalls.stop();
+        // The models alone stay: the reply's body and its parsed tree went with the worker's task.
+        rssPeak = bench::peakRssMb();
+        rssLoaded = bench::rssMb();
         if (held() != count) {
             state.SkipWithError("the list did not load");
             break;
         }
         state.SetIterationTime(ms / 1000);
         longest = stalls.longestMs();
+        cpuInLongest = stalls.cpuInLongestMs();
+        longestAt = stalls.longestEndedAtMs();
+        loadMs = ms;
+        longestCpu = stalls.longestCpuMs();
         over = stalls.gapsOver(16);
         window.setRootViewController(new ViewController());
         loopUntil([] { return false; }, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rssEmptied = bench::rssMb();
     }
     state.counters["members"] = count;
     state.counters["reply_MB"] = double(body.size()) / (1024.0 * 1024.0);
     state.counters["longest_main_ms"] = longest;
     state.counters["stalls_over_16ms"] = over;
+    // The main thread's own processor time in that longest stretch, and the most it used
+    // in any one stretch: a stretch far longer than its processor time waited for the
+    // processor, which the machine's other work held.
+    state.counters["cpu_in_longest_ms"] = cpuInLongest;
+    state.counters["longest_main_cpu_ms"] = longestCpu;
+    // When that stretch ended, in ms from the screen's making (the load ends at load_ms).
+    state.counters["longest_ended_at_ms"] = longestAt;
+    state.counters["load_ms"] = loadMs;
+    // Resident memory (MB): before the screen was made, at the peak of the load, with the
+    // list loaded and shown, and after the screen went; and what each loaded member costs.
+    state.counters["rss_before_MB"] = rssBefore;
+    state.counters["rss_peak_MB"] = rssPeak;
+    state.counters["rss_loaded_MB"] = rssLoaded;
+    state.counters["rss_screen_gone_MB"] = rssEmptied;
+    state.counters["KB_per_member"] = (rssLoaded - rssBefore) * 1024.0 / count;
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
     service.stop();
 }

@@ -1,8 +1,13 @@
-// The daily proposals at scale, one frame at a time: the proposals screen holding
-// 1,000 and 10,000 members (the card scrolled from top to bottom, then stepping
-// on from member to member with the move-in transition), and a swipe through
-// 1,000 and 10,000 photos in the card's pager and in the photo viewer. A frame
-// is the state change plus drawing the window. Reports median, p99 and worst.
+// The daily proposals at scale, at a display's pace (60 frames a second): the proposals
+// screen holding 1,000 and 10,000 members (the card scrolled from top to bottom, then
+// stepping on from member to member, each step from the tap until its move-in
+// transition has ended), and a swipe through the first 60 pages of 1,000 and 10,000
+// photos in the card's pager and in the photo viewer. The photos are JPEGs the service
+// double serves; the image loader downloads and decodes them as on screen (its caches
+// emptied first). A frame is what came in since the last frame (replies, decoded
+// photos, timers, the transition's steps, posted layouts), the change and painting the
+// window. Reports median, p99 and worst of the frames, and of the steps their length and
+// their work (the sum of their frames).
 #include "bench/BenchSupport.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/browse/MemberCard.h"
@@ -11,11 +16,13 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/LayerTransition.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/Window.h"
+#include "platform/views/ZoomingPhotoPage.h"
 #include "servicedouble/ServiceDouble.h"
 
 #include <QCoreApplication>
@@ -24,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
@@ -36,45 +44,42 @@ using namespace rwa;
 namespace {
 
 constexpr double kCardPointsPerFrame = 4000.0 / 60;
+constexpr int kSwipePages = 61;  // pages swiped at the display's pace, from the first
+constexpr int kSteps = 20;       // steps to the next member, each until its transition has ended
 
-struct FrameTimes {
-    std::vector<double> ms;
-    void report(benchmark::State& state)
-    {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        state.counters["frames"] = double(s.size());
-        state.counters["median_ms"] = s.empty() ? 0 : s[s.size() / 2];
-        state.counters["p99_ms"] = s.empty() ? 0 : s[std::min(s.size() - 1, s.size() * 99 / 100)];
-        state.counters["worst_ms"] = s.empty() ? 0 : s.back();
-    }
-};
+using bench::FramePacer;
+using bench::reportTimes;
 
-// Times `change` plus a redraw of `window` into `canvas`.
-void frame(FrameTimes& t, QWidget* window, QImage& canvas, const std::function<void()>& change)
+// Whether a picture of the photo set (not a placeholder) is on screen in `scroll`.
+bool photoOnScreen(QWidget* scroll)
 {
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QPainter painter(&canvas);
-    window->render(&painter);
-    painter.end();
-    t.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    // Between frames the event loop runs (replies, finished downloads), as on screen.
-    QCoreApplication::processEvents();
+    auto onScreen = [scroll](QWidget* w) {
+        return w->isVisibleTo(scroll) && QRect(w->mapTo(scroll, QPoint(0, 0)), w->size()).intersects(scroll->rect());
+    };
+    for (QLabel* label : scroll->findChildren<QLabel*>())
+        if (label->pixmap().width() == bench::kPhotoSide && onScreen(label)) return true;
+    for (ZoomingPhotoPage* page : scroll->findChildren<ZoomingPhotoPage*>())
+        if (page->image().width() == bench::kPhotoSide && onScreen(page)) return true;
+    return false;
 }
 
-// A swipe at three frames a page from the first page to the last.
-void swipe(FrameTimes& t, QWidget* window, PagedScrollView* scroll, int pages)
+// A swipe from the first page through kSwipePages pages, three frames a page, at the
+// display's pace: each frame counts what came in since the last (downloaded and decoded
+// photos handed over, layouts). Counts the pages whose photo was on screen when the
+// swipe reached them.
+void swipe(std::vector<double>& frames, int& photosShown, QWidget* window, PagedScrollView* scroll, int pages)
 {
-    QImage canvas(window->size(), QImage::Format_ARGB32_Premultiplied);
+    FramePacer pacer(window);
     const double w = scroll->width();
-    const double end = (pages - 1) * w;
-    for (double x = 0;; x += w / 3) {
-        const double target = std::min(x, end);
-        frame(t, window, canvas, [&] { scroll->setContentOffset(QPointF(target, 0)); });
-        if (target >= end) break;
+    const int last = std::min(pages, kSwipePages) - 1;
+    for (int page = 0; page < last; ++page) {
+        for (int k = 1; k <= 3; ++k) {
+            const double x = (page + k / 3.0) * w;
+            frames.push_back(pacer.frame([&] { scroll->setContentOffset(QPointF(x, 0)); }));
+        }
+        // The page rests a moment (five frames) before the next swipe, as under a finger.
+        for (int k = 0; k < 5; ++k) frames.push_back(pacer.frame());
+        if (photoOnScreen(scroll)) ++photosShown;
     }
 }
 
@@ -132,12 +137,15 @@ void pointAt(dbl::ServiceDouble& service)
 void BM_ProposalsScreen(benchmark::State& state)
 {
     const int members = int(state.range(0));
-    const int steps = std::min(members - 1, 300);
+    const int steps = std::min(members - 1, kSteps);
     dbl::ServiceDouble service;
     service.start();
     service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
+    bench::servePhotos(service, members * 3, [](int i) {
+        return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString();
+    });
     pointAt(service);
-    FrameTimes scroll, step;
+    std::vector<double> scroll, stepFrames, stepTimes, stepWork;
     for (auto _ : state) {
         Window window;
         auto* dating = new DatingController();
@@ -155,38 +163,34 @@ void BM_ProposalsScreen(benchmark::State& state)
             state.SkipWithError(why.c_str());
             break;
         }
-        QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&canvas);
-            window.render(&p);
-        }
+        FramePacer pacer(&window);
+        for (int i = 0; i < 30; ++i) pacer.frame(); // the first photos arrive before the scroll starts
         auto* card = qobject_cast<CardScrollView*>(dating->webView());
         for (double y = 0;; y += kCardPointsPerFrame) {
             const double target = std::min(y, card->maximumOffset());
-            frame(scroll, &window, canvas, [&] { card->setContentOffset(QPointF(0, target)); });
+            scroll.push_back(pacer.frame([&] { card->setContentOffset(QPointF(0, target)); }));
             if (target >= card->maximumOffset()) break;
         }
+        // A step: the tap's change, then frames until the move-in transition has ended.
         for (int i = 0; i < steps; ++i) {
-            frame(step, &window, canvas, [&] {
-                if (LayerTransition* t = LayerTransition::running(dating->webView())) t->finish();
-                dating->nextUser();
-            });
+            const qint64 start = pacer.nowNs();
+            double work = pacer.frame([&] { dating->nextUser(); });
+            stepFrames.push_back(work);
+            while (LayerTransition::running(dating->webView())) {
+                const double ms = pacer.frame();
+                stepFrames.push_back(ms);
+                work += ms;
+            }
+            stepTimes.push_back(double(pacer.nowNs() - start) / 1e6);
+            stepWork.push_back(work);
         }
-        benchmark::DoNotOptimize(canvas.constBits());
     }
     state.counters["members"] = members;
-    state.counters["scroll_median_ms"] = 0;
-    scroll.report(state);
-    state.counters["scroll_median_ms"] = state.counters["median_ms"];
-    state.counters["scroll_worst_ms"] = state.counters["worst_ms"];
-    step.report(state);
-    state.counters["step_median_ms"] = state.counters["median_ms"];
-    state.counters["step_p99_ms"] = state.counters["p99_ms"];
-    state.counters["step_worst_ms"] = state.counters["worst_ms"];
-    state.counters.erase("median_ms");
-    state.counters.erase("p99_ms");
-    state.counters.erase("worst_ms");
-    state.counters.erase("frames");
+    state.counters["transition_ms"] = double(DatingController::kTransitionMs);
+    reportTimes(state, "scroll", scroll);
+    reportTimes(state, "step_frame", stepFrames);
+    reportTimes(state, "step", stepTimes);
+    reportTimes(state, "step_work", stepWork);
     service.stop();
 }
 BENCHMARK(BM_ProposalsScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -196,23 +200,30 @@ void BM_CardPagerSwipe(benchmark::State& state)
     const int photos = int(state.range(0));
     dbl::ServiceDouble service;
     service.start();
+    bench::servePhotos(service, photos, [](int i) { return QStringLiteral("/p/%1.jpg").arg(i).toStdString(); });
     pointAt(service);
-    FrameTimes t;
+    std::vector<double> t;
+    int shown = 0;
     for (auto _ : state) {
+        ImageLoader::shared().clearMemoryCache();
+        ImageLoader::shared().clearDiskCache();
         QWidget window;
         window.resize(375, 667);
         auto* scroll = new PagedScrollView(&window);
         scroll->setGeometry(0, 64, 375, 375);
         PhotoPager pager(scroll, PhotoPager::Config{});
-        for (int i = 0; i < photos; ++i) pager.imageData << QStringLiteral("/p/%1.png").arg(i);
+        for (int i = 0; i < photos; ++i) pager.imageData << QStringLiteral("/p/%1.jpg").arg(i);
         window.show();
         pager.setupScrollView();
-        swipe(t, &window, scroll, photos);
+        swipe(t, shown, &window, scroll, photos);
         if (pager.madeViewCount() > 4) state.SkipWithError("pages are not reused");
         state.counters["page_views"] = pager.madeViewCount();
     }
     state.counters["photos"] = photos;
-    t.report(state);
+    state.counters["pages_swiped"] = std::min(photos, kSwipePages) - 1;
+    state.counters["photos_on_screen"] = shown;
+    state.counters["photo_requests"] = double(service.requestCount());
+    reportTimes(state, "frame", t);
     service.stop();
 }
 BENCHMARK(BM_CardPagerSwipe)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -222,9 +233,13 @@ void BM_ViewerSwipe(benchmark::State& state)
     const int photos = int(state.range(0));
     dbl::ServiceDouble service;
     service.start();
+    bench::servePhotos(service, photos, [](int i) { return QStringLiteral("/p/%1.jpg").arg(i).toStdString(); });
     pointAt(service);
-    FrameTimes t;
+    std::vector<double> t;
+    int shown = 0;
     for (auto _ : state) {
+        ImageLoader::shared().clearMemoryCache();
+        ImageLoader::shared().clearDiskCache();
         Window window;
         auto* base = new ViewController();
         auto* nav = new NavigationController(base);
@@ -232,16 +247,19 @@ void BM_ViewerSwipe(benchmark::State& state)
         window.makeKeyAndVisible();
         auto* viewer = new ImageBrowserController();
         viewer->index1 = ImageBrowserController::PhotoPaths;
-        for (int i = 0; i < photos; ++i) viewer->mutarray << QStringLiteral("/p/%1.png").arg(i);
+        for (int i = 0; i < photos; ++i) viewer->mutarray << QStringLiteral("/p/%1.jpg").arg(i);
         viewer->index = 1;
         nav->pushViewController(viewer, false);
         QCoreApplication::processEvents();
-        swipe(t, &window, viewer->scroll, photos);
+        swipe(t, shown, &window, viewer->scroll, photos);
         if (viewer->madePageCount() > 4) state.SkipWithError("pages are not reused");
         state.counters["page_views"] = viewer->madePageCount();
     }
     state.counters["photos"] = photos;
-    t.report(state);
+    state.counters["pages_swiped"] = std::min(photos, kSwipePages) - 1;
+    state.counters["photos_on_screen"] = shown;
+    state.counters["photo_requests"] = double(service.requestCount());
+    reportTimes(state, "frame", t);
     service.stop();
 }
 BENCHMARK(BM_ViewerSwipe)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

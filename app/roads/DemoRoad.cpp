@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
-#include "app/RoadWaits.h"
+#include "app/roads/RoadStalls.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
@@ -12,9 +12,12 @@
 #include "platform/views/Window.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 
 #include <cstdio>
 
@@ -25,7 +28,19 @@ DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, Q
 {
 }
 
-bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms) { return roadwaits::waitUntil(done, ms); }
+bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QElapsedTimer pause; // the road's own pause between polls: not the app's work
+        pause.start();
+        QThread::msleep(5);
+        RoadStalls::exclude(pause.nsecsElapsed());
+    }
+    return true;
+}
 
 void DemoRoad::settle(int ms) { waitUntil([] { return false; }, ms); }
 
@@ -52,7 +67,12 @@ bool DemoRoad::shoot(const QString& name)
     }
     const QString file = QStringLiteral("%1-%2-%3.png").arg(m_roadName).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(name);
     const QString path = QDir(m_shotsDir).filePath(file);
-    if (!m_window->grab().save(path, "PNG")) {
+    QElapsedTimer shooting; // the screenshot is the road's work, not the app's
+    shooting.start();
+    const bool saved = m_window->grab().save(path, "PNG");
+    RoadStalls::exclude(shooting.nsecsElapsed());
+    RoadStalls::passed(name);
+    if (!saved) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return false;
     }

@@ -754,6 +754,10 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         // A list that is read on a worker: its body is taken chunk by chunk as it comes
         // and joined on the worker, so no large copy runs on the main thread at the end.
         transfer->collect = true;
+        // The reply holds at most this much unread: when the main thread falls behind a
+        // fast transfer, each read copies one bounded piece instead of everything that
+        // piled up (tens of MB of a large list in one stretch).
+        reply->setReadBufferSize(kCollectBufferBytes);
         connect(reply, &QNetworkReply::readyRead, this, [transfer, reply] {
             if (transfer->done || !reply->isOpen()) return;
             QByteArray chunk = reply->readAll();

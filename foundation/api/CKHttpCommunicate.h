@@ -127,6 +127,9 @@ public:
     // 40 MB for guests), and a bound on a body that never ends. A larger one ends in
     // NetworkErrorCode::DataLengthExceedsMaximum.
     static constexpr qint64 kDefaultMaximumBodyBytes = 64LL * 1024 * 1024;
+    // A reply read into a model on a worker keeps at most this much unread on the main
+    // thread's side at any time.
+    static constexpr qint64 kCollectBufferBytes = 512LL * 1024;
     // Bodies larger than this are parsed off the main thread.
     static constexpr qint64 kParseOffMainThreadBytes = 256LL * 1024;
 

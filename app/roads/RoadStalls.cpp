@@ -1,0 +1,91 @@
+#include "app/roads/RoadStalls.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace rwa::RoadStalls {
+
+namespace {
+
+constexpr int kTickMs = 2;
+constexpr double kFrameMs = 16.0;
+
+struct Stretch {
+    double ms;
+    double atSeconds;
+    QString after;
+};
+
+struct Watch {
+    QString road;
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 excluded = 0;
+    QString lastShot = QStringLiteral("the start");
+    double longest = 0;
+    long ticks = 0;
+    std::vector<Stretch> over;
+
+    void tick()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        const double ms = double(std::max<qint64>(0, now - last - excluded)) / 1e6;
+        last = now;
+        excluded = 0;
+        ++ticks;
+        longest = std::max(longest, ms);
+        if (ms > kFrameMs) over.push_back({ms, double(now) / 1e9, lastShot});
+    }
+};
+
+std::unique_ptr<Watch>& current()
+{
+    static std::unique_ptr<Watch> watch;
+    return watch;
+}
+
+} // namespace
+
+void start(const QString& road)
+{
+    if (qEnvironmentVariableIsEmpty("RWA_STALL_REPORT")) return;
+    auto watch = std::make_unique<Watch>();
+    watch->road = road;
+    watch->timer.setTimerType(Qt::PreciseTimer);
+    watch->timer.setInterval(kTickMs);
+    Watch* w = watch.get();
+    QObject::connect(&watch->timer, &QTimer::timeout, [w] { w->tick(); });
+    watch->clock.start();
+    watch->timer.start();
+    current() = std::move(watch);
+}
+
+void exclude(qint64 ns)
+{
+    if (Watch* w = current().get()) w->excluded += ns;
+}
+
+void passed(const QString& name)
+{
+    if (Watch* w = current().get()) w->lastShot = QStringLiteral("\"%1\"").arg(name);
+}
+
+void finish()
+{
+    std::unique_ptr<Watch> w = std::move(current());
+    if (!w) return;
+    w->timer.stop();
+    std::fprintf(stderr, "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms, %zu over %.0f ms\n",
+                 qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->over.size(), kFrameMs);
+    for (const Stretch& s : w->over)
+        std::fprintf(stderr, "  %.1f ms at %.2f s, after %s\n", s.ms, s.atSeconds, qPrintable(s.after));
+}
+
+} // namespace rwa::RoadStalls

@@ -1,0 +1,56 @@
+# How the build stays quick on a small machine (CI may have only two cores), with the
+# sanitizers on:
+# - the Qt headers every layer and tool includes are parsed once, into a precompiled
+#   header of the platform layer that the other layers and the tools reuse (a layer's
+#   source compiles in about two thirds of the time with it). The test programs have
+#   none: with the sanitizers a test source spends its time generating code, not
+#   parsing, and one with Qt Test and GoogleTest (240 MB) saved nothing;
+# - programs and modules link with mold where it is installed (else lld), which links a
+#   sanitizer test program in a few seconds where the default linker takes ten or more.
+# Included at the end of the top CMakeLists.txt, once every target is declared.
+
+option(RWA_PRECOMPILED_HEADERS "Parse the common Qt headers once for the layers and the tools" ON)
+set(RWA_LINKER "auto" CACHE STRING "Linker for programs and modules: auto (mold, else lld, else the default), mold, lld, default")
+
+if(RWA_PRECOMPILED_HEADERS)
+  set(_rwa_pch_qt
+    <algorithm> <functional> <memory> <optional> <utility> <vector>
+    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QElapsedTimer>
+    <QtCore/QEvent> <QtCore/QFile> <QtCore/QHash> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject>
+    <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QPointer> <QtCore/QRegularExpression> <QtCore/QSet>
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant>
+    <QtGui/QColor> <QtGui/QFont> <QtGui/QImage> <QtGui/QMouseEvent> <QtGui/QPainter> <QtGui/QPainterPath>
+    <QtGui/QPixmap>
+    <QtWidgets/QAbstractButton> <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
+    <QtWidgets/QPushButton> <QtWidgets/QTextEdit> <QtWidgets/QWidget>)
+  target_precompile_headers(rwa_platform_layer PRIVATE ${_rwa_pch_qt})
+  foreach(_rwa_target rwa_foundation_layer rwa_features_layer rwa_app_layer rwa_app rwa_screenshot rwa_bench
+                      rwa_bare_window)
+    if(TARGET ${_rwa_target})
+      target_precompile_headers(${_rwa_target} REUSE_FROM rwa_platform_layer)
+    endif()
+  endforeach()
+endif()
+
+set(_rwa_linker "")
+if(RWA_LINKER STREQUAL "auto")
+  find_program(RWA_MOLD mold)
+  find_program(RWA_LLD ld.lld)
+  if(RWA_MOLD)
+    set(_rwa_linker mold)
+  elseif(RWA_LLD)
+    set(_rwa_linker lld)
+  endif()
+elseif(NOT RWA_LINKER STREQUAL "default")
+  set(_rwa_linker ${RWA_LINKER})
+endif()
+if(_rwa_linker)
+  message(STATUS "Linking with ${_rwa_linker}")
+  get_property(_rwa_targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_rwa_target IN LISTS _rwa_targets)
+    get_target_property(_rwa_type ${_rwa_target} TYPE)
+    if(_rwa_type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
+      target_link_options(${_rwa_target} PRIVATE -fuse-ld=${_rwa_linker})
+    endif()
+  endforeach()
+endif()
