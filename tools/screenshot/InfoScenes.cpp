@@ -8,7 +8,7 @@
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
 #include "features/activities/PVScrollCell.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "features/profile/MineViewController.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/views/PagedScrollView.h"

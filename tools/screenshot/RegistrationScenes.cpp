@@ -9,7 +9,7 @@
 #include "features/account/PresentViewController.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
-#include "features/profile/ASViewController.h"
+#include "features/activities/ASViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
