@@ -141,6 +141,7 @@ TEST(SingleInstanceTest, ALaterStartHandsOverItsArgumentsAndEnds)
     const Case cases[] = {
         {"a plain start", {}},
         {"a start with a push", {QStringLiteral("--push"), push}},
+        {"a start with a return URL", {QStringLiteral("--open-url"), QStringLiteral("keweidating://pay?result=cancel")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

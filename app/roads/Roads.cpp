@@ -12,6 +12,8 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerInfoRoads();
+void registerPaymentRoads();
 
 namespace {
 
@@ -32,6 +34,8 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerInfoRoads();
+    registerPaymentRoads();
 }
 
 } // namespace

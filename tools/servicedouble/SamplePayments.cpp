@@ -146,15 +146,6 @@ std::optional<long long> fenOf(const QString& charge)
 
 } // namespace
 
-const std::vector<SamplePaidActivity>& samplePaidActivities()
-{
-    static const std::vector<SamplePaidActivity> list = {
-        {9101, "周末烘焙体验课", "0.50"},
-        {9102, "湖畔徒步交友", "50"},
-    };
-    return list;
-}
-
 std::string sampleInviteCode(long long memberId) { return "KW" + std::to_string(memberId * 7 + 1301); }
 
 void installPaymentSamples(SampleWorld& world)

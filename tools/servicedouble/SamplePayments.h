@@ -28,8 +28,16 @@ struct SamplePaidActivity {
     const char* charge; // "Charge" as the detail gives it
 };
 
-// The paid activities this area answers itself.
-const std::vector<SamplePaidActivity>& samplePaidActivities();
+// The paid activities this area answers itself (inline: the demo roads read them
+// without linking the double).
+inline const std::vector<SamplePaidActivity>& samplePaidActivities()
+{
+    static const std::vector<SamplePaidActivity> list = {
+        {9101, "周末烘焙体验课", "0.50"},
+        {9102, "湖畔徒步交友", "50"},
+    };
+    return list;
+}
 
 // The settlement path of the provider stand-in.
 inline constexpr const char* kSettlePath = "/provider/charges/pay";
