@@ -440,6 +440,46 @@ TEST_F(PaymentTest, TheConfirmationsOwnFailuresCountNothing)
     }
 }
 
+// ---- the service double's payment area ------------------------------------------------------
+
+TEST_F(PaymentTest, TheServiceMakesChargesOnlyForTheSignedInMemberAndAnOpenPaidActivity)
+{
+    world->area<dbl::ActivityLedger>()->markJoined(me, dbl::samplePaidActivities().at(1).id);
+    const QString mine = QString::number(me);
+    const struct {
+        const char* what;
+        QVariantMap params;
+        QString refusal; // empty: a charge is made
+    } cases[] = {
+        {"for oneself", {{"memberID", mine}, {"ActivityID", paid.id}, {"payWay", "alipay"}}, {}},
+        {"for another member", {{"memberID", "20001"}, {"ActivityID", paid.id}, {"payWay", "alipay"}}, "无权为其他会员支付"},
+        {"an unknown channel", {{"memberID", mine}, {"ActivityID", paid.id}, {"payWay", "applepay"}}, "不支持的支付方式"},
+        {"no activity id", {{"memberID", mine}, {"ActivityID", "abc"}, {"payWay", "wx"}}, "活动不存在"},
+        {"an unknown activity", {{"memberID", mine}, {"ActivityID", 424242}, {"payWay", "wx"}}, "活动不存在"},
+        {"an activity joined before", {{"memberID", mine}, {"ActivityID", dbl::samplePaidActivities().at(1).id}, {"payWay", "wx"}},
+         "您已参加该活动"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallRecord r;
+        CKHttpCommunicate::createRequest(QStringLiteral("/Payment/ActivityPayment"), c.params, 0, r.success(), r.failure());
+        ASSERT_TRUE(waitCalls(r, 1));
+        ASSERT_EQ(r.successes, 1);
+        const QVariantMap reply = r.reply.toMap();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(reply.value(QStringLiteral("success")), QVariant(true));
+            const QVariantMap charge = reply.value(QStringLiteral("charge")).toMap();
+            EXPECT_EQ(charge.value(QStringLiteral("amount")).toInt(), 50);
+            EXPECT_EQ(charge.value(QStringLiteral("paid")), QVariant(false));
+            EXPECT_TRUE(LocalPaymentKit::settlementAllowed(QUrl(charge.value(QStringLiteral("settle_url")).toString())));
+        } else {
+            EXPECT_EQ(reply.value(QStringLiteral("success")), QVariant(false));
+            EXPECT_EQ(reply.value(QStringLiteral("charge")).toString(), c.refusal);
+        }
+    }
+    EXPECT_FALSE(joined()) << "a charge alone joins nobody";
+}
+
 // ---- the kit's local form --------------------------------------------------------------------
 
 TEST_F(PaymentTest, TheLocalSheetSettlesOnlyAtAnAllowedAddress)
