@@ -101,6 +101,7 @@ TEST_F(InviteTest, OnlyElevenDigitsBeginning13Or15Or18AreSent)
             continue;
         }
         ASSERT_TRUE(waitRequests(kSend, ++sent));
+        EXPECT_EQ(count(kSend), sent) << "a refused number was sent";
         const dbl::Request r = requests(kSend).back();
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"memberId", "inviteCode", "phone"}));
@@ -130,8 +131,6 @@ TEST_F(InviteTest, ARefusalShowsTheServicesTextAndThePageStays)
         {"HTTP 500", dbl::Reply::json(R"({"success":"1","info":"x"})", 500), nullptr},
     };
     FreeDatingCell* cell = openBlock();
-    invite(cell, QStringLiteral("13912345678")); // 139: refused before sending
-    EXPECT_EQ(count(kSend), 0u);
     invite(cell, QStringLiteral("13812345678"));
     ASSERT_TRUE(waitRequests(kSend, 1));
     clock.advance(1000);
