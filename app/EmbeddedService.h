@@ -43,6 +43,10 @@ public:
     virtual std::string accountLastCode(const std::string& address) const = 0;
     // Decides the identity review of a member.
     virtual void decideReview(long long memberId, bool approve) = 0;
+    // Decides the review of a member's photos that wait for it; returns how many.
+    virtual int decidePhotos(long long memberId, bool approve) = 0;
+    // The sample member who has no photo yet.
+    virtual DemoMember photolessMember() const = 0;
     // A counterpart writes to a member: the history and the unread counts change, and
     // the chat push for the app comes back (the push kit's command-line JSON); empty
     // when the counterpart is unknown.

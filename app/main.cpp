@@ -8,6 +8,9 @@
 //   rwa_app --review approve|reject <member id>
 //                                 the running app's embedded service ends that
 //                                 member's identity review, and exits
+//   rwa_app --photos approve|reject <member id>
+//                                 the running app's embedded service ends the review
+//                                 of that member's photos that wait for it, and exits
 //   rwa_app --dump-state <file>   the running app writes what its window shows to that
 //                                 file (JSON, see app/StateDump.h), and this start exits
 //   rwa_app --write <member id> '<text>'
@@ -156,6 +159,27 @@ void decideReview(const QStringList& arguments)
     std::fflush(stdout);
 }
 
+// `--photos approve|reject <member id>`, handed over by a later start: the embedded
+// service approves or rejects that member's photos that wait for review.
+void decidePhotos(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--photos"));
+    const QString decision = arguments.value(at + 1);
+    bool numeric = false;
+    const long long member = arguments.value(at + 2).toLongLong(&numeric);
+    if (!numeric || (decision != QLatin1String("approve") && decision != QLatin1String("reject"))) {
+        std::fprintf(stderr, "--photos needs approve or reject and a member id\n");
+        return;
+    }
+    if (!g_embedded) {
+        std::fprintf(stderr, "--photos needs the embedded service\n");
+        return;
+    }
+    const int decided = g_embedded->decidePhotos(member, decision == QLatin1String("approve"));
+    std::printf("photos of member %lld: %d %s\n", member, decided, decision == QLatin1String("approve") ? "approved" : "rejected");
+    std::fflush(stdout);
+}
+
 // `--write <member id> <text>`, handed over by a later start: that member writes to the
 // signed-in member (the sample member before any sign-in), and the chat push reaches the app.
 void counterpartWrites(const QStringList& arguments)
@@ -226,6 +250,7 @@ int main(int argc, char** argv)
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
     if (argValue(argc, argv, "--write")) return sendPush(argc, argv, "message");
+    if (argValue(argc, argv, "--photos")) return sendPush(argc, argv, "photo review");
     if (argValue(argc, argv, "--open-url")) return sendPush(argc, argv, "URL");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--roads") != 0) continue;
@@ -378,6 +403,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "a later start handed over what cannot be used: %s\n", qPrintable(error));
         if (args.contains(QStringLiteral("--review"))) decideReview(args);
         if (args.contains(QStringLiteral("--write"))) counterpartWrites(args);
+        if (args.contains(QStringLiteral("--photos"))) decidePhotos(args);
     });
     // The launch screen first: what it does not need to be drawn waits for its first
     // frame. A start-up measurement ends one turn after that frame, before such work.

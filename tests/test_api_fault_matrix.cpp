@@ -64,6 +64,8 @@
 #include "features/activities/FreeDatingCell.h"
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
+#include "features/profile/ChImageCell.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesViewController.h"
 #include "features/profile/HobbyViewController.h"
@@ -1646,6 +1648,29 @@ std::vector<Row> mineRows()
          sampleMember},
         {"POST", "/Personal/SavePrivacySetting", "ConcealViewController", pushed<ConcealViewController>(),
          tapEdit<ConcealViewController>(), sampleMember},
+        {"GET", "/Personal/GetEditPhotoJson", "ChangeImageController", pushed<ChangeImageController>(), {}, sampleMember},
+        {"POST", "/Personal/DeleteMobilePhoto", "ChangeImageController", pushed<ChangeImageController>(),
+         [](MatrixFixture& m, ViewController* vc) {
+             auto* album = as<ChangeImageController>(vc);
+             ASSERT_TRUE(waitFor([&] {
+                 m.settle();
+                 return album->loadedAlbums() > 0;
+             })) << "the album did not load";
+             auto* cell = qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(0));
+             ASSERT_NE(cell, nullptr) << "the album did not load";
+             m.click(cell->delete1);
+         },
+         // Every fault deletes from the same album: it is scripted, so that a photo is left to delete.
+         [](MatrixFixture& m) {
+             m.signInSample();
+             m.primary.on("GET", "/v5/Personal/GetEditPhotoJson",
+                          dbl::Reply::json(R"({"mainPhoto":"/a/1.jpg","mainPhotoID":"1","commonPhotoList":[)"
+                                           R"({"ID":"1","MainPhoto":"1","photo":"/a/1.jpg","ApproveStatus":1},)"
+                                           R"({"ID":"2","MainPhoto":"0","photo":"/a/2.jpg","ApproveStatus":0}],"LookMaxImg":[)"
+                                           R"({"ID":"1","MainPhoto":"1","photo":"/a/1.jpg","ApproveStatus":1},)"
+                                           R"({"ID":"2","MainPhoto":"0","photo":"/a/2.jpg","ApproveStatus":0}]})"));
+         },
+         {}, "删除失败"},
         {"POST", "/Member/LoginOut", "SetViewController", pushed<SetViewController>(),
          [](MatrixFixture& m, ViewController* vc) {
              as<SetViewController>(vc)->initData();

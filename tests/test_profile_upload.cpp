@@ -80,6 +80,7 @@ TEST_F(UploadPhotoTest, EditedPictureGoesUpAsTheMembersCommonPhotoAndClosesTheSc
     EXPECT_EQ(tagOf(source(true)), 0);
     EXPECT_NE(tagOf(source(false)), 0);
 
+    const size_t albumBefore = dbl::samplePhotos(*world, me).size();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(pickThrough(false, picture(QColor(30, 140, 200), 320, 200)));
     // The picker's square: the editor gets the centred 200 x 200 part.
@@ -115,11 +116,12 @@ TEST_F(UploadPhotoTest, EditedPictureGoesUpAsTheMembersCommonPhotoAndClosesTheSc
     const QColor centre = sent.pixelColor(100, 100);
     EXPECT_LE(std::abs(centre.blue() - 200) + std::abs(centre.red() - 30), 6);
 
-    // The service keeps it, unreviewed.
+    // The service keeps it at the end of the album, unreviewed.
     const auto stored = dbl::samplePhotos(*world, me);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored.front().status, "未处理");
-    EXPECT_EQ(stored.front().bytes, part.content);
+    ASSERT_EQ(stored.size(), albumBefore + 1);
+    EXPECT_EQ(stored.back().status, "未处理");
+    EXPECT_EQ(stored.back().approve, 0);
+    EXPECT_EQ(stored.back().bytes, part.content);
 
     // Success closes the screen and tells the proposals.
     EXPECT_EQ(nav->topViewController(), base);
@@ -226,6 +228,7 @@ TEST_F(UploadPhotoTest, RefusalsShowTheirMessageKeepTheScreenAndHideTheHud)
         {"no object", Reply::json(R"([1,2])"), QStringLiteral("上传失败")},
         {"server error", broken, QString()},
     };
+    const size_t albumBefore = dbl::samplePhotos(*world, me).size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearToasts();
@@ -241,7 +244,7 @@ TEST_F(UploadPhotoTest, RefusalsShowTheirMessageKeepTheScreenAndHideTheHud)
         else EXPECT_FALSE(hasToast(QStringLiteral("上传失败")));
         EXPECT_EQ(posted("iSAlertShow"), 0);
     }
-    EXPECT_TRUE(dbl::samplePhotos(*world, me).empty());
+    EXPECT_EQ(dbl::samplePhotos(*world, me).size(), albumBefore);
 }
 
 TEST_F(UploadPhotoTest, CancelledPickCancelledOrFailedEditorSendNothing)

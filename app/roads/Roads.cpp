@@ -14,6 +14,7 @@ void registerMessagesRoads();
 void registerMineRoads();
 void registerInfoRoads();
 void registerPaymentRoads();
+void registerAlbumRoads();
 
 namespace {
 
@@ -36,6 +37,7 @@ void registerAll()
     registerMineRoads();
     registerInfoRoads();
     registerPaymentRoads();
+    registerAlbumRoads();
 }
 
 } // namespace

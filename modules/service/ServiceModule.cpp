@@ -8,6 +8,7 @@
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMessages.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -101,6 +102,16 @@ public:
     void decideReview(long long memberId, bool approve) override
     {
         if (rwa::dbl::SampleWorld* w = world()) rwa::dbl::accountDecideReview(*w, memberId, approve);
+    }
+    int decidePhotos(long long memberId, bool approve) override
+    {
+        rwa::dbl::SampleWorld* w = world();
+        return w ? rwa::dbl::decidePhotoReview(*w, memberId, approve) : 0;
+    }
+    rwa::DemoMember photolessMember() const override
+    {
+        const rwa::dbl::PhotolessMember& p = rwa::dbl::samplePhotolessMember();
+        return {p.memberId, p.phone, p.password};
     }
     std::string counterpartWrites(long long owner, long long counterpart, const std::string& text) override
     {

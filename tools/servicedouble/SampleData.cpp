@@ -336,7 +336,10 @@ void seedAccounts(SampleAccounts& accounts)
 
 QJsonObject signInReply(const SampleAccountRecord& a)
 {
-    return signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
+    QJsonObject o = signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
+    // A member whose album the service keeps has its photo count there.
+    if (const auto it = a.fields.find("PhotoNo"); it != a.fields.end()) o["PhotoNo"] = std::atoi(it->second.c_str());
+    return o;
 }
 
 // POST "/v5/Member/CheckLogin": a stored session of a known member with its token is still good.

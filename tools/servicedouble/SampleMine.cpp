@@ -489,6 +489,39 @@ std::string mineBaseInfoJson(SampleWorld& world, long long memberId)
     return withState(world, memberId, [](MemberState& s) { return json(s.base); });
 }
 
+std::string mineProfileJson(SampleWorld& world, long long memberId)
+{
+    return withState(world, memberId, [](MemberState& s) {
+        // The base record as others read it: each code as its name.
+        QJsonObject o = s.base;
+        const QJsonObject lists = codeLists();
+        const std::pair<const char*, const char*> named[] = {
+            {"Height", "personalHeightList"}, {"Income", "IncomeList"}, {"Education", "EducationList"},
+            {"Professional", "ProfessionalList"}, {"Religion", "ReligionList"}, {"Mstatus", "MstatusList"},
+            {"HasHouse", "HasHouseList"}, {"HasCar", "HasCarList"}, {"RelationshipSearch", "RelationshipSearchList"},
+            {"BodySize", "BodySizeList"}, {"Smoking", "SmokingList"}, {"Drink", "DrinkList"},
+            {"HasChild", "HasChildList"}, {"ChildIntention", "ChildIntentionList"}};
+        for (const auto& [key, list] : named) {
+            const QString code = o.value(QLatin1String(key)).toVariant().toString();
+            QString name;
+            for (const QJsonValue& e : lists.value(QLatin1String(list)).toArray())
+                if (e.toObject().value("SetDtlKind").toString() == code) name = e.toObject().value("SetDtlName").toString();
+            o[QLatin1String(key)] = name;
+        }
+        const auto entries = [&](const std::string& type, const auto& options) {
+            QStringList out;
+            for (const std::string& kind : s.interests[type])
+                for (const Option& opt : options)
+                    if (kind == opt.kind) out << QString::fromUtf8(opt.name) + '|' + QString::fromUtf8(opt.icon);
+            return out.join(',');
+        };
+        o["Interest"] = entries("Interest", kInterests);
+        o["LikeSports"] = entries("LikeSports", kSports);
+        o["Remarks"] = q(s.remark);
+        return json(o);
+    });
+}
+
 std::string mineMateJson(SampleWorld& world, long long memberId)
 {
     return withState(world, memberId, [](MemberState& s) { return json(s.mate); });

@@ -37,6 +37,9 @@ void setMineSummary(SampleWorld& world, long long memberId, const MineSummary& s
 // The stored records as compact JSON objects.
 std::string mineBaseInfoJson(SampleWorld& world, long long memberId);
 std::string mineMateJson(SampleWorld& world, long long memberId);
+// The basic data as a profile shows it (names in place of codes), with "Interest" and
+// "LikeSports" as "name|icon" entries joined by "," and the introduction as "Remarks".
+std::string mineProfileJson(SampleWorld& world, long long memberId);
 // The chosen codes of "Interest" or "LikeSports", in the order they were saved.
 std::vector<std::string> mineInterests(SampleWorld& world, long long memberId, const std::string& attrType);
 std::string mineRemark(SampleWorld& world, long long memberId);

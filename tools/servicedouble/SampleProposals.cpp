@@ -131,10 +131,7 @@ void installProposalsSamples(SampleWorld& world)
         if (!area->likedPhotos.erase(key)) area->likedPhotos.insert(key);
         return Reply::json(R"({"success":"1"})");
     });
-    world.onMember("POST", "/v5/Personal/SetCoverPicture", [](const Request& r, const SampleAccountRecord&) {
-        if (r.param("photoID").empty() || r.param("photoID") == "0") return statusReply(false, "请选择照片");
-        return statusReply(true, "设置成功");
-    });
+    // The cover of the own album: SamplePhotos.cpp.
 }
 
 } // namespace rwa::dbl
