@@ -48,6 +48,8 @@
 #include "features/messages/wellElseViewController.h"
 #include "features/messages/wellMiViewController.h"
 #include "features/activities/ActivityParViewController.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/UploadPhotoViewController.h"
 #include "features/profile/ChangeImageController.h"
@@ -103,6 +105,8 @@ void registerAppScreens()
     registerScreenClass<RuntimeViewController>(QStringLiteral("RuntimeViewController"));
     registerScreenClass<LookFilesViewController>(QStringLiteral("LookFilesViewController"));
     registerScreenClass<ActivityParViewController>(QStringLiteral("ActivityParViewController"));
+    registerScreenClass<ActivityViewController>(QStringLiteral("ActivityViewController"));
+    registerScreenClass<ActivityDetailController>(QStringLiteral("ActivityDetailController"));
     registerScreenClass<ImageBrowserController>(QStringLiteral("ImageBrowserController"));
     registerScreenClass<UploadPhotoViewController>(QStringLiteral("UploadPhotoViewController"));
     registerScreenClass<RequirementViewController>(QStringLiteral("RequirementViewController"));

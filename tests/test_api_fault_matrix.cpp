@@ -73,6 +73,8 @@
 #include "features/profile/MyViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/SetViewController.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityViewController.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "platform/kits/PhotoEditKit.h"
@@ -952,6 +954,25 @@ std::function<void(MatrixFixture&, ViewController*, Fault)> staysAfterNotice(con
     };
 }
 
+// The first sample activity (open, free), as its row in the activities list opens it.
+void openActivity(ActivityDetailController* detail)
+{
+    detail->actiNumberID = 301;
+    detail->actiTypeNumber = 1;
+    detail->activityObj.ID = 301;
+    detail->activityObj.ActivityType = QStringLiteral("1");
+    detail->activityObj.Title = QStringLiteral("周末户外徒步");
+}
+
+// The sample member, phone and identity verified, so that a join passes the checks.
+void verifiedMember(MatrixFixture& m)
+{
+    m.signInSample();
+    AppState::shared()->PhoneVerifyStatus = QStringLiteral("1");
+    AppState::shared()->mobile = QStringLiteral("138******88");
+    AppState::shared()->dic = {{QStringLiteral("validateSatus"), 1}};
+}
+
 std::vector<Row> accountRows()
 {
     return {
@@ -1677,6 +1698,27 @@ std::vector<Row> mineRows()
              m.settle();
          },
          sampleMember, {}, nullptr, nullptr, {}, false, true},
+        {"GET", "/Activity/GetActivityJson", "ActivityViewController", pushed<ActivityViewController>(), {}, sampleMember},
+        {"GET", "/Activity/GetActivitydetailJson", "ActivityDetailController", pushed<ActivityDetailController>(openActivity),
+         {}, sampleMember, {}, "网络异常"},
+        {"POST", "/Activity/ActivityRegistration", "ActivityDetailController", pushed<ActivityDetailController>(openActivity),
+         [](MatrixFixture& m, ViewController* vc) {
+                          m.click(as<ActivityDetailController>(vc)->goSignupBtn());
+             m.settle();
+             m.clock.advance(Alert::kPresentationMs + 50);
+             m.settle();
+             for (Alert* a : m.window->findChildren<Alert*>(QStringLiteral("freeJoinAlert")))
+                 if (a->isVisible()) m.click(a->buttons().last()); // "参加"
+         },
+         [](MatrixFixture& m) {
+             verifiedMember(m);
+             // A join that went through in an earlier pair is not shown: the detail says not joined.
+             m.primary.on("GET", "/v5/Activity/GetActivitydetailJson",
+                          dbl::Reply::json(R"({"Status":true,"activityPay":false,"activityDetail":{"ID":301,"Charge":"0",)"
+                                           R"("Title":"周末户外徒步","CoverImgUrl":""},"ShareUrl":"https://x.test/a",)"
+                                           R"("csTelephone":"4008123456"})"));
+         },
+         {}, "参加失败"},
         {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
          pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
          sampleMember},

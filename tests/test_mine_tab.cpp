@@ -237,9 +237,9 @@ TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
     nav->popToRootViewControllerAnimated(false);
     settle();
 
-    // A row whose screen the app does not have yet does nothing.
     tapRow(m->tableview(), IndexPath{2, 0});
-    EXPECT_EQ(nav->topViewController(), m);
+    EXPECT_EQ(nav->topViewController()->metaObject()->className(), std::string("rwa::ActivityViewController"));
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("珂维活动"));
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 珂维活动")));
 }
 

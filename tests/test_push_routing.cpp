@@ -375,10 +375,14 @@ TEST_F(PushRoutingTest, RoadAOpenedPushesGoToTheirTab)
         EXPECT_EQ(state().pushNumber, c.type);
         EXPECT_EQ(banner(), nullptr);
         ASSERT_TRUE(waitFor([&] { return badgeRequests() == before + 1; })) << "the badge counts reload";
+        if (c.type == 12) {
+            // The "我的" tab opens the activities list, which takes the flag down.
+            auto* mine = qobject_cast<NavigationController*>(tab->selectedViewController());
+            ASSERT_TRUE(mine);
+            EXPECT_TRUE(waitFor([&] { return mine->topViewController()->className() == QStringLiteral("ActivityViewController"); }));
+            EXPECT_FALSE(state().activitiChange);
+        }
     }
-    // The events list flag waits for the activities list, which takes it down; the "我的"
-    // tab only reads it.
-    EXPECT_TRUE(state().activitiChange);
 }
 
 TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)

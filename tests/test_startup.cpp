@@ -7,6 +7,7 @@
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
+#include "platform/views/NavigationController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/account/LoginViewController.h"
@@ -269,7 +270,7 @@ TEST_F(StartupTest, TheCheckReplyDecidesBetweenTabBarAndLoginScreen)
         Reply reply;
         QString root;
         QString toast;
-        bool activitiChangeAfter;
+        bool opensActivities;
     } cases[] = {
         {"signed in", Reply::json(signedIn()), "TabBarController", {}, true},
         {"signed in, status as text", Reply::json(R"({"Status":"2","MemberID":10000,"rwaToken":"t"})"), "TabBarController", {},
@@ -293,7 +294,15 @@ TEST_F(StartupTest, TheCheckReplyDecidesBetweenTabBarAndLoginScreen)
         EXPECT_TRUE(state().activitiChange);
         ASSERT_TRUE(waitFor([&] { return rootName() != QStringLiteral("RWAGuideViewController"); }));
         EXPECT_EQ(rootName(), c.root);
-        EXPECT_EQ(state().activitiChange, c.activitiChangeAfter);
+        // Signed in, the "我的" tab opens the activities list, which takes the flag down.
+        EXPECT_FALSE(state().activitiChange);
+        if (c.opensActivities) {
+            auto* tabs = qobject_cast<TabBarController*>(window->rootViewController());
+            ASSERT_TRUE(tabs);
+            auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+            ASSERT_TRUE(nav);
+            EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ActivityViewController"));
+        }
         EXPECT_EQ(posted("AppDelegate"), 0);
         QStringList toasts;
         for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("toastLabel"))) toasts << l->text();

@@ -14,6 +14,7 @@ void registerMessagesRoads();
 void registerMineRoads();
 void registerInfoRoads();
 void registerPaymentRoads();
+void registerActivityRoads();
 void registerAlbumRoads();
 
 namespace {
@@ -37,6 +38,7 @@ void registerAll()
     registerMineRoads();
     registerInfoRoads();
     registerPaymentRoads();
+    registerActivityRoads();
     registerAlbumRoads();
 }
 

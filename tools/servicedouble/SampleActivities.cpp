@@ -1,5 +1,6 @@
 #include "servicedouble/SampleActivities.h"
 
+#include "servicedouble/SampleActivityPages.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -108,6 +109,7 @@ void installActivitySamples(SampleWorld& world)
 {
     ServiceDouble& service = world.service();
     const std::string prefix = world.photoPrefix();
+    installActivityPages(world);
 
     for (const CategoryList& list : kLists)
         for (int k = 0; k < list.pictures; ++k)

@@ -1,0 +1,161 @@
+// The activities road: "我的" → "珂维活动", the list paged on, a free activity joined, its
+// share sheet, then a paid activity's "立即参加" opening the payment screen, and back.
+#include "app/roads/DemoRoad.h"
+
+#include "app/TabBarController.h"
+#include "features/activities/ActivityCell.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityParViewController.h"
+#include "features/activities/ActivityViewController.h"
+#include "features/profile/MineViewController.h"
+#include "foundation/models/TabIndex.h"
+#include "foundation/ui/Alert.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/RefreshControl.h"
+#include "platform/views/WebView.h"
+#include "platform/views/Window.h"
+
+#include <QPushButton>
+
+namespace rwa {
+
+namespace {
+
+int rowOf(ActivityViewController* list, const QString& title)
+{
+    for (int i = 0; i < list->currentActivityArr().size(); ++i)
+        if (list->currentActivityArr().at(i).Title == title) return i;
+    return -1;
+}
+
+bool pullUp(ActivityViewController* list)
+{
+    const int before = list->repliesHandled();
+    if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
+    return DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
+}
+
+// Opens the detail of the row with that title, from the list on top.
+ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title,
+                                     const QString& shot)
+{
+    const int row = rowOf(list, title);
+    if (row < 0) {
+        road.fail(QStringLiteral("no activity %1 in the list").arg(title));
+        return nullptr;
+    }
+    list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+    DemoRoad::settle(300);
+    auto* cell = qobject_cast<ActivityCell*>(list->tableView()->cellForRow(IndexPath{0, row}));
+    if (!cell) {
+        road.fail(QStringLiteral("the row of %1 is not on view").arg(title));
+        return nullptr;
+    }
+    DemoRoad::tap(cell->actionBtn());
+    auto* detail = road.waitForTop<ActivityDetailController>();
+    if (!detail || !DemoRoad::waitUntil([detail] { return detail->isDetailLoaded(); }, 6000)) {
+        road.fail(QStringLiteral("the detail of %1 did not load").arg(title));
+        return nullptr;
+    }
+    if (WebView* web = detail->webView()) DemoRoad::waitUntil([web] { return !web->isLoading(); }, 15000);
+    DemoRoad::settle(800);
+    road.shoot(shot);
+    return detail;
+}
+
+Alert* alertOn(Window* window, const QString& name)
+{
+    Alert* found = nullptr;
+    DemoRoad::waitUntil([&] {
+        for (Alert* a : window->findChildren<Alert*>(name))
+            if (a->isVisible()) found = a;
+        return found != nullptr;
+    }, 4000);
+    DemoRoad::settle(500);
+    return found;
+}
+
+void back(ViewController* screen)
+{
+    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
+    DemoRoad::settle(500);
+}
+
+bool activityRoad(DemoRoad& road)
+{
+    TabBarController* tabs = road.toTabBar();
+    if (!tabs) return false;
+    tabs->setSelectedIndex(TabMine);
+    MineViewController* mine = road.waitForTop<MineViewController>();
+    if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
+    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
+    DemoRoad::settle(600);
+    const IndexPath activities{2, 0};
+    mine->tableview()->scrollToRow(activities, TableView::ScrollPosition::Middle, false);
+    DemoRoad::settle(300);
+    road.shoot(QStringLiteral("mine-menu"));
+    TableViewCell* menuRow = mine->tableview()->cellForRow(activities);
+    if (!menuRow) return road.fail(QStringLiteral("no 珂维活动 row"));
+    DemoRoad::tap(menuRow);
+
+    auto* list = road.waitForTop<ActivityViewController>();
+    if (!list || !DemoRoad::waitUntil([list] { return !list->currentActivityArr().isEmpty(); }, 6000))
+        return road.fail(QStringLiteral("the activities list did not load"));
+    DemoRoad::settle(1200); // the covers come in
+    road.shoot(QStringLiteral("list"));
+    if (!pullUp(list)) return road.fail(QStringLiteral("the second page did not come"));
+    list->tableView()->scrollToRow(IndexPath{0, int(list->currentActivityArr().size()) - 1},
+                                   TableView::ScrollPosition::Bottom, false);
+    DemoRoad::settle(1200);
+    road.shoot(QStringLiteral("list-page-2"));
+
+    // A free activity: the question, the join, then the share sheet.
+    ActivityDetailController* free = openDetail(road, list, QStringLiteral("周末户外徒步"), QStringLiteral("detail-free"));
+    if (!free) return false;
+    DemoRoad::tap(free->goSignupBtn());
+    Alert* question = alertOn(road.window(), QStringLiteral("freeJoinAlert"));
+    if (!question) return road.fail(QStringLiteral("no free-join question"));
+    road.shoot(QStringLiteral("free-join-question"));
+    DemoRoad::tap(question->buttons().last()); // "参加"
+    if (!DemoRoad::waitUntil([free] { return free->goSignupBtn()->text() == QStringLiteral("已参加"); }, 6000))
+        return road.fail(QStringLiteral("the free join was not accepted"));
+    DemoRoad::settle(300);
+    road.shoot(QStringLiteral("free-joined"));
+    DemoRoad::tap(free->shareItem());
+    DemoRoad::settle(500);
+    road.shoot(QStringLiteral("share-sheet"));
+    auto* local = dynamic_cast<LocalSocialKit*>(&SocialKit::shared());
+    if (QWidget* sheet = local ? local->shareSheet() : nullptr)
+        if (auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("shareCancel"))) DemoRoad::tap(cancel);
+    DemoRoad::settle(500);
+    back(free);
+
+    // A paid activity: past the checks to the payment screen, and back.
+    auto* again = road.waitForTop<ActivityViewController>();
+    if (!again) return road.fail(QStringLiteral("not back on the list"));
+    ActivityDetailController* paid = openDetail(road, again, QStringLiteral("红酒品鉴之夜"), QStringLiteral("detail-paid"));
+    if (!paid) return false;
+    DemoRoad::tap(paid->goSignupBtn());
+    auto* pay = road.waitForTop<ActivityParViewController>();
+    if (!pay) return road.fail(QStringLiteral("the payment screen did not open"));
+    road.shoot(QStringLiteral("payment"));
+    back(pay);
+    if (!road.waitForTop<ActivityDetailController>()) return road.fail(QStringLiteral("not back on the detail"));
+    road.shoot(QStringLiteral("detail-paid-back"));
+    back(paid);
+    if (!road.waitForTop<ActivityViewController>()) return road.fail(QStringLiteral("not back on the list"));
+    return road.shoot(QStringLiteral("list-back"));
+}
+
+} // namespace
+
+void registerActivityRoads()
+{
+    addDemoRoad({QStringLiteral("activity"),
+                 QStringLiteral("我的 → 珂维活动: the list and its next page, a free join, a share, a paid activity "
+                                "opening 活动支付方式, and back"),
+                 activityRoad, false});
+}
+
+} // namespace rwa
