@@ -61,8 +61,9 @@ qint64 area(const QRegion& region)
 }
 
 // The share of `w` that other widgets of its window leave uncovered: its own region
-// without every widget painted above it (later siblings of it and of its ancestors,
-// and what lies on them).
+// within every ancestor (a parent clips what lies outside it, such as a refresh header
+// parked above a list's top), without every widget painted above it (later siblings of
+// it and of its ancestors, and what lies on them).
 double shownShare(QWidget* w)
 {
     const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
@@ -71,6 +72,7 @@ double shownShare(QWidget* w)
     for (QWidget* child = w; child && !child->isWindow(); child = child->parentWidget()) {
         QWidget* parent = child->parentWidget();
         if (!parent) break;
+        if (!parent->isWindow()) left &= QRect(parent->mapTo(parent->window(), QPoint(0, 0)), parent->size());
         const QObjectList& siblings = parent->children();
         const qsizetype at = siblings.indexOf(child);
         for (qsizetype i = at + 1; i < siblings.size(); ++i) {

@@ -38,6 +38,16 @@ protected:
         row->setObjectName(QStringLiteral("row"));
         row->setGeometry(0, 300, 100, 40);
         new QLabel(QStringLiteral("行内"), row);
+        // A list's viewport: of what lies in it, only its own part shows.
+        auto* clip = new QWidget(view());
+        clip->setObjectName(QStringLiteral("clip"));
+        clip->setGeometry(150, 300, 100, 40);
+        auto* above = new QLabel(QStringLiteral("上方"), clip);
+        above->setObjectName(QStringLiteral("parkedAbove"));
+        above->setGeometry(0, -40, 100, 40);
+        auto* half = new QLabel(QStringLiteral("一半"), clip);
+        half->setObjectName(QStringLiteral("halfInside"));
+        half->setGeometry(0, 20, 100, 40);
         // Laid over the left half of the tip, as a bar over content would be.
         auto* cover = new QWidget(view());
         cover->setObjectName(QStringLiteral("cover"));
@@ -88,7 +98,7 @@ TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
         const char* name;
         double shown;
     };
-    const Cover cases[] = {{"nameField", 1.0}, {"tip", 0.5}, {"cover", 1.0}};
+    const Cover cases[] = {{"nameField", 1.0}, {"tip", 0.5}, {"cover", 1.0}, {"parkedAbove", 0.0}, {"halfInside", 0.5}};
     for (const Cover& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(widgetNamed(dump, QString::fromUtf8(c.name)).value("shown").toDouble(-1), c.shown, 0.01);

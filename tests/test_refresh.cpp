@@ -220,4 +220,29 @@ TEST_F(RefreshTest, HeaderAndFooterTogetherOnAShortList)
     EXPECT_EQ(up, 1);
 }
 
+
+// A refresh that ends while the header is still gliding into view (its load came back
+// fast, even before the glide's first frame) leaves the header out of view: the glide
+// stops and the content goes back to its top.
+TEST_F(RefreshTest, AnEndedRefreshLeavesTheHeaderOutOfView)
+{
+    const struct {
+        const char* name;
+        qint64 endAfterMs; // time from the start of the refresh to its end
+    } cases[] = {{"before the glide's first frame", 0}, {"halfway through the glide", ScrollView::kBounceMs / 2},
+                 {"after the glide", ScrollView::kBounceMs * 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefreshHeader* header = RefreshHeader::add(table, [] {}, QStringLiteral("table"));
+        table->setContentOffset(QPointF(0, 0));
+        header->beginRefreshing();
+        clock.advance(c.endAfterMs);
+        header->endRefreshing();
+        clock.advance(ScrollView::kBounceMs * 3);
+        EXPECT_EQ(header->state(), RefreshHeader::State::Idle);
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->minimumOffset());
+        EXPECT_LE(header->geometry().bottom(), 0) << "the header stays in view at " << header->geometry().y();
+    }
+}
+
 } // namespace

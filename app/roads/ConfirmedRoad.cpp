@@ -13,6 +13,7 @@
 #include "features/dating/RestDetailController.h"
 #include "features/dating/RestaurantViewController.h"
 #include "features/dating/RestScrollCell.h"
+#include "features/profile/MineViewController.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "platform/kits/PushKit.h"
@@ -136,9 +137,14 @@ bool walkConfirmed(DemoRoad& road)
 
     // The partner restaurants, from the "我的" tab.
     tabs->setSelectedIndex(TabMine);
+    MineViewController* mine = road.waitForTop<MineViewController>();
+    if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
+    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
     DemoRoad::settle(600);
-    if (QWidget* root = tabs->selectedViewController() ? tabs->selectedViewController()->view() : nullptr)
-        if (auto* entry = findView<QPushButton>(root, QStringLiteral("restaurantsEntry"))) DemoRoad::tap(entry);
+    const IndexPath restaurantsRow{3, 1}; // "约会餐厅展示"
+    mine->tableview()->scrollToRow(restaurantsRow, TableView::ScrollPosition::Middle, false);
+    DemoRoad::settle(300);
+    if (TableViewCell* row = mine->tableview()->cellForRow(restaurantsRow)) DemoRoad::tap(row);
     auto* restaurants = road.waitForTop<RestaurantViewController>();
     if (!restaurants) return road.fail(QStringLiteral("the restaurants did not open"));
     DemoRoad::waitUntil([&] { return !restaurants->data().isEmpty(); }, 8000);

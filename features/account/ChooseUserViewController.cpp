@@ -90,7 +90,14 @@ void ChooseUserViewController::userOnclick(QWidget* sender)
 
 void ChooseUserViewController::goBackAction()
 {
-    dismissViewControllerAnimated(false);
+    // The stack it heads was presented: it goes. Pushed on another stack (a screen opened
+    // by name), it leaves that stack instead of doing nothing.
+    NavigationController* nav = navigationController();
+    ViewController* presented = nav ? static_cast<ViewController*>(nav) : this;
+    if (presented->presentingViewController() || !nav || nav->viewControllers().value(0) == this)
+        dismissViewControllerAnimated(false);
+    else
+        nav->popViewControllerAnimated(false);
 }
 
 } // namespace rwa

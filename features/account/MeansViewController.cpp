@@ -105,7 +105,9 @@ void MeansViewController::viewDidLoad()
     bg->setStyleSheet(QStringLiteral("#bgview { background: white; }"));
     setFrame(bg, QRectF(0, kTop + 10, W, 100));
     m_username = reg::field(bg, QStringLiteral("username"), 0, QStringLiteral("请输入用户名"), QRectF(15, 0, W - 30, 50));
-    m_username->setText(describe(AppState::shared()->dataLoatDict.value(QStringLiteral("UserName"))));
+    // A social account without a user name leaves the field empty, with its placeholder.
+    const QVariant userName = AppState::shared()->dataLoatDict.value(QStringLiteral("UserName"));
+    m_username->setText(isAbsent(userName) ? QString() : describe(userName));
     m_man = new QPushButton(QStringLiteral("%1 男").arg(glyphText(0xE72D)), bg);
     m_woman = new QPushButton(QStringLiteral("%1 女").arg(glyphText(0xE72E)), bg);
     m_man->setObjectName(QStringLiteral("man"));

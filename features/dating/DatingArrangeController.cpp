@@ -29,6 +29,7 @@
 #include "platform/views/Window.h"
 
 #include <QPushButton>
+#include <QSet>
 
 namespace rwa {
 
@@ -234,7 +235,8 @@ void DatingArrangeController::headerRereshing()
 
 void DatingArrangeController::footerRereshing()
 {
-    ++m_pageIndex;
+    // The next page of the list on view: the page asked last may have been another list's.
+    m_pageIndex = m_listPage[selectedSegment()] + 1;
     loadData();
     if (RefreshFooter* footer = RefreshFooter::of(m_tableView)) footer->endRefreshing();
 }
@@ -251,6 +253,8 @@ void DatingArrangeController::loadData()
 {
     const qint64 segment = selectedSegment();
     const qint64 page = m_pageIndex;
+    m_listPage[segment] = page;
+    if (page == 1) m_headerList = segment;
     if (segment == ArrangementPending) m_index = 0;
     const ListRequest& req = kLists[segment];
     QVariantMap params;
@@ -288,15 +292,26 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
         std::swap(list, reply.rows);
         releaseOffMainThread(std::move(reply.rows));
     } else {
-        list.append(reply.rows);
+        // A record the list shows already stays where it is: the service's list may have moved
+        // between two pages, or a page asked before a reload of the list lands after it.
+        QSet<qint64> shown;
+        for (const DatingRecord& r : list)
+            if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
+        for (DatingRecord& r : reply.rows)
+            if (!r || r->DatingNo == 0 || !shown.contains(r->DatingNo)) {
+                if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
+                list.append(std::move(r));
+            }
     }
     if (segment == ArrangementPending) recomputeIndex();
 
-    // A reply for a list no longer on view updates that list alone.
-    if (segment != selectedSegment()) return;
-    if (page == 1) {
+    // The refresh ends with the answer it waits for, also when the member has moved to
+    // another list meanwhile: else the header would stay pulled down over that list.
+    if (page == 1 && segment == m_headerList) {
         if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
     }
+    // A reply for a list no longer on view updates that list alone.
+    if (segment != selectedSegment()) return;
     m_tableView->reloadData();
     postLoad();
     if (page == 1) raiseTipOnce(segment);
@@ -304,8 +319,10 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
 
 void DatingArrangeController::pageFailed(qint64 segment, qint64 page)
 {
-    if (page != 1 || segment != selectedSegment()) return;
-    if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    if (page != 1) return;
+    if (segment == m_headerList)
+        if (RefreshHeader* header = RefreshHeader::of(m_tableView)) header->endRefreshing();
+    if (segment != selectedSegment()) return;
     clearBadgeOfListOnView();
     badgeNil();
 }

@@ -9,7 +9,8 @@
 //
 // Every page reply is filed under the list and page it was asked for, and every row
 // action works on the row's own record, so a reply that comes late never lands in
-// another list or on another row.
+// another list or on another row. Each list pages on from its own last page, and a
+// record a list shows already is not added to it again by a later page.
 #include "features/dating/DatingArrangeCell.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"
@@ -153,6 +154,11 @@ private:
     QLabel* m_reachNoReadbadeg = nullptr;
     QPointer<TableView> m_tableView;
     qint64 m_pageIndex = 0;
+    // By list: the page last asked for.
+    qint64 m_listPage[3] = {1, 1, 1};
+    // The list whose page 1 was asked for last: its answer ends the header's refresh,
+    // whichever list is on view by then.
+    qint64 m_headerList = 0;
     QList<DatingRecord> m_considerArr, m_pendingArr, m_reachArr;
     int m_index = 0;
     bool m_isConsider = false, m_isPending = false, m_isPDS = false, m_isRe = false;

@@ -1,6 +1,7 @@
 #include "servicedouble/SampleAccount.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -55,6 +56,12 @@ struct AccountArea {
         std::printf("%s code for %s (%s): %s\n", mail ? "Mail" : "SMS", address.c_str(), purpose, code.c_str());
         std::fflush(stdout);
         return code;
+    }
+    // A code another area sent to the address counts here too.
+    void keepCode(const std::string& address, const std::string& code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!code.empty()) codes[address] = code;
     }
     bool takeCode(const std::string& address, const std::string& code)
     {
@@ -252,7 +259,15 @@ void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountA
     ServiceDouble::Handler before = world.service().handlerFor("POST", codePath);
     world.service().onHandler("POST", codePath, [&world, area, before](const Request& r) {
         if (!world.memberOf(r)) return before ? before(r) : sampleWithoutSession();
-        area->newCode(r.param("phone"), "phone binding");
+        // A registered number: one code, good for binding a social account to it as well
+        // (a session can still stand when a first social sign-in asks).
+        const std::string phone = r.param("phone");
+        if (before && world.accounts().byPhone(phone)) {
+            Reply reply = before(r);
+            area->keepCode(phone, lastSmsCode(world, phone));
+            return reply;
+        }
+        area->newCode(phone, "phone binding");
         return statusReply(true, "验证码已发送");
     });
     world.onMember("POST", "/v5/Member/MemberBindMobile", [&world, area](const Request& r, const SampleAccountRecord& m) {

@@ -208,12 +208,14 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
     o["Professional"] = q(w.profession);
     o["Height"] = q(m ? m->height : "170cm");
     o["Education"] = q(m ? m->education : "本科");
-    o["ResidenceProvince"] = q(m ? m->province : "上海");
-    o["ResidenceCity"] = q(m ? m->city : "上海");
-    o["JobProvince"] = o["ResidenceProvince"];
-    o["JobCity"] = o["ResidenceCity"];
-    o["OriginProvince"] = o["ResidenceProvince"];
-    o["OriginCity"] = o["ResidenceCity"];
+    // Copied as values: a reference into the object goes stale when a key is added before it.
+    const QString province = q(m ? m->province : "上海"), city = q(m ? m->city : "上海");
+    o["ResidenceProvince"] = province;
+    o["ResidenceCity"] = city;
+    o["JobProvince"] = province;
+    o["JobCity"] = city;
+    o["OriginProvince"] = province;
+    o["OriginCity"] = city;
     QStringList photos;
     if (m) for (const std::string& p : m->photoPaths) photos << q(p);
     else if (!w.photo.empty()) photos << q(w.photo);
@@ -236,8 +238,9 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
     o["MemberLikeSports"] = QString::fromUtf8("跑步|icon-run,游泳|icon-swimming");
     o["validateStatus"] = true;
     o["csTelephone"] = kServicePhone;
-    o["SayGood"] = area.likes.count({viewer, target}) ? 1 : 0;
-    o["HasProfileSayGood"] = o["SayGood"];
+    const int liked = area.likes.count({viewer, target}) ? 1 : 0;
+    o["SayGood"] = liked;
+    o["HasProfileSayGood"] = liked;
     o["MatchmakerCount"] = 3;
     std::string flag = "1";
     std::string datingNo;
@@ -264,8 +267,8 @@ void seed(SampleWorld& world, ArrangementArea& area)
         return &area.dates.back();
     };
     const auto member = [](int n) { return 20000LL + n; };
-    // Under consideration: three pages of ten and a bit.
-    for (int i = 0; i < 23; ++i) {
+    // Under consideration: each sample member once (a page of ten and a second page).
+    for (int i = 0; i < 12; ++i) {
         SampleDate d;
         d.consider = true;
         d.from = me;

@@ -209,8 +209,9 @@ QJsonObject detailRecord(const DateRecord& d)
     r["ConfirmDate"] = meetingTime(d);
     r["birthday"] = QStringLiteral("%1-0%2-1%3").arg(2026 - o.age).arg(1 + d.k % 9).arg(d.k % 10);
     r["Professional"] = d.k % 3 == 2 ? QString() : q(o.profession);
-    r["MinMainPhoto"] = o.photoPaths.empty() ? QString() : q(o.photoPaths.front());
-    r["MainPhoto"] = r["MinMainPhoto"];
+    const QString photo = o.photoPaths.empty() ? QString() : q(o.photoPaths.front());
+    r["MinMainPhoto"] = photo;
+    r["MainPhoto"] = photo; // a value: a reference into the object goes stale when a key is added before it
     r["DatingStatus"] = QString::number(d.status);
     r["csTelephone"] = q(sampleServiceTelephone());
     r["DatingNo"] = QString::number(d.datingNo);
