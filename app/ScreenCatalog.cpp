@@ -61,6 +61,7 @@
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/MyViewController.h"
 #include "features/profile/NotifyViewController.h"
+#include "features/profile/PreviewCollectionViewController.h"
 
 namespace rwa {
 
@@ -118,6 +119,7 @@ void registerAppScreens()
     registerScreenClass<TimeOptViewController>(QStringLiteral("TimeOptViewController"));
     registerScreenClass<SetViewController>(QStringLiteral("SetViewController"));
     registerScreenClass<ChangeImageController>(QStringLiteral("ChangeImageController"));
+    registerScreenClass<PreviewCollectionViewController>(QStringLiteral("PreviewCollectionViewController"));
     registerScreenClass<MyViewController>(QStringLiteral("MyViewController"));
     registerScreenClass<NotifyViewController>(QStringLiteral("NotifyViewController"));
     registerScreenClass<FilesViewController>(QStringLiteral("FilesViewController"));

@@ -12,6 +12,9 @@
 #include "features/profile/SetViewController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/PickerView.h"
+#include "tests/support/UserInput.h"
+
+#include <QLabel>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -106,6 +109,43 @@ TEST_F(CallTimeTest, StoredValuesOutsideTheColumnsLeaveThemUnset)
         EXPECT_EQ(chosen(s), c.columns);
         nav->popViewControllerAnimated(false);
         settle();
+    }
+}
+
+TEST_F(CallTimeTest, ThePickerShowsWholeRowsBelowItsCaptionAndTakesAClickOnItsTopRow)
+{
+    TimeOptViewController* s = open();
+    auto* caption = s->view()->findChild<QLabel*>(QStringLiteral("timeTip"));
+    ASSERT_NE(caption, nullptr);
+    PickerView* picker = s->timeDate();
+    const auto inWindow = [&](QWidget* w, const QRect& local) {
+        return QRect(w->mapTo(window.get(), local.topLeft()), local.size());
+    };
+    // The caption is on view where it stands; the picker starts below it.
+    EXPECT_EQ(widgetUnder(caption), caption);
+    const QRect captionRect = inWindow(caption, caption->rect());
+    const QRect pickerRect = inWindow(picker, picker->rect());
+    EXPECT_GE(pickerRect.top(), captionRect.bottom());
+    for (int c = 0; c < picker->componentCount(); ++c) {
+        SCOPED_TRACE(c);
+        PickerColumn* column = picker->column(c);
+        const QRect shown = inWindow(column->viewport(), column->viewport()->rect());
+        EXPECT_TRUE(pickerRect.contains(shown));
+        // Every row on view is whole, and the chosen one lies in the middle.
+        int topRow = -1;
+        for (int row = 0; row < column->count(); ++row) {
+            const QRect r = inWindow(column->viewport(), column->visualItemRect(column->item(row)));
+            if (!r.intersects(shown)) continue;
+            EXPECT_TRUE(shown.contains(r)) << column->item(row)->text().toStdString() << " is cut";
+            if (topRow < 0) topRow = row;
+        }
+        const QRect chosen = inWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
+        EXPECT_NEAR(chosen.center().y(), pickerRect.center().y(), PickerColumn::kRowHeight / 2);
+        ASSERT_GE(topRow, 0);
+        // The member clicks the top row on view: the wheel turns to it.
+        userClickAt(s->view(), inWindow(column->viewport(), column->visualItemRect(column->item(topRow))).center());
+        clock.advance(PickerColumn::kScrollDurationMs + PickerColumn::kScrollStepMs);
+        EXPECT_EQ(column->selectedRow(), topRow);
     }
 }
 

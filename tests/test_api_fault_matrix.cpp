@@ -71,6 +71,7 @@
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/MyViewController.h"
+#include "features/profile/PreviewCollectionViewController.h"
 #include "features/profile/RequirementViewController.h"
 #include "features/profile/SetViewController.h"
 #include "features/activities/ActivityDetailController.h"
@@ -1644,6 +1645,8 @@ std::vector<Row> mineRows()
     return {
         {"GET", "/Member/GetMemberAccount", "MyViewController", pushed<MyViewController>(), {}, sampleMember},
         {"GET", "/Personal/GetMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(), {}, sampleMember},
+        {"GET", "/Member/ViewMember", "PreviewCollectionViewController", pushed<PreviewCollectionViewController>(), {},
+         sampleMember},
         {"POST", "/Personal/ChangeMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<FilesViewController>(vc)->saveButton()); },
          sampleMember},

@@ -281,14 +281,14 @@ protected:
     }
 };
 
-TEST_F(CardTest, RefillsMakeNoWidgetsAndOnlyTheGuestFormHasNoLikeButton)
+TEST_F(CardTest, RefillsMakeNoWidgetsAndTheGuestAndPreviewFormsHaveNoLikeButton)
 {
     struct Case { const char* name; MemberCard::Host host; bool like; };
     const Case cases[] = {
         {"profile", MemberCard::Host::Profile, true},
         {"proposals", MemberCard::Host::Proposals, true},
         {"guest", MemberCard::Host::Guest, false},
-        {"preview", MemberCard::Host::Preview, true},
+        {"preview", MemberCard::Host::Preview, false},
     };
     // Everything a card can show, and a member with nothing but a name.
     PreviewModel full = sampleRecord();

@@ -3,6 +3,7 @@
 // API client against the service double, delays on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
 #include "features/account/BarcodeViewController.h"
@@ -461,10 +462,11 @@ TEST_F(RegistrationStepsTest, ThePanelsMoveOverTheKeyboardAndBack)
     // (screen, keyboard height, panel y over it, panel y after it went); a keyboard
     // that leaves room moves nothing.
     const struct { const char* screen; double keyboard; double over; double rest; } cases[] = {
-        {"RegisterViewController", 320, 667 - 320 - 330, 91},
-        {"RegisterViewController", 200, 91, 91},
-        {"EmailViewController", 340, 667 - 340 - 300, 95},
-        {"PresentViewController", 420, 667 - 420 - 180 - 76, 91},
+        {"RegisterViewController", 320, 667 - 320 - 350, 31},
+        {"RegisterViewController", 200, 31, 31},
+        {"EmailViewController", 340, 667 - 340 - 320, 35},
+        {"EmailViewController", 300, 35, 35},
+        {"PresentViewController", 420, 667 - 420 - 180 - 96, 31},
         {"PhotoViewController", 560, 667 - 560 - 40 - 44 - 31, 91},
         {"PhotoViewController", 216, 91, 91},
     };
@@ -481,6 +483,50 @@ TEST_F(RegistrationStepsTest, ThePanelsMoveOverTheKeyboardAndBack)
         Keyboard::postWillHide(c.keyboard);
         clock.advance(300);
         EXPECT_NEAR(frameOf(panel).top(), c.rest, 0.5);
+        root->dismissViewControllerAnimated(false);
+        clock.flush();
+    }
+}
+
+TEST_F(RegistrationStepsTest, TheFormPanelsRestAtTheTopOfThePageWithEveryPartInSight)
+{
+    // (screen, the panel's resting top in the window): the dots on the panel's top edge,
+    // the heading, the fields and the buttons all take a click at their own points, and
+    // step 1's back button takes one over the panel's corner.
+    const struct { const char* screen; double top; } cases[] = {
+        {"RegisterViewController", 31}, {"PresentViewController", 31}, {"EmailViewController", 35}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->mapTo(window.get(), QPoint(0, 0)), QPoint(20, int(c.top)));
+        auto* row = panel->findChild<QWidget*>(QStringLiteral("registrationStepDots"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->mapTo(window.get(), QPoint(0, 0)).y(), int(c.top));
+        for (QLabel* dot : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_EQ(widgetUnder(dot), dot) << dot->objectName().toStdString();
+        QWidget* heading = panel->findChild<QWidget*>(
+            QLatin1String(c.screen) == QLatin1String("RegisterViewController") ? QStringLiteral("title1") : QStringLiteral("titleLabel"));
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(widgetUnder(heading), heading);
+        for (QWidget* part : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible() || qobject_cast<QLabel*>(part) || part == row || part == heading) continue;
+            QWidget* under = widgetUnder(part);
+            EXPECT_TRUE(under == part || part->isAncestorOf(under)) << part->objectName().toStdString();
+        }
+        if (QLatin1String(c.screen) == QLatin1String("RegisterViewController")) {
+            auto* back = vc->view()->findChild<QPushButton*>(QStringLiteral("backButton"));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->mapTo(window.get(), QPoint(0, 0)), QPoint(10, 20));
+            EXPECT_EQ(widgetUnder(back), back);
+            userClick(back);
+            clock.flush();
+            EXPECT_EQ(root->presentedViewController(), nullptr);
+            continue;
+        }
         root->dismissViewControllerAnimated(false);
         clock.flush();
     }

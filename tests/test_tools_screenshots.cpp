@@ -2,6 +2,9 @@
 // same pictures as the scenes drawn one by one, and the scenes that need data of
 // their own show it.
 #include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -9,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "servicedouble/SampleData.h"
+#include "servicedouble/ServiceDouble.h"
 
 namespace {
 
@@ -81,6 +87,71 @@ TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
         EXPECT_EQ(differingPixels(fromAll, alone), 0);
         // Each scene draws its screen, not a blank window.
         EXPECT_GE(colours(alone), 16);
+    }
+}
+
+// The mean difference of `shot` from `expected` per colour channel (0 to 255) over the
+// rows and columns both hold, leaving out `skip` (a view drawn over the picture).
+double meanDifference(const QImage& shot, const QImage& expected, const QRect& skip)
+{
+    const QImage x = shot.convertToFormat(QImage::Format_RGB32), y = expected.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    qsizetype n = 0;
+    for (int row = 0; row < std::min(x.height(), y.height()); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < std::min(x.width(), y.width()); ++col) {
+            if (skip.contains(col, row)) continue;
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
+                   + std::abs(qBlue(p[col]) - qBlue(q[col]));
+            n += 3;
+        }
+    }
+    return n ? sum / double(n) : 255.0;
+}
+
+// The sample service's launch advertisement, as its image host serves it.
+QImage sampleAdvertisement()
+{
+    rwa::dbl::ServiceDouble service;
+    service.start();
+    service.loadSampleData(service.root() + "/img");
+    QNetworkAccessManager network;
+    const QUrl url(QString::fromStdString(service.root() + "/img" + rwa::dbl::sampleAdvertisementPath()));
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QImage picture;
+    picture.loadFromData(reply->readAll());
+    reply->deleteLater();
+    service.stop();
+    return picture;
+}
+
+// The advertisement's picture arrives over sockets while the scene is drawn: every
+// drawing of the scene shows it, never the launch picture it replaces, nor the empty
+// picture view of a failed download.
+TEST(ScreenshotTool, TheLaunchAdvertisementSceneShowsItsPictureEveryTime)
+{
+    const QImage ad = sampleAdvertisement();
+    ASSERT_FALSE(ad.isNull());
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The skip view "跳过 n", top right, is drawn over the picture.
+    const QRect skipView(375 - 82 - 2, 30 - 2, 66 + 4, 30 + 4);
+    QImage first;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        const QString path = work.filePath(QStringLiteral("launch-ad-%1.png").arg(run));
+        QString output;
+        ASSERT_EQ(runTool({QStringLiteral("launch-ad"), path}, &output), 0) << output.toStdString();
+        const QImage shot(path);
+        ASSERT_FALSE(shot.isNull());
+        const QImage expected = ad.scaled(shot.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(shot, expected, skipView), 6.0);
+        if (first.isNull()) first = shot;
+        else EXPECT_EQ(differingPixels(first, shot), 0);
     }
 }
 

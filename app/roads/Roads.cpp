@@ -14,6 +14,7 @@ void registerMessagesRoads();
 void registerMineRoads();
 void registerInfoRoads();
 void registerPaymentRoads();
+void registerPreviewRoads();
 void registerActivityRoads();
 void registerAlbumRoads();
 
@@ -38,6 +39,7 @@ void registerAll()
     registerMineRoads();
     registerInfoRoads();
     registerPaymentRoads();
+    registerPreviewRoads();
     registerActivityRoads();
     registerAlbumRoads();
 }

@@ -30,17 +30,20 @@ void EmailViewController::viewDidLoad()
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("联系方式"));
     const double W = reg::screenW();
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 35 + 60, W - 40, 300));
+    // The panel rests 35 points from the top of the page: the dots on its top edge, the
+    // heading under them.
+    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, kPanelHeight));
+    moveHeadingOntoPanel(m_bgview, 22);
     const double pw = W - 40;
     reg::registrationStepDots(m_bgview, m_bgview, 6, 2);
-    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 36, pw - 40, 30), 14,
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 56, pw - 40, 30), 14,
                QColor(120, 120, 120), Qt::AlignCenter);
-    m_qq = reg::field(m_bgview, QStringLiteral("textfield2"), 200, QStringLiteral("请输入QQ号"), QRectF(20, 80, pw - 40, 44));
-    m_wx = reg::field(m_bgview, QStringLiteral("textfield3"), 300, QStringLiteral("请输入微信号"), QRectF(20, 134, pw - 40, 44));
-    m_done = reg::actionButton(m_bgview, QStringLiteral("done"), QStringLiteral("下一步"), QRectF(20, 220, pw - 40, 44));
+    m_qq = reg::field(m_bgview, QStringLiteral("textfield2"), 200, QStringLiteral("请输入QQ号"), QRectF(20, 100, pw - 40, 44));
+    m_wx = reg::field(m_bgview, QStringLiteral("textfield3"), 300, QStringLiteral("请输入微信号"), QRectF(20, 154, pw - 40, 44));
+    m_done = reg::actionButton(m_bgview, QStringLiteral("done"), QStringLiteral("下一步"), QRectF(20, 240, pw - 40, 44));
     connect(m_done.data(), &QPushButton::clicked, this, &EmailViewController::doneClicked);
     setMainButton(m_done);
-    reg::followKeyboard(this, m_bgview, 300 + 35, 300, 95);
+    reg::followKeyboard(this, m_bgview, kPanelHeight + kPanelRestY, kPanelHeight, kPanelRestY);
     reg::resignOnTouch(root, {m_qq, m_wx});
 }
 

@@ -11,6 +11,10 @@ namespace rwa {
 class EmailViewController : public RegistrationStep {
     Q_OBJECT
 public:
+    // Where the form panel rests when no keyboard pushes it up, and its height.
+    static constexpr double kPanelRestY = 35;
+    static constexpr double kPanelHeight = 320;
+
     explicit EmailViewController(QObject* parent = nullptr);
     ~EmailViewController() override;
 

@@ -30,28 +30,31 @@ void PresentViewController::viewDidLoad()
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("自我介绍"));
     const double W = reg::screenW();
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 31 + 60, W - 40, 360));
+    // The panel rests 31 points from the top of the page: the dots on its top edge, the
+    // heading under them.
+    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 380));
+    moveHeadingOntoPanel(m_bgview, 22);
     const double pw = W - 40;
     reg::registrationStepDots(m_bgview, m_bgview, 11, 10, 37.5, 0, 10);
     for (int i = 0; i < 2; ++i) {
         auto* img = new QLabel(m_bgview);
         img->setObjectName(i == 0 ? QStringLiteral("image1") : QStringLiteral("image2"));
         img->setPixmap(iconImage(0xE6ED, 15, QColor(187, 188, 189)));
-        setFrame(img, QRectF(20 + i * (pw - 60), 40, 20, 20));
+        setFrame(img, QRectF(20 + i * (pw - 60), 60, 20, 20));
     }
-    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("介绍一下自己吧"), QRectF(44, 36, pw - 88, 28), 15,
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("介绍一下自己吧"), QRectF(44, 56, pw - 88, 28), 15,
                Qt::black, Qt::AlignCenter);
     m_textview = new QPlainTextEdit(m_bgview);
     m_textview->setObjectName(QStringLiteral("textview"));
     setTag(m_textview, 100);
     m_textview->setFont(systemFontOfSize(15));
     m_textview->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgb(226, 226, 226); background: white; color: black; }"));
-    setFrame(m_textview, QRectF(20, 76, pw - 40, 180));
+    setFrame(m_textview, QRectF(20, kTextTop, pw - 40, kTextHeight));
     m_textview->installEventFilter(this);
     m_filtered = m_textview;
-    m_next = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("下一步"), QRectF(20, 280, pw - 40, 44));
+    m_next = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("下一步"), QRectF(20, 300, pw - 40, 44));
     connect(m_next.data(), &QPushButton::clicked, this, &PresentViewController::next);
-    reg::followKeyboard(this, m_bgview, 76 + 180, 76 + 180, 91);
+    reg::followKeyboard(this, m_bgview, kTextTop + kTextHeight, kTextTop + kTextHeight, kPanelRestY);
     reg::resignOnTouch(root, {m_textview});
 }
 

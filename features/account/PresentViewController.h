@@ -12,6 +12,11 @@ namespace rwa {
 class PresentViewController : public RegistrationStep {
     Q_OBJECT
 public:
+    // Where the form panel rests when no keyboard pushes it up; the text view's place in it.
+    static constexpr double kPanelRestY = 31;
+    static constexpr double kTextTop = 96;
+    static constexpr double kTextHeight = 180;
+
     explicit PresentViewController(QObject* parent = nullptr);
     ~PresentViewController() override;
 

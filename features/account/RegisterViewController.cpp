@@ -51,21 +51,22 @@ void RegisterViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("注册"));
-    // The nib's label: the heading.
-    if (QWidget* heading = root->findChild<QWidget*>(QStringLiteral("titleLabel"))) heading->setObjectName(QStringLiteral("title1"));
     const double W = reg::screenW();
 
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 31 + 60, W - 40, 330));
+    // The form panel rests 31 points from the top of the page; the step dots sit on its
+    // top edge and the heading (the nib's label) under them.
+    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 350));
+    if (QWidget* heading = moveHeadingOntoPanel(m_bgview, 22)) heading->setObjectName(QStringLiteral("title1"));
     const double pw = W - 40;
-    m_text1 = reg::field(m_bgview, QStringLiteral("text1"), 10, QStringLiteral("请输入手机号码"), QRectF(20, 40, pw - 40, 44));
-    m_text2 = reg::field(m_bgview, QStringLiteral("text2"), 11, QStringLiteral("请输入验证码"), QRectF(20, 94, pw - 150, 44));
-    m_text3 = reg::field(m_bgview, QStringLiteral("text3"), 12, QStringLiteral("请输入6-16位密码"), QRectF(20, 148, pw - 40, 44));
+    m_text1 = reg::field(m_bgview, QStringLiteral("text1"), 10, QStringLiteral("请输入手机号码"), QRectF(20, 60, pw - 40, 44));
+    m_text2 = reg::field(m_bgview, QStringLiteral("text2"), 11, QStringLiteral("请输入验证码"), QRectF(20, 114, pw - 150, 44));
+    m_text3 = reg::field(m_bgview, QStringLiteral("text3"), 12, QStringLiteral("请输入6-16位密码"), QRectF(20, 168, pw - 40, 44));
     m_text1->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text2->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text3->setEchoMode(QLineEdit::Password);
-    m_button1 = reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 100, 100, 34));
+    m_button1 = reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 120, 100, 34));
     setTag(m_button1, kCodeTag);
-    m_nextbutton = reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 260, pw - 40, 44));
+    m_nextbutton = reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 280, pw - 40, 44));
     setTag(m_nextbutton, kNextTag);
     setMainButton(m_nextbutton);
 
@@ -75,20 +76,20 @@ void RegisterViewController::viewDidLoad()
     m_gouxuanBtn->setFocusPolicy(Qt::NoFocus);
     m_gouxuanBtn->setFont(iconFont(20));
     m_gouxuanBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: black; }"));
-    setFrame(m_gouxuanBtn, QRectF(20, 212, 24, 24));
+    setFrame(m_gouxuanBtn, QRectF(20, 232, 24, 24));
     auto* agreement = new QPushButton(QStringLiteral("我已阅读并同意《APP会员协议》"), m_bgview);
     agreement->setObjectName(QStringLiteral("xieyiBtn"));
     agreement->setFocusPolicy(Qt::NoFocus);
     agreement->setFont(systemFontOfSize(13));
     agreement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
-    setFrame(agreement, QRectF(48, 212, pw - 68, 24));
+    setFrame(agreement, QRectF(48, 232, pw - 68, 24));
 
     for (QPushButton* b : {m_button1.data(), m_nextbutton.data()})
         connect(b, &QPushButton::clicked, this, [this, b] { next(b); });
     connect(m_gouxuanBtn.data(), &QPushButton::clicked, this, &RegisterViewController::gouxuanOnclick);
     connect(agreement, &QPushButton::clicked, this, &RegisterViewController::xieyiOnClick);
     createPage();
-    reg::followKeyboard(this, m_bgview, ps::height(m_bgview) + 31, ps::height(m_bgview), 31 + 60);
+    reg::followKeyboard(this, m_bgview, ps::height(m_bgview) + kPanelRestY, ps::height(m_bgview), kPanelRestY);
     reg::resignOnTouch(root, {m_text1, m_text2, m_text3});
 }
 
@@ -100,7 +101,8 @@ void RegisterViewController::createPage()
     back->setFocusPolicy(Qt::NoFocus);
     back->setFont(iconFont(29));
     back->setText(glyphText(0xE71E));
-    back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; border: none; background: transparent; border-radius: 20px; }"));
+    // A pink disc: the white glyph stays visible where the button lies over the panel's corner.
+    back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; border: none; background: #f7aaa5; border-radius: 20px; }"));
     setFrame(back, QRectF(10, 20, 40, 40));
     connect(back, &QPushButton::clicked, this, &RegisterViewController::back1);
     reg::registrationStepDots(m_bgview, m_bgview, 6, 1);

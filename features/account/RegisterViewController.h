@@ -15,6 +15,8 @@ class RegisterViewController : public RegistrationStep {
 public:
     static constexpr int kCodeTag = 200;
     static constexpr int kNextTag = 201;
+    // Where the form panel rests when no keyboard pushes it up.
+    static constexpr double kPanelRestY = 31;
 
     explicit RegisterViewController(QObject* parent = nullptr);
     ~RegisterViewController() override;

@@ -3,6 +3,9 @@
 #include "features/account/RegistrationKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/Animation.h"
+
+#include <QLabel>
 
 namespace rwa {
 
@@ -17,6 +20,19 @@ QWidget* RegistrationStep::buildPinkPage(const QString& heading)
     const double W = reg::screenW();
     reg::label(root, QStringLiteral("titleLabel"), heading, QRectF(60, 20, W - 120, 40), 20, Qt::white, Qt::AlignCenter);
     return root;
+}
+
+QWidget* RegistrationStep::moveHeadingOntoPanel(QWidget* panel, double top)
+{
+    auto* heading = view()->findChild<QLabel*>(QStringLiteral("titleLabel"), Qt::FindDirectChildrenOnly);
+    if (!heading || !panel) return heading;
+    heading->setParent(panel);
+    QPalette pal = heading->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+    heading->setPalette(pal);
+    setFrame(heading, QRectF(20, top, frameOf(panel).width() - 40, 30));
+    heading->show();
+    return heading;
 }
 
 void RegistrationStep::viewWillAppear(bool animated)

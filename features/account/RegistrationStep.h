@@ -14,6 +14,10 @@ public:
 protected:
     // The pink page with `heading` in white at its top; returns the screen's view.
     QWidget* buildPinkPage(const QString& heading);
+    // Moves the page's heading onto the form panel, in dark text `top` points below the
+    // panel's top (under the step dots), for steps whose panel rises to the top of the
+    // page. Returns the heading.
+    QWidget* moveHeadingOntoPanel(QWidget* panel, double top);
     // The steps are whole pink pages: a navigation bar that holds one is hidden.
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTransform>
 #include <cmath>
 
@@ -92,6 +93,36 @@ QLabel* makeBadge(QWidget* parent, const QString& text, int tag, const QString& 
     return l;
 }
 
+// The lines of `text` wrapped at `width` that fit in `height` (at least one), the last of
+// them ending in "…" when the text goes on.
+QString elidedToHeight(const QString& text, const QFont& font, double width, double height)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    struct Line {
+        int start, length;
+    };
+    QList<Line> lines;
+    double y = 0;
+    int fitting = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        y += line.height();
+        lines.append({line.textStart(), line.textLength()});
+        if (y <= height + 0.5) fitting = int(lines.size());
+    }
+    layout.endLayout();
+    fitting = std::max(fitting, 1);
+    if (fitting >= lines.size()) return text;
+    const int lastStart = lines[fitting - 1].start;
+    QString rest = text.mid(lastStart);
+    rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.left(lastStart) + QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+}
+
 } // namespace
 
 // ---- the card's scroll view --------------------------------------------------------------
@@ -148,8 +179,18 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
         c.remarkCollapsesOnFill = true;
         break;
     case Host::Preview:
+        // The own card as others see it: nothing to act on.
         c.hasTermViews = false;
         c.barFollowsOperationFlag = false;
+        c.hasLikeButton = false;
+        c.hasDatingBar = false;
+        c.hasVipBadge = false;
+        c.professionFormat = QStringLiteral("· %1");
+        c.nameLabelRightInset = 10;
+        c.remarkElidesTail = true;
+        c.placeholderBeforeFill = false;
+        c.placeholder = QStringLiteral("noavatar_middle");
+        c.noPhotoPicture = QStringLiteral("viewpager_img.jpg");
         c.sectionBand = rgb255(237, 237, 237);
         break;
     }
@@ -188,12 +229,15 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
     pc.placeholder = m_config.placeholder;
     pc.servesManyMembers = m_config.pagerServesManyMembers;
     pc.logsTap = m_config.logsPhotoTap;
+    pc.noPhotoPicture = m_config.noPhotoPicture;
     m_pager = new PhotoPager(scrollView, pc, this);
-    auto* placeholder = new RWImageView(QRect(0, 0, int(w), int(w)), scrollView->contentView());
-    placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
-    placeholder->setImage(Bundle::image(m_config.placeholder));
-    placeholder->setContentMode(RWImageView::ScaleAspectFill);
-    placeholder->setClipsToBounds(true);
+    if (m_config.placeholderBeforeFill) {
+        auto* placeholder = new RWImageView(QRect(0, 0, int(w), int(w)), scrollView->contentView());
+        placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
+        placeholder->setImage(Bundle::image(m_config.placeholder));
+        placeholder->setContentMode(RWImageView::ScaleAspectFill);
+        placeholder->setClipsToBounds(true);
+    }
 
     playview = new QWidget(c);
     playview->setObjectName(QStringLiteral("playview"));
@@ -242,7 +286,7 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
         recommendview->actionIcon->hide();
     }
 
-    initDatingEvent();
+    if (m_config.hasDatingBar) initDatingEvent();
 
     basicInfoView = new BasicInfoView(c);
     basicInfoView->type = m_config.basicInfoType;
@@ -346,7 +390,7 @@ void MemberCard::loadData(const PreviewModel& record)
     relayout();
     basicInfoView->raise();
     playview->raise();
-    datingView->raise();
+    if (datingView) datingView->raise();
 }
 
 void MemberCard::buildNameLine()
@@ -360,9 +404,9 @@ void MemberCard::buildNameLine()
         nameLabel->setTextFormat(Qt::PlainText);
         nameLabel->setFont(systemFontOfSize(16));
         setTextColour(nameLabel, Qt::black);
-        nameLabel->setGeometry(QRectF(10, 5, w - 50, 21).toRect());
+        nameLabel->setGeometry(QRectF(10, 5, w - m_config.nameLabelRightInset, 21).toRect());
         validateBadge = makeBadge(nicknameView, QStringLiteral("已认证"), 2, QStringLiteral("validateBadge"));
-        vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
+        if (m_config.hasVipBadge) vipBadge = makeBadge(nicknameView, QStringLiteral("VIP"), 3, QStringLiteral("vipBadge"));
         if (m_config.hasLikeButton) {
             likeButton = new QPushButton(nicknameView);
             likeButton->setObjectName(QStringLiteral("likeButton"));
@@ -375,14 +419,16 @@ void MemberCard::buildNameLine()
         nameLabel->show();
     }
     QString professional = m_member.Professional();
-    const QString suffix = professional.isEmpty() ? QString() : QStringLiteral(" · %1").arg(professional);
+    const QString suffix = professional.isEmpty() ? QString() : m_config.professionFormat.arg(professional);
     nameLabel->setText(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix));
     validateBadge->setGeometry(QRectF(12, 31, 60, 20).toRect());
-    vipBadge->setGeometry(QRectF(12 + 60 + 8, 31, 40, 20).toRect());
     const bool validated = m_member.validateStatus();
-    const bool vip = readBool(m_member.VIPFlag());
+    const bool vip = vipBadge && readBool(m_member.VIPFlag());
     validateBadge->setVisible(validated);
-    vipBadge->setVisible(vip);
+    if (vipBadge) {
+        vipBadge->setGeometry(QRectF(12 + 60 + 8, 31, 40, 20).toRect());
+        vipBadge->setVisible(vip);
+    }
     m_nickHeight = 58;
     if (vip && !validated) vipBadge->move(12, 31);
     if (!vip && !validated) m_nickHeight = 31;
@@ -401,6 +447,7 @@ void MemberCard::setLiked(bool liked)
 
 void MemberCard::setBarState(int flag)
 {
+    if (!datingView) return;
     struct Look {
         const char* left;
         const char* right;
@@ -432,7 +479,7 @@ void MemberCard::setBarState(int flag)
 
 double MemberCard::measureRemark() const
 {
-    return sizeWithFont(remarkLbl->text(), remarkLbl->font(), QSizeF(W() - 30, 1e7)).height();
+    return sizeWithFont(m_remarkText, remarkLbl->font(), QSizeF(W() - 30, 1e7)).height();
 }
 
 void MemberCard::setArrow(bool shown, bool expanded)
@@ -451,7 +498,8 @@ void MemberCard::setArrow(bool shown, bool expanded)
 void MemberCard::setRemark()
 {
     const QString remarks = m_member.Remarks();
-    remarkLbl->setText(remarks.isEmpty() ? QStringLiteral("未填写") : remarks);
+    m_remarkText = remarks.isEmpty() ? QStringLiteral("未填写") : remarks;
+    remarkLbl->setText(m_remarkText);
     const double h = measureRemark();
     if (m_config.remarkCollapsesOnFill) {
         m_remarkHeight = kRemarkTapLimit;
@@ -552,9 +600,10 @@ void MemberCard::relayout()
     scrollView->setGeometry(QRectF(0, 0, w, w).toRect());
     nicknameView->setGeometry(QRectF(0, w, w, m_nickHeight).toRect());
     playview->setGeometry(QRectF(w / 2 - 60, 10, 120, 30).toRect());
-    datingView->setGeometry(QRectF(0, w - (u + 30), w, u + 30).toRect());
+    if (datingView) datingView->setGeometry(QRectF(0, w - (u + 30), w, u + 30).toRect());
     const double remarkTop = w + m_nickHeight;
     remarkLbl->setGeometry(QRectF(10, remarkTop, w - 30, m_remarkHeight).toRect());
+    if (m_config.remarkElidesTail) remarkLbl->setText(elidedToHeight(m_remarkText, remarkLbl->font(), w - 30, m_remarkHeight));
     const double sepTop = remarkTop + m_remarkHeight;
     remarkLine->setGeometry(QRectF(0, sepTop, w, 1).toRect());
     remarkImage->setGeometry(QRectF(w - 20, sepTop - 19, 20, 20).toRect());
@@ -584,7 +633,7 @@ void MemberCard::relayout()
     }
     m_contentEnd = end;
     webView->setContentHeight(end);
-    datingView->raise();
+    if (datingView) datingView->raise();
     emit laidOut();
 }
 

@@ -70,6 +70,13 @@ public:
         double remarkBuiltHeight = 0;        // 0: (H - 8) / 14
         bool isOther = false;                // a tap on empty criteria opens the editor for a change
         bool hasLikeButton = true;           // the heart at the end of the name line
+        bool hasDatingBar = true;            // the bar of two action buttons over the photos
+        bool hasVipBadge = true;             // "VIP" beside "已认证"
+        QString professionFormat = QStringLiteral(" · %1"); // the name line's end for a profession
+        double nameLabelRightInset = 50;     // the name label is W minus this wide
+        bool remarkElidesTail = false;       // else the remark is cut where its height ends
+        bool placeholderBeforeFill = true;   // the placeholder square shows from the start
+        QString noPhotoPicture;              // shown for a member without photos; empty: the placeholder
         static Config forHost(Host host);
     };
 
@@ -129,6 +136,8 @@ public:
     PhotoPager* pager() const { return m_pager; }
     InterestSportsGrid& grid() { return m_grid; }
     const PreviewModel& member() const { return m_member; }
+    // The remark's whole text (the label may show it shortened).
+    QString remarkText() const { return m_remarkText; }
     // The remark's expansion (remarkLbl's tag): 0 collapsed, 1 expanded.
     int remarkState() const;
     double remarkHeight() const { return m_remarkHeight; }
@@ -175,6 +184,7 @@ private:
     double m_nickHeight = 0;
     double m_remarkHeight = 0;
     double m_contentEnd = 0;
+    QString m_remarkText = QStringLiteral("未填写");
 };
 
 } // namespace rwa

@@ -80,11 +80,14 @@ void PhotoPager::setupScrollView()
         if (!m_placeholder) {
             auto* ph = new RWImageView(QRect(0, 0, int(w), int(w)), content);
             ph->setObjectName(QStringLiteral("photoPlaceholder"));
-            ph->setImage(Bundle::image(m_config.placeholder));
+            ph->setImage(Bundle::image(m_config.noPhotoPicture.isEmpty() ? m_config.placeholder
+                                                                          : m_config.noPhotoPicture));
             ph->setContentMode(RWImageView::ScaleAspectFill);
             ph->setClipsToBounds(true);
             m_placeholder = ph;
         }
+        if (onNoPhotoTap && !m_placeholder->hasAction())
+            m_placeholder->addTarget(this, [this](RWImageView*) { if (onNoPhotoTap) onNoPhotoTap(); });
         m_placeholder->setGeometry(QRect(0, 0, int(w), int(w)));
         m_placeholder->show();
         m_placeholder->raise();
@@ -128,6 +131,10 @@ void PhotoPager::showImageViewAtIndex(int index)
 void PhotoPager::onClick(RWImageView* view)
 {
     if (!view) return;
+    if (onPageTap) {
+        onPageTap(view);
+        return;
+    }
     if (m_config.logsTap) UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 图片浏览器"));
     auto* viewer = new ImageBrowserController();
     viewer->index1 = ImageBrowserController::MemberPhotos;

@@ -37,6 +37,8 @@ public:
         bool servesManyMembers = true;
         // Proposals and guest log the tap as a usage event.
         bool logsTap = true;
+        // The picture shown when there is no photo; empty: the placeholder.
+        QString noPhotoPicture;
     };
 
     PhotoPager(PagedScrollView* scrollView, Config config, QObject* parent = nullptr);
@@ -48,6 +50,10 @@ public:
     std::function<qint64()> toMemberID; // guest browsing only
     // The screen whose navigation stack the viewer is pushed on.
     QPointer<ViewController> host;
+    // When set, a tap on a page goes here instead of opening the member's photos.
+    std::function<void(RWImageView*)> onPageTap;
+    // When set, the no-photo picture takes taps and sends them here.
+    std::function<void()> onNoPhotoTap;
 
     const Config& config() const { return m_config; }
 

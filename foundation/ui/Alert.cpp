@@ -181,7 +181,8 @@ void deliverTap(QObject* target, bool tap3, QAbstractButton* sender)
         QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection);
 }
 
-// The card: a light translucent panel with rounded corners that clips its content.
+// The card: a light panel with rounded corners that clips its content. It is opaque:
+// nothing under the alert (a wheel, a list) shows through its text.
 class AlertCard : public QWidget {
 public:
     explicit AlertCard(QWidget* parent) : QWidget(parent) {}
@@ -194,7 +195,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        p.fillPath(path, QColor(248, 248, 248, 242));
+        p.fillPath(path, QColor(248, 248, 248));
     }
     void resizeEvent(QResizeEvent* e) override
     {

@@ -123,6 +123,27 @@ PickerView::PickerView(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     resize(width(), kDefaultHeight);
+    fitWheels();
+}
+
+int PickerView::visibleRows() const
+{
+    const int rows = std::max(1, height() / PickerColumn::kRowHeight);
+    return rows % 2 == 1 ? rows : rows - 1;
+}
+
+void PickerView::fitWheels()
+{
+    // The space the whole rows leave goes half above, half below the wheels.
+    const int spare = std::max(0, height() - visibleRows() * PickerColumn::kRowHeight);
+    layout()->setContentsMargins(4, spare / 2, 4, spare - spare / 2);
+    layout()->activate();
+}
+
+void PickerView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitWheels();
 }
 
 PickerColumn* PickerView::column(int component) const

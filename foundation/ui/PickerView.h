@@ -70,13 +70,21 @@ public:
     void reloadComponent(int component);
     int componentCount() const { return m_columns.size(); }
     PickerColumn* column(int component) const;
+    // How many whole rows each wheel shows: the largest odd count that fits the picker's
+    // height, so the selected row has as many whole rows above it as below it.
+    int visibleRows() const;
     // -1 when the column has no rows (or does not exist).
     int selectedRowInComponent(int component) const;
     void selectRow(int row, int component, bool animated);
     // The text of the selected row of a column; empty when none.
     QString selectedTitle(int component) const;
 
+protected:
+    // The wheels take whole rows of the height, centred: no row is cut at the edges.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void fitWheels();
     QStringList titlesOf(int component) const;
     QList<QPointer<PickerColumn>> m_columns;
 };

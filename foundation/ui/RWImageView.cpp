@@ -131,6 +131,8 @@ void RWImageView::mousePressEvent(QMouseEvent* e)
 void RWImageView::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
+    // A touch that a scroller took over is let go outside the view: that is no tap.
+    if (!rect().contains(e->position().toPoint())) return;
     if (m_target && m_action) m_action(this);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // An image view that takes taps: addTarget(target, action) and a touch that ends
-// on the view sends the action with the view itself (there is no test that the
-// touch ended inside, and the touch is not passed on). Without a target a tap does
-// nothing. It draws its image in a content mode, and loads remote images through
+// on the view sends the action with the view itself (the touch is not passed on). A
+// touch let go outside the view, as when a scroller around it takes the drag over,
+// sends nothing. Without a target a tap does nothing. It draws its image in a content mode, and loads remote images through
 // the shared ImageLoader:
 //
 //     auto* iv = new RWImageView(QRect(0, 0, w, h), pager);

@@ -1,19 +1,24 @@
 // Scenes of whole screens: the launch advertisement, the landing screen, the phone
 // sign-in (as root and presented over the landing, as the app shows it) and the tab bar.
-// No scene needs the service: every request goes to a closed port on this machine and
-// fails quietly.
+// Only the advertisement needs the service (a sample double on this machine); the other
+// scenes send every request to a closed port, where it fails quietly.
 #include "app/AppDelegate.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "platform/core/ReachabilityDriver.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,17 +38,38 @@ void offline()
 
 RWA_SCENE("launch-ad")
 {
-    offline();
-    // No network: the screen shows its launch picture and starts the countdown; an
-    // advertisement whose picture cannot be loaded keeps the launch picture with the skip view.
+    // The advertisement of a sample service fills the screen, with the skip view counting
+    // down. The picture comes over real sockets: the scene waits for it, so that no shot is
+    // taken while it is still on its way (or with an empty picture view after a failure).
+    static std::unique_ptr<dbl::ServiceDouble> service;
+    if (!service) {
+        service = std::make_unique<dbl::ServiceDouble>();
+        service->start();
+        service->loadSampleData(service->root() + "/img");
+    }
+    const QString root = QString::fromStdString(service->root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
     static ReachabilityDriver network;
     Reachability::install(&network);
-    network.setStatus(Reachability::NotReachable);
+    network.setStatus(Reachability::ReachableViaWiFi);
     auto* guide = new RWAGuideViewController();
     window->setRootViewController(guide);
     window->makeKeyAndVisible();
     shots::settle();
-    guide->advertisementReply(QVariantMap{{QStringLiteral("AdImg"), QStringLiteral("ad/flash.jpg")}});
+    QElapsedTimer waited;
+    waited.start();
+    while (!guide->advertisementShown() && waited.elapsed() < 10000) {
+        shots::settle();
+        QThread::msleep(2);
+    }
+    if (!guide->advertisementShown()) {
+        std::fprintf(stderr, "launch-ad: the advertisement picture did not arrive\n");
+        return nullptr;
+    }
     shots::clock().advance(RWAGuideViewController::kTickMs * 2);
     return window;
 }
