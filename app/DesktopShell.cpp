@@ -1,5 +1,7 @@
 #include "app/DesktopShell.h"
 
+#include "app/AppDelegate.h"
+
 #include "platform/core/Bundle.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/Scheduler.h"
@@ -11,6 +13,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -114,6 +117,16 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
         else window->show();
         window->raise();
         window->activateWindow();
+    }
+    if (arguments.contains(QStringLiteral("--open-url"))) {
+        // As another app opening the client with that URL (a payment app's return).
+        const QString text = argumentValue(arguments, QStringLiteral("--open-url"));
+        const QUrl url(text, QUrl::StrictMode);
+        if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+            if (error) *error = QStringLiteral("--open-url needs an absolute URL");
+            return false;
+        }
+        AppDelegate::shared()->application_openURL(url);
     }
     if (!arguments.contains(QStringLiteral("--push"))) return true;
     const QString json = argumentValue(arguments, QStringLiteral("--push"));

@@ -16,7 +16,8 @@ QString appName();
 void applyIdentity(QWidget* window);
 
 // What a later start handed over: the window comes forward (shown, raised,
-// activated) and "--push <json>" goes to the push kit. False (with the reason)
+// activated), "--push <json>" goes to the push kit and "--open-url <url>" to the
+// application delegate as a URL another app opened the client with. False (with the reason)
 // when an argument could not be used; the window comes forward in any case.
 bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error = nullptr);
 

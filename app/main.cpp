@@ -16,6 +16,8 @@
 //   rwa_app --write <member id> '<text>'
 //                                 the running app's embedded service has that member
 //                                 write to the signed-in member; the chat push follows
+//   rwa_app --open-url '<url>'   hands the URL to the running app as another app opening
+//                                 it would (a payment app's return, "<scheme>://pay?result=...")
 //   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
 //                                 frame (start-up measurements)
 //
@@ -253,6 +255,7 @@ int main(int argc, char** argv)
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
     if (argValue(argc, argv, "--write")) return sendPush(argc, argv, "message");
     if (argValue(argc, argv, "--photos")) return sendPush(argc, argv, "photo review");
+    if (argValue(argc, argv, "--open-url")) return sendPush(argc, argv, "URL");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--roads") != 0) continue;
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())

@@ -60,6 +60,9 @@
 #include "features/messages/wellMiViewController.h"
 #include "features/profile/MineViewController.h"
 #include "features/activities/ASTableController.h"
+#include "features/activities/ASViewController.h"
+#include "features/activities/ActivityParViewController.h"
+#include "features/activities/FreeDatingCell.h"
 #include "features/activities/AboutViewController.h"
 #include "features/activities/AskAnswerViewController.h"
 #include "features/profile/ChImageCell.h"
@@ -1768,13 +1771,67 @@ std::vector<Row> mineRows()
     };
 }
 
+// ---- activity payment and invitations ------------------------------------------------------
+
+// An information page holding the invitation block.
+ViewController* invitePage(MatrixFixture& m)
+{
+    auto* page = new ASViewController();
+    QPointer<ASViewController> pageAlive(page);
+    page->title1 = QStringLiteral("使用流程");
+    page->urlStr = ServiceConfig::primaryBase() + QStringLiteral("/rwainfo/about?");
+    m.pushScreen(page);
+    if (!pageAlive) return nullptr;
+    // The page's own load (and its HUD) ends first.
+    waitFor([&] { return !pageAlive || HUDView::allIn(pageAlive->view()).isEmpty(); }, 30000);
+    if (!pageAlive) return nullptr;
+    auto* cell = new FreeDatingCell(page->view());
+    cell->asview = page;
+    page->freeview = cell;
+    cell->move(0, int(Application::mainScreenSize().height() - FreeDatingCell::kHeight));
+    cell->show();
+    cell->raise();
+    return pageAlive.data();
+}
+
+std::vector<Row> paymentRows()
+{
+    return {
+        {"POST", "/Payment/ActivityPayment", "ActivityParViewController",
+         pushed<ActivityParViewController>([](ActivityParViewController* vc) {
+             vc->activitiNumber = 9101;
+             vc->paystr = QStringLiteral("0.50");
+             vc->titlestr = QStringLiteral("周末烘焙体验课");
+         }),
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<ActivityParViewController>(vc)->confirmBuyBtn()); }, sampleMember,
+         {}, "支付失败"},
+        // The check of a payment's success with the service, after the kit reported it.
+        {"GET", "/Activity/GetActivitydetailJson", "payment confirmation", [](MatrixFixture& m) -> ViewController* { return m.base; },
+         [](MatrixFixture&, ViewController*) {
+             AppState::shared()->payActivityID = 9101;
+             ActivityParViewController handler;
+             handler.handleResult(QStringLiteral("success"), {}, &handler);
+         },
+         sampleMember, {}, "支付未确认"},
+        {"GET", "/Personal/CreateInviteCode", "FreeDatingCell", invitePage,
+         [](MatrixFixture&, ViewController* vc) { as<ASViewController>(vc)->loadFreeDating(); }, sampleMember},
+        {"POST", "/Personal/SendInviteCode", "FreeDatingCell", invitePage,
+         [](MatrixFixture& m, ViewController* vc) {
+             FreeDatingCell* cell = as<ASViewController>(vc)->freeview;
+             cell->textfiled()->setText(QStringLiteral("13812345678"));
+             m.click(cell->commitButton());
+         },
+         sampleMember},
+    };
+}
+
 } // namespace
 
 const std::vector<Row>& rows()
 {
     static const std::vector<Row> all = [] {
         std::vector<Row> out;
-        for (auto part : {accountRows, datingRows, browseRows, messageRows, mineRows, appRows}) {
+        for (auto part : {accountRows, datingRows, browseRows, messageRows, mineRows, appRows, paymentRows}) {
             std::vector<Row> rs = part();
             out.insert(out.end(), rs.begin(), rs.end());
         }

@@ -140,7 +140,8 @@ TEST(SingleInstanceTest, ALaterStartHandsOverItsArgumentsAndEnds)
     const QString push = QStringLiteral(R"({"inApp":{"content":"你好","extras":{"k":"v"}}})");
     const Case cases[] = {
         {"a plain start", {}},
-        {"a start with a push", {QStringLiteral("--push"), push}},
+        {"a start with a return URL", {QStringLiteral("--open-url"), QStringLiteral("keweidating://pay?result=cancel")}},
+        {"a start with a push", {QStringLiteral("--push"), push}}, // last: its hand-over is checked below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

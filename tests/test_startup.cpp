@@ -492,7 +492,9 @@ TEST_F(StartupTest, URLsGoToTheSharingKitFirstThenToThePaymentKitDuringAPayment)
         {"QQ returns during a payment", "tencent" + qq + "://qzapp/mqzone/0", true, true, 0, {}, false},
         {"an unknown URL", "https://example.com/x", false, false, 0, {}, false},
         {"a payment return, no payment running", pay + "://pay?result=success", false, false, 0, {}, false},
-        {"a successful payment", pay + "://pay?result=success", true, false, 1, "支付成功", true},
+        // Nothing pending with the service: the success is not confirmed (the road with a
+        // settled charge is in the payment screen's tests).
+        {"a success nothing confirms", pay + "://pay?result=success", true, false, 1, "支付未确认", false},
         {"a cancelled payment", pay + "://pay?result=cancel", true, false, 1, "取消订单", false},
         {"a failed payment", pay + "://pay?result=fail", true, false, 1, "支付失败", false},
     };

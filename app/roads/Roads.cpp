@@ -12,6 +12,8 @@ void registerArrangementRoads();
 void registerConfirmedRoads();
 void registerMessagesRoads();
 void registerMineRoads();
+void registerInfoRoads();
+void registerPaymentRoads();
 void registerPreviewRoads();
 void registerActivityRoads();
 void registerAlbumRoads();
@@ -35,6 +37,8 @@ void registerAll()
     registerConfirmedRoads();
     registerMessagesRoads();
     registerMineRoads();
+    registerInfoRoads();
+    registerPaymentRoads();
     registerPreviewRoads();
     registerActivityRoads();
     registerAlbumRoads();

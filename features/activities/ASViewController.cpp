@@ -1,6 +1,8 @@
 #include "features/activities/ASViewController.h"
 
+#include "features/activities/FreeDatingCell.h"
 #include "features/activities/ShareSheet.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/kits/UsageStats.h"
@@ -105,6 +107,19 @@ void ASViewController::onClick()
     const QString address = pageAddress();
     const QString picture = ShareImg.isEmpty() ? QString() : AppState::shared()->imgdomain + ShareImg;
     appShareSheet(this, title(), address, address, sharePictureOr(picture));
+}
+
+void ASViewController::loadFreeDating()
+{
+    QPointer<ASViewController> self(this);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/CreateInviteCode"), {}, 1,
+        [self](const QVariant& reply) {
+            if (!self || !self->freeview || !isDictionary(reply)) return;
+            const QVariant info = reply.toMap().value(QStringLiteral("info"));
+            if (isText(info) || isNumber(info)) self->freeview->title()->setText(info.toString());
+        },
+        {});
 }
 
 void ASViewController::goBackAction()

@@ -3,7 +3,9 @@
 // by urlziduanStr, the title title1 (four titles pick a fixed page and its category).
 // A share item shows on the right unless the category reads as 9. A HUD covers the
 // page while a load runs. Presented modally for the member agreement (the app state's
-// xieyiBool set), its back item dismisses it; otherwise it pops.
+// xieyiBool set), its back item dismisses it; otherwise it pops. A page may hold the
+// invitation block (freeview, FreeDatingCell), whose code loadFreeDating() fills; no
+// page of the app shows one.
 #include "foundation/ui/OneBaseViewController.h"
 #include "platform/views/WebView.h"
 
@@ -11,7 +13,7 @@
 
 namespace rwa {
 
-
+class FreeDatingCell;
 
 class ASViewController : public OneBaseViewController {
     Q_OBJECT
@@ -30,6 +32,11 @@ public:
     QWidget* shareItem() const { return m_share; }
     // The address the page loads.
     QString pageAddress() const { return urlStr + urlziduanStr; }
+
+    // The invitation block the page holds, if any.
+    QPointer<FreeDatingCell> freeview;
+    // Asks for the member's invitation code and shows it in freeview's title.
+    void loadFreeDating();
 
 public slots:
     void goBackAction() override;

@@ -37,6 +37,7 @@ void AppState::resetToLaunchValues()
     toiuxiangBool = false;
     zeOutiaojianbool = false;
     payOnclick = false;
+    payActivityID = 0;
     ToIDNoStr.clear();
     ToMberIDStr.clear();
     isShowOne = false;

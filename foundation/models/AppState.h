@@ -71,6 +71,7 @@ public:
     bool toiuxiangBool = false;
     bool zeOutiaojianbool = false;
     bool payOnclick = false;
+    qint64 payActivityID = 0;          // the activity whose charge went to the payment kit last
     QString ToIDNoStr;
     QString ToMberIDStr;
     bool isShowOne = false;

@@ -11,9 +11,12 @@
 // install a PaymentKitDriver (PaymentKitDriver.h).
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -54,18 +57,28 @@ public:
 
     // The error that goes with a result: none for "success".
     static PaymentError errorFor(const QString& result);
+    // The charge as a dictionary (also from its JSON text); nullopt when it is no object.
+    static std::optional<QVariantMap> chargeObject(const QVariant& charge);
 
 protected:
     PaymentKit() = default;
 };
 
-// The local form: there is no payment app. A payment of a well-formed charge completes
-// with "success" on the next turn of the main queue. Return URLs look like
-// "<scheme>://pay?result=success".
+// The local form stands in for the provider and its payment apps: a payment of a
+// well-formed charge shows the kit's sheet over the key window (the amount, the
+// channel, and the buttons pay, fail and cancel). "Pay" settles the charge at the
+// address the charge names under "settle_url" (https, or http on this machine only)
+// and reports "success" once the provider answers {"paid": true}, else "fail";
+// "fail" and "cancel" report what they say. Return URLs look like
+// "<scheme>://pay?result=success"; one that arrives while the sheet is up stands for
+// the payment app answering: the sheet goes without answering itself.
 class LocalPaymentKit : public PaymentKit {
     Q_OBJECT
 public:
+    static constexpr qint64 kSettleTimeoutMs = 15000;
+
     LocalPaymentKit() = default;
+    ~LocalPaymentKit() override;
     // The local form the app runs when no other implementation is installed.
     static LocalPaymentKit& instance();
 
@@ -76,14 +89,22 @@ public:
     // The URL scheme the last payment was given.
     QString lastScheme() const { return m_scheme; }
 
-protected:
-    // The result of a payment of a well-formed charge.
-    virtual std::pair<QString, PaymentError> paymentOutcome() { return {QStringLiteral("success"), {}}; }
+    // The sheet on view, or null. Its buttons: "paymentPay", "paymentFail", "paymentCancel".
+    QWidget* paymentSheet() const { return m_sheet; }
+    // Whether a settlement address may be posted to: https anywhere, http on loopback only.
+    static bool settlementAllowed(const QUrl& address);
 
 protected:
+    // Asks the member on the kit's sheet; ends in `completion` (once).
+    virtual void present(const QVariantMap& charge, Completion completion);
+    // Settles the charge at its settlement address, then reports "success" or "fail".
+    void settle(const QVariantMap& charge, Completion completion);
+
     // The state of a launch (drivers restore it).
     bool m_debug = false;
     QString m_scheme;
+    QPointer<QWidget> m_sheet;
+    std::function<void()> m_dismissSheet; // closes the sheet on view without an answer
 };
 
 } // namespace rwa

@@ -1,5 +1,7 @@
 #include "platform/kits/PaymentKitDriver.h"
 
+#include "platform/core/Scheduler.h"
+
 namespace rwa {
 
 void PaymentKitDriver::createPayment(const QVariant& charge, const QString& urlScheme, Completion completion)
@@ -15,13 +17,20 @@ bool PaymentKitDriver::handleOpenURL(const QUrl& url, Completion completion)
     return claimed;
 }
 
-std::pair<QString, PaymentError> PaymentKitDriver::paymentOutcome()
+void PaymentKitDriver::present(const QVariantMap& charge, Completion completion)
 {
-    if (!m_next) return LocalPaymentKit::paymentOutcome();
-    auto [result, error] = *m_next;
-    m_next.reset();
+    if (m_sheetMode) {
+        LocalPaymentKit::present(charge, std::move(completion));
+        return;
+    }
+    QString result = QStringLiteral("success");
+    PaymentError error;
+    if (m_next) {
+        std::tie(result, error) = *m_next;
+        m_next.reset();
+    }
     if (error.isEmpty()) error = errorFor(result);
-    return {result, error};
+    if (completion) Scheduler::shared().async([completion, result, error] { completion(result, error); });
 }
 
 } // namespace rwa

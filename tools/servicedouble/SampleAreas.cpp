@@ -10,6 +10,7 @@
 #include "servicedouble/SampleActivities.h"
 #include "servicedouble/SampleMessages.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SamplePayments.h"
 #include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -30,6 +31,7 @@ void installSampleAreas(SampleWorld& world)
     installMessagesSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
     installPhotoSamples(world); // after registration: keeps album uploads apart from the main photo
+    installPaymentSamples(world); // last: wraps the activity detail for its own paid activities
 }
 
 } // namespace rwa::dbl

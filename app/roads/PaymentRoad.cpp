@@ -1,0 +1,127 @@
+// The payment road ("payment"): "我的" → "珂维活动", a paid activity's detail, "立即参加"
+// past the checks to the payment screen, a channel, the payment kit's sheet, "pay" (the
+// kit settles the charge with the service's provider stand-in), the service-confirmed
+// "支付成功", and the detail back on view with "已参加".
+#include "app/roads/DemoRoad.h"
+
+#include "app/TabBarController.h"
+#include "features/activities/ActivityCell.h"
+#include "features/activities/ActivityDetailController.h"
+#include "features/activities/ActivityParViewController.h"
+#include "features/activities/ActivityViewController.h"
+#include "features/profile/MineViewController.h"
+#include "foundation/models/TabIndex.h"
+#include "foundation/ui/HUDView.h"
+#include "foundation/ui/RWImageView.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/RefreshControl.h"
+#include "platform/views/WebView.h"
+#include "platform/views/Window.h"
+
+#include <QPushButton>
+
+namespace rwa {
+
+namespace {
+
+const QString kPaidTitle = QStringLiteral("红酒品鉴之夜");
+
+bool hudShows(Window* window, const QString& text)
+{
+    for (HUDView* hud : HUDView::allIn(window))
+        if (hud->isVisible() && hud->text() == text) return true;
+    return false;
+}
+
+int rowOf(ActivityViewController* list, const QString& title)
+{
+    for (int i = 0; i < list->currentActivityArr().size(); ++i)
+        if (list->currentActivityArr().at(i).Title == title) return i;
+    return -1;
+}
+
+bool paymentRoad(DemoRoad& road)
+{
+    TabBarController* tabs = road.toTabBar();
+    if (!tabs) return false;
+    tabs->setSelectedIndex(TabMine);
+    auto* mine = road.waitForTop<MineViewController>();
+    if (!mine) return road.fail(QStringLiteral("the 我的 tab did not show"));
+    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
+    DemoRoad::settle(500);
+    const IndexPath activities{2, 0};
+    mine->tableview()->scrollToRow(activities, TableView::ScrollPosition::Middle, false);
+    DemoRoad::settle(300);
+    TableViewCell* menuRow = mine->tableview()->cellForRow(activities);
+    if (!menuRow) return road.fail(QStringLiteral("no 珂维活动 row"));
+    DemoRoad::tap(menuRow);
+
+    // The paid activity in the list (on a later page if need be).
+    auto* list = road.waitForTop<ActivityViewController>();
+    if (!list || !DemoRoad::waitUntil([list] { return !list->currentActivityArr().isEmpty(); }, 6000))
+        return road.fail(QStringLiteral("the activities list did not load"));
+    for (int page = 0; rowOf(list, kPaidTitle) < 0 && page < 3; ++page) {
+        const int before = list->repliesHandled();
+        if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
+        DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
+    }
+    const int row = rowOf(list, kPaidTitle);
+    if (row < 0) return road.fail(QStringLiteral("no activity %1 in the list").arg(kPaidTitle));
+    list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+    DemoRoad::settle(300);
+    auto* cell = qobject_cast<ActivityCell*>(list->tableView()->cellForRow(IndexPath{0, row}));
+    if (!cell) return road.fail(QStringLiteral("the row of %1 is not on view").arg(kPaidTitle));
+    DemoRoad::tap(cell->actionBtn());
+    auto* detail = road.waitForTop<ActivityDetailController>();
+    if (!detail || !DemoRoad::waitUntil([detail] { return detail->isDetailLoaded(); }, 6000))
+        return road.fail(QStringLiteral("the detail did not load"));
+    if (WebView* web = detail->webView()) DemoRoad::waitUntil([web] { return !web->isLoading(); }, 15000);
+    DemoRoad::settle(800);
+    road.shoot(QStringLiteral("detail"));
+
+    // "立即参加" → the payment screen; a channel; confirm.
+    DemoRoad::tap(detail->goSignupBtn());
+    auto* screen = road.waitForTop<ActivityParViewController>();
+    if (!screen) return road.fail(QStringLiteral("the payment screen did not show"));
+    road.shoot(QStringLiteral("payment"));
+    DemoRoad::tap(screen->channelButton(2));
+    DemoRoad::settle(300);
+    road.shoot(QStringLiteral("payment-wx"));
+    DemoRoad::tap(screen->confirmBuyBtn());
+
+    // The kit's sheet: pay.
+    auto* local = qobject_cast<LocalPaymentKit*>(&PaymentKit::shared());
+    if (!local) return road.fail(QStringLiteral("the payment kit has no local sheet"));
+    if (!DemoRoad::waitUntil([local] { return local->paymentSheet() != nullptr; }, 8000))
+        return road.fail(QStringLiteral("the service made no charge"));
+    DemoRoad::settle(300);
+    road.shoot(QStringLiteral("kit-sheet"));
+    auto* pay = local->paymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentPay"));
+    if (!pay) return road.fail(QStringLiteral("the kit's sheet has no pay button"));
+    DemoRoad::tap(pay);
+    Window* window = road.window();
+    if (!DemoRoad::waitUntil([window] { return hudShows(window, QStringLiteral("支付成功")); }, 10000))
+        return road.fail(QStringLiteral("the service did not confirm the payment"));
+    DemoRoad::settle(200);
+    road.shoot(QStringLiteral("paid"));
+
+    // The detail again, joined.
+    if (road.topViewController() != detail) return road.fail(QStringLiteral("the payment screen did not leave"));
+    if (!DemoRoad::waitUntil([detail] { return detail->goSignupBtn()->text() == QStringLiteral("已参加"); }, 4000))
+        return road.fail(QStringLiteral("the detail does not show 已参加"));
+    DemoRoad::settle(1500);
+    return road.shoot(QStringLiteral("detail-joined"));
+}
+
+} // namespace
+
+void registerPaymentRoads()
+{
+    addDemoRoad({QStringLiteral("payment"),
+                 QStringLiteral("a paid registration: 珂维活动, a paid activity, 立即参加, a channel, the kit's sheet, pay, "
+                                "支付成功 confirmed by the service, 已参加"),
+                 paymentRoad, false});
+}
+
+} // namespace rwa
