@@ -2,16 +2,10 @@
 // join button (open, over, joined), the free-join question, the verification pop-ups
 // that stop a join (no phone, phone not verified, identity) and the share sheet. They
 // run against a service double with the sample data, the sample member signed in.
-#include "app/AppDelegate.h"
 #include "features/account/RWAlretView.h"
 #include "features/activities/ActivityDetailController.h"
 #include "features/activities/ActivityViewController.h"
-#include "foundation/api/CKHttpCommunicate.h"
-#include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
-#include "foundation/ui/ATNavigationController.h"
-#include "platform/core/NetworkActivity.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/WebView.h"
@@ -19,12 +13,10 @@
 #include "servicedouble/SampleActivityPages.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPushButton>
-#include <QThread>
 
 namespace {
 
@@ -33,12 +25,7 @@ using Ids = dbl::SampleActivityIds;
 
 dbl::ServiceDouble& activityService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
@@ -53,45 +40,15 @@ void verification(const QString& phoneStatus, const QString& mobile, int validat
 
 void signedIn()
 {
-    dbl::ServiceDouble& s = activityService();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState* app = AppState::shared();
-    app->imgdomain = root + QStringLiteral("/img");
-    app->AFNetWork = true;
-    const dbl::SampleAccount& a = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), a.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
+    shots::signInAgainst(activityService(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
 }
 
-void waitUntil(const std::function<bool()>& done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while ((!done() || NetworkActivity::shared().isNetworkActivityIndicatorVisible()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 40, ms); }
 
 ActivityViewController* list(Window* window, int pages = 1)
 {
     auto* screen = new ActivityViewController();
-    NavigationController* nav = ATNavigationController::createAppNavigationController(new ViewController());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
+    NavigationController* nav = shots::stackIn(window, new ViewController());
     nav->pushViewController(screen, false);
     shots::settle();
     waitUntil([screen] { return screen->repliesHandled() >= 1; });

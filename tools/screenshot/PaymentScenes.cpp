@@ -4,17 +4,12 @@
 // invitation block of an information page with its code and its phone check. They run
 // against a service double with the sample data, the sample member signed in; the
 // network works in real time, so each scene waits for what it shows.
-#include "app/AppDelegate.h"
 #include "features/activities/ASViewController.h"
 #include "features/activities/ActivityParViewController.h"
 #include "features/activities/FreeDatingCell.h"
-#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
-#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/HUDView.h"
-#include "platform/core/NetworkActivity.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/WebView.h"
@@ -22,12 +17,10 @@
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SamplePayments.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPushButton>
-#include <QThread>
 
 namespace {
 
@@ -35,12 +28,7 @@ using namespace rwa;
 
 dbl::ServiceDouble& payService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
@@ -49,39 +37,13 @@ void signedIn()
     dbl::ServiceDouble& s = payService();
     // A fresh sample world: nothing joined or invited from an earlier scene.
     s.loadSampleData(s.root() + "/img");
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
     AppState::shared()->payOnclick = false;
     AppState::shared()->payActivityID = 0;
-    const dbl::SampleAccount& a = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), a.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
-    d.setObject(QStringLiteral("displayName"), QString::fromStdString(a.displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
-    AppState::shared()->AFNetWork = true;
+    shots::signInAgainst(s, dbl::sampleAccount().memberId, dbl::sampleAccount().token);
 }
 
 // Runs the app until `done` holds and no request is under way, then lets it settle.
-void waitUntil(const std::function<bool()>& done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while ((!done() || NetworkActivity::shared().isNetworkActivityIndicatorVisible()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
-}
+void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 20, ms); }
 
 bool hudShows(Window* window, const QString& text)
 {
@@ -98,10 +60,7 @@ ActivityParViewController* paymentScreen(Window* window)
     screen->activitiNumber = paid.id;
     screen->paystr = QString::fromUtf8(paid.charge);
     screen->titlestr = QString::fromUtf8(paid.title);
-    NavigationController* nav = ATNavigationController::createAppNavigationController(new ViewController());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
+    NavigationController* nav = shots::stackIn(window, new ViewController());
     nav->pushViewController(screen, false);
     waitUntil([] { return true; }, 300);
     return screen;
@@ -126,9 +85,7 @@ FreeDatingCell* inviteBlock(Window* window)
     auto* page = new ASViewController();
     page->title1 = QStringLiteral("使用流程");
     page->urlStr = ServiceConfig::primaryBase() + QStringLiteral("/rwainfo/about?");
-    window->setRootViewController(ATNavigationController::createAppNavigationController(page));
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
+    shots::stackIn(window, page);
     bool ended = false;
     QObject::connect(page->webView(), &WebView::loadFinished, page, [&ended] { ended = true; });
     QObject::connect(page->webView(), &WebView::loadFailed, page, [&ended] { ended = true; });

@@ -3,27 +3,18 @@
 // picture that leads to the album). They run against a service double with the
 // sample data, the sample member signed in; the network works in real time, so each
 // scene waits for the card to fill.
-#include "app/AppDelegate.h"
 #include "features/profile/PreviewCollectionViewController.h"
-#include "foundation/api/CKHttpCommunicate.h"
-#include "foundation/api/ServiceConfig.h"
-#include "foundation/models/AppState.h"
-#include "foundation/ui/ATNavigationController.h"
 #include "platform/core/ImageLoader.h"
-#include "platform/core/NetworkActivity.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
 #include "features/browse/MemberCard.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 namespace {
 
@@ -31,12 +22,7 @@ using namespace rwa;
 
 dbl::ServiceDouble& previewService()
 {
-    static dbl::ServiceDouble* service = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->loadSampleData(s->root() + "/img");
-        return s;
-    }();
+    static dbl::ServiceDouble* service = shots::startSampleService();
     return *service;
 }
 
@@ -44,17 +30,8 @@ dbl::ServiceDouble& previewService()
 void signedIn(bool withPhotos)
 {
     dbl::ServiceDouble& s = previewService();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
     const dbl::SampleAccount& a = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), a.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(a.token));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    CKHttpCommunicate::applySessionHeaders();
+    shots::signInAgainst(s, a.memberId, a.token);
     // The member's own profile as the sample service gives it; without photos, the
     // same profile with the photo list emptied.
     if (withPhotos) return;
@@ -75,36 +52,13 @@ void signedIn(bool withPhotos)
 PreviewCollectionViewController* preview(Window* window, bool withPhotos)
 {
     signedIn(withPhotos);
-    NavigationController* nav = ATNavigationController::createAppNavigationController(new ViewController());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
+    NavigationController* nav = shots::stackIn(window, new ViewController());
     auto* screen = new PreviewCollectionViewController();
     NavigationController::itemFor(screen).hidesBackButton = true;
     nav->pushViewController(screen, false);
-    QDeadlineTimer deadline(15000);
-    while ((!screen->member() || NetworkActivity::shared().isNetworkActivityIndicatorVisible()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    // The photos arrive after the card is filled.
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    while (ImageLoader::shared().pendingCount() > 0 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shots::settle();
-        QThread::msleep(5);
-    }
-    for (int i = 0; i < 40; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        shots::settle();
-        shots::clock().advance(20);
-        QThread::msleep(5);
-    }
+    shots::waitInRealTime([screen] { return !!screen->member(); }, true);
+    // The photos are asked for once the card is filled.
+    shots::waitInRealTime([] { return ImageLoader::shared().pendingCount() == 0; }, false);
     return screen;
 }
 
