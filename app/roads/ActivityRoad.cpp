@@ -1,14 +1,13 @@
 // The activities road: "我的" → "珂维活动", the list paged on, a free activity joined, its
 // share sheet, then a paid activity's "立即参加" opening the payment screen, and back.
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/activities/ActivityCell.h"
 #include "features/activities/ActivityDetailController.h"
 #include "features/activities/ActivityParViewController.h"
 #include "features/activities/ActivityViewController.h"
-#include "features/profile/MineViewController.h"
-#include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/views/NavigationController.h"
@@ -22,13 +21,6 @@ namespace rwa {
 
 namespace {
 
-int rowOf(ActivityViewController* list, const QString& title)
-{
-    for (int i = 0; i < list->currentActivityArr().size(); ++i)
-        if (list->currentActivityArr().at(i).Title == title) return i;
-    return -1;
-}
-
 bool pullUp(ActivityViewController* list)
 {
     const int before = list->repliesHandled();
@@ -40,7 +32,7 @@ bool pullUp(ActivityViewController* list)
 ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title,
                                      const QString& shot)
 {
-    const int row = rowOf(list, title);
+    const int row = activityRow(list, title);
     if (row < 0) {
         road.fail(QStringLiteral("no activity %1 in the list").arg(title));
         return nullptr;
@@ -86,22 +78,11 @@ bool activityRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    tabs->setSelectedIndex(TabMine);
-    MineViewController* mine = road.waitForTop<MineViewController>();
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 600, loaded);
     if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
-    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
-    DemoRoad::settle(600);
-    const IndexPath activities{2, 0};
-    mine->tableview()->scrollToRow(activities, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(300);
-    road.shoot(QStringLiteral("mine-menu"));
-    TableViewCell* menuRow = mine->tableview()->cellForRow(activities);
-    if (!menuRow) return road.fail(QStringLiteral("no 珂维活动 row"));
-    DemoRoad::tap(menuRow);
-
-    auto* list = road.waitForTop<ActivityViewController>();
-    if (!list || !DemoRoad::waitUntil([list] { return !list->currentActivityArr().isEmpty(); }, 6000))
-        return road.fail(QStringLiteral("the activities list did not load"));
+    ActivityViewController* list = openActivities(road, mine, QStringLiteral("mine-menu"));
+    if (!list) return false;
     DemoRoad::settle(1200); // the covers come in
     road.shoot(QStringLiteral("list"));
     if (!pullUp(list)) return road.fail(QStringLiteral("the second page did not come"));

@@ -2,6 +2,7 @@
 // stories with their picture strip and the viewer, an article and its share sheet, the
 // FAQ with an answer open, and the about list (which no menu opens: the road pushes it).
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/activities/ASTableController.h"
@@ -12,7 +13,6 @@
 #include "platform/views/PagedScrollView.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/profile/MineViewController.h"
-#include "foundation/models/TabIndex.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/kits/SocialKit.h"
@@ -25,13 +25,6 @@
 namespace rwa {
 
 namespace {
-
-void tapRow(TableView* table, const IndexPath& path)
-{
-    table->scrollToRow(path, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(200);
-    if (TableViewCell* cell = table->cellForRow(path)) DemoRoad::tap(cell);
-}
 
 // Waits until the page's load HUD has gone (the page is in, or failed).
 bool pageLoaded(ASViewController* page)
@@ -50,11 +43,9 @@ bool infoRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    tabs->setSelectedIndex(TabMine);
-    auto* mine = road.waitForTop<MineViewController>();
-    if (!mine || !DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 6000))
-        return road.fail(QStringLiteral("the 我的 tab did not load"));
-    DemoRoad::settle(500);
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 6000, 500, loaded);
+    if (!mine || !loaded) return road.fail(QStringLiteral("the 我的 tab did not load"));
 
     // "使用流程"
     tapRow(mine->tableview(), IndexPath{3, 0});

@@ -3,14 +3,13 @@
 // kit settles the charge with the service's provider stand-in), the service-confirmed
 // "支付成功", and the detail back on view with "已参加".
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/activities/ActivityCell.h"
 #include "features/activities/ActivityDetailController.h"
 #include "features/activities/ActivityParViewController.h"
 #include "features/activities/ActivityViewController.h"
-#include "features/profile/MineViewController.h"
-#include "foundation/models/TabIndex.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/kits/PaymentKit.h"
@@ -34,39 +33,23 @@ bool hudShows(Window* window, const QString& text)
     return false;
 }
 
-int rowOf(ActivityViewController* list, const QString& title)
-{
-    for (int i = 0; i < list->currentActivityArr().size(); ++i)
-        if (list->currentActivityArr().at(i).Title == title) return i;
-    return -1;
-}
-
 bool paymentRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    tabs->setSelectedIndex(TabMine);
-    auto* mine = road.waitForTop<MineViewController>();
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 500, loaded);
     if (!mine) return road.fail(QStringLiteral("the 我的 tab did not show"));
-    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
-    DemoRoad::settle(500);
-    const IndexPath activities{2, 0};
-    mine->tableview()->scrollToRow(activities, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(300);
-    TableViewCell* menuRow = mine->tableview()->cellForRow(activities);
-    if (!menuRow) return road.fail(QStringLiteral("no 珂维活动 row"));
-    DemoRoad::tap(menuRow);
 
     // The paid activity in the list (on a later page if need be).
-    auto* list = road.waitForTop<ActivityViewController>();
-    if (!list || !DemoRoad::waitUntil([list] { return !list->currentActivityArr().isEmpty(); }, 6000))
-        return road.fail(QStringLiteral("the activities list did not load"));
-    for (int page = 0; rowOf(list, kPaidTitle) < 0 && page < 3; ++page) {
+    ActivityViewController* list = openActivities(road, mine);
+    if (!list) return false;
+    for (int page = 0; activityRow(list, kPaidTitle) < 0 && page < 3; ++page) {
         const int before = list->repliesHandled();
         if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
         DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
     }
-    const int row = rowOf(list, kPaidTitle);
+    const int row = activityRow(list, kPaidTitle);
     if (row < 0) return road.fail(QStringLiteral("no activity %1 in the list").arg(kPaidTitle));
     list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
     DemoRoad::settle(300);

@@ -3,6 +3,7 @@
 // bottom; a photo opens the viewer on the plain list of paths; back. Then a chat's
 // own avatar opens the same preview, and back to the chat.
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/browse/ImageBrowserController.h"
@@ -22,13 +23,6 @@
 namespace rwa {
 
 namespace {
-
-void tapRow(TableView* table, const IndexPath& path)
-{
-    table->scrollToRow(path, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(200);
-    if (TableViewCell* cell = table->cellForRow(path)) DemoRoad::tap(cell);
-}
 
 PreviewCollectionViewController* waitForPreview(DemoRoad& road)
 {
@@ -80,11 +74,9 @@ bool previewRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    tabs->setSelectedIndex(TabMine);
-    auto* mine = road.waitForTop<MineViewController>();
-    if (!mine || !DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 6000))
-        return road.fail(QStringLiteral("the 我的 tab did not come"));
-    DemoRoad::settle(400);
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 6000, 400, loaded);
+    if (!mine || !loaded) return road.fail(QStringLiteral("the 我的 tab did not come"));
     DemoRoad::tap(mine->headerItem(MineViewController::kFileItemTag));
     auto* files = road.waitForTop<FilesViewController>();
     if (!files || !DemoRoad::waitUntil([files] { return files->hasRecord(); }, 6000))

@@ -1,0 +1,32 @@
+// Steps that several roads take the same way: the "我的" tab with the member's own data,
+// the activities list opened from it, a row tapped where the user would tap it.
+#pragma once
+
+#include <QString>
+
+namespace rwa {
+
+class ActivityViewController;
+class DemoRoad;
+class MineViewController;
+class TabBarController;
+class TableView;
+struct IndexPath;
+
+// Scrolls the row to the middle of the table and taps it.
+void tapRow(TableView* table, const IndexPath& path);
+
+// Selects the "我的" tab and waits for it, then (at most `loadMs`) for the member's own
+// data, and lets it settle `settleMs`. Null when the tab did not come; `loaded` tells
+// whether the data did.
+MineViewController* openMineTab(DemoRoad& road, TabBarController* tabs, int loadMs, int settleMs, bool& loaded);
+
+// From the "我的" tab, its "珂维活动" row opens the activities list; waits for the first
+// page. With `menuShot`, shoots the menu before the tap. Null (the road failed) when
+// the row or the list did not come.
+ActivityViewController* openActivities(DemoRoad& road, MineViewController* mine, const QString& menuShot = {});
+
+// The row of the activity with that title in the list, or -1.
+int activityRow(ActivityViewController* list, const QString& title);
+
+} // namespace rwa
