@@ -28,7 +28,12 @@ void ensureCatalogue()
 
 void ScreenRegistry::setCatalogue(std::function<void()> c) { catalogue() = std::move(c); }
 
-void ScreenRegistry::registerScreen(const QString& className, Factory factory) { factories().insert(className, std::move(factory)); }
+// The catalogue runs first, so a screen registered by hand stands over the catalogue's.
+void ScreenRegistry::registerScreen(const QString& className, Factory factory)
+{
+    ensureCatalogue();
+    factories().insert(className, std::move(factory));
+}
 
 ViewController* ScreenRegistry::create(const QString& className)
 {
