@@ -209,7 +209,7 @@ TEST(RWUIFactory, BackGlyphIsLeftAlignedInItsButton)
 
 // --- RWImageView --------------------------------------------------------------
 
-TEST(RWImageView, ATouchEndingOnTheViewSendsTheActionWithTheView)
+TEST(RWImageView, ATouchEndingOnTheViewSendsTheActionWithTheViewOneLetGoOutsideNothing)
 {
     RWImageView view(QRect(0, 0, 100, 80));
     view.show();
@@ -225,9 +225,13 @@ TEST(RWImageView, ATouchEndingOnTheViewSendsTheActionWithTheView)
     ASSERT_EQ(senders.size(), 1);
     EXPECT_EQ(senders.first(), &view);
 
-    // The touch need not end inside the view.
+    // A touch let go outside the view is one a scroller took over (a swipe): no tap.
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(senders.size(), 1);
+    // One let go anywhere on the view is a tap.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(95, 75));
     EXPECT_EQ(senders.size(), 2);
 }
 
