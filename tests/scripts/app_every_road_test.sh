@@ -2,9 +2,12 @@
 # Every road of the run command walks to its end offscreen: each in an app of its own,
 # with its own data folder, runtime folder and screenshots, four at a time. A road that
 # stops (or shoots nothing) fails the test, named with the end of its output.
+# Each app runs under the test runner, which runs it once more only when the leak
+# checker's tracer crashed at its exit (a finished road is not lost to that).
 # Usage: app_every_road_test.sh PATH_TO_RWA_APP
 set -uo pipefail
 app="$1"
+runner="$(cd "$(dirname "$0")/../../tools" && pwd)/run-test.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,7 +21,7 @@ walk() {
   mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
   env QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory XDG_RUNTIME_DIR="$dir/runtime" \
     RWA_DATA_DIR="$dir/data" RWA_SHOTS_DIR="$dir/shots" \
-    timeout 600 "$app" --road "$road" </dev/null >"$dir/out" 2>&1
+    timeout 600 bash "$runner" "$app" --road "$road" </dev/null >"$dir/out" 2>&1
   local rc=$?
   if [ "$rc" -ne 0 ]; then
     echo "FAIL: road $road ended with $rc:"; tail -n 8 "$dir/out"; return 1
@@ -29,7 +32,7 @@ walk() {
   echo "road $road: walked"
 }
 export -f walk
-export app work
+export app work runner
 
 printf '%s\n' "${roads[@]}" | xargs -P 4 -I{} bash -c 'walk "$@"' _ {}
 rc=$?
