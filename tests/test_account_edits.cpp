@@ -4,6 +4,7 @@
 // bad replies that must not break the screens.
 #include "tests/support/AccountFixture.h"
 #include "tests/support/DefaultsFile.h"
+#include "tests/support/UserInput.h"
 
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/LoginViewController.h"
@@ -468,6 +469,32 @@ TEST_F(ManageTest, ANewDisplayNameIsStoredAnnouncedAndClosesTheScreen)
     EXPECT_GE(posted.indexOf(QStringLiteral("passCallView")), posted.indexOf(QStringLiteral("displayName")));
     EXPECT_TRUE(posted.contains(QStringLiteral("displayName")));
     EXPECT_TRUE(hasToast(QStringLiteral("用户名修改成功")));
+}
+
+TEST_F(ManageTest, ContactIdsTypedBeforeTheLoadAnswersStayAsTyped)
+{
+    // The member starts typing a new QQ while the stored ids are still on their way.
+    dbl::Reply held = dbl::Reply::json(R"({"success":1,"info":{"qq":"123","MicroBlog":"mb_1","WeChat":"wx_1"}})");
+    held.hang = true;
+    primary.on("POST", "/v5/Personal/GetContactInfo", held);
+    SettingsViewController* edit = openEdit(4);
+    ASSERT_TRUE(waitFor([&] { return count("/Personal/GetContactInfo") >= 1; }));
+    QApplication::setActiveWindow(window.get());
+    QLineEdit* qq = edit->fieldTagged(1);
+    ASSERT_TRUE(qq);
+    userClick(qq);
+    settle();
+    ASSERT_TRUE(qq->hasFocus());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(windowOf(qq), Qt::Key_5);
+    ASSERT_EQ(qq->text(), QStringLiteral("555"));
+
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return edit->contactsLoaded(); }, 3000));
+    settle();
+    EXPECT_EQ(qq->text(), QStringLiteral("555"));
+    // The fields the member left alone show what is stored.
+    EXPECT_EQ(edit->fieldTagged(2)->text(), QStringLiteral("mb_1"));
+    EXPECT_EQ(edit->fieldTagged(3)->text(), QStringLiteral("wx_1"));
 }
 
 TEST_F(ManageTest, ContactIdsLoadAndOnlyTheBareTextTrueCloses)

@@ -179,7 +179,9 @@ void SettingsViewController::LoadData()
             const char* keys[3] = {"qq", "MicroBlog", "WeChat"};
             for (int i = 0; i < 3; ++i) {
                 const QVariant v = info.value(QString::fromLatin1(keys[i]));
-                if (QLineEdit* f = self->fieldTagged(i + 1)) f->setText(isAbsent(v) ? QString() : describe(v));
+                // A field the member has typed in meanwhile keeps what was typed.
+                QLineEdit* f = self->fieldTagged(i + 1);
+                if (f && !f->isModified()) f->setText(isAbsent(v) ? QString() : describe(v));
             }
         },
         [self](const NetworkError&) {
