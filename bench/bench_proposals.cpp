@@ -16,6 +16,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/LayerTransition.h"
@@ -56,10 +57,12 @@ bool photoOnScreen(QWidget* scroll)
     auto onScreen = [scroll](QWidget* w) {
         return w->isVisibleTo(scroll) && QRect(w->mapTo(scroll, QPoint(0, 0)), w->size()).intersects(scroll->rect());
     };
+    // A loaded photo, at whatever size it was decoded: not the pager's placeholder.
+    const qint64 placeholder = Bundle::image(PhotoPager::Config{}.placeholder).cacheKey();
     for (QLabel* label : scroll->findChildren<QLabel*>())
-        if (label->pixmap().width() == bench::kPhotoSide && onScreen(label)) return true;
+        if (!label->pixmap().isNull() && label->pixmap().cacheKey() != placeholder && onScreen(label)) return true;
     for (ZoomingPhotoPage* page : scroll->findChildren<ZoomingPhotoPage*>())
-        if (page->image().width() == bench::kPhotoSide && onScreen(page)) return true;
+        if (page->hasLoadedImage() && onScreen(page)) return true;
     return false;
 }
 

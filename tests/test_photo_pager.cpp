@@ -203,10 +203,11 @@ TEST_F(PhotoPageTest, LoadsWithAnIndicatorThenFitsThePicture)
     EXPECT_TRUE(page->hasLoadedImage());
     EXPECT_FALSE(page->loadingIndicator()->isVisible());
     EXPECT_FALSE(page->reloadButton()->isVisible());
-    // Aspect fit: full width, centred vertically.
+    // Aspect fit: full width, centred vertically (the picture is decoded to whole pixels
+    // at the page's size, so its height is within half a pixel of the exact fit).
     const QRectF r = page->imageRect();
     EXPECT_DOUBLE_EQ(r.width(), kW);
-    EXPECT_DOUBLE_EQ(r.height(), kW / 2.0);
+    EXPECT_NEAR(r.height(), kW / 2.0, 0.5);
     EXPECT_DOUBLE_EQ(r.center().y(), kH / 2.0);
     EXPECT_EQ(page->zoomView()->grab().toImage().pixelColor(kW / 2, kH / 2), QColor(Qt::red));
 }

@@ -1,12 +1,14 @@
 #include "foundation/ui/RWImageView.h"
 
 #include "platform/core/ImageLoader.h"
+#include "platform/core/Scheduler.h"
 
 #include <QBrush>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <cstdlib>
 
 namespace rwa {
 
@@ -27,20 +29,69 @@ void RWImageView::addTarget(QObject* target, Action action)
     m_action = std::move(action);
 }
 
+DisplaySize RWImageView::displaySize() const
+{
+    Qt::AspectRatioMode fit = Qt::IgnoreAspectRatio;
+    switch (m_mode) {
+    case ScaleToFill:
+        fit = Qt::IgnoreAspectRatio;
+        break;
+    case ScaleAspectFit:
+        fit = Qt::KeepAspectRatio;
+        break;
+    case ScaleAspectFill:
+        fit = Qt::KeepAspectRatioByExpanding;
+        break;
+    case Center:
+        return DisplaySize(); // drawn at its own size
+    }
+    return DisplaySize::of(QSizeF(size()), devicePixelRatioF(), fit);
+}
+
 void RWImageView::setImageWithURL(const QUrl& url, const QPixmap& placeholder)
 {
+    const DisplaySize display = displaySize();
     if (url == m_url && !url.isEmpty()) {
-        const QPixmap cached = ImageLoader::shared().cachedImage(url);
+        const QPixmap cached = ImageLoader::shared().cachedImage(url, display);
         if (!cached.isNull() && cached.cacheKey() == pixmap().cacheKey()) return;
     }
     m_url = url;
-    ImageLoader::setImage(this, url, placeholder);
+    m_display = display;
+    if (m_refitTask) Scheduler::shared().cancel(m_refitTask);
+    m_refitTask = 0;
+    ImageLoader::setImage(this, url, placeholder, display);
+}
+
+void RWImageView::scheduleRefit()
+{
+    if (m_url.isEmpty() || displaySize() == m_display) return;
+    if (m_refitTask) Scheduler::shared().cancel(m_refitTask);
+    m_refitTask = Scheduler::shared().after(kRefitDelayMs, [this] {
+        m_refitTask = 0;
+        refit();
+    }, this);
+}
+
+void RWImageView::refit()
+{
+    const DisplaySize display = displaySize();
+    if (m_url.isEmpty() || display == m_display) return;
+    m_display = display;
+    // What shows now stays until the picture for the new size is there.
+    ImageLoader::setImage(this, m_url, pixmap(), display);
+}
+
+void RWImageView::resizeEvent(QResizeEvent* e)
+{
+    QLabel::resizeEvent(e);
+    scheduleRefit();
 }
 
 void RWImageView::setContentMode(ContentMode mode)
 {
     m_mode = mode;
     if (mode == ScaleAspectFill) m_clips = true;
+    scheduleRefit();
     update();
 }
 
@@ -111,8 +162,10 @@ void RWImageView::paintEvent(QPaintEvent* e)
     const double dpr = devicePixelRatioF();
     const QSize pixels(qRound(target.width() * dpr), qRound(target.height() * dpr));
     if (pixels.isEmpty()) return;
-    if (pixels == pm.size() && qFuzzyCompare(pm.devicePixelRatio(), dpr)) {
-        p.drawPixmap(target.topLeft(), pm);
+    if (qFuzzyCompare(pm.devicePixelRatio(), dpr) && std::abs(pixels.width() - pm.width()) <= 1
+        && std::abs(pixels.height() - pm.height()) <= 1) {
+        // Decoded at the size drawn (give or take a rounded pixel): no scaling here.
+        p.drawPixmap(target, pm, QRectF(pm.rect()));
         return;
     }
     if (m_scaledKey != pm.cacheKey() || m_scaled.size() != pixels) {

@@ -11,6 +11,8 @@
 //     iv->addTarget(this, [this](RWImageView* v) { openPhoto(tagOf(v)); });
 #include <QLabel>
 #include <QPixmap>
+
+#include "platform/core/ImageLoader.h"
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -34,10 +36,17 @@ public:
 
     void setImage(const QPixmap& image) { setPixmap(image); }
     QPixmap image() const { return pixmap(); }
-    // Shows `placeholder` (or the cached picture) at once, then the loaded picture.
-    // Asking again for the picture the view already shows changes nothing (a reused
-    // row filled with the same member keeps its picture without a repaint).
+    // Shows `placeholder` (or the cached picture) at once, then the loaded picture,
+    // decoded off the main thread at the size the view draws it (its frame in device
+    // pixels, for the content mode; a view with no size yet gets the picture as it is,
+    // and the size it takes later once it has kept it a moment). Asking again for the
+    // picture the view already shows changes nothing (a reused row filled with the same
+    // member keeps its picture without a repaint).
     void setImageWithURL(const QUrl& url, const QPixmap& placeholder = QPixmap());
+    // The box a loaded picture is decoded for: the frame and content mode now.
+    DisplaySize displaySize() const;
+    // How long a new size must hold before the picture is decoded again for it.
+    static constexpr int kRefitDelayMs = 120;
 
     ContentMode contentMode() const { return m_mode; }
     void setContentMode(ContentMode mode);
@@ -62,11 +71,18 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Asks for the picture again at the view's size once it has held a moment.
+    void scheduleRefit();
+    void refit();
+
     QPointer<QObject> m_target;
     Action m_action;
     QUrl m_url;
+    DisplaySize m_display;       // the box the shown URL's picture was asked for
+    quint64 m_refitTask = 0;
     // The picture scaled to the size it is drawn at, made once per picture and size
     // rather than on every paint.
     QPixmap m_scaled;

@@ -26,6 +26,7 @@ constexpr int kMemoryCacheKB = 64 * 1024;        // decoded pictures kept in mem
 constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
 constexpr qint64 kDiskMaxAgeSecs = 7 * 24 * 3600;  // for pictures whose host says nothing about freshness
 const char* const kLabelUrlProperty = "rwaImageURL";
+const char* const kLabelRequestProperty = "rwaImageRequest";
 
 int costOf(const QPixmap& pm)
 {
@@ -78,10 +79,10 @@ void ImageLoader::ensureNetwork()
 
 QString ImageLoader::keyFor(const QUrl& url) { return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded); }
 
-QPixmap ImageLoader::cachedImage(const QUrl& url) const
+QPixmap ImageLoader::cachedImage(const QUrl& url, const DisplaySize& display) const
 {
     if (!isLoadable(url)) return QPixmap();
-    if (const QPixmap* pm = m_memory.object(keyFor(url))) return *pm;
+    if (const QPixmap* pm = m_memory.object(keyFor(keyFor(url), display))) return *pm;
     return QPixmap();
 }
 
@@ -99,9 +100,83 @@ void ImageLoader::callWaiter(const Waiter& w, const QPixmap& pixmap)
     if (w.done) w.done(pixmap);
 }
 
-void ImageLoader::load(const QUrl& url, QObject* context, Done done)
+DisplaySize DisplaySize::of(const QSizeF& points, qreal ratio, Qt::AspectRatioMode mode)
 {
-    Waiter waiter{context, context != nullptr, std::move(done)};
+    const qreal r = ratio > 0 ? ratio : 1;
+    DisplaySize d;
+    d.pixels = QSize(qRound(points.width() * r), qRound(points.height() * r));
+    if (d.pixels.width() <= 0 || d.pixels.height() <= 0) d.pixels = QSize();
+    d.mode = mode;
+    d.devicePixelRatio = r;
+    return d;
+}
+
+QString ImageLoader::keyFor(const QString& urlKey, const DisplaySize& display)
+{
+    if (display.isEmpty()) return urlKey;
+    return urlKey + QStringLiteral("#%1x%2/%3@%4")
+                        .arg(display.pixels.width())
+                        .arg(display.pixels.height())
+                        .arg(int(display.mode))
+                        .arg(display.devicePixelRatio);
+}
+
+QSize ImageLoader::decodedSize(const QSize& original, const DisplaySize& display)
+{
+    if (original.isEmpty() || display.isEmpty()) return original;
+    QSize size = original.scaled(display.pixels, display.mode);
+    // Past the box the picture is cut off (covering) or would only grow: never more
+    // pixels than the picture has, on either side.
+    if (size.width() > original.width() || size.height() > original.height()) return original;
+    return size.expandedTo(QSize(1, 1));
+}
+
+namespace {
+std::function<void()>& decodeWatch()
+{
+    static std::function<void()> watch;
+    return watch;
+}
+} // namespace
+
+void ImageLoader::setDecodeWatch(std::function<void()> watch) { decodeWatch() = std::move(watch); }
+
+QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display)
+{
+    QImage image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (buffer.open(QIODevice::ReadOnly)) {
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QSize stored = reader.size();
+        // A quarter turn from the picture's orientation tag swaps its sides on screen.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shown = turned ? stored.transposed() : stored;
+        const QSize wanted = decodedSize(shown, display);
+        if (stored.isValid() && wanted != shown) reader.setScaledSize(turned ? wanted.transposed() : wanted);
+        if (!reader.read(&image)) image = QImage();
+        if (!image.isNull() && !display.isEmpty()) {
+            const QSize full = stored.isValid() ? shown : image.size();
+            const QSize target = decodedSize(full, display);
+            // A reader that could not tell the size or scale while reading: smoothed here.
+            if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (target != full) image.setDevicePixelRatio(display.devicePixelRatio);
+        }
+        if (!image.isNull()) {
+            // The formats a pixmap keeps on a raster screen: made here, the main thread's
+            // pixmap takes the pixels over without converting them.
+            const QImage::Format keep = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            if (image.format() != keep) image.convertTo(keep);
+        }
+    }
+    if (const auto& watch = decodeWatch()) watch();
+    return image;
+}
+
+void ImageLoader::load(const QUrl& url, const DisplaySize& display, QObject* context, Done done)
+{
+    Waiter waiter{context, context != nullptr, std::move(done), display};
     auto answerLater = [waiter](const QPixmap& pm) {
         Scheduler::shared().async([waiter, pm] { callWaiter(waiter, pm); });
     };
@@ -110,8 +185,13 @@ void ImageLoader::load(const QUrl& url, QObject* context, Done done)
         return;
     }
     const QString key = keyFor(url);
-    if (const QPixmap* hit = m_memory.object(key)) {
+    const QString sized = keyFor(key, display);
+    if (const QPixmap* hit = m_memory.object(sized)) {
         answerLater(*hit);
+        return;
+    }
+    if (auto decoding = m_decoding.find(sized); decoding != m_decoding.end()) {
+        decoding->append(std::move(waiter));
         return;
     }
     auto pending = m_pending.find(key);
@@ -141,7 +221,7 @@ void ImageLoader::startDownload(const QUrl& url, const QString& key)
     if (ServiceReadiness::isUnavailable() && here) {
         QPointer<ImageLoader> self(this);
         Scheduler::shared().async([self, key] {
-            if (self) self->deliver(key, QPixmap());
+            if (self) self->fail(key);
         }, this);
         return;
     }
@@ -165,7 +245,7 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     if (!ok) {
-        deliver(key, QPixmap());
+        fail(key);
         return;
     }
     const QByteArray bytes = reply->readAll();
@@ -180,48 +260,73 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
             m_disk->updateMetaData(meta);
         }
     }
-    auto decoded = std::make_shared<QImage>();
-    Scheduler::shared().global(
-        [bytes, decoded] {
-            // Decoding is the slow part: off the main thread, into a QImage.
-            QBuffer buffer;
-            buffer.setData(bytes);
-            if (!buffer.open(QIODevice::ReadOnly)) return;
-            QImageReader reader(&buffer);
-            reader.setAutoTransform(true);
-            QImage image;
-            if (reader.read(&image)) *decoded = std::move(image);
-        },
-        [this, key, url, decoded] {
-            QPixmap pm;
-            if (!decoded->isNull()) pm = QPixmap::fromImage(*decoded);
-            if (pm.isNull()) {
-                // Bytes that are no picture are not worth keeping on disk either.
-                if (m_disk) m_disk->remove(url);
-            } else {
-                m_memory.insert(key, new QPixmap(pm), costOf(pm));
-            }
-            deliver(key, pm);
-        });
+    // One decode for each size asked for; a size already decoding takes the waiters on.
+    const QList<Waiter> waiters = m_pending.take(key);
+    for (const Waiter& w : waiters) {
+        const QString sized = keyFor(key, w.display);
+        auto decoding = m_decoding.find(sized);
+        if (decoding != m_decoding.end()) {
+            decoding->append(w);
+            continue;
+        }
+        m_decoding.insert(sized, {w});
+        auto image = std::make_shared<QImage>();
+        QPointer<ImageLoader> self(this);
+        const DisplaySize display = w.display;
+        Scheduler::shared().global(
+            // Decoding and scaling are the slow part: off the main thread.
+            [bytes, display, image] { *image = decode(bytes, display); },
+            [self, sized, url, image] {
+                if (self) self->decoded(sized, url, std::move(*image));
+            });
+    }
 }
 
-void ImageLoader::deliver(const QString& key, const QPixmap& pixmap)
+void ImageLoader::fail(const QString& key)
 {
     const QList<Waiter> waiters = m_pending.take(key);
-    for (const Waiter& w : waiters) callWaiter(w, pixmap);
+    for (const Waiter& w : waiters) callWaiter(w, QPixmap());
+}
+
+void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image)
+{
+    QPixmap pm;
+    if (!image.isNull()) pm = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+    if (pm.isNull()) {
+        // Bytes that are no picture are not worth keeping on disk either.
+        if (m_disk) m_disk->remove(url);
+    } else {
+        m_memory.insert(key, new QPixmap(pm), costOf(pm));
+    }
+    const QList<Waiter> waiters = m_decoding.take(key);
+    for (const Waiter& w : waiters) callWaiter(w, pm);
 }
 
 void ImageLoader::setImage(QLabel* label, const QUrl& url, const QPixmap& placeholder)
 {
+    DisplaySize display;
+    if (label && label->hasScaledContents())
+        display = DisplaySize::of(label->size(), label->devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    setImage(label, url, placeholder, display);
+}
+
+void ImageLoader::setImage(QLabel* label, const QUrl& url, const QPixmap& placeholder, const DisplaySize& display)
+{
     if (!label) return;
+    // Each request on a label has a number of its own: an answer to an earlier one (the
+    // label reused for another picture, or the same at another size) finds a newer
+    // number and is dropped.
+    static quint64 requests = 0;
+    const quint64 request = ++requests;
     label->setProperty(kLabelUrlProperty, url);
-    const QPixmap cached = shared().cachedImage(url);
+    label->setProperty(kLabelRequestProperty, request);
+    const QPixmap cached = shared().cachedImage(url, display);
     label->setPixmap(cached.isNull() ? placeholder : cached);
     if (!cached.isNull()) return;
     QPointer<QLabel> guard(label);
-    shared().load(url, label, [guard, url](const QPixmap& pm) {
+    shared().load(url, display, label, [guard, request](const QPixmap& pm) {
         if (!guard || pm.isNull()) return;
-        if (guard->property(kLabelUrlProperty).toUrl() != url) return; // the label moved on to another picture
+        if (guard->property(kLabelRequestProperty).toULongLong() != request) return; // the label moved on
         guard->setPixmap(pm);
     });
 }

@@ -71,6 +71,7 @@ void ZoomingPhotoPage::setImage(const QPixmap& image)
 {
     ++m_generation; // an answer still under way no longer counts
     m_image = image;
+    m_full = true;
     m_loaded = !image.isNull();
     m_loading = false;
     m_failed = false;
@@ -90,6 +91,7 @@ void ZoomingPhotoPage::startLoad()
 {
     const quint64 generation = ++m_generation;
     m_loading = true;
+    m_fullAsked = false;
     m_failed = false;
     m_reload->hide();
     m_indicator->show();
@@ -97,14 +99,31 @@ void ZoomingPhotoPage::startLoad()
     m_indicator->startAnimating();
     m_zoomView->update();
     QPointer<ZoomingPhotoPage> self(this);
-    ImageLoader::shared().load(m_url, this, [self, generation](const QPixmap& pm) {
-        if (self) self->finishLoad(pm, generation);
+    const DisplaySize display = DisplaySize::of(QSizeF(size()), devicePixelRatioF(), Qt::KeepAspectRatio);
+    const bool full = display.isEmpty();
+    ImageLoader::shared().load(m_url, display, this, [self, generation, full](const QPixmap& pm) {
+        if (self) self->finishLoad(pm, generation, full);
     });
 }
 
-void ZoomingPhotoPage::finishLoad(const QPixmap& pm, quint64 generation)
+void ZoomingPhotoPage::loadFullSize()
+{
+    if (m_full || m_fullAsked || !m_loaded || m_url.isEmpty()) return;
+    m_fullAsked = true;
+    const quint64 generation = m_generation;
+    QPointer<ZoomingPhotoPage> self(this);
+    ImageLoader::shared().load(m_url, this, [self, generation](const QPixmap& pm) {
+        if (!self || generation != self->m_generation || pm.isNull()) return;
+        self->m_image = pm;
+        self->m_full = true;
+        self->m_zoomView->update();
+    });
+}
+
+void ZoomingPhotoPage::finishLoad(const QPixmap& pm, quint64 generation, bool full)
 {
     if (generation != m_generation) return; // a newer load or picture took over
+    m_full = full;
     m_loading = false;
     m_indicator->stopAnimating();
     m_indicator->hide();
@@ -152,6 +171,7 @@ void ZoomingPhotoPage::apply(double scale, const QPointF& pan)
     m_scale = scale;
     m_pan = clampPan(pan, scale);
     setProperty("rwaClaimsPan", m_scale > m_minScale + 1e-6);
+    if (m_scale > 1.0 + 1e-6) loadFullSize(); // past the fitted size: the picture's own pixels
     m_zoomView->update();
     if (changed) emit zoomChanged(m_scale);
 }

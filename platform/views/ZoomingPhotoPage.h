@@ -33,7 +33,8 @@ public:
     explicit ZoomingPhotoPage(QWidget* parent = nullptr);
     ~ZoomingPhotoPage() override;
 
-    // Loads `url` (the placeholder shows meanwhile; the indicator spins).
+    // Loads `url` (the placeholder shows meanwhile; the indicator spins), decoded off the
+    // main thread to fit the page; zoomed in, the page swaps in the picture at its own size.
     void setImageUrl(const QUrl& url, const QPixmap& placeholder = QPixmap());
     // Shows a picture at hand (no download).
     void setImage(const QPixmap& image);
@@ -81,7 +82,9 @@ private:
     QPointF clampPan(const QPointF& pan, double scale) const;
     void apply(double scale, const QPointF& pan);
     void startLoad();
-    void finishLoad(const QPixmap& pm, quint64 generation);
+    void finishLoad(const QPixmap& pm, quint64 generation, bool full);
+    // Zoomed in on a picture fitted to the page: loads it at its own size.
+    void loadFullSize();
 
     QWidget* m_zoomView = nullptr;
     ActivityIndicator* m_indicator = nullptr;
@@ -98,6 +101,8 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_failed = false;
+    bool m_full = false;          // m_image is the picture at its own size, not fitted to the page
+    bool m_fullAsked = false;
     quint64 m_generation = 0;
     QPointer<Animation> m_zoomAnimation;
 };
