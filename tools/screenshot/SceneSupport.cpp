@@ -36,18 +36,23 @@ void offline(bool imageDomain)
     if (imageDomain) AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
 }
 
-void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::string& token)
+void pointAt(dbl::ServiceDouble& service)
 {
     const QString root = QString::fromStdString(service.root());
     ServiceConfig::setApiRoot(root);
     ServiceConfig::setBackupRoot(root);
     ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
     AppState::shared()->imgdomain = root + QStringLiteral("/img");
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+}
+
+void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::string& token)
+{
     UserDefaults& d = UserDefaults::standard();
     d.setObject(QStringLiteral("MemberID"), memberId);
     d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(token));
     d.setObject(QStringLiteral("displayName"), QString::fromStdString(dbl::sampleAccount().displayName));
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    pointAt(service);
     CKHttpCommunicate::applySessionHeaders();
     AppState::shared()->AFNetWork = true;
 }
