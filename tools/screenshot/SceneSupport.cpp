@@ -48,11 +48,16 @@ void pointAt(dbl::ServiceDouble& service)
 
 void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::string& token)
 {
+    const QString root = QString::fromStdString(service.root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState::shared()->imgdomain = root + QStringLiteral("/img");
     UserDefaults& d = UserDefaults::standard();
     d.setObject(QStringLiteral("MemberID"), memberId);
     d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(token));
     d.setObject(QStringLiteral("displayName"), QString::fromStdString(dbl::sampleAccount().displayName));
-    pointAt(service);
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
     CKHttpCommunicate::applySessionHeaders();
     AppState::shared()->AFNetWork = true;
 }
