@@ -11,10 +11,8 @@
 
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
-#include "platform/core/Scheduler.h"
 #include "platform/views/ViewController.h"
-#include "platform/views/Window.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/KeyWindowFixture.h"
 
 using namespace rwa;
 
@@ -22,17 +20,8 @@ namespace {
 
 constexpr qint64 kFade = HUDView::kFadeMs;
 
-class HUDTest : public ::testing::Test {
+class HUDTest : public test::KeyWindowFixture {
 protected:
-    void SetUp() override
-    {
-        test::resetSharedState();
-        window = std::make_unique<Window>();
-        window->makeKeyAndVisible();
-        clock.flush();
-    }
-    void TearDown() override { window.reset(); }
-
     // A fresh second window that becomes the application's last window (not key).
     std::unique_ptr<Window> openLaterWindow()
     {
@@ -40,9 +29,6 @@ protected:
         w->show();
         return w;
     }
-
-    VirtualClock clock;
-    std::unique_ptr<Window> window;
 };
 
 } // namespace

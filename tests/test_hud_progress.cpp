@@ -6,25 +6,14 @@
 #include <memory>
 
 #include "foundation/ui/HUDView.h"
-#include "platform/core/Scheduler.h"
-#include "platform/views/Window.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/KeyWindowFixture.h"
 
 using namespace rwa;
 
 namespace {
 
-class HUDProgressTest : public ::testing::Test {
+class HUDProgressTest : public test::KeyWindowFixture {
 protected:
-    void SetUp() override
-    {
-        test::resetSharedState();
-        window = std::make_unique<Window>();
-        window->makeKeyAndVisible();
-        clock.flush();
-    }
-    void TearDown() override { window.reset(); }
-
     // The share of the bar's inner row (its middle line) that is painted white.
     static qreal filledShare(HUDView* hud)
     {
@@ -40,9 +29,6 @@ protected:
         }
         return inner ? qreal(white) / inner : -1.0;
     }
-
-    VirtualClock clock;
-    std::unique_ptr<Window> window;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // has neither.
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/account/AuthentiCell.h"
@@ -64,31 +65,13 @@ void putOffIdentityReminder(DemoRoad& road, const QString& shot)
     DemoRoad::settle(300);
 }
 
-// Signs a member in by phone from the landing screen.
+// Signs a member in by phone from the landing screen, and puts off the identity reminder.
 TabBarController* signInAs(DemoRoad& road, const QString& phone, const QString& password)
 {
-    auto tabBar = [&road] { return qobject_cast<TabBarController*>(road.window()->rootViewController()); };
-    GuideViewController* landing = road.toLanding();
-    if (!landing) return nullptr;
-    landing->login()->click();
-    LoginViewController* login = nullptr;
-    if (!DemoRoad::waitUntil([&] {
-            login = qobject_cast<LoginViewController*>(landing->presentedViewController());
-            return login && login->isOnScreen();
-        }, 4000)) {
-        road.fail(QStringLiteral("the login screen did not come"));
-        return nullptr;
-    }
-    login->nametext()->setText(phone);
-    login->pwdtext()->setText(password);
-    login->logbutton()->click();
-    if (!DemoRoad::waitUntil([&] { return tabBar() != nullptr; }, 8000)) {
-        road.fail(QStringLiteral("the tab bar did not come"));
-        return nullptr;
-    }
+    if (!signInByPhone(road, phone, password)) return nullptr;
     DemoRoad::settle(1500);
     putOffIdentityReminder(road, QStringLiteral("identity-reminder"));
-    return tabBar();
+    return qobject_cast<TabBarController*>(road.window()->rootViewController());
 }
 
 MineViewController* toMine(DemoRoad& road, TabBarController* tabs)
@@ -111,7 +94,7 @@ RWAlretView* popupOn(Window* window)
     return found;
 }
 
-Alert* alertOn(Window* window, const QString& name)
+Alert* shownAlertNamed(Window* window, const QString& name)
 {
     Alert* found = nullptr;
     DemoRoad::waitUntil([&] {
@@ -293,7 +276,7 @@ bool verifyRoad(DemoRoad& road)
 
     // Call: a confirmation naming the number first.
     pop->findChild<QPushButton*>(QStringLiteral("callButton"))->click();
-    Alert* ask = alertOn(road.window(), QStringLiteral("phoneCallConfirm"));
+    Alert* ask = shownAlertNamed(road.window(), QStringLiteral("phoneCallConfirm"));
     if (!ask) return road.fail(QStringLiteral("no call confirmation"));
     road.shoot(QStringLiteral("call-confirmation"));
     ask->buttons().at(0)->click(); // no real call from a demo
@@ -312,7 +295,7 @@ bool verifyRoad(DemoRoad& road)
     road.shoot(QStringLiteral("call-time"));
     times->timeDate()->selectRow(2, 0, false); // 星期二
     times->commitButton()->click();
-    Alert* saved = alertOn(road.window(), QStringLiteral("timeNotice"));
+    Alert* saved = shownAlertNamed(road.window(), QStringLiteral("timeNotice"));
     if (!saved) return road.fail(QStringLiteral("the call time was not saved"));
     road.shoot(QStringLiteral("call-time-saved"));
     saved->buttons().at(0)->click();
@@ -369,7 +352,7 @@ bool verifyRoad(DemoRoad& road)
     DemoRoad::settle(400);
     road.shoot(QStringLiteral("photos-chosen"));
     photos->commit();
-    Alert* done = alertOn(road.window(), QStringLiteral("identityNotice"));
+    Alert* done = shownAlertNamed(road.window(), QStringLiteral("identityNotice"));
     if (!done) return road.fail(QStringLiteral("the photos were not answered"));
     road.shoot(QStringLiteral("photos-sent"));
     done->buttons().at(0)->click();

@@ -10,7 +10,6 @@
 #include "features/activities/ActivityViewController.h"
 #include "foundation/ui/Alert.h"
 #include "platform/kits/SocialKit.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
@@ -54,24 +53,6 @@ ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* lis
     DemoRoad::settle(800);
     road.shoot(shot);
     return detail;
-}
-
-Alert* alertOn(Window* window, const QString& name)
-{
-    Alert* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) found = a;
-        return found != nullptr;
-    }, 4000);
-    DemoRoad::settle(500);
-    return found;
-}
-
-void back(ViewController* screen)
-{
-    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
-    DemoRoad::settle(500);
 }
 
 bool activityRoad(DemoRoad& road)

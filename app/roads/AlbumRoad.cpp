@@ -4,12 +4,11 @@
 // the viewer, a delete), and the upload screen that the proposals push for a member
 // without photos ("upload": sign-in, "上传照片", an upload closes it, the next prompt).
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
-#include "features/account/GuideViewController.h"
-#include "features/account/LoginViewController.h"
 #include "features/browse/ImageBrowserController.h"
 #include "features/dating/DatingController.h"
 #include "foundation/ui/RWImageView.h"
@@ -19,7 +18,6 @@
 #include "foundation/ui/RWImageView.h"
 #include "features/profile/PickEditUploadFlow.h"
 #include "features/profile/UploadPhotoViewController.h"
-#include "foundation/models/TabIndex.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/views/ActionSheet.h"
@@ -69,11 +67,9 @@ bool albumRoad(DemoRoad& road)
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
     const long long me = road.service()->sampleAccount().memberId;
-    tabs->setSelectedIndex(TabMine);
-    MineViewController* mine = road.waitForTop<MineViewController>();
-    if (!mine || !DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000))
-        return road.fail(QStringLiteral("the 我的 tab did not load"));
-    DemoRoad::settle(500);
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 500, loaded);
+    if (!mine || !loaded) return road.fail(QStringLiteral("the 我的 tab did not load"));
     road.shoot(QStringLiteral("mine"));
 
     // "相册管理"
@@ -145,36 +141,12 @@ bool albumRoad(DemoRoad& road)
     return true;
 }
 
-// Signs a member in by phone from the landing screen.
-TabBarController* signInAs(DemoRoad& road, const DemoMember& member)
-{
-    auto tabBar = [&road] { return qobject_cast<TabBarController*>(road.window()->rootViewController()); };
-    GuideViewController* landing = road.toLanding();
-    if (!landing) return nullptr;
-    landing->login()->click();
-    LoginViewController* login = nullptr;
-    if (!DemoRoad::waitUntil([&] {
-            login = qobject_cast<LoginViewController*>(landing->presentedViewController());
-            return login && login->isOnScreen();
-        }, 4000)) {
-        road.fail(QStringLiteral("the login screen did not come"));
-        return nullptr;
-    }
-    login->nametext()->setText(QString::fromStdString(member.phone));
-    login->pwdtext()->setText(QString::fromStdString(member.password));
-    DemoRoad::settle(300);
-    road.shoot(QStringLiteral("login"));
-    login->logbutton()->click();
-    if (!DemoRoad::waitUntil([&] { return tabBar() != nullptr; }, 8000)) {
-        road.fail(QStringLiteral("the tab bar did not come"));
-        return nullptr;
-    }
-    return tabBar();
-}
-
 bool uploadRoad(DemoRoad& road)
 {
-    if (!signInAs(road, road.service()->photolessMember())) return false;
+    const DemoMember member = road.service()->photolessMember();
+    if (!signInByPhone(road, QString::fromStdString(member.phone), QString::fromStdString(member.password),
+                       QStringLiteral("login")))
+        return false;
     // The proposals see "PhotoNo" 0 and push the upload screen.
     auto* screen = road.waitForTop<UploadPhotoViewController>(10000);
     if (!screen) return road.fail(QStringLiteral("the proposals pushed no upload screen"));

@@ -33,12 +33,6 @@ bool pageLoaded(ASViewController* page)
     return DemoRoad::waitUntil([page] { return HUDView::allIn(page->view()).isEmpty(); }, 20000);
 }
 
-void back(ViewController* screen)
-{
-    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
-    DemoRoad::settle(500);
-}
-
 bool infoRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();

@@ -2,6 +2,7 @@
 // its save, the account page, privacy, feedback, settings and the notification state
 // ("mine"); and the log-out from the settings to the login screen ("logout").
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/account/LoginViewController.h"
@@ -24,23 +25,6 @@
 namespace rwa {
 
 namespace {
-
-MineViewController* openMineTab(DemoRoad& road, TabBarController* tabs)
-{
-    tabs->setSelectedIndex(TabMine);
-    MineViewController* mine = road.waitForTop<MineViewController>();
-    if (mine) DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
-    DemoRoad::settle(600);
-    return mine;
-}
-
-// Taps a table row where the member would, after scrolling it into view.
-void tapRow(TableView* table, const IndexPath& path)
-{
-    table->scrollToRow(path, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(200);
-    if (TableViewCell* cell = table->cellForRow(path)) DemoRoad::tap(cell);
-}
 
 ZHPickView* sheetOn(Window* window)
 {
@@ -74,18 +58,6 @@ bool pick(DemoRoad& road, const QStringList& columns, const QString& shot)
     return true;
 }
 
-Alert* alertOn(Window* window, const QString& name)
-{
-    Alert* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) found = a;
-        return found != nullptr;
-    }, 4000);
-    DemoRoad::settle(500);
-    return found;
-}
-
 bool tapAlert(DemoRoad& road, const QString& name, const QString& button, const QString& shot)
 {
     Alert* a = alertOn(road.window(), name);
@@ -93,14 +65,6 @@ bool tapAlert(DemoRoad& road, const QString& name, const QString& button, const 
     road.shoot(shot);
     for (QAbstractButton* b : a->buttons())
         if (b->text() == button) DemoRoad::tap(b);
-    DemoRoad::settle(500);
-    return true;
-}
-
-template <class T>
-bool backTo(DemoRoad& road, T* screen)
-{
-    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
     DemoRoad::settle(500);
     return true;
 }
@@ -148,7 +112,7 @@ bool basicData(DemoRoad& road, MineViewController* mine)
     if (!tapAlert(road, QStringLiteral("introduceDialog"), QStringLiteral("确定"), QStringLiteral("introduction-saved")))
         return false;
     if (!road.waitForTop<FilesViewController>()) return road.fail(QStringLiteral("the introduction did not close"));
-    backTo(road, files);
+    back(files);
 
     // Opened again, the editor shows the saved values.
     DemoRoad::tap(mine->headerItem(MineViewController::kFileItemTag));
@@ -157,7 +121,8 @@ bool basicData(DemoRoad& road, MineViewController* mine)
         return road.fail(QStringLiteral("the basic data did not open again"));
     DemoRoad::settle(300);
     road.shoot(QStringLiteral("files-reopened"));
-    return backTo(road, again);
+    back(again);
+    return true;
 }
 
 bool criteria(DemoRoad& road, MineViewController* mine)
@@ -178,14 +143,15 @@ bool criteria(DemoRoad& road, MineViewController* mine)
     DemoRoad::tap(editor->ModifyBBI());
     DemoRoad::settle(800);
     road.shoot(QStringLiteral("criteria-saved"));
-    backTo(road, editor);
+    back(editor);
     DemoRoad::tap(mine->headerItem(MineViewController::kMateItemTag));
     auto* again = road.waitForTop<RequirementViewController>();
     if (!again || !DemoRoad::waitUntil([again] { return again->hasCriteria(); }, 4000))
         return road.fail(QStringLiteral("the criteria did not open again"));
     DemoRoad::settle(300);
     road.shoot(QStringLiteral("criteria-reopened"));
-    return backTo(road, again);
+    back(again);
+    return true;
 }
 
 bool menuScreens(DemoRoad& road, MineViewController* mine)
@@ -195,7 +161,7 @@ bool menuScreens(DemoRoad& road, MineViewController* mine)
     if (!account || !DemoRoad::waitUntil([account] { return account->filled(); }, 4000))
         return road.fail(QStringLiteral("the account page did not fill"));
     road.shoot(QStringLiteral("account"));
-    backTo(road, account);
+    back(account);
 
     tapRow(mine->tableview(), IndexPath{3, 3});
     auto* privacy = road.waitForTop<ConcealViewController>();
@@ -209,7 +175,7 @@ bool menuScreens(DemoRoad& road, MineViewController* mine)
     DemoRoad::tap(privacy->ModifyBBI());
     DemoRoad::settle(800);
     road.shoot(QStringLiteral("privacy-saved"));
-    backTo(road, privacy);
+    back(privacy);
 
     tapRow(mine->tableview(), IndexPath{5, 0});
     auto* feedback = road.waitForTop<IntroduceViewController>();
@@ -239,7 +205,8 @@ bool mineRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    MineViewController* mine = openMineTab(road, tabs);
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 600, loaded);
     if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
     road.shoot(QStringLiteral("mine"));
     mine->tableview()->setContentOffset(QPointF(0, 360));
@@ -266,7 +233,8 @@ bool logoutRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    MineViewController* mine = openMineTab(road, tabs);
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 600, loaded);
     if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
     road.shoot(QStringLiteral("mine"));
     SetViewController* settings = openSettings(road, mine);

@@ -2,11 +2,16 @@
 
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginViewController.h"
 #include "features/activities/ActivityViewController.h"
 #include "features/profile/MineViewController.h"
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/models/TabIndex.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
+#include "platform/views/Window.h"
 
 namespace rwa {
 
@@ -15,6 +20,52 @@ void tapRow(TableView* table, const IndexPath& path)
     table->scrollToRow(path, TableView::ScrollPosition::Middle, false);
     DemoRoad::settle(200);
     if (TableViewCell* cell = table->cellForRow(path)) DemoRoad::tap(cell);
+}
+
+TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QString& password, const QString& loginShot)
+{
+    auto tabBar = [&road] { return qobject_cast<TabBarController*>(road.window()->rootViewController()); };
+    GuideViewController* landing = road.toLanding();
+    if (!landing) return nullptr;
+    landing->login()->click();
+    LoginViewController* login = nullptr;
+    if (!DemoRoad::waitUntil([&] {
+            login = qobject_cast<LoginViewController*>(landing->presentedViewController());
+            return login && login->isOnScreen();
+        }, 4000)) {
+        road.fail(QStringLiteral("the login screen did not come"));
+        return nullptr;
+    }
+    login->nametext()->setText(phone);
+    login->pwdtext()->setText(password);
+    if (!loginShot.isEmpty()) {
+        DemoRoad::settle(300);
+        road.shoot(loginShot);
+    }
+    login->logbutton()->click();
+    if (!DemoRoad::waitUntil([&] { return tabBar() != nullptr; }, 8000)) {
+        road.fail(QStringLiteral("the tab bar did not come"));
+        return nullptr;
+    }
+    return tabBar();
+}
+
+Alert* alertOn(Window* window, const QString& name)
+{
+    Alert* found = nullptr;
+    DemoRoad::waitUntil([&] {
+        for (Alert* a : window->findChildren<Alert*>(name))
+            if (a->isVisible()) found = a;
+        return found != nullptr;
+    }, 4000);
+    DemoRoad::settle(500);
+    return found;
+}
+
+void back(ViewController* screen)
+{
+    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
+    DemoRoad::settle(500);
 }
 
 MineViewController* openMineTab(DemoRoad& road, TabBarController* tabs, int loadMs, int settleMs, bool& loaded)

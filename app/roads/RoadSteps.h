@@ -1,5 +1,6 @@
-// Steps that several roads take the same way: the "我的" tab with the member's own data,
-// the activities list opened from it, a row tapped where the user would tap it.
+// Steps that several roads take the same way: a sign-in by phone, the "我的" tab with the
+// member's own data, the activities list opened from it, a row tapped where the user would
+// tap it, a dialog waited for, a screen left by its back item.
 #pragma once
 
 #include <QString>
@@ -7,14 +8,29 @@
 namespace rwa {
 
 class ActivityViewController;
+class Alert;
 class DemoRoad;
 class MineViewController;
 class TabBarController;
 class TableView;
+class ViewController;
+class Window;
 struct IndexPath;
 
 // Scrolls the row to the middle of the table and taps it.
 void tapRow(TableView* table, const IndexPath& path);
+
+// From the landing screen: the login screen, the phone and the password (shot as `loginShot`
+// once filled in, when given), "登录", and the tab bar. Null (the road failed) when the
+// login screen or the tab bar did not come.
+TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QString& password,
+                                const QString& loginShot = {});
+
+// The shown dialog of that name, waited for (at most 4 s) and let settle; null when none came.
+Alert* alertOn(Window* window, const QString& name);
+
+// Leaves the screen as its back item would, and lets the one below settle.
+void back(ViewController* screen);
 
 // Selects the "我的" tab and waits for it, then (at most `loadMs`) for the member's own
 // data, and lets it settle `settleMs`. Null when the tab did not come; `loaded` tells

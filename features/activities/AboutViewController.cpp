@@ -30,15 +30,6 @@ const QString kTitle = QStringLiteral("关于珂维•约会");
 const char16_t kGlyphs[] = {0xE6B1, 0xE667, 0xE667, 0xE664, 0xE668, 0xE669,
                             0xE700, 0xE6B0, 0xE66E, 0xE6F5, 0xE6D0, 0xE6E7};
 
-// Only an absolute web address goes to the system.
-bool isWebAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 } // namespace
 
 AboutViewController::AboutViewController(QObject* parent) : OneBaseViewController(parent) { setTitle(kTitle); }
@@ -159,7 +150,8 @@ void AboutViewController::openStorePage()
 {
     const QVariantMap settings = dict.isEmpty() ? fallbackSettings() : dict;
     const QString link = shownText(settings.value(QStringLiteral("DownloadUrl")));
-    if (!isWebAddress(link)) {
+    // Only an absolute web address goes to the system.
+    if (!ExternalUrlKit::isWebAddress(link)) {
         Alert::showMessage(QStringLiteral("下载地址无效"), Application::mainScreenSize().height() / 1.21);
         return;
     }

@@ -646,11 +646,8 @@ void DatingController::showAlert()
         a->setClickBlock([address](Alert*, qint64 index) {
             AppState::shared()->isShowOne = false;
             if (index != 1) return;
-            const QUrl url(address, QUrl::StrictMode);
-            const QString scheme = url.scheme().toLower();
-            if (url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
-                (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
-                ExternalUrlKit::shared().open(url);
+            if (ExternalUrlKit::isWebAddress(address)) {
+                ExternalUrlKit::shared().open(QUrl(address, QUrl::StrictMode));
             } else {
                 Alert::showMessage(QStringLiteral("更新地址无效"), H() / 1.21);
             }

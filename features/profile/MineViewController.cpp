@@ -89,14 +89,6 @@ const ShortcutTarget kShortcutTargets[] = {
     {103, "RequirementViewController"}, {104, "AuthentiController"},   {106, "SetViewController"},
 };
 
-bool isWebAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 } // namespace
 
 MineViewController::MineViewController(QObject* parent) : ViewController(parent) { setTitle(kTitle); }
@@ -440,7 +432,7 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
     if (opens == kRateTitle) {
         const QString link = shownText(m_dict.value(QStringLiteral("ShareUrl")));
         // Only a web address from the reply goes to the system.
-        if (isWebAddress(link)) ExternalUrlKit::shared().open(QUrl(link));
+        if (ExternalUrlKit::isWebAddress(link)) ExternalUrlKit::shared().open(QUrl(link));
         return;
     }
     if (opens == kShareTitle) {

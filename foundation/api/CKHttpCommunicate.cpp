@@ -339,6 +339,31 @@ struct CKHttpCommunicate::Call {
     QMap<QString, QByteArray> files;
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 
+    // A call of `path` sent in the member's session `session`; each entry point adds what its kind needs.
+    static std::shared_ptr<Call> make(const QString& path, const QVariantMap& params, int method, FailureFn failure,
+                                      quint64 session)
+    {
+        auto c = std::make_shared<Call>();
+        c->path = path;
+        c->params = params;
+        c->method = method;
+        c->failure = std::move(failure);
+        c->session = session;
+        return c;
+    }
+
+    // An upload of `files` beside the form's `params`.
+    static std::shared_ptr<Call> makeUpload(const QString& path, const QVariantMap& params,
+                                            const QMap<QString, QByteArray>& files, int method, SuccessFn success,
+                                            FailureFn failure, quint64 session)
+    {
+        auto c = make(path, params, method, std::move(failure), session);
+        c->success = std::move(success);
+        c->upload = true;
+        c->files = files;
+        return c;
+    }
+
     std::shared_ptr<Call> again() const
     {
         auto c = std::make_shared<Call>(*this);
@@ -421,16 +446,9 @@ void CKHttpCommunicate::createPrimaryBaseUpload(const QString& path, const QVari
                                                 FailureFn failure)
 {
     CKHttpCommunicate& client = sharedInstance();
-    auto call = std::make_shared<Call>();
-    call->path = path;
-    call->params = params;
-    call->method = CKRequestTypePOST;
-    call->success = std::move(success);
-    call->failure = std::move(failure);
-    call->upload = true;
+    auto call = Call::makeUpload(path, params, exParam, CKRequestTypePOST, std::move(success), std::move(failure),
+                                 client.m_session);
     call->primaryBase = true;
-    call->files = exParam;
-    call->session = client.m_session;
     client.send(call);
 }
 
@@ -445,14 +463,9 @@ void CKHttpCommunicate::createDownloadFileWithURLString(const QString& urlString
 void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params, int method,
                                                SuccessFn success, FailureFn failure, QWidget* showHUD)
 {
-    auto call = std::make_shared<Call>();
-    call->path = path;
-    call->params = params;
-    call->method = method;
+    auto call = Call::make(path, params, method, std::move(failure), m_session);
     call->success = std::move(success);
-    call->failure = std::move(failure);
     call->view = showHUD;
-    call->session = m_session;
     send(call);
 }
 
@@ -460,15 +473,10 @@ void CKHttpCommunicate::createBuildingRequest(const QString& path, const QVarian
                                               BuildFn build, BuiltFn done, FailureFn failure, QWidget* showHUD)
 {
     CKHttpCommunicate& client = sharedInstance();
-    auto call = std::make_shared<Call>();
-    call->path = path;
-    call->params = params;
-    call->method = method;
+    auto call = Call::make(path, params, method, std::move(failure), client.m_session);
     call->build = std::move(build);
     call->built = std::move(done);
-    call->failure = std::move(failure);
     call->view = showHUD;
-    call->session = client.m_session;
     client.send(call);
 }
 
@@ -476,16 +484,8 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
                                                const QMap<QString, QByteArray>& exParam, int method, SuccessFn success,
                                                FailureFn failure, ProgressFn uploadFileProgress)
 {
-    auto call = std::make_shared<Call>();
-    call->path = path;
-    call->params = params;
-    call->method = method;
-    call->success = std::move(success);
-    call->failure = std::move(failure);
+    auto call = Call::makeUpload(path, params, exParam, method, std::move(success), std::move(failure), m_session);
     call->progress = std::move(uploadFileProgress);
-    call->upload = true;
-    call->files = exParam;
-    call->session = m_session;
     send(call);
 }
 

@@ -28,6 +28,14 @@ bool ExternalUrlKit::isHandedOn(const QUrl& url)
     return false;
 }
 
+bool ExternalUrlKit::isWebAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 QUrl ExternalUrlKit::phoneUrl(const QString& number)
 {
     const QString trimmed = number.trimmed();

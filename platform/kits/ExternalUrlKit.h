@@ -20,6 +20,9 @@ public:
     // Whether `url` is of a scheme that is handed on, and well formed for it
     // (a number for "tel:", a host for the web).
     static bool isHandedOn(const QUrl& url);
+    // Whether `text` reads, parsed strictly, as an absolute "http:" or "https:" address
+    // with a host: the check for a web address that came as text in a reply.
+    static bool isWebAddress(const QString& text);
     // The "tel:" address of a phone number; empty when the number is not one.
     static QUrl phoneUrl(const QString& number);
 

@@ -54,6 +54,81 @@ protected:
     }
 };
 
+// A white card centred on a dimmed backdrop over the whole window: a bold title, then a
+// column of buttons. The chooser and the share sheet are both built from it.
+struct OverlayCard {
+    QWidget* backdrop = nullptr;
+    QWidget* card = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QLabel* title = nullptr;
+};
+
+OverlayCard makeOverlayCard(Window* window, const QString& backdropName, const QString& cardName, const QString& titleName,
+                            const QString& titleText)
+{
+    OverlayCard c;
+    c.backdrop = new ChooserBackdrop(window);
+    c.backdrop->setObjectName(backdropName);
+    c.backdrop->setProperty("rwaOverlay", true);
+    c.backdrop->setProperty("rwaFillsWindow", true);
+    c.backdrop->setGeometry(window->rect());
+
+    c.card = new QWidget(c.backdrop);
+    c.card->setObjectName(cardName);
+    c.card->setAttribute(Qt::WA_StyledBackground, true);
+    c.card->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: 8px; }").arg(cardName));
+    c.layout = new QVBoxLayout(c.card);
+    c.layout->setContentsMargins(16, 16, 16, 12);
+    c.layout->setSpacing(8);
+    c.title = new QLabel(titleText, c.card);
+    c.title->setObjectName(titleName);
+    c.title->setAlignment(Qt::AlignCenter);
+    QFont f = c.title->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    c.title->setFont(f);
+    c.layout->addWidget(c.title);
+    return c;
+}
+
+QPushButton* addCardButton(const OverlayCard& c, const QString& text, const QString& name)
+{
+    auto* b = new QPushButton(text, c.card);
+    b->setObjectName(name);
+    b->setMinimumHeight(40);
+    c.layout->addWidget(b);
+    return b;
+}
+
+// Sizes the card to its buttons, centres it and shows it above the window's content.
+void showOverlayCard(Window* window, const OverlayCard& c)
+{
+    const int width = std::min(280, window->width() - 40);
+    c.card->setFixedWidth(width);
+    c.card->adjustSize();
+    c.card->move((window->width() - width) / 2, (window->height() - c.card->height()) / 2);
+    c.backdrop->show();
+    c.backdrop->raise();
+}
+
+// One overlay of a kind at a time: an earlier one ends as cancelled.
+void cancelEarlier(QPointer<QWidget>& shown, const QString& cancelName)
+{
+    if (!shown) return;
+    QWidget* old = shown;
+    shown = nullptr;
+    if (auto cancel = old->findChild<QPushButton*>(cancelName)) cancel->click();
+}
+
+// Takes an answered overlay away (once it is still there) and forgets it as the shown one.
+void dismissOverlay(QPointer<QWidget>& shown, const QPointer<QWidget>& overlay)
+{
+    if (!overlay) return;
+    if (shown == overlay) shown = nullptr;
+    overlay->hide();
+    overlay->deleteLater();
+}
+
 } // namespace
 
 namespace {
@@ -207,12 +282,7 @@ void LocalSocialKit::signIn(Platform p, QObject* presenter, SignInCallback callb
 
 void LocalSocialKit::showChooser(Platform p, QObject* presenter, SignInCallback callback)
 {
-    // One chooser at a time: an earlier one ends as cancelled.
-    if (m_chooser) {
-        QWidget* old = m_chooser;
-        m_chooser = nullptr;
-        if (auto cancel = old->findChild<QPushButton*>(QStringLiteral("socialCancel"))) cancel->click();
-    }
+    cancelEarlier(m_chooser, QStringLiteral("socialCancel"));
     Window* window = nullptr;
     if (auto* w = qobject_cast<QWidget*>(presenter)) window = qobject_cast<Window*>(w->window());
     if (!window) window = Application::shared().keyWindow();
@@ -221,63 +291,30 @@ void LocalSocialKit::showChooser(Platform p, QObject* presenter, SignInCallback 
         return;
     }
 
-    auto* backdrop = new ChooserBackdrop(window);
-    backdrop->setObjectName(QStringLiteral("socialSignInChooser"));
-    backdrop->setProperty("rwaOverlay", true);
-    backdrop->setProperty("rwaFillsWindow", true);
-    backdrop->setGeometry(window->rect());
-
-    auto* card = new QWidget(backdrop);
-    card->setObjectName(QStringLiteral("socialChooserCard"));
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#socialChooserCard { background: white; border-radius: 8px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("%1登录（本地测试账号）").arg(displayName(p)), card);
-    title->setObjectName(QStringLiteral("socialChooserTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPixelSize(16);
-    f.setBold(true);
-    title->setFont(f);
-    layout->addWidget(title);
+    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialSignInChooser"), QStringLiteral("socialChooserCard"),
+                                          QStringLiteral("socialChooserTitle"),
+                                          QStringLiteral("%1登录（本地测试账号）").arg(displayName(p)));
 
     auto done = std::make_shared<bool>(false);
-    QPointer<QWidget> guard(backdrop);
+    QPointer<QWidget> guard(c.backdrop);
     auto answer = [this, p, callback, done, guard](int code, const Account& account) {
         if (*done) return;
         *done = true;
-        if (guard) {
-            if (m_chooser == guard) m_chooser = nullptr;
-            guard->hide();
-            guard->deleteLater();
-        }
+        dismissOverlay(m_chooser, guard);
         finishSignInLater(p, code, account, callback);
     };
 
     const QList<Account> accounts = testAccounts(p);
     for (int i = 0; i < accounts.size(); ++i) {
-        auto* b = new QPushButton(accounts[i].userName, card);
-        b->setObjectName(QStringLiteral("socialAccount%1").arg(i));
-        b->setMinimumHeight(40);
+        auto* b = addCardButton(c, accounts[i].userName, QStringLiteral("socialAccount%1").arg(i));
         const Account a = accounts[i];
         QObject::connect(b, &QPushButton::clicked, b, [answer, a] { answer(kResponseSuccess, a); });
-        layout->addWidget(b);
     }
-    auto* cancel = new QPushButton(QStringLiteral("取消"), card);
-    cancel->setObjectName(QStringLiteral("socialCancel"));
-    cancel->setMinimumHeight(40);
+    auto* cancel = addCardButton(c, QStringLiteral("取消"), QStringLiteral("socialCancel"));
     QObject::connect(cancel, &QPushButton::clicked, cancel, [answer] { answer(kResponseCancelled, {}); });
-    layout->addWidget(cancel);
 
-    const int width = std::min(280, window->width() - 40);
-    card->setFixedWidth(width);
-    card->adjustSize();
-    card->move((window->width() - width) / 2, (window->height() - card->height()) / 2);
-    backdrop->show();
-    backdrop->raise();
-    m_chooser = backdrop;
+    showOverlayCard(window, c);
+    m_chooser = c.backdrop;
 }
 
 std::optional<SocialKit::Account> LocalSocialKit::account(Platform p) const
@@ -302,12 +339,7 @@ void LocalSocialKit::forgetAllAuthorizations()
 
 void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 {
-    // One sheet at a time: an earlier one ends as cancelled.
-    if (m_shareSheet) {
-        QWidget* old = m_shareSheet;
-        m_shareSheet = nullptr;
-        if (auto cancel = old->findChild<QPushButton*>(QStringLiteral("shareCancel"))) cancel->click();
-    }
+    cancelEarlier(m_shareSheet, QStringLiteral("shareCancel"));
     Window* window = nullptr;
     if (auto* w = qobject_cast<QWidget*>(request.presenter.data())) window = qobject_cast<Window*>(w->window());
     if (!window)
@@ -319,65 +351,33 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
         return;
     }
 
-    auto* backdrop = new ChooserBackdrop(window);
-    backdrop->setObjectName(QStringLiteral("socialShareSheet"));
-    backdrop->setProperty("rwaOverlay", true);
-    backdrop->setProperty("rwaFillsWindow", true);
-    backdrop->setGeometry(window->rect());
-
-    auto* card = new QWidget(backdrop);
-    card->setObjectName(QStringLiteral("socialShareCard"));
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#socialShareCard { background: white; border-radius: 8px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(8);
-    auto* title = new QLabel(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, card);
-    title->setObjectName(QStringLiteral("socialShareTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    QFont f = title->font();
-    f.setPixelSize(16);
-    f.setBold(true);
-    title->setFont(f);
-    layout->addWidget(title);
+    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialShareSheet"), QStringLiteral("socialShareCard"),
+                                          QStringLiteral("socialShareTitle"),
+                                          request.title.isEmpty() ? QStringLiteral("分享到") : request.title);
+    // The title may come from a caller's text: shown as it stands, wrapped.
+    c.title->setTextFormat(Qt::PlainText);
+    c.title->setWordWrap(true);
 
     auto done = std::make_shared<bool>(false);
-    QPointer<QWidget> guard(backdrop);
+    QPointer<QWidget> guard(c.backdrop);
     auto answer = [this, callback, done, guard](const QString& choice, int code) {
         if (*done) return;
         *done = true;
         m_shareChoices << choice;
-        if (guard) {
-            if (m_shareSheet == guard) m_shareSheet = nullptr;
-            guard->hide();
-            guard->deleteLater();
-        }
+        dismissOverlay(m_shareSheet, guard);
         if (callback) Scheduler::shared().async([callback, code] { callback(code); });
     };
     for (Platform p : request.targets) {
-        auto* b = new QPushButton(shareTargetName(p), card);
-        b->setObjectName(QStringLiteral("shareTarget_") + platformName(p));
-        b->setMinimumHeight(40);
+        auto* b = addCardButton(c, shareTargetName(p), QStringLiteral("shareTarget_") + platformName(p));
         const QString name = platformName(p);
         QObject::connect(b, &QPushButton::clicked, b, [answer, name] { answer(name, kResponseSuccess); });
-        layout->addWidget(b);
     }
-    auto* cancel = new QPushButton(QStringLiteral("取消"), card);
-    cancel->setObjectName(QStringLiteral("shareCancel"));
-    cancel->setMinimumHeight(40);
+    auto* cancel = addCardButton(c, QStringLiteral("取消"), QStringLiteral("shareCancel"));
     QObject::connect(cancel, &QPushButton::clicked, cancel,
                      [answer] { answer(QStringLiteral("cancel"), kResponseCancelled); });
-    layout->addWidget(cancel);
 
-    const int width = std::min(280, window->width() - 40);
-    card->setFixedWidth(width);
-    card->adjustSize();
-    card->move((window->width() - width) / 2, (window->height() - card->height()) / 2);
-    backdrop->show();
-    backdrop->raise();
-    m_shareSheet = backdrop;
+    showOverlayCard(window, c);
+    m_shareSheet = c.backdrop;
 }
 
 // ---- URLs -----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "foundation/models/AppState.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Window.h"
+#include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -29,18 +30,8 @@ using namespace rwa;
 // Points the client and the image host at a sample double (started on first use).
 dbl::ServiceDouble& sampleService()
 {
-    static std::unique_ptr<dbl::ServiceDouble> service;
-    if (!service) {
-        service = std::make_unique<dbl::ServiceDouble>();
-        service->start();
-        service->loadSampleData(service->root() + "/img");
-    }
-    const QString root = QString::fromStdString(service->root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    static std::unique_ptr<dbl::ServiceDouble> service(shots::startSampleService());
+    shots::pointAt(*service);
     return *service;
 }
 

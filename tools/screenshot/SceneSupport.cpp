@@ -36,6 +36,16 @@ void offline(bool imageDomain)
     if (imageDomain) AppState::shared()->imgdomain = closed + QStringLiteral("/img/");
 }
 
+void pointAt(dbl::ServiceDouble& service)
+{
+    const QString root = QString::fromStdString(service.root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    AppState::shared()->imgdomain = root + QStringLiteral("/img");
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+}
+
 void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::string& token)
 {
     const QString root = QString::fromStdString(service.root());

@@ -27,6 +27,10 @@ dbl::ServiceDouble* startSampleService();
 void offline(bool imageDomain = true);
 
 // Points the API client, the image host and the app's image domain at `service`, and
+// starts the client anew (with the session's headers when the defaults hold a member).
+void pointAt(dbl::ServiceDouble& service);
+
+// Points the API client, the image host and the app's image domain at `service`, and
 // signs that member in with the sample member's name: the client starts anew with the
 // session's headers, and the network is up.
 void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::string& token);

@@ -34,18 +34,8 @@ RWA_SCENE("launch-ad")
     // The advertisement of a sample service fills the screen, with the skip view counting
     // down. The picture comes over real sockets: the scene waits for it, so that no shot is
     // taken while it is still on its way (or with an empty picture view after a failure).
-    static std::unique_ptr<dbl::ServiceDouble> service;
-    if (!service) {
-        service = std::make_unique<dbl::ServiceDouble>();
-        service->start();
-        service->loadSampleData(service->root() + "/img");
-    }
-    const QString root = QString::fromStdString(service->root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    static std::unique_ptr<dbl::ServiceDouble> service(shots::startSampleService());
+    shots::pointAt(*service);
     static ReachabilityDriver network;
     Reachability::install(&network);
     network.setStatus(Reachability::ReachableViaWiFi);

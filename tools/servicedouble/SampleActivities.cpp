@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleActivityPages.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -51,32 +52,10 @@ int stripHeight(int category, int k)
     return 220 + 40 * k;
 }
 
-std::string drawStrip(int w, int h, int hue, const QString& text)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(hue % 360, 110, 220));
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QPainter painter(&image);
-        painter.setPen(Qt::white);
-        QFont f = painter.font();
-        f.setPixelSize(28);
-        f.setBold(true);
-        painter.setFont(f);
-        painter.drawText(image.rect(), Qt::AlignCenter, text);
-    }
-    return encodePng(image);
-}
-
 void servePicture(ServiceDouble& service, const std::string& path, int w, int h, int hue, const QString& text)
 {
-    struct Cached {
-        std::once_flag once;
-        std::string bytes;
-    };
-    auto cached = std::make_shared<Cached>();
-    service.onHandler("GET", path, [cached, w, h, hue, text](const Request&) {
-        std::call_once(cached->once, [&] { cached->bytes = drawStrip(w, h, hue, text); });
-        return Reply::text(cached->bytes, "image/png");
+    serveDrawnOnce(service, path, [w, h, hue, text] {
+        return drawLabelledPng(w, h, QColor::fromHsv(hue % 360, 110, 220), text, 28, QRect(0, 0, w, h));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleActivityLedger.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -88,32 +89,12 @@ QJsonObject activityObject(const Activity& a)
     return o;
 }
 
-std::string drawCover(long long id, const QString& title)
-{
-    QImage image(375, 240, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int((id * 47) % 360), 120, 210));
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QPainter painter(&image);
-        painter.setPen(Qt::white);
-        QFont f = painter.font();
-        f.setPixelSize(30);
-        f.setBold(true);
-        painter.setFont(f);
-        painter.drawText(image.rect().adjusted(0, 0, 0, -60), Qt::AlignCenter, title);
-    }
-    return encodePng(image);
-}
-
+// The cover: the title over the upper part of a 375 x 240 picture.
 void serveCover(ServiceDouble& service, const std::string& path, long long id, const QString& label)
 {
-    struct Cached {
-        std::once_flag once;
-        std::string bytes;
-    };
-    auto cached = std::make_shared<Cached>();
-    service.onHandler("GET", path, [cached, id, label](const Request&) {
-        std::call_once(cached->once, [&] { cached->bytes = drawCover(id, label); });
-        return Reply::text(cached->bytes, "image/png");
+    serveDrawnOnce(service, path, [id, label] {
+        return drawLabelledPng(375, 240, QColor::fromHsv(int((id * 47) % 360), 120, 210), label, 30,
+                               QRect(0, 0, 375, 240).adjusted(0, 0, 0, -60));
     });
 }
 

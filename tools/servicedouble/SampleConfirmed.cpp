@@ -1,6 +1,7 @@
 #include "servicedouble/SampleConfirmed.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -106,15 +107,7 @@ std::string drawPicture(int w, int h, int hue, const QString& text)
 void servePicture(ServiceDouble& service, const std::string& prefix, const std::string& path, int w, int h, int hue,
                   const QString& text)
 {
-    struct Cached {
-        std::once_flag once;
-        std::string bytes;
-    };
-    auto cached = std::make_shared<Cached>();
-    service.onHandler("GET", prefix + path, [cached, w, h, hue, text](const Request&) {
-        std::call_once(cached->once, [&] { cached->bytes = drawPicture(w, h, hue, text); });
-        return Reply::text(cached->bytes, "image/png");
-    });
+    serveDrawnOnce(service, prefix + path, [w, h, hue, text] { return drawPicture(w, h, hue, text); });
 }
 
 // ---- confirmed dates ------------------------------------------------------------------
