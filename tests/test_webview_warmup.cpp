@@ -97,7 +97,7 @@ int redPixels(const QImage& picture)
 
 } // namespace
 
-// The tests run in this order, in one process: the module is missing first, then found.
+// Each test expects a process of its own in which no web view was made (as ctest runs them).
 TEST(WebEngineWarmUp, WithoutTheModuleItEndsHavingStartedNothing)
 {
     ASSERT_FALSE(isMapped("librwa_webengine"));
@@ -113,7 +113,7 @@ TEST(WebEngineWarmUp, WithoutTheModuleItEndsHavingStartedNothing)
     EXPECT_EQ(ModuleLoader::loadingThread(QStringLiteral("rwa_webengine")), nullptr);
 }
 
-TEST(WebEngineWarmUp, TheLibrariesLoadOnAWorkerAndEachMainThreadPieceHasATurnOfItsOwn)
+TEST(WebEngineWarmUp, TheLibrariesLoadOnAWorkerAndEachMainThreadPieceHasATurnOfItsOwnThenAPageRenders)
 {
     ASSERT_FALSE(isMapped("libQt6WebEngineCore"));
     WatchedWarmUp warmUp;
@@ -153,12 +153,9 @@ TEST(WebEngineWarmUp, TheLibrariesLoadOnAWorkerAndEachMainThreadPieceHasATurnOfI
     view.loadHtml(QStringLiteral("<html><body style='margin:0;background:#ff0000'></body></html>"));
     ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }, kStartTimeoutMs));
     ASSERT_TRUE(waitFor([&] { return redPixels(view.grabPage()) > 300 * 200 / 2; }, kStartTimeoutMs));
-}
 
-TEST(WebEngineWarmUp, AfterTheFirstWebViewItStartsNothingMore)
-{
-    ASSERT_TRUE(WebView::isEngineStarted());
-    WatchedWarmUp warmUp;
-    ASSERT_TRUE(warmUp.run());
-    EXPECT_EQ(warmUp.names(), (QStringList{QStringLiteral("module"), QStringLiteral("entry")}));
+    // Once the engine has started, a later warm-up starts nothing more.
+    WatchedWarmUp again;
+    ASSERT_TRUE(again.run());
+    EXPECT_EQ(again.names(), (QStringList{QStringLiteral("module"), QStringLiteral("entry")}));
 }
