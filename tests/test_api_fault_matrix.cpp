@@ -79,6 +79,7 @@
 #include "features/activities/ActivityViewController.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "servicedouble/SampleConfirmed.h"
 
@@ -1118,9 +1119,10 @@ std::vector<Row> accountRows()
              waitFor([&] { return !pages->dataSource().isEmpty(); });
              return pagesAlive.data();
          },
-         [](MatrixFixture&, ViewController* vc) {
+         // The member taps the page's second option.
+         [](MatrixFixture& m, ViewController* vc) {
              auto* pages = as<RadioViewController>(vc);
-             pages->didSelectRow(*pages->tableview(), IndexPath{0, 1});
+             m.click(pages->tableview()->cellForRow(IndexPath{0, 1}));
          },
          sampleMember},
         {"POST", "/Member/CheckLogin", "RadioViewController", presented<RadioViewController>(),
@@ -1440,11 +1442,20 @@ std::vector<Row> datingRows()
          daterWithRows("/Dating/ConsiderExpiredDating", "ConsiderDating", recordsFrom(1, 3))},
         {"GET", "/Dating/MemberDatingJson", "DatingController", proposals, {}, dater},
         {"POST", "/Dating/NoInterest", "DatingController", proposalsLoaded,
-         [](MatrixFixture&, ViewController* vc) { as<DatingController>(vc)->tapOnclick(); }, dater},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<DatingController>(vc)->card()->noImgView); }, dater},
         {"POST", "/Dating/ConsiderDating", "DatingController", proposalsLoaded,
-         [](MatrixFixture&, ViewController* vc) { as<DatingController>(vc)->consider(); }, dater},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<DatingController>(vc)->considerView); }, dater},
         {"POST", "/Dating/SendDating", "DatingController", proposalsLoaded,
-         [](MatrixFixture&, ViewController* vc) { as<DatingController>(vc)->tapOnClick(QStringLiteral("2")); }, dater},
+         // The invitation area, then "我来邀请" on the sheet of kinds.
+         [](MatrixFixture& m, ViewController* vc) {
+             m.click(as<DatingController>(vc)->card()->considerView);
+             m.clock.advance(ActionSheet::kAnimationMs + 50);
+             m.settle();
+             auto* sheet = m.window->findChild<ActionSheet*>(QStringLiteral("inviteSheet"));
+             ASSERT_TRUE(sheet && sheet->isVisibleSheet()) << "no sheet of invitation kinds";
+             m.click(sheet->button(0));
+         },
+         dater},
         {"POST", "/Personal/MemberDianZan", "DatingController", proposalsLoaded,
          [](MatrixFixture& m, ViewController* vc) { m.click(as<DatingController>(vc)->card()->likeButton); }, dater},
         {"POST", "/Member/ComplaintMember", "DatingController", proposalsLoaded,
@@ -1569,7 +1580,7 @@ std::vector<Row> browseRows()
          guest, {}, nullptr, nullptr, {"GuestDeviceKey"}},
         {"GET", "/Dating/GetMYMMatch", "AimLookViewController", guestBrowsing, {}, guest},
         {"POST", "/Dating/DeleteMYMMatchMember", "AimLookViewController", guestBrowsingLoaded,
-         [](MatrixFixture&, ViewController* vc) { as<AimLookViewController>(vc)->tapOnclick(); }, guest},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<AimLookViewController>(vc)->card()->noImgView); }, guest},
         {"GET", "/Member/GetPhotoBrowserJson", "ImageBrowserController",
          [](MatrixFixture& m) -> ViewController* { return photoViewer(m, ImageBrowserController::MemberPhotos, {}, 1, 20001); },
          {}, guest},

@@ -86,6 +86,8 @@ TEST_F(SampleRecordsTest, CopiedKeysCarryTheirSourcesValue)
             EXPECT_EQ(p.value(key).toString().toStdString(), m.province) << key;
         for (const char* key : {"OriginCity", "ResidenceCity", "JobCity"})
             EXPECT_EQ(p.value(key).toString().toStdString(), m.city) << key;
+        // The liked mark is there, a number, and both its keys agree.
+        EXPECT_TRUE(p.value("SayGood").isDouble()) << "no liked mark";
         EXPECT_EQ(p.value("HasProfileSayGood"), p.value("SayGood"));
     }
     const QJsonArray dates = get("/v5/Dating/GetConfirmDating?MemberID=" + me() + "&PageIndex=1&GetType=1").array();

@@ -258,8 +258,9 @@ TEST_F(InfoAreaTest, ALoadCoversThePageWithTheHudUntilItEnds)
         nav->setViewControllers({page}, false);
         ASSERT_TRUE(waitFor([&] { return ended; }, 30000));
         settle();
-        EXPECT_TRUE(!started || hudWhileLoading);
-        EXPECT_TRUE(started || HUDView::topmostIn(page->view()) == nullptr);
+        // Every load starts, the failing one too, and the HUD is on the page while it runs.
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(hudWhileLoading);
         EXPECT_EQ(failed, c.fails);
         EXPECT_EQ(HUDView::topmostIn(page->view()), nullptr);
     }
@@ -393,8 +394,11 @@ TEST_F(InfoAreaTest, AboutRowsOpenTheirDestinations)
         SCOPED_TRACE(c.row);
         AboutViewController* about = openAbout();
         EXPECT_EQ(about->tableview()->numberOfRows(0), 12);
+        about->tableview()->scrollToRow(IndexPath{0, c.row}, TableView::ScrollPosition::Middle, false);
+        settle(3);
         auto* cell = qobject_cast<HobbyCell*>(about->tableview()->cellForRow(IndexPath{0, c.row}));
-        if (cell) EXPECT_FALSE(cell->button->isVisible());
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->button->isVisible());
         tapRow(about->tableview(), IndexPath{0, c.row});
         ViewController* shown = nav->topViewController();
         ASSERT_NE(shown, about);
@@ -507,7 +511,8 @@ TEST_F(FaqTest, RowsOpenOneAnswerAtATimeAsPlainText)
             const bool open = r == s.open;
             EXPECT_EQ(height(faq, r) > 50, open) << r;
             auto* cell = qobject_cast<AskAnswerCell*>(faq->tableview()->cellForRow(IndexPath{0, r}));
-            if (cell) EXPECT_EQ(cell->isArrowTurned(), open) << r;
+            ASSERT_NE(cell, nullptr) << r;
+            EXPECT_EQ(cell->isArrowTurned(), open) << r;
             const QString own = faq->dataArray2.at(r).toMap().value("Title").toString();
             EXPECT_EQ(faq->dataArray.at(r).Title.startsWith(own + "\r\r"), open) << r;
             if (!open) EXPECT_EQ(faq->dataArray.at(r).Title, own) << r;

@@ -42,8 +42,12 @@ protected:
     }
     void tapAlert(Alert* a, const QString& title)
     {
+        ASSERT_NE(a, nullptr);
+        QAbstractButton* chosen = nullptr;
         for (QAbstractButton* b : a->buttons())
-            if (b->text() == title) userClick(b);
+            if (b->text() == title) chosen = b;
+        ASSERT_NE(chosen, nullptr) << "the alert has no button \"" << title.toStdString() << "\"";
+        userClick(chosen);
         settle();
         waitIdle();
     }

@@ -30,10 +30,16 @@ protected:
         ASSERT_NE(a, nullptr);
         clock.advance(Alert::kPresentationMs + 50);
         settle();
+        QAbstractButton* chosen = nullptr;
         for (QAbstractButton* b : a->buttons())
-            if (b->text() == button) userClick(b);
+            if (b->text() == button) chosen = b;
+        ASSERT_NE(chosen, nullptr) << "the question has no button \"" << button.toStdString() << "\"";
+        userClick(chosen);
+        clock.advance(Alert::kPresentationMs + 50);
         settle();
         waitIdle();
+        // Either answer takes the question away.
+        EXPECT_EQ(alertNamed(QStringLiteral("logoutAlert")), nullptr);
     }
     static QStringList sessionKeys()
     {
@@ -72,7 +78,7 @@ TEST_F(MineSettingsTest, TheAccountPageShowsTheInvitationsOrThePrompt)
         s.matchmakerCount = c.count;
         dbl::setMineSummary(*world, me, s);
         auto* page = push(new MyViewController());
-        waitFor([page] { return page->filled(); }, 3000);
+        ASSERT_TRUE(waitFor([page] { return page->filled(); }, 3000));
         const dbl::Request r = last("/Member/GetMemberAccount");
         EXPECT_EQ(r.method, "GET");
         EXPECT_EQ(keysOf(r.query), std::set<std::string>{"MemberID"});

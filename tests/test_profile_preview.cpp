@@ -548,11 +548,12 @@ TEST_F(PreviewTest, EveryDepartureShowsTheTabBarAndClearsTheLookFlag)
     struct Case {
         const char* name;
         std::function<void(PreviewCollectionViewController*)> leave;
+        bool toViewer; // the preview stays under the photo viewer
     };
     const Case cases[] = {
-        {"back", [](PreviewCollectionViewController* p) { userClick(p->backBBI()); }},
+        {"back", [](PreviewCollectionViewController* p) { userClick(p->backBBI()); }, false},
         {"the viewer over it",
-         [](PreviewCollectionViewController* p) { userClick(p->visibleImageViews().value(0)); }},
+         [](PreviewCollectionViewController* p) { userClick(p->visibleImageViews().value(0)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,8 +579,12 @@ TEST_F(PreviewTest, EveryDepartureShowsTheTabBarAndClearsTheLookFlag)
         EXPECT_NE(stack->topViewController(), shown);
         EXPECT_FALSE(AppState::shared()->notiLookBool);
         EXPECT_FALSE(kits().stats.isPageOpen(QStringLiteral("档案预览")));
-        // Left for the viewer, the preview comes back as it was.
-        if (stack->topViewController() != stack->viewControllers().first()) {
+        if (!c.toViewer) {
+            EXPECT_EQ(stack->topViewController(), stack->viewControllers().first());
+        } else {
+            // Left for the viewer, the preview comes back as it was.
+            ASSERT_NE(qobject_cast<ImageBrowserController*>(stack->topViewController()), nullptr);
+            EXPECT_EQ(stack->viewControllers().size(), 3);
             stack->popViewControllerAnimated(false);
             settle();
             EXPECT_EQ(stack->topViewController(), shown);

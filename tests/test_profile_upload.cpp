@@ -295,8 +295,8 @@ TEST_F(UploadPhotoTest, ProposalsAreToldWhenTheScreenLeavesButNotForThePicker)
     tapEditor("photoEditorCancel");
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(posted("iSAlertShow"), 0);
-    // Back: the prompt comes.
-    screen->goback(nullptr);
+    // The member taps the back item: the prompt comes.
+    userClick(screen->backBBI());
     settle();
     EXPECT_EQ(nav->topViewController(), base);
     EXPECT_EQ(posted("iSAlertShow"), 1);

@@ -111,9 +111,24 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
     root->dismissViewControllerAnimated(false);
     clock.flush();
 
-    // The option pages' age wheels, reached by the member's next button.
+    // The option pages' age wheels, reached as the member reaches them: a tap on an
+    // option of each list page, which is saved, and the next page follows.
+    primary.on("GET", v5("/Personal/GetRegisterSetDtl"),
+               dbl::Reply::json(R"([{"SetDtlKind":"3","SetDtlName":"本科"},{"SetDtlKind":"4","SetDtlName":"硕士"}])"));
+    primary.on("POST", v5("/Personal/UpdateMemberBaseInfo"), dbl::Reply::json(R"({"Status":true})"));
     auto* pages = present<RadioViewController>();
-    while (pages->index() < 3) pages->next();
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE("option page " + std::to_string(page));
+        ASSERT_TRUE(waitFor([&] {
+            clock.flush();
+            return pages->tableview()->numberOfRows(0) > 0 && pages->tableview()->cellForRow(IndexPath{0, 0});
+        }));
+        userClick(pages->tableview()->cellForRow(IndexPath{0, 0}));
+        ASSERT_TRUE(waitFor([&] {
+            clock.flush();
+            return pages->index() == page + 1;
+        }));
+    }
     clock.advance(400);
     ASSERT_TRUE(pages->ageView()->isVisible());
     auto* question = pages->titlelabel();
@@ -122,7 +137,7 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
         expectWholeRowsInside(pages->ageView(), inWindow(question, question->rect()).bottom());
     }
     root->dismissViewControllerAnimated(false);
-    // The option lists this double does not serve end in the client's error HUDs: they go.
+    // Whatever HUD a load left goes.
     waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); });
     processEvents(5);
     clock.advance(3000);
