@@ -343,7 +343,9 @@ int main(int argc, char** argv)
     });
     // The web engine starts a moment after the launch screen's first frame, while the
     // launch picture shows, so the first web page (the tips) does not freeze the screen
-    // while the engine comes up. RWA_WEBENGINE_WARMUP=0 leaves it until the first page.
+    // while the engine comes up: its libraries load on a worker, and the pieces the
+    // engine keeps to the main thread run there one per turn of the loop (see
+    // WebView::warmUpEngine). RWA_WEBENGINE_WARMUP=0 leaves it until the first page.
     if (qEnvironmentVariable("RWA_WEBENGINE_WARMUP") != QLatin1String("0")) {
         rwa::LaunchPhase::afterFirstFrame([] {
             rwa::Scheduler::shared().after(kWebEngineWarmUpAfterMs, [] { rwa::WebView::warmUpEngine(); });

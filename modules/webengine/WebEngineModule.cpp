@@ -4,6 +4,13 @@
 #include "platform/views/WebEngineBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -13,6 +20,12 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <atomic>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 // Qt WebEngine's own set-up of the shared GL context its pages draw through (exported
 // by its core library): it makes the context and sets Qt::AA_ShareOpenGLContexts. The
 // app does not ask for shared contexts before its application exists, which on X would
@@ -20,6 +33,11 @@
 namespace QtWebEngineCore {
 Q_DECL_IMPORT void initialize();
 }
+// What that set-up does with the context, exported by Qt's GUI library.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace {
 
@@ -156,28 +174,92 @@ private:
     Page* m_page = nullptr;
 };
 
+// The engine's shared GL context, made on a worker ahead of its GL piece (see
+// rwa_webengine_prefetch), and handed to the main thread with it.
+std::atomic<QOpenGLContext*> g_preparedContext{nullptr};
+QOpenGLContext* g_sharedContext = nullptr;
+
+void deleteSharedContext()
+{
+    delete g_sharedContext;
+    g_sharedContext = nullptr;
+}
+
 class Engine : public rwa::WebEngine {
 public:
     rwa::WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) override
     {
+        m_pageMade = true;
         return new EnginePage(profile(), parent, std::move(events));
     }
 
     bool isStarted() const override { return !m_profile.isNull(); }
-    void warmUp() override
+
+    const char* warmUpNext() override
     {
-        if (m_warmPage) return;
-        QWebEnginePage* page = new QWebEnginePage(profile(), profile());
-        m_warmPage = page;
-        QObject::connect(page, &QWebEnginePage::loadFinished, page, [page] { page->deleteLater(); });
-        page->load(QUrl(QStringLiteral("about:blank")));
+        while (m_next != Piece::Done) {
+            const Piece piece = m_next;
+            m_next = Piece(int(m_next) + 1);
+            switch (piece) {
+            case Piece::GlContext:
+                if (needsGlContext()) {
+                    makeGlContext();
+                    return "gl context";
+                }
+                break;
+            case Piece::Profile:
+                if (!m_profile) {
+                    profile();
+                    return "profile";
+                }
+                break;
+            case Piece::Page:
+                // A page of the app's own brings the renderer up as well.
+                if (!m_pageMade) {
+                    m_warmPage = new QWebEnginePage(profile(), profile());
+                    return "page";
+                }
+                break;
+            case Piece::Load:
+                if (QWebEnginePage* page = m_warmPage) {
+                    QObject::connect(page, &QWebEnginePage::loadFinished, page, [page] { page->deleteLater(); });
+                    page->load(QUrl(QStringLiteral("about:blank")));
+                    return "blank load";
+                }
+                break;
+            case Piece::Done: break;
+            }
+        }
+        return nullptr;
     }
 
 private:
+    enum class Piece { GlContext, Profile, Page, Load, Done };
+
+    bool needsGlContext() const
+    {
+        return !m_glContextMade && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+    void makeGlContext()
+    {
+        m_glContextMade = true;
+        // What the engine's own set-up does, with a context made ahead on a worker.
+        QOpenGLContext* prepared = g_preparedContext.exchange(nullptr);
+        if (prepared && !qt_gl_global_share_context()) {
+            g_sharedContext = prepared;
+            qAddPostRoutine(deleteSharedContext);
+            qt_gl_set_global_share_context(prepared);
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+            return;
+        }
+        delete prepared;
+        QtWebEngineCore::initialize();
+    }
+
     QWebEngineProfile* profile()
     {
         if (!m_profile) {
-            if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) QtWebEngineCore::initialize();
+            if (needsGlContext()) makeGlContext();
             // Off the record: pages keep no cookies, cache or storage on disk. Owned by
             // the application, so it outlives every page.
             m_profile = new QWebEngineProfile(QCoreApplication::instance());
@@ -187,9 +269,21 @@ private:
         return m_profile;
     }
 
+    Piece m_next = Piece::GlContext;
+    bool m_glContextMade = false;
+    bool m_pageMade = false;
     QPointer<QWebEngineProfile> m_profile;
     QPointer<QWebEnginePage> m_warmPage;
 };
+
+// Asks the kernel to read `path` ahead, without waiting for it.
+void readAhead(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
+}
 
 } // namespace
 
@@ -197,4 +291,54 @@ extern "C" Q_DECL_EXPORT rwa::WebEngine* rwa_webengine_instance()
 {
     static Engine* engine = new Engine();
     return engine;
+}
+
+// Run on a worker before the engine starts (see WebEngineBackend.h). The engine reads
+// its resource packs and starts its helper program as it starts: their pages are asked
+// for ahead, so that start finds them in memory.
+extern "C" Q_DECL_EXPORT void rwa_webengine_prefetch()
+{
+    QString resources = qEnvironmentVariable("QTWEBENGINE_RESOURCES_PATH");
+    if (resources.isEmpty()) resources = QLibraryInfo::path(QLibraryInfo::DataPath) + QLatin1String("/resources");
+    for (const QString& pack : QDir(resources).entryList({QStringLiteral("*.pak")}, QDir::Files))
+        readAhead(QDir(resources).filePath(pack));
+    QString locales = qEnvironmentVariable("QTWEBENGINE_LOCALES_PATH");
+    if (locales.isEmpty())
+        locales = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QLatin1String("/qtwebengine_locales");
+    readAhead(QDir(locales).filePath(QStringLiteral("en-US.pak")));
+    readAhead(QDir(locales).filePath(QLocale().bcp47Name() + QLatin1String(".pak")));
+    QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (helper.isEmpty())
+        helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/QtWebEngineProcess");
+    readAhead(helper);
+
+    // On X, the engine's GL context (made on the main thread, see warmUpNext) loads the
+    // GL stack: Qt's GLX integration, GLX, Mesa's driver and LLVM. Loaded here first (and
+    // kept), that context finds them loaded. Mesa's drivers are one file under many names.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        return;
+    const QString glx = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                        QLatin1String("/xcbglintegrations/libqxcb-glx-integration.so");
+    ::dlopen(QFile::encodeName(glx).constData(), RTLD_NOW | RTLD_LOCAL);
+    ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (void* mesa = ::dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL)) {
+        Dl_info info{};
+        if (::dladdr(::dlsym(mesa, "__glx_Main"), &info) && info.dli_fname) {
+            const QString drivers = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1String("/dri");
+            ::dlopen(QFile::encodeName(drivers + QLatin1String("/swrast_dri.so")).constData(), RTLD_NOW | RTLD_LOCAL);
+        }
+    }
+    // The context itself (the driver's set-up): X's GL contexts may be made on any
+    // thread; it then belongs to the main thread, which shares it (see makeGlContext).
+    if (!qt_gl_global_share_context() && !g_preparedContext.load()) {
+        auto* context = new QOpenGLContext();
+        context->setFormat(QSurfaceFormat::defaultFormat());
+        if (context->create()) {
+            context->moveToThread(QCoreApplication::instance()->thread());
+            QOpenGLContext* none = nullptr;
+            if (g_preparedContext.compare_exchange_strong(none, context)) return;
+        }
+        delete context;
+    }
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLibrary>
 #include <QSet>
+#include <QThread>
 
 #include <mutex>
 
@@ -30,6 +31,13 @@ std::mutex& loadLock()
 {
     static auto* lock = new std::mutex();
     return *lock;
+}
+
+// The thread each loaded module was loaded on, by name (guarded by the load lock).
+QHash<QString, Qt::HANDLE>& loadingThreads()
+{
+    static auto* threads = new QHash<QString, Qt::HANDLE>();
+    return *threads;
 }
 
 QString& fallbackFolder()
@@ -68,6 +76,7 @@ QLibrary* load(const QString& name, QString* error)
         auto* library = new QLibrary(path);
         if (library->load()) {
             loaded().insert(name, library);
+            loadingThreads().insert(name, QThread::currentThreadId());
             return library;
         }
         reasons << library->errorString();
@@ -106,6 +115,12 @@ QStringList ModuleLoader::searchFolders()
     const QString fallback = fallbackFolder();
     if (!fallback.isEmpty() && !folders.contains(fallback)) folders << fallback;
     return folders;
+}
+
+Qt::HANDLE ModuleLoader::loadingThread(const QString& name)
+{
+    std::lock_guard guard(loadLock());
+    return loadingThreads().value(name, nullptr);
 }
 
 void ModuleLoader::setFallbackFolder(const QString& folder)

@@ -12,6 +12,7 @@
 // A module that loads stays loaded; one that fails is looked up again at the next use.
 // Any thread may load a module.
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 namespace rwa {
@@ -24,6 +25,9 @@ public:
     // The same for a feature that works without its module: the first failure of the
     // run is logged once, with `unavailable` saying what the run goes without.
     static void* resolveOptional(const QString& name, const char* symbol, const char* unavailable);
+    // The thread that loaded the module `name` (QThread::currentThreadId() there), or
+    // nullptr while it is not loaded.
+    static Qt::HANDLE loadingThread(const QString& name);
     // The folders searched for modules, in order.
     static QStringList searchFolders();
     // A last folder to search (test programs: the build's output folder); empty: none.

@@ -64,14 +64,24 @@ public:
     virtual WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) = 0;
     // Whether the engine's profile has been made.
     virtual bool isStarted() const = 0;
-    // Starts the engine ahead of the first page: its profile, and a blank page whose
-    // renderer comes up in the background and is let go once it has loaded.
-    virtual void warmUp() = 0;
+    // Starts the engine ahead of the first page, one piece per call, so that each piece
+    // can have a turn of the main loop of its own (main thread only): runs the next
+    // piece that is still to do and gives its name, or nullptr once none is left. The
+    // pieces: the engine's shared GL context (when the application has none), its
+    // profile (the engine itself), a blank page, and that page's load, whose renderer
+    // comes up in the background; the page is let go once it has loaded.
+    virtual const char* warmUpNext() = 0;
 };
 
 // The module's entry: the engine (one per process), made on the first call.
 using WebEngineEntry = WebEngine* (*)();
 inline constexpr const char* kWebEngineModule = "rwa_webengine";
 inline constexpr const char* kWebEngineEntry = "rwa_webengine_instance";
+// A second entry, for a worker, needing no engine: what the engine's start can have
+// done off the main thread. It asks the system to read ahead the files the engine opens
+// as it starts (its resources, its helper program) and, on X, loads the GL stack and
+// makes the engine's shared GL context, which the GL piece of warmUpNext then shares.
+using WebEnginePrefetch = void (*)();
+inline constexpr const char* kWebEnginePrefetch = "rwa_webengine_prefetch";
 
 } // namespace rwa

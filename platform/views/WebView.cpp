@@ -1,12 +1,19 @@
 #include "platform/views/WebView.h"
 
 #include "platform/core/ModuleLoader.h"
+#include "platform/core/Scheduler.h"
 #include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/WebEngineBackend.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace rwa {
 
@@ -55,11 +62,101 @@ bool WebView::isEngineStarted()
     return e && e->isStarted();
 }
 
-void WebView::warmUpEngine()
+namespace {
+
+Q_LOGGING_CATEGORY(lcWarmUp, "rwa.webengine", QtWarningMsg)
+
+struct WarmUp {
+    bool running = false;
+    std::vector<std::function<void()>> done;
+    WebView::WarmUpObserver observer;
+};
+
+WarmUp& warmUpState()
 {
-    if (isEngineStarted()) return;
-    QString error;
-    if (WebEngine* e = engine(&error)) e->warmUp();
+    static auto* state = new WarmUp();
+    return *state;
+}
+
+void tellPiece(const QString& piece, bool onMainThread, qint64 ns)
+{
+    qCInfo(lcWarmUp, "web engine warm-up: %s %.1f ms on the %s", qPrintable(piece), double(ns) / 1e6,
+           onMainThread ? "main thread" : "worker");
+    if (const WebView::WarmUpObserver& observer = warmUpState().observer) observer(piece, onMainThread, ns);
+}
+
+void finishWarmUp()
+{
+    WarmUp& state = warmUpState();
+    state.running = false;
+    const std::vector<std::function<void()>> done = std::move(state.done);
+    state.done.clear();
+    for (const auto& callback : done) callback();
+}
+
+// The engine's pieces that belong to the main thread, one per turn of its loop, so
+// that what the window has to do (paints, input, replies) gets its turns in between.
+void runNextPiece()
+{
+    WebEngine* e = loadedEngine();
+    QElapsedTimer clock;
+    clock.start();
+    const char* piece = e ? e->warmUpNext() : nullptr;
+    if (!piece) {
+        finishWarmUp();
+        return;
+    }
+    tellPiece(QLatin1String(piece), true, clock.nsecsElapsed());
+    Scheduler::shared().async(runNextPiece);
+}
+
+} // namespace
+
+void WebView::setWarmUpObserver(WarmUpObserver observer) { warmUpState().observer = std::move(observer); }
+
+void WebView::warmUpEngine(std::function<void()> done)
+{
+    WarmUp& state = warmUpState();
+    if (done) state.done.push_back(std::move(done));
+    if (state.running) return;
+    state.running = true;
+    // The module, the engine's libraries (their relocations and static set-up) and the
+    // files the engine reads as it starts are loaded on a worker: the main thread later
+    // finds the module loaded and only looks up its entry.
+    struct Load {
+        bool loaded = false;
+        bool onMainThread = false;
+        qint64 ns = 0;
+    };
+    auto load = std::make_shared<Load>();
+    Scheduler::shared().global(
+        [load] {
+            QElapsedTimer clock;
+            clock.start();
+            QString error;
+            if (auto prefetch = reinterpret_cast<WebEnginePrefetch>(
+                    ModuleLoader::resolve(QLatin1String(kWebEngineModule), kWebEnginePrefetch, &error))) {
+                prefetch();
+                load->loaded = true;
+            }
+            load->ns = clock.nsecsElapsed();
+            const QCoreApplication* app = QCoreApplication::instance();
+            load->onMainThread = app && QThread::currentThread() == app->thread();
+        },
+        [load] {
+            tellPiece(QStringLiteral("module"), load->onMainThread, load->ns);
+            if (!load->loaded) {
+                // No module: nothing to start (a web view made later looks for it again).
+                finishWarmUp();
+                return;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            QString error;
+            engine(&error);
+            tellPiece(QStringLiteral("entry"), true, clock.nsecsElapsed());
+            Scheduler::shared().async(runNextPiece);
+        });
 }
 
 WebView::WebView(QWidget* parent) : QWidget(parent)

@@ -14,8 +14,8 @@
 // local content reads no file.
 //
 // The engine lives in the web engine module (WebEngineBackend.h), loaded when the first
-// web view is made; its profile is made then too, so a run that never shows a page
-// neither loads nor starts the engine. It keeps nothing on disk (no cookies, no cache).
+// web view is made or warmUpEngine() is asked; its profile is made then too, so a run
+// that neither shows a page nor warms the engine up neither loads nor starts it. It keeps nothing on disk (no cookies, no cache).
 // When the module cannot be loaded, the view stays an empty page and every load fails.
 #include <QImage>
 #include <QList>
@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace rwa {
@@ -70,10 +71,21 @@ public:
 
     // Whether the engine's profile has been made (start-up does not make it).
     static bool isEngineStarted();
-    // Loads the engine's module and starts the engine now (on the main thread, as the
-    // engine requires), so the first web view shown does not wait for it. Does nothing
-    // when the engine has started or cannot load.
-    static void warmUpEngine();
+    // Starts the engine ahead of the first web view, so that view does not wait for it,
+    // without holding the main thread longer than the engine makes it: the module and
+    // the engine's libraries load on a worker (with the files the engine reads as it
+    // starts asked for ahead); then the pieces the engine runs only on the main thread
+    // (its GL context, its profile, a blank page and that page's load) run there, each
+    // in a turn of the loop of its own, through the scheduler. `done` runs on the main
+    // thread once the last piece has run or the module could not load. A call while a
+    // warm-up runs waits for that one; pieces already done (by a web view) are skipped.
+    static void warmUpEngine(std::function<void()> done = {});
+    // Told of each piece of a warm-up as it ends: its name ("module" for the libraries'
+    // load, "entry" for the module's entry, then the engine's pieces), whether it ran on
+    // the main thread and how long it took. The log category "rwa.webengine" (info)
+    // prints the same.
+    using WarmUpObserver = std::function<void(const QString& piece, bool onMainThread, qint64 ns)>;
+    static void setWarmUpObserver(WarmUpObserver observer);
     // Whether this view has the engine (false when its module could not be loaded).
     bool hasEngine() const { return m_page != nullptr; }
 
