@@ -10,16 +10,13 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PVReusableView.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>
@@ -29,15 +26,6 @@ namespace rwa {
 namespace {
 
 const QString kDash = QStringLiteral("---");
-
-QPushButton* spacerItem(const char* name)
-{
-    auto* b = new QPushButton();
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->resize(0, 0);
-    return b;
-}
 
 class PlainCell : public TableViewCell {
 public:
@@ -79,7 +67,7 @@ const QStringList& FilesViewController::modelKeys()
     return keys;
 }
 
-FilesViewController::FilesViewController(QObject* parent) : ViewController(parent) { setTitle(QStringLiteral("我的档案")); }
+FilesViewController::FilesViewController(QObject* parent) : ProfilePageController(parent) { setTitle(QStringLiteral("我的档案")); }
 
 FilesViewController::~FilesViewController()
 {
@@ -88,38 +76,20 @@ FilesViewController::~FilesViewController()
         m_tableview->setDataSource(nullptr);
         m_tableview->setDelegate(nullptr);
     }
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_leftSpacer, m_rightSpacer, m_saveButton})
-        if (b && !b->parent()) delete b.data();
-}
-
-QPushButton* FilesViewController::backBBI()
-{
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    if (m_saveButton && !m_saveButton->parent()) delete m_saveButton.data();
 }
 
 void FilesViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    ProfilePageController::viewDidLoad();
     setTitle(QStringLiteral("我的档案"));
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette p = root->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    root->setPalette(p);
     const QSizeF screen = Application::mainScreenSize();
 
     m_tableview = new TableView(root);
     m_tableview->setObjectName(QStringLiteral("tableview"));
     setFrame(m_tableview, QRectF(0, 64, screen.width(), screen.height() - 64));
 
-    NavigationItem& item = NavigationController::itemFor(this);
-    item.hidesBackButton = true;
-    m_leftSpacer = spacerItem("leftSpacerItem");
-    m_rightSpacer = spacerItem("rightSpacerItem");
     m_saveButton = new QPushButton(QStringLiteral("完成"));
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setFlat(true);
@@ -129,10 +99,7 @@ void FilesViewController::viewDidLoad()
     m_saveButton->resize(40, 30);
     m_saveButton->setEnabled(false);
     connect(m_saveButton, &QPushButton::clicked, this, &FilesViewController::Modify);
-    item.leftItems = {backBBI(), m_leftSpacer.data()};
-    item.rightItems = {m_rightSpacer.data(), m_saveButton.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    setBarItems(m_saveButton);
 
     loadData();
     m_tableview->registerClass<SideCell>(QStringLiteral("SideCell"));
@@ -394,31 +361,7 @@ void FilesViewController::Modify()
 void FilesViewController::goBackAction()
 {
     if (m_pickview) m_pickview->remove();
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
-}
-
-void FilesViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void FilesViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void FilesViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
+    ProfilePageController::goBackAction();
 }
 
 } // namespace rwa

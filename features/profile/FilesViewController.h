@@ -4,9 +4,9 @@
 // bottom picker sheet; "完成" sends the whole record as one pretty-printed JSON text
 // ("model"). "完成" stays inactive until the record came as an object, and a save
 // counts as done only when the reply's "Status" is true.
+#include "features/profile/ProfilePageController.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/views/TableView.h"
-#include "platform/views/ViewController.h"
 
 #include <QMap>
 #include <QPointer>
@@ -18,7 +18,7 @@ namespace rwa {
 
 class FilesCell;
 
-class FilesViewController : public ViewController,
+class FilesViewController : public ProfilePageController,
                             public TableViewDataSource,
                             public TableViewDelegate,
                             public ZHPickViewDelegate {
@@ -32,7 +32,6 @@ public:
 
     TableView* tableview() { view(); return m_tableview; }
     QPushButton* saveButton() { view(); return m_saveButton; }
-    QPushButton* backBBI();
     ZHPickView* pickview() const { return m_pickview; }
     QVariantMap dict() const { return m_dict; }
     bool hasRecord() const { return m_hasRecord; }
@@ -60,14 +59,11 @@ public:
 
 public slots:
     void loadData();
-    void Modify();
-    void goBackAction();
+    void Modify() override;
+    void goBackAction() override;
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     QVariantMap rowOf(int section, int row) const;
@@ -76,7 +72,6 @@ private:
 
     QPointer<TableView> m_tableview;
     QPointer<QPushButton> m_saveButton;
-    QPointer<QPushButton> m_backBBI, m_leftSpacer, m_rightSpacer;
     QVariantList m_data;
     QStringList m_titleData;
     QList<char16_t> m_oneData, m_twoData, m_threeData;
@@ -90,7 +85,6 @@ private:
     QPointer<ZHPickView> m_pickview;
     IndexPath m_indexPath;
     QMap<IndexPath, QString> m_picked; // what a pick showed in a row
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

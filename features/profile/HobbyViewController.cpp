@@ -6,32 +6,15 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconAndColor.h"
-#include "foundation/ui/RWUIFactory.h"
-#include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 namespace rwa {
 
-namespace {
-
-QPushButton* spacerItem(const char* name)
-{
-    auto* b = new QPushButton();
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->resize(0, 0);
-    return b;
-}
-
-} // namespace
-
-HobbyViewController::HobbyViewController(QObject* parent) : ViewController(parent) {}
+HobbyViewController::HobbyViewController(QObject* parent) : ProfilePageController(parent) {}
 
 HobbyViewController::~HobbyViewController()
 {
@@ -39,8 +22,6 @@ HobbyViewController::~HobbyViewController()
         m_tableview->setDataSource(nullptr);
         m_tableview->setDelegate(nullptr);
     }
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
-        if (b && !b->parent()) delete b.data();
 }
 
 QString HobbyViewController::setCode() const
@@ -50,44 +31,14 @@ QString HobbyViewController::setCode() const
 
 QString HobbyViewController::entryOf(const HobbyModel& m) { return m.SetDtlKind() + QLatin1Char('|') + m.SetDtlName(); }
 
-QPushButton* HobbyViewController::backBBI()
-{
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
-}
-
-QPushButton* HobbyViewController::ModifyBBI()
-{
-    if (!m_modifyBBI) {
-        m_modifyBBI = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
-        m_modifyBBI->setObjectName(QStringLiteral("ModifyBBI"));
-    }
-    return m_modifyBBI;
-}
-
 void HobbyViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    ProfilePageController::viewDidLoad();
     setTitle(index == 0 ? QStringLiteral("喜欢的体育运动") : QStringLiteral("业余爱好"));
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette p = root->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    root->setPalette(p);
-
-    NavigationItem& item = NavigationController::itemFor(this);
-    item.hidesBackButton = true;
-    m_leftSpacer = spacerItem("leftSpacerItem");
-    m_rightSpacer = spacerItem("rightSpacerItem");
-    item.leftItems = {backBBI(), m_leftSpacer.data()};
-    item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
     // Nothing to save until the options came.
     ModifyBBI()->setEnabled(false);
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    setBarItems(ModifyBBI());
 
     const QSizeF screen = Application::mainScreenSize();
     m_tableview = new TableView(root);
@@ -181,34 +132,5 @@ void HobbyViewController::Modify()
 }
 
 void HobbyViewController::getData1() { NotificationCenter::defaultCenter().post(QStringLiteral("passCallView")); }
-
-void HobbyViewController::goBackAction()
-{
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
-}
-
-void HobbyViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void HobbyViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void HobbyViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
-}
 
 } // namespace rwa

@@ -3,9 +3,9 @@
 // "喜欢的体育运动"): the service's options with the member's earlier choice ticked;
 // the edit item saves the ticked set. The edit item is live only once the options
 // came as a non-empty list; a save counts as done only on "Status" true.
+#include "features/profile/ProfilePageController.h"
 #include "foundation/models/HobbyModel.h"
 #include "platform/views/TableView.h"
-#include "platform/views/ViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +14,7 @@
 
 namespace rwa {
 
-class HobbyViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class HobbyViewController : public ProfilePageController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit HobbyViewController(QObject* parent = nullptr);
@@ -23,8 +23,6 @@ public:
     qint64 index = 1;
 
     TableView* tableview() { view(); return m_tableview; }
-    QPushButton* backBBI();
-    QPushButton* ModifyBBI();
     QList<HobbyModel> titledata() const { return m_titledata; }
     QStringList IconArray() const { return m_IconArray; }
     QStringList MemberInterest() const { return m_MemberInterest; }
@@ -39,26 +37,20 @@ public:
 
 public slots:
     void loadData();
-    void Modify();
-    void goBackAction();
+    void Modify() override;
     void getData1();
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     static QString entryOf(const HobbyModel& m);
 
     QPointer<TableView> m_tableview;
-    QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QList<HobbyModel> m_titledata;
     QStringList m_IconArray;
     QStringList m_MemberInterest;
     bool m_loaded = false;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

@@ -4,15 +4,11 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NSStringRwa.h"
-#include "foundation/ui/RWUIFactory.h"
-#include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -21,15 +17,6 @@
 namespace rwa {
 
 namespace {
-
-QPushButton* spacerItem(const char* name)
-{
-    auto* b = new QPushButton();
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->resize(0, 0);
-    return b;
-}
 
 // The save reply of the introduction: a bare boolean, as JSON or as the text true / false.
 std::optional<bool> bareBoolean(const QVariant& reply)
@@ -44,12 +31,10 @@ std::optional<bool> bareBoolean(const QVariant& reply)
 
 } // namespace
 
-IntroduceViewController::IntroduceViewController(QObject* parent) : ViewController(parent) {}
+IntroduceViewController::IntroduceViewController(QObject* parent) : ProfilePageController(parent) {}
 
 IntroduceViewController::~IntroduceViewController()
 {
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
-        if (b && !b->parent()) delete b.data();
     if (m_text && !m_text->parent()) delete m_text.data();
 }
 
@@ -67,42 +52,12 @@ QPlainTextEdit* IntroduceViewController::IntroduceText()
     return m_text;
 }
 
-QPushButton* IntroduceViewController::backBBI()
-{
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
-}
-
-QPushButton* IntroduceViewController::ModifyBBI()
-{
-    if (!m_modifyBBI) {
-        m_modifyBBI = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
-        m_modifyBBI->setObjectName(QStringLiteral("ModifyBBI"));
-    }
-    return m_modifyBBI;
-}
-
 void IntroduceViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    ProfilePageController::viewDidLoad();
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette p = root->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    root->setPalette(p);
     root->installEventFilter(this);
-
-    NavigationItem& item = NavigationController::itemFor(this);
-    item.hidesBackButton = true;
-    m_leftSpacer = spacerItem("leftSpacerItem");
-    m_rightSpacer = spacerItem("rightSpacerItem");
-    item.leftItems = {backBBI(), m_leftSpacer.data()};
-    item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    setBarItems(ModifyBBI());
 
     IntroduceText()->setParent(root);
     IntroduceText()->show();
@@ -196,43 +151,19 @@ void IntroduceViewController::Modify()
 void IntroduceViewController::goBackAction()
 {
     endEditing();
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+    ProfilePageController::goBackAction();
 }
 
 bool IntroduceViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::MouseButtonPress) endEditing();
-    return ViewController::eventFilter(watched, event);
-}
-
-void IntroduceViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void IntroduceViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
+    return ProfilePageController::eventFilter(watched, event);
 }
 
 void IntroduceViewController::viewWillDisappear(bool animated)
 {
-    ViewController::viewWillDisappear(animated);
+    ProfilePageController::viewWillDisappear(animated);
     endEditing();
-}
-
-void IntroduceViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
 }
 
 } // namespace rwa

@@ -2,7 +2,7 @@
 // One free-text screen with two uses: the member's own introduction (loaded from and
 // saved to the service; `isUseridea` NO) and feedback to the service (`isUseridea`
 // YES). The opener sets the title. The edit item saves; the back item never does.
-#include "platform/views/ViewController.h"
+#include "features/profile/ProfilePageController.h"
 
 #include <QPlainTextEdit>
 #include "foundation/ui/Alert.h"
@@ -12,7 +12,7 @@
 
 namespace rwa {
 
-class IntroduceViewController : public ViewController {
+class IntroduceViewController : public ProfilePageController {
     Q_OBJECT
 public:
     explicit IntroduceViewController(QObject* parent = nullptr);
@@ -21,8 +21,6 @@ public:
     bool isUseridea = false;
 
     QPlainTextEdit* IntroduceText();
-    QPushButton* backBBI();
-    QPushButton* ModifyBBI();
     // The introduction's reply came as an object (the edit item is live from then on).
     bool loaded() const { return m_loaded; }
     // The dialog on view, if any.
@@ -30,15 +28,12 @@ public:
 
 public slots:
     void load();
-    void Modify();
-    void goBackAction();
+    void Modify() override;
+    void goBackAction() override;
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -46,10 +41,8 @@ private:
     void showDialog(const QString& title, const QString& message, bool leave, bool hideBar);
 
     QPointer<QPlainTextEdit> m_text;
-    QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QPointer<Alert> m_dialog;
     bool m_loaded = false;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

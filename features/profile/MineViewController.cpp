@@ -21,7 +21,6 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/ExternalUrlKit.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
@@ -129,10 +128,7 @@ void MineViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette p = root->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    root->setPalette(p);
+    fillPageBackground(root);
 
     // The row tables.
     m_data = {{}, {}, {}, {}, {}, {}};
@@ -547,10 +543,7 @@ void MineViewController::viewWillAppear(bool animated)
 void MineViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(kTitle);
-    }
+    m_pageView.begin(kTitle);
     AppState::shared()->AFNetWorkNumber = kScreenCode;
     applyBarAlpha(false);
 }
@@ -568,10 +561,7 @@ void MineViewController::viewWillDisappear(bool animated)
 void MineViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(kTitle);
-    }
+    m_pageView.end(kTitle);
     AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 

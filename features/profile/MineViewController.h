@@ -10,6 +10,7 @@
 // 105 the phone check, 106 settings.
 #include "features/profile/MineHeaderCell.h"
 #include "features/profile/MineTableViewCell.h"
+#include "features/profile/ProfilePageController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -120,7 +121,7 @@ private:
     QString m_tell;
     bool m_isTap = false;
     bool m_loaded = false;
-    bool m_pageOpen = false;
+    PageViewLog m_pageView;
 
     QPointer<QWidget> m_headBackView;
     QPointer<RWImageView> m_headImageView;

@@ -5,19 +5,16 @@
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 namespace rwa {
 
-SetViewController::SetViewController(QObject* parent) : ViewController(parent) { setTitle(QStringLiteral("设置")); }
+SetViewController::SetViewController(QObject* parent) : ProfilePageController(parent) { setTitle(QStringLiteral("设置")); }
 
 SetViewController::~SetViewController()
 {
@@ -25,40 +22,15 @@ SetViewController::~SetViewController()
         m_tableview->setDataSource(nullptr);
         m_tableview->setDelegate(nullptr);
     }
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacer})
-        if (b && !b->parent()) delete b.data();
-}
-
-QPushButton* SetViewController::backBBI()
-{
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
 }
 
 void SetViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    ProfilePageController::viewDidLoad();
     setTitle(QStringLiteral("设置"));
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette p = root->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    root->setPalette(p);
-
-    NavigationItem& item = NavigationController::itemFor(this);
-    item.hidesBackButton = true;
-    if (!m_spacer) {
-        m_spacer = new QPushButton();
-        m_spacer->setObjectName(QStringLiteral("leftSpacerItem"));
-        m_spacer->setFlat(true);
-        m_spacer->resize(0, 0);
-    }
-    item.leftItems = {backBBI(), m_spacer.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    // Nothing to save here: no right item.
+    setBarItems(nullptr);
 
     const QSizeF screen = Application::mainScreenSize();
     m_tableview = new TableView(root);
@@ -77,35 +49,6 @@ void SetViewController::loadData()
     m_imagedata = {glyphText(0xE62C), glyphText(0xE659), glyphText(0xE621)};
     m_colordata = {QStringLiteral("#e91e63"), QStringLiteral("#00bcd4"), QStringLiteral("#8bc34a")};
     if (m_tableview) m_tableview->reloadData();
-}
-
-void SetViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void SetViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void SetViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
-}
-
-void SetViewController::goBackAction()
-{
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
 }
 
 int SetViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }

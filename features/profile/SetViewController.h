@@ -3,9 +3,9 @@
 // notification state, "退出登录" asks and logs the member out: the service hears of
 // it ("/Member/LoginOut"), the stored session is cleared and the login screen
 // becomes the window's root.
+#include "features/profile/ProfilePageController.h"
 #include "features/profile/SideCell.h"
 #include "platform/views/TableView.h"
-#include "platform/views/ViewController.h"
 
 #include "foundation/ui/Alert.h"
 
@@ -15,7 +15,7 @@
 
 namespace rwa {
 
-class SetViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class SetViewController : public ProfilePageController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit SetViewController(QObject* parent = nullptr);
@@ -26,7 +26,6 @@ public:
     QStringList titledata() const { return m_titledata; }
     QStringList imagedata() const { return m_imagedata; }
     QStringList colordata() const { return m_colordata; }
-    QPushButton* backBBI();
     // The log-out question while it is on view.
     Alert* logoutAlert() const { return m_alert; }
 
@@ -36,25 +35,18 @@ public:
 
 public slots:
     void loadData();
-    void goBackAction();
     // Sends the log-out.
     void initData();
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void askLogout();
 
     QPointer<TableView> m_tableview;
     QStringList m_titledata, m_imagedata, m_colordata;
-    QPointer<QPushButton> m_backBBI;
-    QPointer<QPushButton> m_spacer;
     QPointer<Alert> m_alert;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa
