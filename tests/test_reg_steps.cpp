@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
 #include <functional>
 
@@ -441,6 +442,7 @@ TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
             EXPECT_NEAR(d.left(), i * H / c.spacing, 0.5) << i;
             EXPECT_NEAR(d.top(), c.dotY, 0.5) << i;
             EXPECT_NEAR(d.width(), H / 66.5, 0.5) << i;
+            EXPECT_TRUE(row->rect().contains(dots[i]->geometry())) << "dot " << i << " shows whole";
             EXPECT_EQ(dots[i]->objectName(), i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
         }
         if (QLatin1String(c.screen) == QLatin1String("RadioViewController")) EXPECT_EQ(tagOf(row), 1);
@@ -513,7 +515,9 @@ TEST_F(RegistrationStepsTest, TheFormPanelsRestAtTheTopOfThePageWithEveryPartInS
         ASSERT_TRUE(heading);
         EXPECT_EQ(widgetUnder(heading), heading);
         for (QWidget* part : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!part->isVisible() || qobject_cast<QLabel*>(part) || part == row || part == heading) continue;
+            if (!part->isVisible() || qobject_cast<QLabel*>(part) || part == row || part == heading ||
+                part->objectName() == QLatin1String("panelSurface"))
+                continue;
             QWidget* under = widgetUnder(part);
             EXPECT_TRUE(under == part || part->isAncestorOf(under)) << part->objectName().toStdString();
         }
@@ -529,6 +533,69 @@ TEST_F(RegistrationStepsTest, TheFormPanelsRestAtTheTopOfThePageWithEveryPartInS
         }
         root->dismissViewControllerAnimated(false);
         clock.flush();
+    }
+}
+
+namespace {
+// The colours of the pixels just outside `r` (a ring `margin` wide) in `img`.
+QSet<QRgb> coloursAround(const QImage& img, const QRect& r, int margin)
+{
+    QSet<QRgb> colours;
+    const QRect outer = r.adjusted(-margin, -margin, margin, margin);
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!r.contains(x, y) && img.rect().contains(x, y)) colours.insert(img.pixel(x, y));
+    return colours;
+}
+} // namespace
+
+TEST_F(RegistrationStepsTest, TheStepDotsLieOnThePageAndStep1sBackButtonClearsThePanel)
+{
+    // (screen, dots): each dot with the page all round it, drawn so it shows there.
+    const struct { const char* screen; int dots; } cases[] = {
+        {"RegisterViewController", 6}, {"PresentViewController", 11}, {"EmailViewController", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ViewController* vc = makeScreen(c.screen);
+        root->presentViewController(vc, false);
+        clock.flush();
+        processEvents(2);
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb page = shown.pixel(window->width() - 2, window->height() - 2);
+        ASSERT_EQ(QColor(page), QColor(QStringLiteral("#f7aaa5")));
+        auto* panel = vc->view()->findChild<QWidget*>(QStringLiteral("bgview"));
+        ASSERT_TRUE(panel);
+        auto* row = panel->findChild<QWidget*>(QStringLiteral("registrationStepDots"));
+        ASSERT_TRUE(row);
+        const QList<QLabel*> dots = row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(dots.size(), c.dots);
+        for (QLabel* dot : dots) {
+            const QRect r(dot->mapTo(window.get(), QPoint(0, 0)), dot->size());
+            EXPECT_EQ(coloursAround(shown, r, 3), QSet<QRgb>{page}) << "dot at " << r.x() << "," << r.y();
+            bool drawn = false;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) drawn = drawn || shown.pixel(x, y) != page;
+            EXPECT_TRUE(drawn) << "dot at " << r.x() << "," << r.y();
+        }
+        if (QLatin1String(c.screen) != QLatin1String("RegisterViewController")) {
+            root->dismissViewControllerAnimated(false);
+            clock.flush();
+            continue;
+        }
+        // Step 1's back button stands on the page beside the panel's white surface.
+        auto* back = vc->view()->findChild<QPushButton*>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back);
+        const QRect backRect(back->mapTo(window.get(), QPoint(0, 0)), back->size());
+        EXPECT_EQ(backRect, QRect(10, 20, 40, 40));
+        auto* surface = panel->findChild<QWidget*>(QStringLiteral("panelSurface"));
+        const QRect white = surface ? QRect(surface->mapTo(window.get(), QPoint(0, 0)), surface->size())
+                                    : QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+        EXPECT_FALSE(backRect.intersects(white));
+        EXPECT_EQ(coloursAround(shown, backRect, 3), QSet<QRgb>{page});
+        // A click at the back glyph leaves the step.
+        userClick(back);
+        clock.flush();
+        EXPECT_EQ(root->presentedViewController(), nullptr);
     }
 }
 

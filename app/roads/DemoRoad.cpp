@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/EmbeddedService.h"
+#include "app/OpenedScreen.h"
 #include "app/RWAGuideViewController.h"
 #include "app/roads/RoadStalls.h"
 #include "app/TabBarController.h"
@@ -185,9 +186,7 @@ bool openScreenForSampleMember(DemoRoad& road, const QString& className)
         }
     }
     ViewController* screen = ScreenRegistry::create(className);
-    auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
-    if (!screen || !nav) return road.fail(QStringLiteral("could not open %1").arg(className));
-    nav->pushViewController(screen, true);
+    if (!showOpenedScreen(tabs, screen)) return road.fail(QStringLiteral("could not open %1").arg(className));
     DemoRoad::settle(1200);
     return road.shoot(className);
 }

@@ -86,8 +86,8 @@ struct DemoRoadEntry {
 const QList<DemoRoadEntry>& demoRoads();
 void addDemoRoad(DemoRoadEntry entry);
 
-// `--open <class>`: the sample member's tab bar with that screen pushed on the selected
-// tab (a screen that is a tab root selects its tab).
+// `--open <class>`: the sample member's tab bar with that screen shown over it (a screen
+// that is a tab root selects its tab).
 bool openScreenForSampleMember(DemoRoad& road, const QString& className);
 
 } // namespace rwa

@@ -30,12 +30,12 @@ void EmailViewController::viewDidLoad()
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("联系方式"));
     const double W = reg::screenW();
-    // The panel rests 35 points from the top of the page: the dots on its top edge, the
-    // heading under them.
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, kPanelHeight));
-    moveHeadingOntoPanel(m_bgview, 22);
+    // The panel rests 35 points from the top of the page. Its top strip is the page, with
+    // the step dots in white; the white surface below holds the heading and the form.
+    m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, kPanelHeight), kPanelStrip);
+    moveHeadingOntoPanel(m_bgview, kPanelStrip + 4);
     const double pw = W - 40;
-    reg::registrationStepDots(m_bgview, m_bgview, 6, 2);
+    reg::showDotsOnPage(reg::registrationStepDots(m_bgview, m_bgview, 6, 2));
     reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 56, pw - 40, 30), 14,
                QColor(120, 120, 120), Qt::AlignCenter);
     m_qq = reg::field(m_bgview, QStringLiteral("textfield2"), 200, QStringLiteral("请输入QQ号"), QRectF(20, 100, pw - 40, 44));

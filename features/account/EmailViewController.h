@@ -13,6 +13,8 @@ class EmailViewController : public RegistrationStep {
 public:
     // Where the form panel rests when no keyboard pushes it up, and its height.
     static constexpr double kPanelRestY = 35;
+    // The panel's top strip, over the page, that holds the step dots.
+    static constexpr double kPanelStrip = 22;
     static constexpr double kPanelHeight = 320;
 
     explicit EmailViewController(QObject* parent = nullptr);

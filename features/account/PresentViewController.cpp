@@ -30,12 +30,12 @@ void PresentViewController::viewDidLoad()
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("自我介绍"));
     const double W = reg::screenW();
-    // The panel rests 31 points from the top of the page: the dots on its top edge, the
-    // heading under them.
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 380));
-    moveHeadingOntoPanel(m_bgview, 22);
+    // The panel rests 31 points from the top of the page. Its top strip is the page, with
+    // the step dots in white; the white surface below holds the heading and the form.
+    m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 380), kPanelStrip);
+    moveHeadingOntoPanel(m_bgview, kPanelStrip + 4);
     const double pw = W - 40;
-    reg::registrationStepDots(m_bgview, m_bgview, 11, 10, 37.5, 0, 10);
+    reg::showDotsOnPage(reg::registrationStepDots(m_bgview, m_bgview, 11, 10, 37.5, 0, 10));
     for (int i = 0; i < 2; ++i) {
         auto* img = new QLabel(m_bgview);
         img->setObjectName(i == 0 ? QStringLiteral("image1") : QStringLiteral("image2"));

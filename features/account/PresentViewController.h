@@ -14,6 +14,8 @@ class PresentViewController : public RegistrationStep {
 public:
     // Where the form panel rests when no keyboard pushes it up; the text view's place in it.
     static constexpr double kPanelRestY = 31;
+    // The panel's top strip, over the page, that holds the step dots.
+    static constexpr double kPanelStrip = 22;
     static constexpr double kTextTop = 96;
     static constexpr double kTextHeight = 180;
 

@@ -53,20 +53,21 @@ void RegisterViewController::viewDidLoad()
     QWidget* root = buildPinkPage(QStringLiteral("注册"));
     const double W = reg::screenW();
 
-    // The form panel rests 31 points from the top of the page; the step dots sit on its
-    // top edge and the heading (the nib's label) under them.
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 350));
-    if (QWidget* heading = moveHeadingOntoPanel(m_bgview, 22)) heading->setObjectName(QStringLiteral("title1"));
+    // The form panel rests 31 points from the top of the page. Its top strip is the page:
+    // the step dots lie there in white, and the back button beside them ends above the
+    // white surface, which holds the heading (the nib's label) and the form.
+    m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 350), kPanelStrip);
+    if (QWidget* heading = moveHeadingOntoPanel(m_bgview, kPanelStrip + 8)) heading->setObjectName(QStringLiteral("title1"));
     const double pw = W - 40;
-    m_text1 = reg::field(m_bgview, QStringLiteral("text1"), 10, QStringLiteral("请输入手机号码"), QRectF(20, 60, pw - 40, 44));
-    m_text2 = reg::field(m_bgview, QStringLiteral("text2"), 11, QStringLiteral("请输入验证码"), QRectF(20, 114, pw - 150, 44));
-    m_text3 = reg::field(m_bgview, QStringLiteral("text3"), 12, QStringLiteral("请输入6-16位密码"), QRectF(20, 168, pw - 40, 44));
+    m_text1 = reg::field(m_bgview, QStringLiteral("text1"), 10, QStringLiteral("请输入手机号码"), QRectF(20, 78, pw - 40, 44));
+    m_text2 = reg::field(m_bgview, QStringLiteral("text2"), 11, QStringLiteral("请输入验证码"), QRectF(20, 126, pw - 150, 44));
+    m_text3 = reg::field(m_bgview, QStringLiteral("text3"), 12, QStringLiteral("请输入6-16位密码"), QRectF(20, 174, pw - 40, 44));
     m_text1->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text2->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text3->setEchoMode(QLineEdit::Password);
-    m_button1 = reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 120, 100, 34));
+    m_button1 = reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 131, 100, 34));
     setTag(m_button1, kCodeTag);
-    m_nextbutton = reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 280, pw - 40, 44));
+    m_nextbutton = reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 272, pw - 40, 44));
     setTag(m_nextbutton, kNextTag);
     setMainButton(m_nextbutton);
 
@@ -76,13 +77,13 @@ void RegisterViewController::viewDidLoad()
     m_gouxuanBtn->setFocusPolicy(Qt::NoFocus);
     m_gouxuanBtn->setFont(iconFont(20));
     m_gouxuanBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: black; }"));
-    setFrame(m_gouxuanBtn, QRectF(20, 232, 24, 24));
+    setFrame(m_gouxuanBtn, QRectF(20, 228, 24, 24));
     auto* agreement = new QPushButton(QStringLiteral("我已阅读并同意《APP会员协议》"), m_bgview);
     agreement->setObjectName(QStringLiteral("xieyiBtn"));
     agreement->setFocusPolicy(Qt::NoFocus);
     agreement->setFont(systemFontOfSize(13));
     agreement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
-    setFrame(agreement, QRectF(48, 232, pw - 68, 24));
+    setFrame(agreement, QRectF(48, 228, pw - 68, 24));
 
     for (QPushButton* b : {m_button1.data(), m_nextbutton.data()})
         connect(b, &QPushButton::clicked, this, [this, b] { next(b); });
@@ -101,11 +102,10 @@ void RegisterViewController::createPage()
     back->setFocusPolicy(Qt::NoFocus);
     back->setFont(iconFont(29));
     back->setText(glyphText(0xE71E));
-    // A pink disc: the white glyph stays visible where the button lies over the panel's corner.
-    back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; border: none; background: #f7aaa5; border-radius: 20px; }"));
+    back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; border: none; background: transparent; border-radius: 20px; }"));
     setFrame(back, QRectF(10, 20, 40, 40));
     connect(back, &QPushButton::clicked, this, &RegisterViewController::back1);
-    reg::registrationStepDots(m_bgview, m_bgview, 6, 1);
+    reg::showDotsOnPage(reg::registrationStepDots(m_bgview, m_bgview, 6, 1));
     // The agreement starts ticked.
     auto paint = [this] {
         m_gouxuanBtn->setText(glyphText(m_gouxuanBtn->isChecked() ? 0xE6F2 : 0xE6F3));

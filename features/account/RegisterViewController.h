@@ -17,6 +17,9 @@ public:
     static constexpr int kNextTag = 201;
     // Where the form panel rests when no keyboard pushes it up.
     static constexpr double kPanelRestY = 31;
+    // The panel's top strip, over the page: it holds the step dots, and the back button
+    // (down to y 60 of the page) ends above the panel's white surface.
+    static constexpr double kPanelStrip = 34;
 
     explicit RegisterViewController(QObject* parent = nullptr);
     ~RegisterViewController() override;

@@ -35,16 +35,18 @@ QString& draftPassword()
     return s;
 }
 
-QPixmap dotPixmap(int side, bool full)
+// A step dot: on a white panel a pink dot or a grey ring; on the pink page a white dot
+// or a white ring.
+QPixmap dotPixmap(int side, bool full, bool onPage = false)
 {
     QPixmap pm(side * 2, side * 2);
     pm.setDevicePixelRatio(2);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor pink = brandPink();
-    p.setPen(QPen(full ? pink : QColor(200, 200, 200), 1));
-    p.setBrush(full ? QBrush(pink) : QBrush(Qt::white));
+    const QColor ink = onPage ? QColor(Qt::white) : brandPink();
+    p.setPen(QPen(full ? ink : onPage ? QColor(Qt::white) : QColor(200, 200, 200), 1));
+    p.setBrush(full ? QBrush(ink) : onPage ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
     p.drawEllipse(QRectF(0.5, 0.5, side - 1, side - 1));
     return pm;
 }
@@ -88,8 +90,9 @@ QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int rea
     else if (panel && panel->parentWidget() == parent) p = frameOf(panel);
     else if (panel && parent->isAncestorOf(panel)) p = QRectF(panel->mapTo(parent, QPoint(0, 0)), frameOf(panel).size());
     const double side = H / 66.5;
-    // Dots placed below the row's own height still show (nothing clips them).
-    const double width = std::max(w, (dots - 1) * H / spacingDivisor + side);
+    // Dots placed below the row's own height or past its width still show (nothing clips
+    // them), the last one whole where the pixel grid rounds it out by one.
+    const double width = std::max(w, (dots - 1) * H / spacingDivisor + side) + 1;
     setFrame(row, QRectF(p.center().x() - w / 2, p.top(), width, std::max(h, dotY + side)));
     for (int i = 0; i < dots; ++i) {
         auto* dot = new QLabel(row);
@@ -102,6 +105,14 @@ QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int rea
     row->show();
     row->raise();
     return row;
+}
+
+void showDotsOnPage(QWidget* row)
+{
+    if (!row) return;
+    const int side = qRound(screenH() / 66.5);
+    for (QLabel* dot : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        dot->setPixmap(dotPixmap(side, dot->objectName() == QLatin1String("corvani_tips_point"), true));
 }
 
 int reachedDots(const QWidget* row) { return row ? row->findChildren<QLabel*>(QStringLiteral("corvani_tips_point")).size() : 0; }
@@ -146,6 +157,20 @@ QWidget* label(QWidget* parent, const QString& name, const QString& text, const 
     l->setPalette(pal);
     setFrame(l, frame);
     return l;
+}
+
+QWidget* panelUnderStrip(QWidget* parent, const QString& name, const QRectF& frame, double strip)
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(name);
+    setFrame(p, frame);
+    auto* surface = new QWidget(p);
+    surface->setObjectName(QStringLiteral("panelSurface"));
+    surface->setAttribute(Qt::WA_StyledBackground, true);
+    surface->setStyleSheet(QStringLiteral("#panelSurface { background: white; border-radius: 8px; }"));
+    setFrame(surface, QRectF(0, strip, frame.width(), frame.height() - strip));
+    surface->lower();
+    return p;
 }
 
 QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame)

@@ -37,6 +37,8 @@ double screenH();
 // i × H / spacingDivisor, y = `dotY`, each H / 66.5 square.
 QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int reached, double spacingDivisor = 32.5,
                               double dotY = 0, double rowUnits = 6);
+// Redraws a row's dots for the pink page (white), for a row that lies over the page.
+void showDotsOnPage(QWidget* row);
 // How many dots of a row are drawn full.
 int reachedDots(const QWidget* row);
 
@@ -49,6 +51,9 @@ QWidget* label(QWidget* parent, const QString& name, const QString& text, const 
                const QColor& color = Qt::black, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A white panel with rounded corners.
 QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame);
+// A panel whose top `strip` points are the page itself: its white surface (a child
+// named "panelSurface", under everything else the panel holds) starts below them.
+QWidget* panelUnderStrip(QWidget* parent, const QString& name, const QRectF& frame, double strip);
 
 // A toast at y = H / divisor (default duration, or held for `time`).
 void toast(const QString& text, double divisor);

@@ -1,0 +1,30 @@
+#include "app/OpenedScreen.h"
+
+#include "app/TabBarController.h"
+#include "features/account/RegistrationStep.h"
+#include "platform/views/NavigationController.h"
+
+namespace rwa {
+
+bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
+{
+    if (!screen) return false;
+    if (!tabs) {
+        delete screen;
+        return false;
+    }
+    // The registration steps are whole pages that their openers present, never push.
+    if (qobject_cast<RegistrationStep*>(screen)) {
+        tabs->presentViewController(screen, true);
+        return true;
+    }
+    auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    if (!nav) {
+        delete screen;
+        return false;
+    }
+    nav->pushViewController(screen, true);
+    return true;
+}
+
+} // namespace rwa
