@@ -1,8 +1,12 @@
 #include "app/RoadWaits.h"
 
+#include "platform/core/ServiceReadiness.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+
+#include <cstdio>
 
 namespace rwa::roadwaits {
 
@@ -15,6 +19,16 @@ bool waitUntil(const std::function<bool()>& done, int ms)
         QThread::msleep(5);
     }
     return true;
+}
+
+bool waitForServiceStart()
+{
+    constexpr int kNoticeAfterMs = 20000;
+    if (!waitUntil([] { return ServiceReadiness::isReady(); }, kNoticeAfterMs)) {
+        std::fprintf(stderr, "the local service is still starting; waiting for it\n");
+        while (!ServiceReadiness::isReady()) waitUntil([] { return ServiceReadiness::isReady(); }, kNoticeAfterMs);
+    }
+    return !ServiceReadiness::isUnavailable();
 }
 
 bool requestAndWait(const QString& path, const QVariantMap& params, int method,

@@ -28,6 +28,12 @@ bool waitUntil(const std::function<bool()>& done, int ms);
 bool requestAndWait(const QString& path, const QVariantMap& params, int method,
                     CKHttpCommunicate::SuccessFn onReply, int ms);
 
+// Runs the app until the service's start has ended (ServiceReadiness no longer
+// starting), however long that takes: a start always ends, serving or failed, and on a
+// busy machine it may take far longer than any fixed time. Says so once on the terminal
+// when it takes long. True when the service is ready, false when it could not start.
+bool waitForServiceStart();
+
 // Runs the app until `sender` sends one of the `awaited` signals, or `orElse` (may be empty) holds,
 // or `ms` have passed. The connections end with the wait. True when a signal came or
 // `orElse` holds.

@@ -39,6 +39,7 @@
 #include "app/DesktopShell.h"
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
+#include "app/RoadWaits.h"
 #include "app/StateDump.h"
 #include "app/TabBarController.h"
 #include "app/roads/DemoRoad.h"
@@ -212,9 +213,10 @@ void counterpartWrites(const QStringList& arguments)
 // Walks the named roads (or opens a screen); prints where the screenshots went.
 bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& names, const QString& openClass)
 {
-    // The roads steer the embedded service: they start once it is up. Against another
-    // service they still read the sample members of the module.
-    rwa::DemoRoad::waitUntil([] { return rwa::ServiceReadiness::isReady(); }, 20000);
+    // The roads steer the embedded service: they start once its start has ended, however
+    // long that takes on a busy machine. Against another service they still read the
+    // sample members of the module.
+    rwa::roadwaits::waitForServiceStart();
     rwa::EmbeddedService* service =
         qEnvironmentVariableIsEmpty("RWA_API_ROOT") ? g_embedded : rwa::loadEmbeddedService();
     if (!service) {

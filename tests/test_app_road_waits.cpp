@@ -7,10 +7,13 @@
 #include "tests/support/ShownTextLog.h"
 
 #include "app/RoadWaits.h"
+#include "platform/core/ServiceReadiness.h"
 
 #include <QAction>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -168,6 +171,36 @@ TEST_F(RoadWaitsTest, AWaitEndsOnAnyOfItsSignalsOrItsOwnTest)
         const int ms = c.ends ? 15000 : 0;
         EXPECT_EQ(roadwaits::waitForSignal(&sender, ms, test, &QAction::triggered, &QAction::changed), c.ends);
     }
+}
+
+TEST_F(RoadWaitsTest, TheRoadsWaitForTheServicesStartToEndHoweverLongItTakes)
+{
+    // On a busy machine the embedded service can take long to start; the roads wait for
+    // the start's outcome, not for a fixed time after which they call it unavailable.
+    constexpr int kStartMs = 1500;
+    const struct {
+        const char* what;
+        bool serves;
+    } cases[] = {{"the start ends serving", true}, {"the start fails", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceReadiness::markStarting();
+        QTimer::singleShot(kStartMs, [serves = c.serves] {
+            if (serves) ServiceReadiness::markReady();
+            else ServiceReadiness::markUnavailable();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(roadwaits::waitForServiceStart(), c.serves);
+        EXPECT_TRUE(ServiceReadiness::isReady()) << "the wait ended while the start was still under way";
+        EXPECT_GE(waited.elapsed(), kStartMs - 50);
+    }
+    ServiceReadiness::markReady();
+    // A service elsewhere is not started by the app: no wait.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(roadwaits::waitForServiceStart());
+    EXPECT_LT(waited.elapsed(), kStartMs);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 using namespace rwa;
 using namespace rwa::test;
 
@@ -406,6 +408,46 @@ TEST_F(InfoAreaTest, AboutRowsOpenTheirDestinations)
         if (!c.title.isEmpty()) EXPECT_EQ(shown->title(), c.title);
         if (auto* list = qobject_cast<ASTableController*>(shown)) EXPECT_EQ(list->params, c.params);
         waitIdle();
+    }
+}
+
+TEST_F(InfoAreaTest, EveryRowsArrowIsDrawnAtItsRightEdge)
+{
+    // What the window shows: the arrow's glyph at the row's right edge, 15 pt in, in the
+    // article lists and the about list alike.
+    struct Host {
+        const char* what;
+        std::function<TableView*()> open;
+    };
+    const Host hosts[] = {
+        {"article list", [this] { return openList(QStringLiteral("成功故事"))->tableview(); }},
+        {"about list", [this] { return openAbout()->tableview(); }},
+    };
+    for (const Host& h : hosts) {
+        SCOPED_TRACE(h.what);
+        TableView* table = h.open();
+        table->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::Middle, false);
+        settle(3);
+        TableViewCell* cell = table->cellForRow(IndexPath{0, 0});
+        ASSERT_TRUE(cell);
+        const QRect row(cell->mapTo(window.get(), QPoint(0, 0)), cell->size());
+        ASSERT_GT(row.width(), 300);
+        // The columns of the row where the glyph's grey strokes are drawn.
+        const QImage shot = window->grab(row).toImage();
+        int left = shot.width(), right = -1;
+        for (int x = shot.width() / 2; x < shot.width(); ++x)
+            for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y) { // clear of the separators
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.red() - 180) < 40 && qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        ASSERT_GE(right, 0) << "no arrow drawn in the right half of the row";
+        const double scale = double(shot.width()) / row.width();
+        const double endsBefore = (shot.width() - right) / scale, startsBefore = (shot.width() - left) / scale;
+        EXPECT_LE(endsBefore, 30) << "the arrow ends " << endsBefore << " pt before the row's edge";
+        EXPECT_LE(startsBefore, 45) << "the arrow starts " << startsBefore << " pt before the row's edge";
     }
 }
 

@@ -17,6 +17,7 @@ PKGS=(
   libgl1-mesa-dev libxkbcommon-dev
   hyperfine mold
   xvfb xdotool x11-apps python3
+  openbox
 )
 missing=()
 for p in "${PKGS[@]}"; do

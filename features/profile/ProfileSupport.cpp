@@ -46,6 +46,9 @@ QLabel* disclosureArrow(QWidget* parent)
     QPalette p = arrow->palette();
     p.setColor(QPalette::WindowText, QColor(180, 180, 180));
     arrow->setPalette(p);
+    // Sized now: a row may place it by its width before it is first shown (a label not yet
+    // sized is 100 wide, and takes its own size only when it shows, where it was put).
+    arrow->adjustSize();
     return arrow;
 }
 

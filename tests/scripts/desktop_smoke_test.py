@@ -18,6 +18,7 @@ a real event, with a bounded time-out.
 import json
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -201,8 +202,10 @@ class App:
     def __init__(self, desktop, name, args, env=None):
         self.name = name
         self.lines = []
+        # A group of its own: the web engine's helper processes end with the app when it is
+        # stopped, and none is left holding its output or the machine.
         self.process = subprocess.Popen([APP] + args, env=env or desktop.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -225,12 +228,19 @@ class App:
         except subprocess.TimeoutExpired:
             return None
 
+    def _signal_group(self, sig):
+        try:
+            os.killpg(self.process.pid, sig)
+        except ProcessLookupError:
+            pass
+
     def stop(self):
         if self.process.poll() is None:
-            self.process.terminate()
+            self._signal_group(signal.SIGTERM)
             if self.wait_exit(20) is None:
-                self.process.kill()
+                self._signal_group(signal.SIGKILL)
                 self.process.wait()
+        self._signal_group(signal.SIGKILL)  # helpers left by an app that ended by itself
         self.reader.join(5)
 
 
@@ -276,15 +286,25 @@ def check_open_unknown_screen(desktop):
 
 
 def check_stopped_road_ends_non_zero(desktop):
-    # The roads' service is out of reach: the sign-in cannot reach the tab bar.
+    # The roads' service is out of reach: the sign-in cannot reach the tab bar. The port
+    # stays bound here, never listening, until the app has ended: a port let go could be
+    # taken meanwhile by another program on a busy machine (another test's service with
+    # the same sample member, say), and the road would then walk to its end.
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         dead = "http://127.0.0.1:%d" % s.getsockname()[1]
-    env = dict(desktop.env, RWA_API_ROOT=dead, RWA_BACKUP_ROOT=dead, RWA_IMAGE_ROOT=dead + "/img")
-    app = App(desktop, "stopped-road", ["--road", "login"], env)
-    rc = app.wait_exit(180)
-    app.stop()
-    expect(rc is not None and rc > 0, "a road that stops should end the app non-zero (exit %s):\n%s" % (rc, app.output()))
+        env = dict(desktop.env, RWA_API_ROOT=dead, RWA_BACKUP_ROOT=dead, RWA_IMAGE_ROOT=dead + "/img")
+        app = App(desktop, "stopped-road", ["--road", "login"], env)
+        # A loaded machine (the whole suite under the sanitizers) slows the start and the
+        # web engine several times over: the bound is for a road that never ends.
+        ended = wait_for(lambda: app.process.poll() is not None or any("the road is done" in l for l in app.lines),
+                         300, 0.5)
+        rc = app.process.poll()
+        app.stop()
+    expect("the road is done" not in app.output(),
+           "the road walked to its end against a service that should be out of reach:\n%s" % app.output())
+    expect(ended and rc is not None and rc > 0,
+           "a road that stops should end the app non-zero (exit %s):\n%s" % (rc, app.output()))
     expect("stopped" in app.output(), "the app should say where the road stopped:\n%s" % app.output())
 
 
