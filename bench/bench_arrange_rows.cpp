@@ -10,6 +10,10 @@
 // own time in the slowest frame, and as a yardstick of the machine the worst of as
 // many frames of the same screen drawn again with nothing moving ("still_"): on a
 // shared machine a frame now and then takes far longer with no work of its own.
+// A frame that shows a kind of row for the first time (a cell class with a set of
+// shown parts no row showed before: a new cell, or a state such as the hurry button
+// or the accept and refuse glyphs first drawn) is counted apart ("first_kind_"),
+// and the other frames ("steady_") show what the scroll costs once each kind is known.
 #include "bench/BenchSupport.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
@@ -31,6 +35,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QSet>
+#include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -132,6 +138,25 @@ double threadCpuMs()
 
 using bench::runEvents;
 
+// A row's kind: its cell class and which of its named parts it shows.
+QString kindOf(const TableViewCell* cell)
+{
+    QStringList shown;
+    for (const QWidget* w : cell->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && w->isVisibleTo(cell)) shown << w->objectName();
+    shown.sort();
+    return QString::fromLatin1(cell->metaObject()->className()) + QLatin1Char(':') + shown.join(QLatin1Char(','));
+}
+
+// Adds the kinds of the rows on view to `seen`; returns how many were new.
+int newKinds(TableView* table, QSet<QString>& seen)
+{
+    int added = 0;
+    for (const TableViewCell* cell : table->visibleCells())
+        if (!seen.contains(kindOf(cell))) seen.insert(kindOf(cell)), ++added;
+    return added;
+}
+
 void spin(int ms)
 {
     runEvents([] { return false; }, ms);
@@ -160,8 +185,9 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
     UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
 
-    std::vector<double> frames, cpu, still;
-    int liveCells = 0;
+    std::vector<double> frames, cpu, still, firstKind, steady;
+    int liveCells = 0, kinds = 0;
+    double firstFrame = 0;
     for (auto _ : state) {
         ImageLoader::shared().clearMemoryCache();
         ImageLoader::shared().clearDiskCache();
@@ -200,12 +226,20 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
         }
         QImage canvas(window.size(), QImage::Format_ARGB32_Premultiplied);
         {
-            // The list is on screen before the scroll starts: its first frame is not a scroll frame.
+            // The list is on screen before the scroll starts: its first frame is not a scroll
+            // frame (the layout that made its first rows ran while the list loaded).
+            QElapsedTimer first;
+            first.start();
             QPainter painter(&canvas);
             window.render(&painter);
+            firstFrame = double(first.nsecsElapsed()) / 1e6;
         }
         frames.clear();
         cpu.clear();
+        firstKind.clear();
+        steady.clear();
+        QSet<QString> seen;
+        newKinds(table, seen);
         QElapsedTimer timer;
         for (double y = 0;; y += kPointsPerFrame) {
             const double target = std::min(y, table->maximumOffset());
@@ -218,6 +252,7 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
             painter.end();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             cpu.push_back(threadCpuMs() - cpuStart);
+            (newKinds(table, seen) ? firstKind : steady).push_back(frames.back());
             if (target >= table->maximumOffset()) break;
             // Between frames the event loop runs (pictures that arrived), as on screen.
             QCoreApplication::processEvents();
@@ -233,6 +268,7 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
         }
         benchmark::DoNotOptimize(canvas.constBits());
         liveCells = table->liveCellCount();
+        kinds = int(seen.size());
         if (loaded() != kRows) state.SkipWithError("the list changed while it scrolled");
         if (liveCells > 40) state.SkipWithError("rows are not reused");
     }
@@ -252,6 +288,14 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     std::sort(still.begin(), still.end());
     state.counters["still_p99_ms"] = still.empty() ? 0 : still[std::min(still.size() - 1, still.size() * 99 / 100)];
     state.counters["still_worst_ms"] = still.empty() ? 0 : still.back();
+    // The frames that first showed a kind of row, apart from the rest.
+    state.counters["row_kinds"] = kinds;
+    state.counters["list_first_frame_ms"] = firstFrame;
+    std::sort(firstKind.begin(), firstKind.end());
+    state.counters["first_kind_frames"] = double(firstKind.size());
+    state.counters["first_kind_worst_ms"] = firstKind.empty() ? 0 : firstKind.back();
+    state.counters["first_kind_median_ms"] = firstKind.empty() ? 0 : firstKind[firstKind.size() / 2];
+    bench::reportTimes(state, "steady", steady);
 }
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, consider, ListCase::Consider)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending, ListCase::Pending)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -64,6 +64,8 @@ AimLookViewController::~AimLookViewController()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_prompt) m_prompt->delegate = nullptr;
     if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
+    // A long list is torn down on a worker, not on the main thread.
+    releaseOffMainThread(std::move(memberInfos));
 }
 
 MemberCard* AimLookViewController::card() const { return m_card; }

@@ -94,6 +94,8 @@ DatingArrangeController::~DatingArrangeController()
 {
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
+    // Long lists are torn down on a worker, not on the main thread.
+    for (QList<DatingRecord>* list : {&m_considerArr, &m_pendingArr, &m_reachArr}) releaseOffMainThread(std::move(*list));
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);

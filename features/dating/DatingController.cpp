@@ -82,6 +82,8 @@ DatingController::~DatingController()
 {
     // The alert that carries the network banner belongs to no widget: it goes with the screen.
     delete alert.data();
+    // A long list is torn down on a worker, not on the main thread.
+    releaseOffMainThread(std::move(memberInfos));
 }
 
 QString DatingController::storedMemberId() const
@@ -646,8 +648,11 @@ void DatingController::showAlert()
         a->setClickBlock([address](Alert*, qint64 index) {
             AppState::shared()->isShowOne = false;
             if (index != 1) return;
-            if (ExternalUrlKit::isWebAddress(address)) {
-                ExternalUrlKit::shared().open(QUrl(address, QUrl::StrictMode));
+            const QUrl url(address, QUrl::StrictMode);
+            const QString scheme = url.scheme().toLower();
+            if (url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+                (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
+                ExternalUrlKit::shared().open(url);
             } else {
                 Alert::showMessage(QStringLiteral("更新地址无效"), H() / 1.21);
             }
