@@ -329,6 +329,38 @@ TEST_F(InfoAreaTest, TheStripTakesTheTallestHeightLeavesOutAMissingPictureAndOpe
     EXPECT_EQ(paths, list->imagedata);
 }
 
+TEST_F(InfoAreaTest, ThePageCounterReadsOnEveryPage)
+{
+    // The strip is as tall as its tallest picture, so under a shorter one the white counter
+    // sits on the list's light background: what the window shows behind the digits is
+    // dark on every page.
+    ASTableController* list = openList(QStringLiteral("成功故事"));
+    PVScrollCell* strip = list->strip();
+    ASSERT_TRUE(strip && strip->isBuilt());
+    const int pages = strip->pictureViews().size();
+    ASSERT_GE(pages, 2);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        strip->scrollview->setContentOffset(QPointF(page * strip->width, 0));
+        settle(3);
+        EXPECT_EQ(strip->frist->text(), QString::number(page + 1));
+        const QRect box(strip->frist->mapTo(window.get(), QPoint(0, 0)),
+                        strip->coutntitle->mapTo(window.get(), QPoint(strip->coutntitle->width(), strip->coutntitle->height())));
+        const QImage shot = window->grab(box).toImage();
+        ASSERT_FALSE(shot.isNull());
+        int dark = 0, white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const int g = qGray(shot.pixel(x, y));
+                if (g < 200) ++dark;
+                if (g > 225) ++white;
+            }
+        const int all = shot.width() * shot.height();
+        EXPECT_GT(white, 0) << "no white digits drawn";
+        EXPECT_GT(dark * 2, all) << dark << " of " << all << " pixels behind the counter are dark";
+    }
+}
+
 TEST_F(InfoAreaTest, AnEmptyStripIsZeroHigh)
 {
     ASTableController* list = openList(QStringLiteral("媒体报道"));

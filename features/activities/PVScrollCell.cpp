@@ -38,6 +38,11 @@ PVScrollCell::PVScrollCell(QWidget* parent) : QWidget(parent)
     scrollview = new PagedScrollView(this);
     scrollview->setObjectName(QStringLiteral("scrollview"));
     scrollview->setPagingEnabled(true);
+    counterBack = new QWidget(this);
+    counterBack->setObjectName(QStringLiteral("counterBack"));
+    counterBack->setAttribute(Qt::WA_StyledBackground);
+    counterBack->setAttribute(Qt::WA_TransparentForMouseEvents);
+    counterBack->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 115); border-radius: 10px;"));
     frist = counterLabel(this, "frist", Qt::AlignRight);
     line = counterLabel(this, "line", Qt::AlignHCenter);
     line->setText(QStringLiteral("/"));
@@ -157,6 +162,8 @@ void PVScrollCell::layoutLabels()
     frist->setGeometry(W / 2 - 40, y, 34, 20);
     line->setGeometry(W / 2 - 6, y, 12, 20);
     coutntitle->setGeometry(W / 2 + 6, y, 34, 20);
+    counterBack->setGeometry(W / 2 - 44, y, 88, 20);
+    counterBack->raise();
     frist->raise();
     line->raise();
     coutntitle->raise();

@@ -26,6 +26,9 @@ public:
     QLabel* frist = nullptr;
     QLabel* line = nullptr;
     QLabel* coutntitle = nullptr;
+    // A dark pill behind the counter, so its white digits read over a light background
+    // too (under a picture shorter than the strip).
+    QWidget* counterBack = nullptr;
 
     QStringList data;
     QPointer<ViewController> fuself;
