@@ -467,7 +467,7 @@ TEST_F(PreviewTest, APhotoOpensTheViewerOnThePathsAtItsPosition)
         EXPECT_EQ(preview->imageData(), c.expected);
         PagedScrollView* pager = preview->scrollView();
         EXPECT_EQ(pager->contentSize().width(), c.expected.size() * pager->width());
-        EXPECT_EQ(preview->noPhotoView() == nullptr || !preview->noPhotoView()->isVisibleTo(pager), true);
+        EXPECT_TRUE(preview->noPhotoView() == nullptr || !preview->noPhotoView()->isVisibleTo(pager));
         pager->scrollToPage(c.page, false);
         settle(3);
         RWImageView* page = nullptr;

@@ -187,6 +187,7 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
         // The sheet lies on the window's bottom edge.
         EXPECT_EQ(inWindow(s, s->rect()).bottom(), window->height() - 1);
         QPushButton* cancel = s->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        ASSERT_TRUE(cancel);
         userClick(cancel);
         clock.flush();
         EXPECT_TRUE(s.isNull() || !s->isVisible());

@@ -10,7 +10,6 @@
 #include "features/activities/ActivityViewController.h"
 #include "foundation/ui/Alert.h"
 #include "platform/kits/SocialKit.h"
-#include "platform/views/RefreshControl.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -19,13 +18,6 @@
 namespace rwa {
 
 namespace {
-
-bool pullUp(ActivityViewController* list)
-{
-    const int before = list->repliesHandled();
-    if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
-    return DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
-}
 
 // Opens the detail of the row with that title, from the list on top.
 ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title,

@@ -14,7 +14,6 @@
 #include "foundation/ui/RWImageView.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/RefreshControl.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -44,11 +43,7 @@ bool paymentRoad(DemoRoad& road)
     // The paid activity in the list (on a later page if need be).
     ActivityViewController* list = openActivities(road, mine);
     if (!list) return false;
-    for (int page = 0; activityRow(list, kPaidTitle) < 0 && page < 3; ++page) {
-        const int before = list->repliesHandled();
-        if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
-        DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
-    }
+    for (int page = 0; activityRow(list, kPaidTitle) < 0 && page < 3; ++page) pullUp(list);
     const int row = activityRow(list, kPaidTitle);
     if (row < 0) return road.fail(QStringLiteral("no activity %1 in the list").arg(kPaidTitle));
     list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);

@@ -10,6 +10,7 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/models/TabIndex.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/RefreshControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
@@ -104,6 +105,13 @@ int activityRow(ActivityViewController* list, const QString& title)
     for (int i = 0; i < list->currentActivityArr().size(); ++i)
         if (list->currentActivityArr().at(i).Title == title) return i;
     return -1;
+}
+
+bool pullUp(ActivityViewController* list)
+{
+    const int before = list->repliesHandled();
+    if (RefreshFooter* footer = RefreshFooter::of(list->tableView())) footer->beginRefreshing();
+    return DemoRoad::waitUntil([&] { return list->repliesHandled() > before; }, 6000);
 }
 
 } // namespace rwa

@@ -45,4 +45,7 @@ ActivityViewController* openActivities(DemoRoad& road, MineViewController* mine,
 // The row of the activity with that title in the list, or -1.
 int activityRow(ActivityViewController* list, const QString& title);
 
+// Pulls the activities list up for its next page; true when an answer was handled.
+bool pullUp(ActivityViewController* list);
+
 } // namespace rwa

@@ -1,5 +1,6 @@
 #include "features/activities/FreeDatingCell.h"
 
+#include "features/account/LoginViewController.h"
 #include "features/activities/ASViewController.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -10,7 +11,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -53,8 +53,7 @@ FreeDatingCell::FreeDatingCell(QWidget* parent) : QWidget(parent)
 
 bool FreeDatingCell::validPhone(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^1[358]\\d{9}$"));
-    return pattern.match(text).hasMatch();
+    return LoginViewController::checkTelNumber(text);
 }
 
 void FreeDatingCell::commit()

@@ -25,7 +25,6 @@ namespace {
 constexpr int kMemoryCacheKB = 64 * 1024;        // decoded pictures kept in memory
 constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
 constexpr qint64 kDiskMaxAgeSecs = 7 * 24 * 3600;  // for pictures whose host says nothing about freshness
-const char* const kLabelUrlProperty = "rwaImageURL";
 const char* const kLabelRequestProperty = "rwaImageRequest";
 
 int costOf(const QPixmap& pm)
@@ -318,7 +317,6 @@ void ImageLoader::setImage(QLabel* label, const QUrl& url, const QPixmap& placeh
     // number and is dropped.
     static quint64 requests = 0;
     const quint64 request = ++requests;
-    label->setProperty(kLabelUrlProperty, url);
     label->setProperty(kLabelRequestProperty, request);
     const QPixmap cached = shared().cachedImage(url, display);
     label->setPixmap(cached.isNull() ? placeholder : cached);
