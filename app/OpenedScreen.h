@@ -7,7 +7,8 @@ class TabBarController;
 class ViewController;
 
 // Shows `screen` over `tabs` as the app itself shows it: a registration step presented
-// full-page over the tabs, any other screen pushed on the selected tab's stack. Takes
+// full-page over the tabs, guest browsing presented in the guest stack, any other screen
+// pushed on the selected tab's stack. Takes
 // `screen`; false (and the screen deleted) when it cannot be shown.
 bool showOpenedScreen(TabBarController* tabs, ViewController* screen);
 

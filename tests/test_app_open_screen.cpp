@@ -12,6 +12,7 @@
 #include "platform/views/ScreenRegistry.h"
 
 #include <QPushButton>
+#include <QTest>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -107,4 +108,34 @@ TEST_F(OpenScreenTest, AnyOtherScreenGoesOnTheSelectedTabsStack)
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_FALSE(showOpenedScreen(nullptr, ScreenRegistry::create(QStringLiteral("TimeOptViewController"))));
     EXPECT_FALSE(showOpenedScreen(tabs, nullptr));
+}
+
+// Guest browsing comes in the guest stack presented over the tabs, as its opener presents
+// it; its back item, clicked in the window, and Escape each leave it for the tabs.
+TEST_F(OpenScreenTest, GuestBrowsingComesInTheGuestStackAndBackLeavesIt)
+{
+    ASSERT_TRUE(tabBarInSight());
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "back item");
+        ViewController* screen = ScreenRegistry::create(QStringLiteral("AimLookViewController"));
+        ASSERT_TRUE(screen);
+        QPointer<ViewController> shown(screen);
+        ASSERT_TRUE(showOpenedScreen(tabs, screen));
+        settle();
+        auto* stack = qobject_cast<NavigationController*>(tabs->presentedViewController());
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->topViewController(), screen);
+        EXPECT_FALSE(tabBarInSight());
+        auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(back->isVisible());
+        if (byEscape)
+            QTest::keyClick(windowOf(back), Qt::Key_Escape);
+        else
+            userClick(back);
+        settle();
+        EXPECT_EQ(tabs->presentedViewController(), nullptr);
+        EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";
+        EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under it";
+    }
 }
