@@ -417,7 +417,7 @@ TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
     // (screen, row inside the panel or the view, dots, reached, spacing divisor, dot y, row units)
     const struct { const char* screen; bool inPanel; int dots; int reached; double spacing; double dotY; double units; } cases[] = {
         {"RegisterViewController", true, 6, 1, 32.5, 0, 6},  {"PhotoViewController", false, 6, 2, 32.5, 35, 6},
-        {"RadioViewController", false, 6, 3, 32.5, 0, 6},    {"EmailViewController", true, 6, 2, 32.5, 0, 6},
+        {"RadioViewController", true, 6, 3, 32.5, 0, 6},     {"EmailViewController", true, 6, 2, 32.5, 0, 6},
         {"PresentViewController", true, 11, 10, 37.5, 0, 10}, {"ContentViewController", false, 8, 8, 25.5, 35, 10},
     };
     for (const auto& c : cases) {
@@ -553,7 +553,7 @@ TEST_F(RegistrationStepsTest, TheStepDotsLieOnThePageAndStep1sBackButtonClearsTh
 {
     // (screen, dots): each dot with the page all round it, drawn so it shows there.
     const struct { const char* screen; int dots; } cases[] = {
-        {"RegisterViewController", 6}, {"PresentViewController", 11}, {"EmailViewController", 6}};
+        {"RegisterViewController", 6}, {"PresentViewController", 11}, {"EmailViewController", 6}, {"RadioViewController", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         ViewController* vc = makeScreen(c.screen);

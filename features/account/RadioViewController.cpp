@@ -25,6 +25,10 @@ namespace rwa {
 namespace {
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 constexpr int kDotsTag = 1;
+// The panel's white surface starts 91 points down the page; the strip of page above it
+// belongs to the panel and holds the step dots, drawn in white.
+constexpr double kSurfaceY = 91;
+constexpr double kPanelStrip = 22;
 constexpr int kAgePage = 3;
 constexpr int kRowTagBase = 100;
 
@@ -48,36 +52,37 @@ void RadioViewController::viewDidLoad()
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QString());
     const double W = reg::screenW(), H = reg::screenH();
-    m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, H - 131));
+    const double top = kPanelStrip;
+    m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kSurfaceY - top, W - 40, H - 131 + top), top);
     const double pw = W - 40;
     m_titleArray = {QStringLiteral("您的教育程度"), QStringLiteral("您的职业"), QStringLiteral("您的收入"),
                     QStringLiteral("您“择偶•对象”的年龄")};
     m_data = {QStringLiteral("Education"), QStringLiteral("Professional"), QStringLiteral("Income"), QStringLiteral("MateAge")};
     m_data1 = m_data;
     m_titlelabel = static_cast<QLabel*>(reg::label(m_bgview, QStringLiteral("titlelabel"), m_titleArray.first(),
-                                                   QRectF(20, 30, pw - 40, 40), 18, Qt::black, Qt::AlignCenter));
+                                                   QRectF(20, top + 30, pw - 40, 40), 18, Qt::black, Qt::AlignCenter));
     m_tableview = new TableView(m_bgview);
     m_tableview->setObjectName(QStringLiteral("tableview"));
     m_tableview->registerClass<RadioCell>(QStringLiteral("RadioCell"));
     m_tableview->setRowHeight(50);
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
-    setFrame(m_tableview, QRectF(0, 80, pw, H - 131 - 160));
+    setFrame(m_tableview, QRectF(0, top + 80, pw, H - 131 - 160));
     m_ageView = new PickerView(m_bgview);
     m_ageView->setObjectName(QStringLiteral("ageView"));
-    setFrame(m_ageView, QRectF(20, 100, pw - 40, 216));
+    setFrame(m_ageView, QRectF(20, top + 100, pw - 40, 216));
     m_ageView->numberOfComponents = [] { return 2; };
     m_ageView->numberOfRowsInComponent = [this](int) { return int(m_ageData1.size()); };
     m_ageView->titleForRow = [this](int row, int) { return m_ageData1.value(row); };
     m_ageView->didSelectRow = [this](int row, int c) { pickerViewDidSelectRow(row, c); };
     m_netxBtn = reg::actionButton(m_bgview, QStringLiteral("netxBtn"), QStringLiteral("下一步"),
-                                  QRectF(20, H - 131 - 70, pw - 40, 44));
+                                  QRectF(20, top + H - 131 - 70, pw - 40, 44));
     connect(m_netxBtn.data(), &QPushButton::clicked, this, &RadioViewController::next);
 
     // A failed or empty list offers a new load.
     m_failure = new QWidget(m_bgview);
     m_failure->setObjectName(QStringLiteral("loadFailurePanel"));
-    setFrame(m_failure, QRectF(0, 120, pw, 120));
+    setFrame(m_failure, QRectF(0, top + 120, pw, 120));
     reg::label(m_failure, QStringLiteral("failureLabel"), QStringLiteral("数据加载失败"), QRectF(0, 0, pw, 30), 15,
                QColor(150, 150, 150), Qt::AlignCenter);
     auto* retry = reg::actionButton(m_failure, QStringLiteral("reloadButton"), QStringLiteral("重新加载"),
@@ -101,7 +106,8 @@ void RadioViewController::viewDidLoad()
 void RadioViewController::createPage(int count)
 {
     if (QWidget* old = viewWithTag(view(), kDotsTag)) old->deleteLater(), old->hide(), setTag(old, 0);
-    m_dots = reg::registrationStepDots(view(), m_bgview, 6, count);
+    m_dots = reg::registrationStepDots(m_bgview, m_bgview, 6, count);
+    reg::showDotsOnPage(m_dots);
     setTag(m_dots, kDotsTag);
 }
 
