@@ -4,19 +4,23 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <cstdio>
 
 namespace rwa::roadwaits {
 
-bool waitUntil(const std::function<bool()>& done, int ms)
+bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qint64 ns))
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired()) return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QElapsedTimer pause;
+        pause.start();
         QThread::msleep(5);
+        if (pauseSpent) pauseSpent(pause.nsecsElapsed());
     }
     return true;
 }

@@ -19,8 +19,9 @@
 namespace rwa::roadwaits {
 
 // Runs the app (events, timers, replies) until `done` holds or `ms` of real time have
-// passed; returns done().
-bool waitUntil(const std::function<bool()>& done, int ms);
+// passed; returns done(). Between polls it pauses a few milliseconds; when given,
+// `pauseSpent` is told the nanoseconds of each pause (the wait's own time, not the app's).
+bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qint64 ns) = nullptr);
 
 // Sends the request (`method` a CKRequestType code) and runs the app until its answer,
 // a reply or an error, has come or `ms` have passed. `onReply` gets the reply whenever

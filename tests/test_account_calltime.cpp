@@ -2,6 +2,7 @@
 // double's sample world: the stored choice in its comma form, the choice sent in its
 // "%@ %@:%@" form, the unset columns, and the items 104 to 106.
 #include "tests/support/AccountFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/account/AuthentiController.h"
 #include "features/account/ManageViewController.h"
@@ -42,12 +43,7 @@ protected:
         for (int c = 0; c < 3; ++c) out << s->timeDate()->selectedTitle(c);
         return out;
     }
-    Alert* notice() const
-    {
-        for (Alert* a : window->findChildren<Alert*>(QStringLiteral("timeNotice")))
-            if (a->isVisible()) return a;
-        return nullptr;
-    }
+    Alert* notice() const { return shownAlert(window.get(), QStringLiteral("timeNotice")); }
 };
 
 TEST_F(CallTimeTest, TheColumnsHoldTheWeekdaysHoursAndQuarters)
@@ -118,32 +114,29 @@ TEST_F(CallTimeTest, ThePickerShowsWholeRowsBelowItsCaptionAndTakesAClickOnItsTo
     auto* caption = s->view()->findChild<QLabel*>(QStringLiteral("timeTip"));
     ASSERT_NE(caption, nullptr);
     PickerView* picker = s->timeDate();
-    const auto inWindow = [&](QWidget* w, const QRect& local) {
-        return QRect(w->mapTo(window.get(), local.topLeft()), local.size());
-    };
     // The caption is on view where it stands; the picker starts below it.
     EXPECT_EQ(widgetUnder(caption), caption);
-    const QRect captionRect = inWindow(caption, caption->rect());
-    const QRect pickerRect = inWindow(picker, picker->rect());
+    const QRect captionRect = rectInWindow(caption);
+    const QRect pickerRect = rectInWindow(picker);
     EXPECT_GE(pickerRect.top(), captionRect.bottom());
     for (int c = 0; c < picker->componentCount(); ++c) {
         SCOPED_TRACE(c);
         PickerColumn* column = picker->column(c);
-        const QRect shown = inWindow(column->viewport(), column->viewport()->rect());
+        const QRect shown = rectInWindow(column->viewport());
         EXPECT_TRUE(pickerRect.contains(shown));
         // Every row on view is whole, and the chosen one lies in the middle.
         int topRow = -1;
         for (int row = 0; row < column->count(); ++row) {
-            const QRect r = inWindow(column->viewport(), column->visualItemRect(column->item(row)));
+            const QRect r = rectInWindow(column->viewport(), column->visualItemRect(column->item(row)));
             if (!r.intersects(shown)) continue;
             EXPECT_TRUE(shown.contains(r)) << column->item(row)->text().toStdString() << " is cut";
             if (topRow < 0) topRow = row;
         }
-        const QRect chosen = inWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
+        const QRect chosen = rectInWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
         EXPECT_NEAR(chosen.center().y(), pickerRect.center().y(), PickerColumn::kRowHeight / 2);
         ASSERT_GE(topRow, 0);
         // The member clicks the top row on view: the wheel turns to it.
-        userClickAt(s->view(), inWindow(column->viewport(), column->visualItemRect(column->item(topRow))).center());
+        userClickAt(s->view(), rectInWindow(column->viewport(), column->visualItemRect(column->item(topRow))).center());
         clock.advance(PickerColumn::kScrollDurationMs + PickerColumn::kScrollStepMs);
         EXPECT_EQ(column->selectedRow(), topRow);
     }

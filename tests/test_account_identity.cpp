@@ -2,6 +2,7 @@
 // verification, end to end against the service double's sample world: the review
 // states, the form checks, the uploads and their refusals, and the hand back.
 #include "tests/support/AccountFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/account/AuthentiCell.h"
 #include "features/account/AuthentiController.h"
@@ -48,12 +49,6 @@ protected:
         return s;
     }
     static bool shown(QWidget* w) { return w && w->isVisibleTo(w->parentWidget()); }
-    Alert* alertNamed(const QString& name) const
-    {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) return a;
-        return nullptr;
-    }
     // Picks through the sheet: "选取现有的" (the library) or "拍照" (the camera).
     void pick(const std::function<void()>& open, const QImage& image, const QString& button = QStringLiteral("选取现有的"))
     {
@@ -298,7 +293,7 @@ TEST_F(IdentityTest, TheStatusButtonsLeadToTheNextStep)
             EXPECT_EQ(int(nav->viewControllers().size()), depth);
         }
         if (*c.toast) EXPECT_TRUE(hasToast(QString::fromUtf8(c.toast)));
-        Alert* prompt = alertNamed(QStringLiteral("photoPrompt"));
+        Alert* prompt = shownAlert(window.get(), QStringLiteral("photoPrompt"));
         EXPECT_EQ(prompt != nullptr, c.prompt);
         if (prompt) {
             prompt->buttons().at(1)->click(); // "立即上传"
@@ -331,7 +326,7 @@ TEST_F(IdentityTest, PhotoVerificationAsksForBothPhotosInOrder)
         if (c.upperBody) pick([fresh] { fresh->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue));
         fresh->commit();
         settle();
-        Alert* a = alertNamed(QStringLiteral("identityNotice"));
+        Alert* a = shownAlert(window.get(), QStringLiteral("identityNotice"));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
         a->buttons().at(0)->click();
@@ -363,8 +358,8 @@ TEST_F(IdentityTest, PhotoVerificationUploadsBothAndHandsBackToTheIdentityScreen
     for (const auto& f : up.files) sizes[f.name] = QImage::fromData(QByteArray::fromStdString(f.content)).size();
     EXPECT_EQ(sizes["myPhoto"], QSize(300, 200));
     EXPECT_EQ(sizes["myPhoto2"], QSize(200, 300));
-    waitFor([&] { return alertNamed(QStringLiteral("identityNotice")) != nullptr; }, 3000);
-    Alert* a = alertNamed(QStringLiteral("identityNotice"));
+    waitFor([&] { return shownAlert(window.get(), QStringLiteral("identityNotice")) != nullptr; }, 3000);
+    Alert* a = shownAlert(window.get(), QStringLiteral("identityNotice"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->messageText().value_or(QString()), QStringLiteral("照片上传成功，请等待审核"));
     const size_t loads = count("/Personal/GetValidedMemeber");
@@ -396,8 +391,8 @@ TEST_F(IdentityTest, ARefusedOrFailedPhotoUploadKeepsTheScreenAndThePictures)
         const size_t before = count("/Personal/UploadIdCardPhoto");
         s->commit();
         ASSERT_TRUE(waitRequests("/Personal/UploadIdCardPhoto", before + 1));
-        waitFor([&] { return alertNamed(QStringLiteral("identityNotice")) != nullptr; }, 3000);
-        Alert* a = alertNamed(QStringLiteral("identityNotice"));
+        waitFor([&] { return shownAlert(window.get(), QStringLiteral("identityNotice")) != nullptr; }, 3000);
+        Alert* a = shownAlert(window.get(), QStringLiteral("identityNotice"));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
         a->buttons().at(0)->click();

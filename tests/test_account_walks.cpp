@@ -2,6 +2,7 @@
 // the profile form and their way back. Clicks and keys go to the window; the form sends
 // to the service double.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "features/account/ChooseUserViewController.h"
@@ -48,12 +49,7 @@ protected:
     }
 
     // The back item on view in the window's navigation bar.
-    QWidget* backItem() const
-    {
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("backBBI")))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
+    QWidget* backItem() const { return shownNamed(window.get(), QStringLiteral("backBBI")); }
 
     // The choice presented as its opener presents it: the root of its own stack.
     ChooseUserViewController* presentChoice()

@@ -2,6 +2,7 @@
 // the friend's phone number checked before anything is sent, the invitation and the
 // page's pop once the service took it.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownToasts.h"
 
 #include "features/activities/ASViewController.h"
 #include "features/activities/FreeDatingCell.h"
@@ -31,12 +32,7 @@ protected:
         page->urlStr = ServiceConfig::primaryBase() + QStringLiteral("/rwainfo/about?");
         nav->pushViewController(page, false);
         settle();
-        auto* cell = new FreeDatingCell(page->view());
-        cell->asview = page;
-        page->freeview = cell;
-        cell->move(0, int(Application::mainScreenSize().height() - FreeDatingCell::kHeight));
-        cell->show();
-        cell->raise();
+        FreeDatingCell* cell = page->addInvitationBlock();
         const size_t before = count(kCode);
         page->loadFreeDating();
         EXPECT_TRUE(waitRequests(kCode, before + 1));
@@ -56,10 +52,7 @@ protected:
     }
     void toastAt135(const QString& text)
     {
-        EXPECT_TRUE(hasToast(text)) << qPrintable(toastTexts().join(u','));
-        for (QWidget* t : window->findChildren<QWidget*>(QStringLiteral("toastView")))
-            if (t->isVisible())
-                EXPECT_NEAR(t->geometry().center().y(), Application::mainScreenSize().height() / 1.35, t->height());
+        expectToastsAt(window.get(), text, Application::mainScreenSize().height() / 1.35);
     }
 
     QPointer<ASViewController> page;

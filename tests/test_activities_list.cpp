@@ -4,6 +4,7 @@
 // share, the flag that opens the list, and the detail's page with what the service
 // sends in it kept from running or from breaking the markup.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/account/RWAlretView.h"
 #include "features/activities/ActivityCell.h"
@@ -146,22 +147,16 @@ protected:
         for (RWAlretView* p : window->findChildren<RWAlretView*>()) delete p;
         settle();
     }
-    Alert* freeJoinAlert() const
-    {
-        for (Alert* a : window->findChildren<Alert*>(QStringLiteral("freeJoinAlert")))
-            if (a->isVisible()) return a;
-        return nullptr;
-    }
+    Alert* freeJoinAlert() const { return shownAlert(window.get(), QStringLiteral("freeJoinAlert")); }
     void answer(Alert* alert, const QString& title)
     {
         clock.advance(Alert::kPresentationMs + 50);
         settle();
-        for (QAbstractButton* b : alert->buttons())
-            if (b->text() == title) {
-                userClick(b);
-                settle();
-                return;
-            }
+        if (QAbstractButton* b = alertButton(alert, title)) {
+            userClick(b);
+            settle();
+            return;
+        }
         ADD_FAILURE() << "no button " << title.toStdString();
     }
     ActivityParViewController* paymentScreen() const

@@ -4,6 +4,7 @@
 // return URL the shell hands over). A success counts only once the service says the
 // member has joined.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownToasts.h"
 
 #include "app/DesktopShell.h"
 #include "features/activities/ActivityParViewController.h"
@@ -381,11 +382,7 @@ TEST_F(PaymentTest, CancelFailAndKitErrorsByEitherRoad)
         settle();
         if (!c.hud.isEmpty()) EXPECT_TRUE(huds().contains(c.hud)) << qPrintable(huds().join(u','));
         if (!c.toast.isEmpty()) {
-            EXPECT_TRUE(hasToast(c.toast)) << qPrintable(toastTexts().join(u','));
-            // At H / 1.21.
-            for (QWidget* t : window->findChildren<QWidget*>(QStringLiteral("toastView")))
-                if (t->isVisible())
-                    EXPECT_NEAR(t->geometry().center().y(), Application::mainScreenSize().height() / 1.21, t->height());
+            expectToastsAt(window.get(), c.toast, Application::mainScreenSize().height() / 1.21);
         }
         EXPECT_EQ(kit().paymentSheet(), nullptr);
         EXPECT_EQ(app().payOnclick, c.payOnclickAfter);

@@ -1796,12 +1796,7 @@ ViewController* invitePage(MatrixFixture& m)
     // The page's own load (and its HUD) ends first.
     waitFor([&] { return !pageAlive || HUDView::allIn(pageAlive->view()).isEmpty(); }, 30000);
     if (!pageAlive) return nullptr;
-    auto* cell = new FreeDatingCell(page->view());
-    cell->asview = page;
-    page->freeview = cell;
-    cell->move(0, int(Application::mainScreenSize().height() - FreeDatingCell::kHeight));
-    cell->show();
-    cell->raise();
+    page->addInvitationBlock();
     return pageAlive.data();
 }
 

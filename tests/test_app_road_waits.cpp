@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -170,6 +171,37 @@ TEST_F(RoadWaitsTest, AWaitEndsOnAnyOfItsSignalsOrItsOwnTest)
         };
         const int ms = c.ends ? 15000 : 0;
         EXPECT_EQ(roadwaits::waitForSignal(&sender, ms, test, &QAction::triggered, &QAction::changed), c.ends);
+    }
+}
+
+namespace {
+std::vector<qint64>& toldPauses()
+{
+    static std::vector<qint64> pauses;
+    return pauses;
+}
+void notePause(qint64 ns) { toldPauses().push_back(ns); }
+} // namespace
+
+// A wait tells the time of each of its own pauses between polls, when asked, so the
+// roads' stall watch can leave it out of the app's time.
+TEST_F(RoadWaitsTest, AWaitTellsTheTimeOfItsOwnPausesWhenAsked)
+{
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        toldPauses().clear();
+        int looks = 0;
+        const auto fourthLookHolds = [&] { return ++looks == 4; };
+        EXPECT_TRUE(asked ? roadwaits::waitUntil(fourthLookHolds, 15000, &notePause)
+                          : roadwaits::waitUntil(fourthLookHolds, 15000));
+        EXPECT_EQ(looks, 4);
+        if (!asked) {
+            EXPECT_TRUE(toldPauses().empty());
+            continue;
+        }
+        // One pause after each look that found nothing, each as long as the pause.
+        ASSERT_EQ(toldPauses().size(), 3u);
+        for (qint64 ns : toldPauses()) EXPECT_GE(ns, 4'000'000);
     }
 }
 

@@ -194,6 +194,11 @@ TEST_F(HUDTest, HUDsOnAGivenViewStayOnThatView)
     EXPECT_EQ(onPanel->iconName(), QStringLiteral("error.png"));
     EXPECT_EQ(onPanel->geometry(), panel->rect());
     EXPECT_EQ(onPanel->boxRect().center(), panel->rect().center());
+    // Each view shows its own HUD's text, and only that.
+    EXPECT_TRUE(HUDView::showsIn(panel, QStringLiteral("网络异常")));
+    EXPECT_FALSE(HUDView::showsIn(panel, QStringLiteral("窗口")));
+    EXPECT_TRUE(HUDView::showsIn(window.get(), QStringLiteral("窗口")));
+    EXPECT_FALSE(HUDView::showsIn(window.get(), QStringLiteral("网络异常")));
 
     // The HUD follows its view's size.
     panel->resize(200, 300);
@@ -209,6 +214,7 @@ TEST_F(HUDTest, HUDsOnAGivenViewStayOnThatView)
 
     clock.advance(1500);
     EXPECT_TRUE(HUDView::allIn(panel).isEmpty());
+    EXPECT_FALSE(HUDView::showsIn(panel, QStringLiteral("网络异常")));
     EXPECT_EQ(HUDView::allIn(window.get()), QList<HUDView*>{onWindow.data()});
 
     // A view that goes away takes its HUDs and their pending steps with it.

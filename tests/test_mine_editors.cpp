@@ -2,6 +2,7 @@
 // through its picker sheet or list, saves, and the change shows when it is opened
 // again; refused saves keep the screen; nothing is saved before the load or on back.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesCell.h"
@@ -36,16 +37,12 @@ protected:
     {
         clock.advance(Alert::kPresentationMs + 50);
         settle();
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) return a;
-        return nullptr;
+        return shownAlert(window.get(), name);
     }
     void tapAlert(Alert* a, const QString& title)
     {
         ASSERT_NE(a, nullptr);
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : a->buttons())
-            if (b->text() == title) chosen = b;
+        QAbstractButton* chosen = alertButton(a, title);
         ASSERT_NE(chosen, nullptr) << "the alert has no button \"" << title.toStdString() << "\"";
         userClick(chosen);
         settle();

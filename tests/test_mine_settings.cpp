@@ -1,6 +1,7 @@
 // The account page, the settings list, the notification state and log-out, against
 // the service double's "我的" area.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/account/LoginViewController.h"
 #include "features/account/ManageViewController.h"
@@ -14,32 +15,24 @@ using namespace rwa::test;
 
 class MineSettingsTest : public MineFixture {
 protected:
-    Alert* alertNamed(const QString& name) const
-    {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) return a;
-        return nullptr;
-    }
     SetViewController* openSettings() { return push(new SetViewController()); }
     // Taps "退出登录" and the question's button.
     void logOutWith(SetViewController* s, const QString& button)
     {
         tapRow(s->tableview(), IndexPath{0, 2});
-        waitFor([&] { return alertNamed(QStringLiteral("logoutAlert")) != nullptr; }, 3000);
-        Alert* a = alertNamed(QStringLiteral("logoutAlert"));
+        waitFor([&] { return shownAlert(window.get(), QStringLiteral("logoutAlert")) != nullptr; }, 3000);
+        Alert* a = shownAlert(window.get(), QStringLiteral("logoutAlert"));
         ASSERT_NE(a, nullptr);
         clock.advance(Alert::kPresentationMs + 50);
         settle();
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : a->buttons())
-            if (b->text() == button) chosen = b;
+        QAbstractButton* chosen = alertButton(a, button);
         ASSERT_NE(chosen, nullptr) << "the question has no button \"" << button.toStdString() << "\"";
         userClick(chosen);
         clock.advance(Alert::kPresentationMs + 50);
         settle();
         waitIdle();
         // Either answer takes the question away.
-        EXPECT_EQ(alertNamed(QStringLiteral("logoutAlert")), nullptr);
+        EXPECT_EQ(shownAlert(window.get(), QStringLiteral("logoutAlert")), nullptr);
     }
     static QStringList sessionKeys()
     {

@@ -2,6 +2,7 @@
 // dates and the member profile start below the opaque navigation bar, their back items
 // carry their names and take the click. Real screens against the service double.
 #include "tests/support/ArrangeFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "features/browse/BasicInfoView.h"
@@ -74,12 +75,7 @@ protected:
         settle();
         return expired;
     }
-    QWidget* leftBarItem() const
-    {
-        for (QWidget* w : nav->view()->findChildren<QWidget*>(QStringLiteral("backBBI")))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
+    QWidget* leftBarItem() const { return shownNamed(nav->view(), QStringLiteral("backBBI")); }
 };
 
 // The tip row and the first row of the expired dates are in full view below the bar,

@@ -2,6 +2,7 @@
 // and "呼叫" through the window; when the desktop does not take the number, an alert
 // shows it, selectable, with "复制" (to the clipboard) and "知道了".
 #include "tests/support/AccountFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "features/account/RWAlretView.h"
@@ -21,14 +22,6 @@ using namespace rwa::test;
 
 namespace {
 const QString kNumber = QStringLiteral("4008123456");
-
-QAbstractButton* buttonTitled(QWidget* in, const QString& title)
-{
-    if (!in) return nullptr;
-    for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->text() == title) return b;
-    return nullptr;
-}
 } // namespace
 
 class UnreachableCallTest : public AccountFixture {
@@ -39,12 +32,6 @@ protected:
         signInSample();
         QApplication::setActiveWindow(window.get());
         QGuiApplication::clipboard()->clear();
-    }
-    Alert* shownAlert(const QString& name)
-    {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) return a;
-        return nullptr;
     }
     void step()
     {
@@ -65,7 +52,7 @@ protected:
                  step();
                  RWAlretView* pop = window->findChild<RWAlretView*>();
                  ASSERT_TRUE(pop);
-                 QAbstractButton* call = buttonTitled(pop, QStringLiteral("拨打客服电话"));
+                 QAbstractButton* call = shownButton(pop, QStringLiteral("拨打客服电话"));
                  ASSERT_TRUE(call);
                  userClick(call);
                  step();
@@ -82,35 +69,35 @@ TEST_F(UnreachableCallTest, ARefusedHandOffShowsTheNumberToCopy)
         SCOPED_TRACE(o.name);
         urls.clear();
         o.open();
-        Alert* confirm = shownAlert(QStringLiteral("phoneCallConfirm"));
+        Alert* confirm = shownAlert(window.get(), QStringLiteral("phoneCallConfirm"));
         ASSERT_TRUE(confirm);
-        userClick(buttonTitled(confirm, PhoneCallConfirm::callTitle()));
+        userClick(shownButton(confirm, PhoneCallConfirm::callTitle()));
         step();
         EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:") + kNumber)}));
-        Alert* shown = shownAlert(QStringLiteral("phoneCallUnreachable"));
+        Alert* shown = shownAlert(window.get(), QStringLiteral("phoneCallUnreachable"));
         ASSERT_TRUE(shown) << "nothing tells the member the call did not go";
         ASSERT_TRUE(shown->messageLabel());
         EXPECT_TRUE(shown->messageLabel()->toPlainText().contains(kNumber));
         EXPECT_TRUE(shown->messageLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QAbstractButton* copy = buttonTitled(shown, PhoneCallConfirm::copyTitle());
+        QAbstractButton* copy = shownButton(shown, PhoneCallConfirm::copyTitle());
         ASSERT_TRUE(copy);
-        ASSERT_TRUE(buttonTitled(shown, PhoneCallConfirm::dismissTitle()));
+        ASSERT_TRUE(shownButton(shown, PhoneCallConfirm::dismissTitle()));
         userClick(copy);
         step();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), kNumber);
-        EXPECT_FALSE(shownAlert(QStringLiteral("phoneCallUnreachable")));
+        EXPECT_FALSE(shownAlert(window.get(), QStringLiteral("phoneCallUnreachable")));
         QGuiApplication::clipboard()->clear();
     }
     // "知道了" closes it and copies nothing.
     placeServiceCall(base, kNumber);
     step();
-    userClick(buttonTitled(shownAlert(QStringLiteral("phoneCallConfirm")), PhoneCallConfirm::callTitle()));
+    userClick(shownButton(shownAlert(window.get(), QStringLiteral("phoneCallConfirm")), PhoneCallConfirm::callTitle()));
     step();
-    Alert* shown = shownAlert(QStringLiteral("phoneCallUnreachable"));
+    Alert* shown = shownAlert(window.get(), QStringLiteral("phoneCallUnreachable"));
     ASSERT_TRUE(shown);
-    userClick(buttonTitled(shown, PhoneCallConfirm::dismissTitle()));
+    userClick(shownButton(shown, PhoneCallConfirm::dismissTitle()));
     step();
-    EXPECT_FALSE(shownAlert(QStringLiteral("phoneCallUnreachable")));
+    EXPECT_FALSE(shownAlert(window.get(), QStringLiteral("phoneCallUnreachable")));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
@@ -127,10 +114,10 @@ TEST_F(UnreachableCallTest, ATakenCallOrACancelShowsNoAlert)
         urls.clear();
         placeServiceCall(base, kNumber);
         step();
-        userClick(buttonTitled(shownAlert(QStringLiteral("phoneCallConfirm")), QString::fromUtf8(c.button)));
+        userClick(shownButton(shownAlert(window.get(), QStringLiteral("phoneCallConfirm")), QString::fromUtf8(c.button)));
         step();
         EXPECT_EQ(urls.calls().size(), c.calls);
-        EXPECT_FALSE(shownAlert(QStringLiteral("phoneCallConfirm")));
-        EXPECT_FALSE(shownAlert(QStringLiteral("phoneCallUnreachable")));
+        EXPECT_FALSE(shownAlert(window.get(), QStringLiteral("phoneCallConfirm")));
+        EXPECT_FALSE(shownAlert(window.get(), QStringLiteral("phoneCallUnreachable")));
     }
 }

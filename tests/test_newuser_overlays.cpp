@@ -3,6 +3,7 @@
 // tabs under them do not, and Escape closes them as their cancel or close item does.
 // The signed-in tab bar runs against the service double's sample world.
 #include "tests/support/AccountFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
@@ -21,24 +22,6 @@
 
 using namespace rwa;
 using namespace rwa::test;
-
-namespace {
-
-QWidget* visibleNamed(QWidget* in, const QString& name)
-{
-    for (QWidget* w : in->findChildren<QWidget*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
-QAbstractButton* buttonTitled(QWidget* in, const QString& title)
-{
-    for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->text() == title) return b;
-    return nullptr;
-}
-
-} // namespace
 
 class OverlaysOverTabsTest : public AccountFixture {
 protected:
@@ -60,8 +43,8 @@ protected:
         settle();
         ASSERT_TRUE(waitFor([&] {
             settle(2);
-            QWidget* invite = visibleNamed(window.get(), QStringLiteral("inviteView"));
-            QWidget* cover = visibleNamed(window.get(), QStringLiteral("loadingCover"));
+            QWidget* invite = shownNamed(window.get(), QStringLiteral("inviteView"));
+            QWidget* cover = shownNamed(window.get(), QStringLiteral("loadingCover"));
             return invite && !cover;
         }));
         dating = window->findChild<DatingController*>();
@@ -80,17 +63,17 @@ protected:
     std::vector<Overlay> overlays()
     {
         return {
-            {"invitation sheet", [&] { userClick(visibleNamed(window.get(), QStringLiteral("inviteView"))); },
-             [&] { return visibleNamed(window.get(), QStringLiteral("inviteSheet")); },
+            {"invitation sheet", [&] { userClick(shownNamed(window.get(), QStringLiteral("inviteView"))); },
+             [&] { return shownNamed(window.get(), QStringLiteral("inviteSheet")); },
              [](QWidget* o) {
                  auto* sheet = static_cast<ActionSheet*>(o);
                  return static_cast<QAbstractButton*>(sheet->button(sheet->cancelButtonIndex()));
              }},
-            {"menu", [&] { userClick(visibleNamed(window.get(), QStringLiteral("menuButton"))); },
+            {"menu", [&] { userClick(shownNamed(window.get(), QStringLiteral("menuButton"))); },
              [] { return static_cast<QWidget*>(PopupMenu::shownMenu()); }, nullptr},
             {"report alert", [&] { dating->showReport(); },
-             [&] { return visibleNamed(window.get(), QStringLiteral("reportAlert")); },
-             [](QWidget* o) { return buttonTitled(o, QStringLiteral("取消")); }},
+             [&] { return shownNamed(window.get(), QStringLiteral("reportAlert")); },
+             [](QWidget* o) { return shownButton(o, QStringLiteral("取消")); }},
             {"verification pop-up",
              [&] { showVerificationPopup(dating, QStringLiteral("4008123456"), RWAlretView::CallService); },
              [&]() -> QWidget* {
@@ -177,12 +160,12 @@ TEST_F(OverlaysOverTabsTest, EscapeLeavesAnAlertWithoutCancelItem)
     alert->show();
     clock.advance(1000);
     settle(3);
-    ASSERT_TRUE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
+    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
     QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
     clock.advance(1000);
     settle(3);
-    EXPECT_TRUE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
-    userClick(buttonTitled(alert, QStringLiteral("以后再做")));
+    EXPECT_TRUE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
+    userClick(shownButton(alert, QStringLiteral("以后再做")));
     settle(3);
-    EXPECT_FALSE(visibleNamed(window.get(), QStringLiteral("noCancelAlert")));
+    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
 }

@@ -2,6 +2,7 @@
 // through the real client against the service double, with real widgets offscreen
 // and the virtual clock.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownToasts.h"
 
 #include "features/browse/ImageBrowserController.h"
 #include "features/profile/ChImageCell.h"
@@ -122,15 +123,6 @@ protected:
         ASSERT_TRUE(cell->delete1->isVisible());
         userClick(cell->delete1);
         settle();
-    }
-    // The y of the toast that shows `text`; -1 when none.
-    double toastY(const QString& text) const
-    {
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView"))) {
-            auto* label = w->findChild<QLabel*>(QStringLiteral("toastLabel"));
-            if (w->isVisible() && label && label->text() == text) return w->geometry().y();
-        }
-        return -1;
     }
     // Makes every delete answer wait until released (the service has acted already).
     void holdDeletes()
@@ -345,7 +337,7 @@ TEST_F(AlbumTest, DeletingTheFirstAMiddleAndTheOnlyPhotoMovesTheOwnMainPhotoOnly
         if (!s.photo1.isNull()) photo1 = s.photo1;
         EXPECT_EQ(AppState::shared()->Photo1, photo1);
         EXPECT_FALSE(AppState::shared()->Photo1.isNull());
-        EXPECT_NEAR(toastY(QStringLiteral("删除成功")), Application::mainScreenSize().height() / 1.35, 1.0);
+        EXPECT_NEAR(shownToastTop(window.get(), QStringLiteral("删除成功")), Application::mainScreenSize().height() / 1.35, 1.0);
         EXPECT_EQ(events().count(QStringLiteral("Onclick 删除图片成功")), int(&s - &steps[0]) + 1);
     }
     // An empty album: the add tile alone, and it opens the source sheet.

@@ -155,10 +155,8 @@ TEST_F(PreviewTest, TheBasicDataEditorsFirstRowOpensTheOwnCard)
 
     // The card shows the reply.
     ASSERT_TRUE(shown->member().has_value());
-    EXPECT_EQ(shown->nameLabel()->text(), QStringLiteral("%1 · %2岁 · %3")
-                                              .arg(sample.value("displayName").toString())
-                                              .arg(sample.value("birthday").toInteger())
-                                              .arg(sample.value("Professional").toString()));
+    // The reply's name, its age (31) and its profession (设计), as the line shows them.
+    EXPECT_EQ(shown->nameLabel()->text(), qs(dbl::sampleAccount().displayName) + QStringLiteral(" · 31岁 · 设计"));
     EXPECT_FALSE(sample.value("Professional").toString().isEmpty());
     EXPECT_TRUE(shown->validateBadge()->isVisibleTo(shown->nicknameView()));
     EXPECT_EQ(shown->imageData().join(u','), sample.value("MemberPhotoPaths").toString());
@@ -361,9 +359,21 @@ TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
         EXPECT_EQ(tagOf(remark), 0);
         EXPECT_EQ(arrow->isVisibleTo(preview->webView()), c.arrow);
         if (c.arrow) EXPECT_EQ(arrow->property("rotation").toInt(), 90);
-        // The arrow sits 19 above the remark's bottom and the basic data starts at its bottom.
-        EXPECT_EQ(arrow->geometry().bottom() + 1, remark->geometry().bottom() + 1 + 1);
-        EXPECT_EQ(preview->basicInfoView()->y(), remark->geometry().bottom() + 1 + 1);
+        // As the window shows them: the line right under the remark, the arrow at the
+        // page's right edge standing on that line, the basic data right under it.
+        QWidget* line = preview->card()->remarkLine;
+        ASSERT_TRUE(line);
+        const QRect lineShown = rectInWindow(line), arrowShown = rectInWindow(arrow);
+        const QPoint aboveLine(lineShown.center().x(), lineShown.top() - 1), belowLine(lineShown.center().x(), lineShown.bottom() + 1);
+        EXPECT_EQ(window->childAt(aboveLine), remark);
+        QWidget* under = window->childAt(belowLine);
+        EXPECT_TRUE(under && (under == preview->basicInfoView() || preview->basicInfoView()->isAncestorOf(under)))
+            << (under ? under->objectName().toStdString() : "nothing");
+        EXPECT_EQ(arrowShown.bottom(), lineShown.top());
+        EXPECT_EQ(arrowShown.right(), lineShown.right());
+        const QRect remarkShown = rectInWindow(remark);
+        EXPECT_GT(arrowShown.left(), remarkShown.right());
+        EXPECT_GE(arrowShown.top(), remarkShown.top()) << "beside the remark's last line";
         nav->popViewControllerAnimated(false);
         settle();
     }

@@ -3,6 +3,7 @@
 // above it), and an alert's card hides what lies under it while its backdrop dims it.
 // Real screens and sheets on an offscreen key window, clicks sent to the window.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "features/account/PhotoViewController.h"
@@ -24,28 +25,26 @@ using namespace rwa::test;
 
 namespace {
 
-QRect inWindow(QWidget* w, const QRect& local) { return QRect(w->mapTo(w->window(), local.topLeft()), local.size()); }
-
 // Checks every wheel of `picker`: its rows on view lie whole inside the picker's frame,
 // below `above` (a window y), and the chosen row sits in the middle.
 void expectWholeRowsInside(PickerView* picker, int above)
 {
-    const QRect frame = inWindow(picker, picker->rect());
+    const QRect frame = rectInWindow(picker);
     EXPECT_GE(frame.top(), above);
     EXPECT_GT(picker->componentCount(), 0);
     for (int c = 0; c < picker->componentCount(); ++c) {
         SCOPED_TRACE("column " + std::to_string(c));
         PickerColumn* column = picker->column(c);
-        const QRect shown = inWindow(column->viewport(), column->viewport()->rect());
+        const QRect shown = rectInWindow(column->viewport());
         EXPECT_TRUE(frame.contains(shown));
     
         for (int row = 0; row < column->count(); ++row) {
-            const QRect r = inWindow(column->viewport(), column->visualItemRect(column->item(row)));
+            const QRect r = rectInWindow(column->viewport(), column->visualItemRect(column->item(row)));
             if (!r.intersects(shown)) continue;
             EXPECT_TRUE(shown.contains(r)) << column->item(row)->text().toStdString() << " is cut";
         }
         if (column->selectedRow() < 0) continue;
-        const QRect chosen = inWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
+        const QRect chosen = rectInWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
         EXPECT_NEAR(chosen.center().y(), shown.center().y(), 1);
     }
 }
@@ -86,12 +85,6 @@ protected:
         clock.flush();
         return vc;
     }
-    Alert* shownAlert(const QString& name) const
-    {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) return a;
-        return nullptr;
-    }
 };
 
 TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
@@ -102,11 +95,11 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
     ASSERT_TRUE(birthday);
     {
         SCOPED_TRACE("birth date");
-        expectWholeRowsInside(step2->datePickerView(), inWindow(birthday, birthday->rect()).bottom());
+        expectWholeRowsInside(step2->datePickerView(), rectInWindow(birthday).bottom());
         step2->datePickerView()->selectRow(20, 0, false);
         step2->datePickerView()->selectRow(12, 1, false);
         step2->datePickerView()->selectRow(31, 2, false);
-        expectWholeRowsInside(step2->datePickerView(), inWindow(birthday, birthday->rect()).bottom());
+        expectWholeRowsInside(step2->datePickerView(), rectInWindow(birthday).bottom());
     }
     root->dismissViewControllerAnimated(false);
     clock.flush();
@@ -134,7 +127,7 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
     auto* question = pages->titlelabel();
     {
         SCOPED_TRACE("age wheels");
-        expectWholeRowsInside(pages->ageView(), inWindow(question, question->rect()).bottom());
+        expectWholeRowsInside(pages->ageView(), rectInWindow(question).bottom());
     }
     root->dismissViewControllerAnimated(false);
     // Whatever HUD a load left goes.
@@ -183,9 +176,9 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
         auto* toolbar = s->findChild<QWidget*>(QStringLiteral("toolbar"));
         ASSERT_TRUE(toolbar);
         ASSERT_TRUE(s->pickerView());
-        expectWholeRowsInside(s->pickerView(), inWindow(toolbar, toolbar->rect()).bottom());
+        expectWholeRowsInside(s->pickerView(), rectInWindow(toolbar).bottom());
         // The sheet lies on the window's bottom edge.
-        EXPECT_EQ(inWindow(s, s->rect()).bottom(), window->height() - 1);
+        EXPECT_EQ(rectInWindow(s).bottom(), window->height() - 1);
         QPushButton* cancel = s->findChild<QPushButton*>(QStringLiteral("cancelButton"));
         ASSERT_TRUE(cancel);
         userClick(cancel);
@@ -201,12 +194,12 @@ TEST_F(PickersInWindowTest, TheSexNoticeCoversTheDateWheelsOfStep2)
     // The member picks "男": the notice comes over the page.
     userClick(step2->manbutton());
     clock.advance(600);
-    Alert* notice = shownAlert(QStringLiteral("sexNotice"));
+    Alert* notice = shownAlert(window.get(), QStringLiteral("sexNotice"));
     ASSERT_NE(notice, nullptr);
     auto* card = notice->findChild<QWidget*>(QStringLiteral("alertView"));
     ASSERT_TRUE(card);
-    const QRect cardRect = inWindow(card, card->rect());
-    const QRect wheelsRect = inWindow(wheels, wheels->rect());
+    const QRect cardRect = rectInWindow(card);
+    const QRect wheelsRect = rectInWindow(wheels);
     ASSERT_TRUE(cardRect.intersects(wheelsRect)) << "the card lies over the wheels";
 
     // A click anywhere on the wheels reaches the notice, not a wheel.
@@ -234,7 +227,7 @@ TEST_F(PickersInWindowTest, TheSexNoticeCoversTheDateWheelsOfStep2)
     // "确认" closes it; the wheels take clicks again.
     userClick(notice->buttons().at(0));
     clock.flush();
-    EXPECT_EQ(shownAlert(QStringLiteral("sexNotice")), nullptr);
+    EXPECT_EQ(shownAlert(window.get(), QStringLiteral("sexNotice")), nullptr);
     QWidget* under = window->childAt(wheelsRect.center());
     EXPECT_TRUE(under && wheels->isAncestorOf(under));
 }

@@ -82,28 +82,7 @@ MineViewController* toMine(DemoRoad& road, TabBarController* tabs)
     return mine;
 }
 
-RWAlretView* popupOn(Window* window)
-{
-    RWAlretView* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (RWAlretView* p : window->findChildren<RWAlretView*>())
-            if (p->isVisible()) found = p;
-        return found != nullptr;
-    }, 4000);
-    DemoRoad::settle(400);
-    return found;
-}
-
-Alert* shownAlertNamed(Window* window, const QString& name)
-{
-    Alert* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        found = window->findChild<Alert*>(name);
-        return found && found->isVisible();
-    }, 6000);
-    DemoRoad::settle(300);
-    return found;
-}
+RWAlretView* popupOn(Window* window) { return shownOn<RWAlretView>(window, QString(), 4000, 400); }
 
 // ---- reset ----------------------------------------------------------------------------
 
@@ -276,7 +255,7 @@ bool verifyRoad(DemoRoad& road)
 
     // Call: a confirmation naming the number first.
     pop->findChild<QPushButton*>(QStringLiteral("callButton"))->click();
-    Alert* ask = shownAlertNamed(road.window(), QStringLiteral("phoneCallConfirm"));
+    Alert* ask = alertOn(road.window(), QStringLiteral("phoneCallConfirm"), 6000);
     if (!ask) return road.fail(QStringLiteral("no call confirmation"));
     road.shoot(QStringLiteral("call-confirmation"));
     ask->buttons().at(0)->click(); // no real call from a demo
@@ -295,7 +274,7 @@ bool verifyRoad(DemoRoad& road)
     road.shoot(QStringLiteral("call-time"));
     times->timeDate()->selectRow(2, 0, false); // 星期二
     times->commitButton()->click();
-    Alert* saved = shownAlertNamed(road.window(), QStringLiteral("timeNotice"));
+    Alert* saved = alertOn(road.window(), QStringLiteral("timeNotice"), 6000);
     if (!saved) return road.fail(QStringLiteral("the call time was not saved"));
     road.shoot(QStringLiteral("call-time-saved"));
     saved->buttons().at(0)->click();
@@ -352,7 +331,7 @@ bool verifyRoad(DemoRoad& road)
     DemoRoad::settle(400);
     road.shoot(QStringLiteral("photos-chosen"));
     photos->commit();
-    Alert* done = shownAlertNamed(road.window(), QStringLiteral("identityNotice"));
+    Alert* done = alertOn(road.window(), QStringLiteral("identityNotice"), 6000);
     if (!done) return road.fail(QStringLiteral("the photos were not answered"));
     road.shoot(QStringLiteral("photos-sent"));
     done->buttons().at(0)->click();

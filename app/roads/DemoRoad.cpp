@@ -4,6 +4,7 @@
 #include "app/EmbeddedService.h"
 #include "app/OpenedScreen.h"
 #include "app/RWAGuideViewController.h"
+#include "app/RoadWaits.h"
 #include "app/roads/RoadStalls.h"
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
@@ -13,12 +14,10 @@
 #include "platform/views/Window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QThread>
 
 #include <cstdio>
 
@@ -31,16 +30,8 @@ DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, Q
 
 bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QElapsedTimer pause; // the road's own pause between polls: not the app's work
-        pause.start();
-        QThread::msleep(5);
-        RoadStalls::exclude(pause.nsecsElapsed());
-    }
-    return true;
+    // The road's own pauses between polls are not the app's work.
+    return roadwaits::waitUntil(done, ms, &RoadStalls::exclude);
 }
 
 void DemoRoad::settle(int ms) { waitUntil([] { return false; }, ms); }

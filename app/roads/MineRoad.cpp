@@ -26,17 +26,7 @@ namespace rwa {
 
 namespace {
 
-ZHPickView* sheetOn(Window* window)
-{
-    ZHPickView* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (ZHPickView* s : window->findChildren<ZHPickView*>())
-            if (s->isVisible()) found = s;
-        return found != nullptr;
-    }, 3000);
-    DemoRoad::settle(300);
-    return found;
-}
+ZHPickView* sheetOn(Window* window) { return shownOn<ZHPickView>(window, QString(), 3000, 300); }
 
 // Turns the sheet's columns to the texts, shoots it, and taps "确定".
 bool pick(DemoRoad& road, const QStringList& columns, const QString& shot)

@@ -25,13 +25,6 @@ namespace {
 
 const QString kPaidTitle = QStringLiteral("红酒品鉴之夜");
 
-bool hudShows(Window* window, const QString& text)
-{
-    for (HUDView* hud : HUDView::allIn(window))
-        if (hud->isVisible() && hud->text() == text) return true;
-    return false;
-}
-
 bool paymentRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
@@ -79,7 +72,7 @@ bool paymentRoad(DemoRoad& road)
     if (!pay) return road.fail(QStringLiteral("the kit's sheet has no pay button"));
     DemoRoad::tap(pay);
     Window* window = road.window();
-    if (!DemoRoad::waitUntil([window] { return hudShows(window, QStringLiteral("支付成功")); }, 10000))
+    if (!DemoRoad::waitUntil([window] { return HUDView::showsIn(window, QStringLiteral("支付成功")); }, 10000))
         return road.fail(QStringLiteral("the service did not confirm the payment"));
     DemoRoad::settle(200);
     road.shoot(QStringLiteral("paid"));

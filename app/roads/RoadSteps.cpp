@@ -51,17 +51,7 @@ TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QStr
     return tabBar();
 }
 
-Alert* alertOn(Window* window, const QString& name)
-{
-    Alert* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (Alert* a : window->findChildren<Alert*>(name))
-            if (a->isVisible()) found = a;
-        return found != nullptr;
-    }, 4000);
-    DemoRoad::settle(500);
-    return found;
-}
+Alert* alertOn(Window* window, const QString& name, int waitMs) { return shownOn<Alert>(window, name, waitMs, 500); }
 
 void back(ViewController* screen)
 {

@@ -3,6 +3,9 @@
 // tap it, a dialog waited for, a screen left by its back item.
 #pragma once
 
+#include "app/roads/DemoRoad.h"
+#include "platform/views/Window.h"
+
 #include <QString>
 
 namespace rwa {
@@ -26,8 +29,23 @@ void tapRow(TableView* table, const IndexPath& path);
 TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QString& password,
                                 const QString& loginShot = {});
 
-// The shown dialog of that name, waited for (at most 4 s) and let settle; null when none came.
-Alert* alertOn(Window* window, const QString& name);
+// The last shown widget of type T on the window (named `name`, when one is given),
+// waited for (at most `waitMs`) and let settle `settleMs`; null when none came.
+template <class T>
+T* shownOn(Window* window, const QString& name, int waitMs, int settleMs)
+{
+    T* found = nullptr;
+    DemoRoad::waitUntil([&] {
+        for (T* w : window->findChildren<T*>(name))
+            if (w->isVisible()) found = w;
+        return found != nullptr;
+    }, waitMs);
+    DemoRoad::settle(settleMs);
+    return found;
+}
+
+// The shown dialog of that name, waited for (at most `waitMs`) and let settle; null when none came.
+Alert* alertOn(Window* window, const QString& name, int waitMs = 4000);
 
 // Leaves the screen as its back item would, and lets the one below settle.
 void back(ViewController* screen);

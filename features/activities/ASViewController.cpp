@@ -109,6 +109,17 @@ void ASViewController::onClick()
     appShareSheet(this, title(), address, address, sharePictureOr(picture));
 }
 
+FreeDatingCell* ASViewController::addInvitationBlock()
+{
+    auto* cell = new FreeDatingCell(view());
+    cell->asview = this;
+    freeview = cell;
+    cell->move(0, int(Application::mainScreenSize().height() - FreeDatingCell::kHeight));
+    cell->show();
+    cell->raise();
+    return cell;
+}
+
 void ASViewController::loadFreeDating()
 {
     QPointer<ASViewController> self(this);

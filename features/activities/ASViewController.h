@@ -35,6 +35,9 @@ public:
 
     // The invitation block the page holds, if any.
     QPointer<FreeDatingCell> freeview;
+    // Gives the page its invitation block, laid over the page's foot (the page's own view
+    // must be loaded); returns it. Its code comes with loadFreeDating().
+    FreeDatingCell* addInvitationBlock();
     // Asks for the member's invitation code and shows it in freeview's title.
     void loadFreeDating();
 

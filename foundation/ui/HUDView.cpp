@@ -62,6 +62,13 @@ QList<HUDView*> HUDView::allIn(QWidget* host)
     return out;
 }
 
+bool HUDView::showsIn(QWidget* host, const QString& text)
+{
+    for (HUDView* hud : allIn(host))
+        if (hud->isVisible() && hud->text() == text) return true;
+    return false;
+}
+
 HUDView* HUDView::topmostIn(QWidget* host)
 {
     const QList<HUDView*> huds = allIn(host);

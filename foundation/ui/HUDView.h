@@ -40,6 +40,8 @@ public:
     static HUDView* topmostIn(QWidget* host);
     // Every HUD among the direct children of `host`, bottom to top.
     static QList<HUDView*> allIn(QWidget* host);
+    // Whether a HUD among the direct children of `host` is on view with `text`.
+    static bool showsIn(QWidget* host, const QString& text);
 
     void setText(const QString& text);
     QString text() const { return m_text; }

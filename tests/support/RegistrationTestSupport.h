@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the registration tests: the toasts on a window, a request's form field,
-// and the keys of a form.
+// Helpers of the registration tests: the toasts on a window (ShownToasts.h), a
+// request's form field, and the keys of a form.
 #include <QLabel>
 #include <QSet>
 #include <QString>
@@ -11,17 +11,9 @@
 #include <vector>
 
 #include "servicedouble/ServiceDouble.h"
+#include "tests/support/ShownToasts.h"
 
 namespace rwa::test {
-
-inline QStringList toastTexts(QWidget* window)
-{
-    QStringList out;
-    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView")))
-        if (w->isVisible())
-            if (auto* label = w->findChild<QLabel*>(QStringLiteral("toastLabel"))) out << label->text();
-    return out;
-}
 
 inline QString formOf(const dbl::Request& r, const std::string& key)
 {

@@ -3,6 +3,7 @@
 // clicks, so whichever widget lies on top there (a sheet, a bar, an overlay) takes it.
 #include <QApplication>
 #include <QPoint>
+#include <QRect>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -18,6 +19,13 @@ inline QPoint pointInWindow(const QWidget* target, QPoint local = QPoint(-1, -1)
         local = target->rect().center();
     return target->mapTo(target->window(), local);
 }
+
+// A rectangle of `target` in its window's coordinates; by default the whole of it.
+inline QRect rectInWindow(const QWidget* target, const QRect& local)
+{
+    return QRect(target->mapTo(target->window(), local.topLeft()), local.size());
+}
+inline QRect rectInWindow(const QWidget* target) { return rectInWindow(target, target->rect()); }
 
 // The native window under `target`, made if the top-level widget has none yet.
 inline QWindow* windowOf(QWidget* target)

@@ -45,13 +45,6 @@ void signedIn()
 // Runs the app until `done` holds and no request is under way, then lets it settle.
 void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 20, ms); }
 
-bool hudShows(Window* window, const QString& text)
-{
-    for (HUDView* hud : HUDView::allIn(window))
-        if (hud->isVisible() && hud->text() == text) return true;
-    return false;
-}
-
 ActivityParViewController* paymentScreen(Window* window)
 {
     signedIn();
@@ -89,12 +82,7 @@ FreeDatingCell* inviteBlock(Window* window)
     bool ended = false;
     QObject::connect(page->webView(), &WebView::loadFinished, page, [&ended] { ended = true; });
     QObject::connect(page->webView(), &WebView::loadFailed, page, [&ended] { ended = true; });
-    auto* cell = new FreeDatingCell(page->view());
-    cell->asview = page;
-    page->freeview = cell;
-    cell->move(0, int(Application::mainScreenSize().height() - FreeDatingCell::kHeight));
-    cell->show();
-    cell->raise();
+    FreeDatingCell* cell = page->addInvitationBlock();
     page->loadFreeDating();
     waitUntil([&ended, cell] { return ended && !cell->title()->text().isEmpty(); });
     return cell;
@@ -137,7 +125,9 @@ RWA_SCENE("payment.success")
     ActivityParViewController* screen = paymentScreen(window);
     confirm(screen);
     if (QPushButton* pay = sheetButton("paymentPay")) pay->click();
-    waitUntil([window] { return hudShows(window, QStringLiteral("支付成功")) || hudShows(window, QStringLiteral("支付未确认")); });
+    waitUntil([window] {
+        return HUDView::showsIn(window, QStringLiteral("支付成功")) || HUDView::showsIn(window, QStringLiteral("支付未确认"));
+    });
     return window;
 }
 
@@ -148,7 +138,7 @@ RWA_SCENE("payment.unconfirmed")
     AppState::shared()->payActivityID = dbl::samplePaidActivities().front().id;
     ActivityParViewController handler;
     handler.handleResult(QStringLiteral("success"), {}, &handler);
-    waitUntil([window] { return hudShows(window, QStringLiteral("支付未确认")); });
+    waitUntil([window] { return HUDView::showsIn(window, QStringLiteral("支付未确认")); });
     return window;
 }
 
