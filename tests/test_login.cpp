@@ -3,6 +3,7 @@
 // loopback, and every delay of the screen on the virtual clock.
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
@@ -42,13 +43,6 @@ const std::string kLogin = "/v5/Member/Login";
 UserDefaults& defaults() { return UserDefaults::standard(); }
 AppDelegate& app() { return *AppDelegate::shared(); }
 AppState& state() { return *AppState::shared(); }
-
-std::set<std::string> keysOf(const std::multimap<std::string, std::string>& form)
-{
-    std::set<std::string> keys;
-    for (const auto& [k, v] : form) keys.insert(k);
-    return keys;
-}
 
 // The toasts on the window, with their texts.
 QList<QWidget*> toasts(QWidget* window)

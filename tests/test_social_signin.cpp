@@ -4,6 +4,7 @@
 // virtual clock.
 #include "tests/support/SocialAccounts.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
@@ -43,13 +44,6 @@ const QString kGuangzhou = QStringLiteral("%E5%B9%BF%E5%B7%9E");
 UserDefaults& defaults() { return UserDefaults::standard(); }
 AppDelegate& app() { return *AppDelegate::shared(); }
 AppState& state() { return *AppState::shared(); }
-
-std::set<std::string> keysOf(const std::multimap<std::string, std::string>& form)
-{
-    std::set<std::string> keys;
-    for (const auto& [k, v] : form) keys.insert(k);
-    return keys;
-}
 
 std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Fixture for the confirmed-date and restaurant screens: the API fixture with a
-// signed-in member (id 10000), the network up, phone calls caught by the external
-// URL kit's driver, and helpers to host a screen in a tab bar or a navigation stack.
-#include "tests/support/ApiTestFixture.h"
+// Fixture for the confirmed-date and restaurant screens: the screen host fixture
+// (the member 10000 signed in, the network up, phone calls caught, a screen hosted in
+// a tab bar or a navigation stack) and the call confirmation's answer.
+#include "tests/support/ScreenHostFixture.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -45,86 +45,18 @@ inline std::vector<FailureCase> failureCases(const std::string& refusedBody, con
     };
 }
 
-class ConfirmedFixture : public ApiFixture {
+class ConfirmedFixture : public ScreenHostFixture {
 protected:
-    static constexpr long long kMe = 10000;
-
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        ExternalUrlKit::install(&urls);
-        UserDefaults& d = UserDefaults::standard();
-        d.setObject(QStringLiteral("MemberID"), kMe);
-        d.setObject(QStringLiteral("rwaToken"), QStringLiteral("token-10000"));
-        CKHttpCommunicate::applySessionHeaders();
-        AppState* app = AppState::shared();
-        app->AFNetWork = true;
-        app->imgdomain = ServiceConfig::imageRoot();
-    }
-
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<Alert*>(w)) w->close();
-        tabs = nullptr;
-        ApiFixture::TearDown();
-        ExternalUrlKit::install(nullptr);
-    }
-
-    // A tab bar of five stacks with `screen` as the root of tab `index`, selected.
-    NavigationController* hostInTabs(ViewController* screen, int index)
-    {
-        tabs = new TabBarControllerBase();
-        QList<ViewController*> stacks;
-        NavigationController* mine = nullptr;
-        for (int i = 0; i < 5; ++i) {
-            auto* nav = new NavigationController(i == index ? screen : new ViewController());
-            if (i == index) mine = nav;
-            stacks << nav;
-        }
-        tabs->setViewControllers(stacks);
-        for (int i = 0; i < 5; ++i) tabs->setItemTitle(i, QStringLiteral("tab%1").arg(i));
-        window->setRootViewController(tabs);
-        tabs->setSelectedIndex(index);
-        processEvents(3);
-        return mine;
-    }
-
-    // A navigation stack over a plain root with `screen` pushed on it.
-    NavigationController* pushOnStack(ViewController* screen)
-    {
-        auto* nav = new NavigationController(new ViewController());
-        window->setRootViewController(nav);
-        processEvents(2);
-        nav->pushViewController(screen, false);
-        processEvents(3);
-        return nav;
+        ScreenHostFixture::SetUp();
+        signIn(QStringLiteral("token-10000"));
     }
 
     // Waits until `n` requests reached `path` (under "/v5").
     bool waitRequests(const std::string& path, size_t n, int ms = 5000)
     {
         return waitFor([&] { return primary.requestsTo(v5(path)).size() >= n; }, ms);
-    }
-
-    // Lets replies that arrived be handled (the network works in real time).
-    void drain(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            processEvents(2);
-            clock.flush();
-        }
-    }
-
-    // The visible toasts' texts.
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("toastView")))
-                if (w->isVisible())
-                    if (auto* label = w->findChild<QLabel*>(QStringLiteral("toastLabel"))) out << label->text();
-        return out;
     }
 
     // The call confirmation on view: checks it names `number` and taps "呼叫".
@@ -142,9 +74,6 @@ protected:
         processEvents(2);
         return true;
     }
-
-    ExternalUrlKitDriver urls;
-    TabBarControllerBase* tabs = nullptr;
 };
 
 } // namespace rwa::test
