@@ -3,6 +3,7 @@
 // screen as the root of its navigation stack inside a tab bar on the key window,
 // and builders of reply-shaped records and pages.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/ShownToasts.h"
 
 #include "features/dating/DatingArrangeController.h"
 #include "foundation/models/AppState.h"
@@ -111,13 +112,7 @@ protected:
     }
     std::string param(const char* path, size_t i, const char* key) const { return primary.requestsTo(path).at(i).param(key); }
 
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView")))
-            if (auto* l = w->findChild<QLabel*>(QStringLiteral("toastLabel")); l && w->isVisible()) out << l->text();
-        return out;
-    }
+    QStringList toastTexts() const { return rwa::test::toastTexts(window.get()); }
 
     DatingArrangeController* screen = nullptr;
     NavigationController* nav = nullptr;

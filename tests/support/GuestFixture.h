@@ -3,6 +3,7 @@
 // serves the sample data (the guest area included), a key window with the landing
 // screen as its root, the kit drivers, delays on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/ShownToasts.h"
 
 #include "features/account/GuideViewController.h"
 #include "features/browse/AimLookViewController.h"
@@ -48,11 +49,7 @@ protected:
     QList<QPair<QString, double>> toasts() const
     {
         QList<QPair<QString, double>> out;
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView"))) {
-            if (!w->isVisible()) continue;
-            auto* label = w->findChild<QLabel*>(QStringLiteral("toastLabel"));
-            out.append({label ? label->text() : QString(), frameOf(w).y()});
-        }
+        for (QWidget* w : shownToasts(window.get())) out.append({toastText(w), frameOf(w).y()});
         return out;
     }
     QStringList toastTexts() const
