@@ -364,9 +364,11 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     m_adUrl = urlText;
     const bool changed = adImg != qdtstr;
     QPointer<RWAGuideViewController> self(this);
-    // The picture arrives without blocking; the stored row follows it (also when the
-    // download fails), even when start-up has already moved on from this screen.
-    ImageLoader::shared().load(url, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
+    // The picture arrives without blocking, decoded for the picture view's frame; the stored
+    // row follows it (also when the download fails), even when start-up has already moved
+    // on from this screen.
+    const DisplaySize frame = m_qidongtuImage ? m_qidongtuImage->displaySize() : DisplaySize();
+    ImageLoader::shared().load(url, frame, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
         if (self && self->m_adUrl == urlText && self->m_qidongtuImage) {
             // A failed download leaves the picture view empty until start-up moves on.
             self->m_qidongtuImage->setImage(picture);
