@@ -238,7 +238,10 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
         std::printf("road \"%s\": %s\n", qPrintable(entry->name), qPrintable(entry->description));
         std::fflush(stdout);
         rwa::DemoRoad road(window, service, shotsDir, entry->name);
-        rwa::RoadStalls::start(entry->name);
+        rwa::RoadStalls::start(entry->name, [&road] {
+            const rwa::ViewController* top = road.topViewController();
+            return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+        });
         const bool walked = entry->walk(road);
         rwa::RoadStalls::finish();
         if (!walked) return false;

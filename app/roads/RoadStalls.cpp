@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -20,10 +21,21 @@ struct Stretch {
     double ms;
     double atSeconds;
     QString after;
+    QString on;
+    double fromMonotonic; // seconds on CLOCK_MONOTONIC
+    double toMonotonic;
 };
+
+double monotonicSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 struct Watch {
     QString road;
+    std::function<QString()> where;
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
@@ -31,17 +43,21 @@ struct Watch {
     QString lastShot = QStringLiteral("the start");
     double longest = 0;
     long ticks = 0;
+    double startMonotonic = 0;
     std::vector<Stretch> over;
 
     void tick()
     {
         const qint64 now = clock.nsecsElapsed();
         const double ms = double(std::max<qint64>(0, now - last - excluded)) / 1e6;
+        const qint64 from = last;
         last = now;
         excluded = 0;
         ++ticks;
         longest = std::max(longest, ms);
-        if (ms > kFrameMs) over.push_back({ms, double(now) / 1e9, lastShot});
+        if (ms > kFrameMs)
+            over.push_back({ms, double(now) / 1e9, lastShot, where ? where() : QString(),
+                            startMonotonic + double(from) / 1e9, startMonotonic + double(now) / 1e9});
     }
 };
 
@@ -53,15 +69,17 @@ std::unique_ptr<Watch>& current()
 
 } // namespace
 
-void start(const QString& road)
+void start(const QString& road, std::function<QString()> where)
 {
     if (qEnvironmentVariableIsEmpty("RWA_STALL_REPORT")) return;
     auto watch = std::make_unique<Watch>();
     watch->road = road;
+    watch->where = std::move(where);
     watch->timer.setTimerType(Qt::PreciseTimer);
     watch->timer.setInterval(kTickMs);
     Watch* w = watch.get();
     QObject::connect(&watch->timer, &QTimer::timeout, [w] { w->tick(); });
+    watch->startMonotonic = monotonicSeconds();
     watch->clock.start();
     watch->timer.start();
     current() = std::move(watch);
@@ -84,8 +102,11 @@ void finish()
     w->timer.stop();
     std::fprintf(stderr, "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms, %zu over %.0f ms\n",
                  qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->over.size(), kFrameMs);
-    for (const Stretch& s : w->over)
-        std::fprintf(stderr, "  %.1f ms at %.2f s, after %s\n", s.ms, s.atSeconds, qPrintable(s.after));
+    for (const Stretch& s : w->over) {
+        const QString on = s.on.isEmpty() ? QString() : QStringLiteral(", on %1").arg(s.on);
+        std::fprintf(stderr, "  %.1f ms at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms, s.atSeconds,
+                     qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
+    }
 }
 
 } // namespace rwa::RoadStalls
