@@ -15,7 +15,7 @@ APP="$(realpath "$1")"
 ROAD="$2"
 shift 2
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+trap '[ -n "${RWA_PERF_KEEP:-}" ] && cp "$WORK/script" "$RWA_PERF_KEEP"; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/shots"
 env QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory RWA_STALL_REPORT=1 RWA_SHOTS_DIR="$WORK/shots" \
     RWA_INSTANCE_SOCKET="rwa-stalls-$$" "$@" \
@@ -54,6 +54,7 @@ boring = re.compile(r"^(main|__libc_start|_start|QCoreApplication::exec|QEventLo
                     r"QObject::event|QTimerInfoList|QEventDispatcher|g_main|QtPrivate::QSlotObjectBase|"
                     r"QCoreApplication::processEvents|QGuiApplicationPrivate::processWindowSystemEvent|"
                     r"QWindowSystemInterface|postEventSourceDispatch|timerSourceDispatch|\[unknown\])")
+road_frame = re.compile(r"DemoRoad|walkRoads|Road[s]?\(\)|RoadSteps|rwa::(tapRow|signInByPhone|openMineTab|back)\b|Scheduler::runEntry|CKHttpCommunicate::finish")
 for start, end, line in stretches:
     inside = [stack for t, stack in samples if start <= t <= end]
     print(f"\n{line.strip()}: {len(inside)} samples of the main thread")
@@ -67,4 +68,7 @@ for start, end, line in stretches:
     print("  innermost: " + "; ".join(f"{n} {s}" for s, n in leaves.most_common(5)))
     for sym, n in held.most_common(14):
         print(f"  {100 * n / len(inside):5.0f}%  {sym}")
+    own = [(s, n) for s, n in held.most_common() if "rwa::" in s and not road_frame.search(s)]
+    if own:
+        print("  in the app's code: " + "; ".join(f"{100 * n / len(inside):.0f}% {s}" for s, n in own[:12]))
 PY
