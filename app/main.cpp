@@ -45,6 +45,7 @@
 #include "app/roads/DemoRoad.h"
 #include "app/roads/RoadRuns.h"
 #include "app/roads/RoadStalls.h"
+#include "features/dating/DatingController.h"
 #include "platform/core/UserDefaults.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
@@ -345,6 +346,8 @@ int main(int argc, char** argv)
     rwa::LaunchPhase::afterFirstFrame([] {
         rwa::registerIconFont();
         rwa::preferSimplifiedChineseFace();
+        // The first tab's pictures, decoded on workers while the launch screen shows.
+        rwa::DatingController::prefetchPictures();
     });
     // The web engine starts a moment after the launch screen's first frame, while the
     // launch picture shows, so the first web page (the tips) does not freeze the screen

@@ -201,6 +201,14 @@ void DatingController::viewDidDisappear(bool animated)
 
 // ---- the day's proposals -------------------------------------------------------------------
 
+void DatingController::prefetchPictures()
+{
+    for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect",
+                             "noavatar_middle"})
+        Bundle::prefetchImage(QString::fromLatin1(name));
+    for (int i = 1; i <= 8; ++i) Bundle::prefetchImage(QStringLiteral("lod%1").arg(i));
+}
+
 void DatingController::loadProposals()
 {
     QWidget* v = view();
