@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QThreadPool>
 
 #include <future>
 #include <memory>
