@@ -203,9 +203,9 @@ void DatingController::viewDidDisappear(bool animated)
 
 void DatingController::prefetchPictures()
 {
-    for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect",
-                             "noavatar_middle"})
+    for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect"})
         Bundle::prefetchImage(QString::fromLatin1(name));
+    Bundle::prefetchImage(MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder);
     for (int i = 1; i <= 8; ++i) Bundle::prefetchImage(QStringLiteral("lod%1").arg(i));
 }
 
