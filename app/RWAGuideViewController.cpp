@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <mutex>
 
 namespace rwa {
 
@@ -375,14 +376,19 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
             self->m_adShown = !picture.isNull();
         }
         if (!changed) return;
-        RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
-        store->deleteAllData();
         if (self) self->array.clear();
-        if (std::optional<RWataQDTModel> model = fillFromDictionary<RWataQDTModel>(dict)) {
-            // The row keeps the path as it came: a number is kept as its text.
-            if (model->AdImg().isEmpty()) model->setAdImg(textOf(dict.value(QStringLiteral("AdImg"))));
-            store->insertMovie(*model);
-        }
+        std::optional<RWataQDTModel> model = fillFromDictionary<RWataQDTModel>(dict);
+        // The row keeps the path as it came: a number is kept as its text.
+        if (model && model->AdImg().isEmpty()) model->setAdImg(textOf(dict.value(QStringLiteral("AdImg"))));
+        // The file is opened, rewritten and synced to the disk on a worker (tens of
+        // milliseconds, seconds when another connection holds it): the screen goes on.
+        RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
+        Scheduler::shared().global([store, model] {
+            static std::mutex replacing; // one replacement at a time: never two rows
+            const std::lock_guard lock(replacing);
+            store->deleteAllData();
+            if (model) store->insertMovie(*model);
+        });
     });
 }
 
