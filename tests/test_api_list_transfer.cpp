@@ -57,9 +57,9 @@ class ListTransferTest : public ApiFixture {};
 TEST_F(ListTransferTest, TheWholeBodyIsReadWhileTheMainThreadIsHeld)
 {
     // Several MB: far more than the sockets and the reply may hold unread.
-    constexpr int kMembers = 60000;
+    constexpr int kMembers = 100000;
     const std::string body = memberList(kMembers);
-    ASSERT_GT(body.size(), size_t(8 * 1024 * 1024));
+    ASSERT_GT(body.size(), size_t(10 * 1024 * 1024));
     primary.on("GET", v5("/Members"), Reply::text(body, "application/json; charset=utf-8"));
     Scheduler::shared().setVirtual(false);
 
