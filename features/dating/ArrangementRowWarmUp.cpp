@@ -1,0 +1,135 @@
+#include "features/dating/ArrangementRowWarmUp.h"
+
+#include "features/dating/DatingArrangeCell.h"
+#include "features/dating/DatingArrangeLoseEffectiveCell.h"
+#include "features/dating/DatingArrangeTipCell.h"
+#include "features/dating/DatingCell.h"
+#include "foundation/models/DatingModel.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Scheduler.h"
+#include "platform/views/Window.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QVariantMap>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rwa {
+
+namespace {
+
+// A record of one state, without a photo (the row shows its placeholder, nothing is fetched).
+DatingRecord sample(int type, int status, bool ownPaid = false, bool otherHurried = false)
+{
+    const QVariantMap o{{QStringLiteral("DatingNo"), 1}, {QStringLiteral("DatingType"), type}, {QStringLiteral("Status"), status},
+                        {QStringLiteral("FromDisplayName"), QStringLiteral("会员")}, {QStringLiteral("ToDisplayName"), QStringLiteral("会员")},
+                        {QStringLiteral("FromBirthday"), 28}, {QStringLiteral("ToBirthday"), 28},
+                        {QStringLiteral("FromProfessional"), QStringLiteral("工程师")}, {QStringLiteral("ToProfessional"), QStringLiteral("工程师")},
+                        {QStringLiteral("SendMemberFlag"), true}, {QStringLiteral("ReceiveMemberFlag"), true},
+                        {QStringLiteral("SendMemberPayStatus"), ownPaid}, {QStringLiteral("ReceiveMemberPayStatus"), ownPaid},
+                        {QStringLiteral("SendMemberHurryFlag"), otherHurried}, {QStringLiteral("ReceiveMemberHurryFlag"), otherHurried},
+                        {QStringLiteral("RemainingTime"), QStringLiteral("剩余2天")}};
+    return datingRecordsFrom(QVariantList{o}).value(0);
+}
+
+void draw(QWidget* row, int height)
+{
+    row->resize(int(Application::mainScreenSize().width()), height);
+    QImage canvas(row->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    row->render(&painter);
+}
+
+void arrangeKind(const DatingRecord& record, qint64 segment, bool expired = false, bool band = false)
+{
+    // A row of its own each time: nothing outlives the step.
+    auto row = std::make_unique<DatingArrangeCell>();
+    row->isdimss = expired;
+    const bool consider = segment == ArrangementConsider && !expired;
+    row->setOperationViewHidden(consider);
+    row->setDisclosureIndicator(consider);
+    row->setTitleBandShown(band);
+    row->setDatingData(record, segment);
+    draw(row.get(), int(DatingArrangeCell::kRowHeight + (band ? DatingArrangeCell::kTitleBandHeight : 0)));
+}
+
+void receivedKind(const DatingRecord& record, bool band)
+{
+    auto row = std::make_unique<DatingCell>();
+    row->setTitleHeight(band ? DatingCell::kTitleBandHeight : 0);
+    row->refreshUI(record);
+    draw(row.get(), int(DatingCell::kRowHeight + (band ? DatingCell::kTitleBandHeight : 0)));
+}
+
+const std::vector<std::function<void()>>& steps()
+{
+    static const std::vector<std::function<void()>> all{
+        [] { arrangeKind(sample(1, 2), ArrangementConsider); },
+        [] { arrangeKind(sample(1, 2), ArrangementPending, false, true); },
+        [] { arrangeKind(sample(2, 2), ArrangementPending); },
+        [] { arrangeKind(sample(1, 3), ArrangementPending); },
+        [] { arrangeKind(sample(1, 4), ArrangementReach); },
+        [] { arrangeKind(sample(1, 4, true), ArrangementReach); },
+        [] { arrangeKind(sample(1, 4, true, true), ArrangementReach); },
+        [] { arrangeKind(sample(1, 2), ArrangementPending, true); },
+        [] { receivedKind(sample(2, 2), true); },
+        [] { receivedKind(sample(2, 3), false); },
+        [] {
+            DatingArrangeLoseEffectiveCell footer(DatingArrangeLoseEffectiveCell::reuseIdentifier());
+            draw(&footer, int(DatingArrangeLoseEffectiveCell::kRowHeight));
+        },
+        [] {
+            DatingArrangeTipCell tip(DatingArrangeTipCell::reuseIdentifier());
+            tip.detailTextLabel()->setText(QStringLiteral("以下约会有3天考虑时间"));
+            draw(&tip, int(DatingArrangeTipCell::kTipHeight));
+        },
+    };
+    return all;
+}
+
+int g_done = 0;
+bool g_running = false;
+double g_longestMs = 0;
+
+void next(QPointer<QObject> screen)
+{
+    if (!screen || g_done >= int(steps().size())) {
+        g_running = false;
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    steps()[size_t(g_done)]();
+    g_longestMs = std::max(g_longestMs, double(timer.nsecsElapsed()) / 1e6);
+    ++g_done;
+    Scheduler::shared().after(ArrangementRowWarmUp::kStepMs, [screen] { next(screen); }, screen);
+}
+
+} // namespace
+
+void ArrangementRowWarmUp::start(QObject* screen)
+{
+    if (g_running || g_done >= stepCount() || !screen) return;
+    g_running = true;
+    // The rows' pictures are decoded on a worker while the kinds wait for their turn.
+    for (const char* name : {"headImgNormal", "daletf", "daright", "cuitayixia.png", "yicuiguo.png"})
+        Bundle::prefetchImage(QString::fromLatin1(name));
+    QPointer<QObject> owner(screen);
+    // A screen that goes mid-way leaves the rest to the next one.
+    QObject::connect(screen, &QObject::destroyed, [] { g_running = false; });
+    Scheduler::shared().after(kStepMs, [owner] { next(owner); }, screen);
+}
+
+int ArrangementRowWarmUp::stepsDone() { return g_done; }
+
+int ArrangementRowWarmUp::stepCount() { return int(steps().size()); }
+
+double ArrangementRowWarmUp::longestStepMs() { return g_longestMs; }
+
+} // namespace rwa
