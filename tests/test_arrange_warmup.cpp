@@ -40,12 +40,18 @@ TEST_F(ArrangeWarmUpTest, OneKindAFrameAfterAListShowsStoppedByItsGoingAndFinish
     EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), 1);
     clock.advance(1);
     EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), 2);
-    EXPECT_EQ(topLevelWidgets(), widgets) << "the rows drawn ahead go with their step";
+    // Far enough for the rows drawn ahead to be made: they wait off screen, hidden.
+    const int partway = ArrangementRowWarmUp::stepCount() - 3;
+    clock.advance(ArrangementRowWarmUp::kStepMs * (partway - 2));
+    ASSERT_EQ(ArrangementRowWarmUp::stepsDone(), partway);
+    EXPECT_GT(topLevelWidgets(), widgets);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_TRUE(w == window.get() || !w->isVisible());
 
-    // The screen goes: nothing more is drawn for it.
+    // The screen goes, and its rows drawn ahead with it: nothing more is drawn for it.
     dropRoot();
+    EXPECT_EQ(topLevelWidgets(), widgets);
     clock.advance(ArrangementRowWarmUp::kStepMs * 4);
-    EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), 2);
+    EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), partway);
 
     // The next list screen (here the expired dates) carries on to the last kind, once.
     auto* root = new ViewController();
