@@ -320,6 +320,8 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
 #if __has_include("features/dating/ArrangementRowWarmUp.h")
     // The rows of each kind drawn ahead while the list loaded: the longest of those steps.
     state.counters["warmup_longest_step_ms"] = ArrangementRowWarmUp::longestStepMs();
+    state.counters["warmup_longest_step_cpu_ms"] = ArrangementRowWarmUp::longestStepCpuMs();
+    state.counters["warmup_longest_step"] = ArrangementRowWarmUp::longestStep();
 #endif
 }
 // The screen's table delegate with the heights asked row by row (as a delegate that does

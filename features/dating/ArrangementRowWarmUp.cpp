@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -157,6 +158,15 @@ const std::vector<std::function<void()>>& steps()
 int g_done = 0;
 bool g_running = false;
 double g_longestMs = 0;
+double g_longestCpuMs = 0;
+int g_longest = -1;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 void next(QPointer<QObject> screen)
 {
@@ -166,8 +176,13 @@ void next(QPointer<QObject> screen)
     }
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     steps()[size_t(g_done)]();
-    g_longestMs = std::max(g_longestMs, double(timer.nsecsElapsed()) / 1e6);
+    if (const double ms = double(timer.nsecsElapsed()) / 1e6; ms > g_longestMs) {
+        g_longestMs = ms;
+        g_longestCpuMs = threadCpuMs() - cpuStart;
+        g_longest = g_done;
+    }
     ++g_done;
     Scheduler::shared().after(ArrangementRowWarmUp::kStepMs, [screen] { next(screen); }, screen);
 }
@@ -193,5 +208,9 @@ int ArrangementRowWarmUp::stepsDone() { return g_done; }
 int ArrangementRowWarmUp::stepCount() { return int(steps().size()); }
 
 double ArrangementRowWarmUp::longestStepMs() { return g_longestMs; }
+
+int ArrangementRowWarmUp::longestStep() { return g_longest; }
+
+double ArrangementRowWarmUp::longestStepCpuMs() { return g_longestCpuMs; }
 
 } // namespace rwa

@@ -25,6 +25,9 @@ public:
     static int stepCount();
     // The longest a step has taken on the main thread, in ms (each must fit in a frame).
     static double longestStepMs();
+    // Which step that was (0 is the first), and the main thread's processor time in it.
+    static int longestStep();
+    static double longestStepCpuMs();
 };
 
 } // namespace rwa
