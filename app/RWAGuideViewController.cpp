@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <mutex>
 
 namespace rwa {
 
@@ -364,23 +365,30 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     m_adUrl = urlText;
     const bool changed = adImg != qdtstr;
     QPointer<RWAGuideViewController> self(this);
-    // The picture arrives without blocking; the stored row follows it (also when the
-    // download fails), even when start-up has already moved on from this screen.
-    ImageLoader::shared().load(url, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
+    // The picture arrives without blocking, decoded for the picture view's frame; the stored
+    // row follows it (also when the download fails), even when start-up has already moved
+    // on from this screen.
+    const DisplaySize frame = m_qidongtuImage ? m_qidongtuImage->displaySize() : DisplaySize();
+    ImageLoader::shared().load(url, frame, nullptr, [self, urlText, changed, dict](const QPixmap& picture) {
         if (self && self->m_adUrl == urlText && self->m_qidongtuImage) {
             // A failed download leaves the picture view empty until start-up moves on.
             self->m_qidongtuImage->setImage(picture);
             self->m_adShown = !picture.isNull();
         }
         if (!changed) return;
-        RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
-        store->deleteAllData();
         if (self) self->array.clear();
-        if (std::optional<RWataQDTModel> model = fillFromDictionary<RWataQDTModel>(dict)) {
-            // The row keeps the path as it came: a number is kept as its text.
-            if (model->AdImg().isEmpty()) model->setAdImg(textOf(dict.value(QStringLiteral("AdImg"))));
-            store->insertMovie(*model);
-        }
+        std::optional<RWataQDTModel> model = fillFromDictionary<RWataQDTModel>(dict);
+        // The row keeps the path as it came: a number is kept as its text.
+        if (model && model->AdImg().isEmpty()) model->setAdImg(textOf(dict.value(QStringLiteral("AdImg"))));
+        // The file is opened, rewritten and synced to the disk on a worker (tens of
+        // milliseconds, seconds when another connection holds it): the screen goes on.
+        RWataQiDongTu* store = RWataQiDongTu::sharedDataBase();
+        Scheduler::shared().global([store, model] {
+            static std::mutex replacing; // one replacement at a time: never two rows
+            const std::lock_guard lock(replacing);
+            store->deleteAllData();
+            if (model) store->insertMovie(*model);
+        });
     });
 }
 

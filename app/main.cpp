@@ -45,6 +45,7 @@
 #include "app/roads/DemoRoad.h"
 #include "app/roads/RoadRuns.h"
 #include "app/roads/RoadStalls.h"
+#include "features/dating/DatingController.h"
 #include "platform/core/UserDefaults.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/AppFonts.h"
@@ -238,7 +239,10 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
         std::printf("road \"%s\": %s\n", qPrintable(entry->name), qPrintable(entry->description));
         std::fflush(stdout);
         rwa::DemoRoad road(window, service, shotsDir, entry->name);
-        rwa::RoadStalls::start(entry->name);
+        rwa::RoadStalls::start(entry->name, [&road] {
+            const rwa::ViewController* top = road.topViewController();
+            return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+        });
         const bool walked = entry->walk(road);
         rwa::RoadStalls::finish();
         if (!walked) return false;
@@ -342,6 +346,8 @@ int main(int argc, char** argv)
     rwa::LaunchPhase::afterFirstFrame([] {
         rwa::registerIconFont();
         rwa::preferSimplifiedChineseFace();
+        // The first tab's pictures, decoded on workers while the launch screen shows.
+        rwa::DatingController::prefetchPictures();
     });
     // The web engine starts a moment after the launch screen's first frame, while the
     // launch picture shows, so the first web page (the tips) does not freeze the screen

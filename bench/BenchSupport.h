@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -66,9 +67,22 @@ private:
 // loop) for its tick, then does all that came since the last frame - replies, timers and
 // animation steps, posted layouts and updates - applies the change and paints the window;
 // its time is all of that work, so nothing done between frames escapes the count.
+// The processor time the calling thread has used, in ms.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 class FramePacer {
 public:
     static constexpr qint64 kFrameNs = 1'000'000'000 / 60;
+    // Where the last frame's time went (ms): what came in since the frame before (events),
+    // the change, the painting; and the main thread's processor time in the frame.
+    struct Parts {
+        double events = 0, change = 0, paint = 0, cpu = 0;
+    };
 
     explicit FramePacer(QWidget* window) : m_window(window) { m_clock.start(); }
 
@@ -79,18 +93,26 @@ public:
         while (m_clock.nsecsElapsed() < tick) QThread::usleep(200);
         m_next = std::max(tick + kFrameNs, m_clock.nsecsElapsed());
         const qint64 start = m_clock.nsecsElapsed();
+        const double cpu = threadCpuMs();
         QCoreApplication::processEvents();
+        const qint64 events = m_clock.nsecsElapsed();
         if (change) change();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 changed = m_clock.nsecsElapsed();
         m_window->repaint();
-        return double(m_clock.nsecsElapsed() - start) / 1e6;
+        const qint64 end = m_clock.nsecsElapsed();
+        m_last = {double(events - start) / 1e6, double(changed - events) / 1e6, double(end - changed) / 1e6,
+                  threadCpuMs() - cpu};
+        return double(end - start) / 1e6;
     }
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+    const Parts& lastParts() const { return m_last; }
 
 private:
     QWidget* m_window;
     QElapsedTimer m_clock;
     qint64 m_next = 0;
+    Parts m_last;
 };
 
 // Median, 99th percentile and worst of a list of times, as counters "<name>_median_ms"...

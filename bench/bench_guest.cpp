@@ -6,7 +6,8 @@
 // ended. A frame is what came in since the last frame (replies, decoded photos, timers,
 // the transition's steps, posted layouts), the change and painting the window. Reports
 // median, 99th percentile and worst of the frames, and of the steps their length and
-// their work (the sum of their frames).
+// their work (the sum of their frames); for the longest frame of the steps, the main
+// thread's processor time in it and where its time went.
 #include "bench/BenchSupport.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
@@ -82,6 +83,9 @@ void BM_GuestBrowsing(benchmark::State& state)
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 
     std::vector<double> scroll, stepFrames, stepTimes, stepWork;
+    std::vector<double> stepCpu;
+    double worstStepFrame = -1;
+    FramePacer::Parts worstParts;
     for (auto _ : state) {
         Window window;
         auto* screen = new AimLookViewController();
@@ -113,13 +117,21 @@ void BM_GuestBrowsing(benchmark::State& state)
             scroll.push_back(pacer.frame([card, y] { card->setContentOffset(QPointF(0, y)); }));
         // Stepping on at the start of the list, then at its end: a step is the tap's
         // change, then frames until the move-in transition has ended.
+        auto stepFrame = [&](double ms) {
+            stepFrames.push_back(ms);
+            stepCpu.push_back(pacer.lastParts().cpu);
+            if (ms > worstStepFrame) {
+                worstStepFrame = ms;
+                worstParts = pacer.lastParts();
+            }
+        };
         auto step = [&] {
             const qint64 start = pacer.nowNs();
             double work = pacer.frame([screen] { screen->nextUser(); });
-            stepFrames.push_back(work);
+            stepFrame(work);
             while (LayerTransition::running(screen->webView())) {
                 const double ms = pacer.frame();
-                stepFrames.push_back(ms);
+                stepFrame(ms);
                 work += ms;
             }
             stepTimes.push_back(double(pacer.nowNs() - start) / 1e6);
@@ -134,6 +146,11 @@ void BM_GuestBrowsing(benchmark::State& state)
     reportTimes(state, "step_frame", stepFrames);
     reportTimes(state, "step", stepTimes);
     reportTimes(state, "step_work", stepWork);
+    reportTimes(state, "step_frame_cpu", stepCpu);
+    state.counters["step_frame_worst_cpu_ms"] = worstParts.cpu;
+    state.counters["step_frame_worst_events_ms"] = worstParts.events;
+    state.counters["step_frame_worst_change_ms"] = worstParts.change;
+    state.counters["step_frame_worst_paint_ms"] = worstParts.paint;
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 }
 BENCHMARK(BM_GuestBrowsing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

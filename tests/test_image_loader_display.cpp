@@ -7,8 +7,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
-#include <QMutex>
-#include <QPainter>
 #include <QThread>
 #include <optional>
 
@@ -17,53 +15,19 @@
 #include "platform/core/Scheduler.h"
 #include "platform/views/ZoomingPhotoPage.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tests/support/DecodeLog.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
 
 using namespace rwa;
+using rwa::test::jpegBytes;
 
 namespace {
-
-// A camera-like JPEG: red on the left half, blue on the right.
-std::string jpegBytes(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.fillRect(0, 0, w / 2, h, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
-    p.end();
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPEG", 90);
-    return out.toStdString();
-}
 
 bool near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
 }
-
-// Records the threads the loader decoded on while it lives.
-class DecodeThreads {
-public:
-    DecodeThreads()
-    {
-        ImageLoader::setDecodeWatch([this] {
-            QMutexLocker lock(&m_mutex);
-            m_threads.append(QThread::currentThread());
-        });
-    }
-    ~DecodeThreads() { ImageLoader::setDecodeWatch({}); }
-    QList<QThread*> threads()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_threads;
-    }
-
-private:
-    QMutex m_mutex;
-    QList<QThread*> m_threads;
-};
 
 class DisplaySizeTest : public ::testing::Test {
 protected:
@@ -105,6 +69,8 @@ TEST(DisplaySize, DecodedSizeFitsTheBoxAndNeverGrowsThePicture)
         {"box larger than the picture", {QSize(1280, 1280), Qt::KeepAspectRatio, 2}, photo},
         {"cover past the picture's height", {QSize(600, 600), Qt::KeepAspectRatioByExpanding, 1}, photo},
         {"no box", {}, photo},
+        {"a width, any height", DisplaySize::ofWidth(100, 1), QSize(100, 75)},
+        {"a width past the picture's", DisplaySize::ofWidth(400, 2), photo},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +88,7 @@ TEST_F(DisplaySizeTest, DecodesOffTheMainThreadAtTheSizeShown)
 {
     ASSERT_FALSE(Scheduler::shared().isVirtual());
     service.serveFile("/img/photo.jpg", "image/jpeg", jpegBytes(640, 480));
-    DecodeThreads watch;
+    test::DecodeLog watch;
 
     const DisplaySize box{QSize(200, 200), Qt::KeepAspectRatio, 2};
     auto sized = loadAndWait(url("/img/photo.jpg"), box);
@@ -136,6 +102,11 @@ TEST_F(DisplaySizeTest, DecodesOffTheMainThreadAtTheSizeShown)
     EXPECT_TRUE(near(pixels.pixelColor(180, 75), Qt::blue));
     EXPECT_FALSE(ImageLoader::shared().cachedImage(url("/img/photo.jpg"), box).isNull());
     EXPECT_TRUE(ImageLoader::shared().cachedImage(url("/img/photo.jpg")).isNull()) << "only the size asked for is kept";
+    // The picture's own size comes with it, from the memory cache too.
+    std::optional<QSize> own;
+    ImageLoader::shared().load(url("/img/photo.jpg"), box, nullptr, [&](const QPixmap&, const QSize& size) { own = size; });
+    ASSERT_TRUE(test::waitFor([&] { return own.has_value(); }));
+    EXPECT_EQ(*own, QSize(640, 480));
 
     // The picture as it is, for a caller with no box: from the disk cache, decoded once more.
     auto full = loadAndWait(url("/img/photo.jpg"), DisplaySize());
@@ -144,6 +115,7 @@ TEST_F(DisplaySizeTest, DecodesOffTheMainThreadAtTheSizeShown)
     EXPECT_DOUBLE_EQ(full->devicePixelRatio(), 1.0);
     EXPECT_EQ(service.requestsTo("/img/photo.jpg").size(), 1u);
 
+    EXPECT_EQ(watch.sizes(), (QList<QSize>{QSize(200, 150), QSize(640, 480)}));
     const QList<QThread*> threads = watch.threads();
     ASSERT_EQ(threads.size(), 2);
     for (QThread* t : threads) EXPECT_NE(t, QCoreApplication::instance()->thread()) << "decoded on the main thread";

@@ -11,16 +11,19 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SqliteDatabase.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -482,4 +485,35 @@ TEST(LaunchPicturePrefetch, PicturesDecodedToCoverTheScreenAreNoLargerThanItNeed
     EXPECT_TRUE(sameImage(Bundle::image(name, screen), ahead));
     EXPECT_EQ(Bundle::image(name, QSize(2000, 3000)).size(), QSize(828, 1472)) << "never enlarged";
     EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg"), screen).isNull());
+}
+
+TEST_F(LaunchAdTest, TheStoredRowIsReplacedOffTheMainThread)
+{
+    // On the real clock, where the app replaces the row. Another connection holds the
+    // store's file while the advertisement comes: a replacement on the main thread
+    // would stop it for the store's whole busy wait, and then fail.
+    Scheduler::shared().setVirtual(false);
+    seedStore({QStringLiteral("/ads/old.png")});
+    serveAd("/ads/new.png", Qt::green);
+    primary.on("GET", kAdPath, Reply::json(adReply("/ads/new.png")));
+    RWAGuideViewController* guide = showGuide();
+    SqliteDatabase holder;
+    ASSERT_TRUE(holder.open(RWataQiDongTu::databasePath()));
+    ASSERT_TRUE(holder.executeStatements(QStringLiteral("begin exclusive")));
+
+    QElapsedTimer turn;
+    turn.start();
+    qint64 longestTurnMs = 0;
+    const bool shown = waitFor([&] {
+        longestTurnMs = std::max(longestTurnMs, turn.restart());
+        return guide->advertisementShown();
+    });
+    EXPECT_TRUE(shown);
+    constexpr qint64 kStoreBusyWaitMs = 2000;
+    EXPECT_LT(longestTurnMs, kStoreBusyWaitMs / 2) << "the main thread waited for the store's file";
+
+    ASSERT_TRUE(holder.executeStatements(QStringLiteral("commit")));
+    holder.close();
+    EXPECT_TRUE(waitFor([&] { return storedRows() == QStringList{QStringLiteral("/ads/new.png")}; }));
+    Scheduler::shared().setVirtual(true); // as the fixture left it
 }

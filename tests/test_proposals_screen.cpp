@@ -3,12 +3,14 @@
 #include "tests/support/ApiTestFixture.h"
 
 #include "features/account/RWAlretView.h"
+#include "features/browse/BasicInfoView.h"
 #include "features/browse/MemberCard.h"
 #include "features/browse/PhotoPager.h"
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/kits/ExternalUrlKit.h"
@@ -25,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextEdit>
 
 using namespace rwa;
@@ -636,3 +639,47 @@ TEST_F(ProposalsTest, AnIdentityPromptOnShowBlocksASecond)
 }
 
 } // namespace
+
+TEST_F(ProposalsTest, ThePicturesItShowsAsItLoadsAreDecodedAheadOnWorkers)
+{
+    // Asked for ahead (while the launch screen shows), the screen's first load decodes
+    // none of its or its card's pictures on the main thread. Run alone (as ctest runs
+    // each test), no other screen has decoded them before.
+    scriptMembers(threeMembers());
+    DatingController::prefetchPictures();
+    const int decodedBefore = Bundle::decodesOnCall();
+    dating = new DatingController();
+    ASSERT_NE(dating->view(), nullptr);
+    EXPECT_EQ(Bundle::decodesOnCall(), decodedBefore) << "pictures decoded on the main thread as the screen loaded";
+    const QLabel* badge = dating->view()->findChild<QLabel*>(QStringLiteral("ZYtjimage"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->pixmap().isNull());
+    EXPECT_EQ(badge->pixmap().cacheKey(), Bundle::image(QStringLiteral("zytj")).cacheKey()) << "the prefetched picture";
+    nav = new NavigationController(dating);
+    window->setRootViewController(nav);
+    EXPECT_TRUE(waitFor([&] { return !dating->loadingCover(); }, 8000));
+}
+
+TEST(BasicInfoRows, DrawTheirColoursWithoutAStyleSheetPerLabel)
+{
+    // The card's data rows are made with every card: their labels take their colours
+    // from their palettes, with no style sheet of their own to parse and polish each
+    // time, and draw exactly as the same colours given by style sheets would.
+    BasicInfoView view;
+    view.resize(375, 600);
+    QList<QLabel*> rowLabels;
+    for (int tag = BasicInfoView::kFirstTag; tag <= BasicInfoView::kLastTag; ++tag) {
+        ASSERT_NE(view.rowView(tag), nullptr);
+        view.valueLabel(tag)->setText(QStringLiteral("资料 %1").arg(tag));
+        rowLabels << view.rowView(tag)->findChildren<QLabel*>();
+    }
+    ASSERT_EQ(rowLabels.size(), 3 * (BasicInfoView::kLastTag - BasicInfoView::kFirstTag + 1));
+    const QImage shown = view.grab().toImage();
+    for (QLabel* label : rowLabels) {
+        EXPECT_TRUE(label->styleSheet().isEmpty()) << label->objectName().toStdString();
+        EXPECT_FALSE(label->style()->inherits("QStyleSheetStyle")) << label->objectName().toStdString();
+    }
+    for (QLabel* label : rowLabels)
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(label->palette().color(QPalette::WindowText).name()));
+    EXPECT_EQ(view.grab().toImage(), shown) << "the rows draw as with style sheets";
+}

@@ -3,15 +3,21 @@
 // A late tick means the main thread did not turn its loop that long. The road's own
 // doings are left out: its pauses between polls and its screenshots. At the end of the
 // road it prints the longest stretch and every stretch longer than a frame (16 ms), with
-// the time into the road and the last screenshot before it, to standard error.
+// the time into the road, the last screenshot before it, the screen on top when it ended
+// and the span on the system's monotonic clock (the clock `perf record -k
+// CLOCK_MONOTONIC` stamps its samples with: bench/road_stalls_perf.sh reads them), to
+// standard error.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 namespace rwa::RoadStalls {
 
-// Starts watching `road` when RWA_STALL_REPORT is set (else does nothing).
-void start(const QString& road);
+// Starts watching `road` when RWA_STALL_REPORT is set (else does nothing). `where`, when
+// given, names what the road shows at the end of a long stretch.
+void start(const QString& road, std::function<QString()> where = {});
 // `ns` of the time since the last tick went to the road itself, not to the app.
 void exclude(qint64 ns);
 // The road has taken the screenshot `name`: later stretches are reported after it.

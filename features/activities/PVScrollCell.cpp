@@ -58,7 +58,8 @@ void PVScrollCell::refreshUI(const QStringList& paths, std::function<void()> bui
     width = Application::mainScreenSize().width();
     const int generation = ++m_generation;
     m_built = false;
-    // Each picture is fetched once for its size; the strip is built when all are in.
+    // Each picture is fetched once for its size (decoded at the strip's width, off the
+    // main thread); the strip is built when all are in.
     auto sizes = std::make_shared<QList<QSize>>(paths.size());
     auto left = std::make_shared<int>(int(paths.size()));
     auto finish = [this, generation, sizes, built] {
@@ -72,10 +73,11 @@ void PVScrollCell::refreshUI(const QStringList& paths, std::function<void()> bui
         return;
     }
     const QString domain = AppState::shared()->imgdomain;
+    const DisplaySize stripWidth = DisplaySize::ofWidth(width, devicePixelRatioF());
     for (int k = 0; k < paths.size(); ++k) {
         const QUrl url(domain + paths.at(k), QUrl::TolerantMode);
-        ImageLoader::shared().load(url, this, [sizes, left, k, finish](const QPixmap& picture) {
-            if (!picture.isNull()) (*sizes)[k] = picture.size();
+        ImageLoader::shared().load(url, stripWidth, this, [sizes, left, k, finish](const QPixmap& picture, const QSize& size) {
+            if (!picture.isNull()) (*sizes)[k] = size;
             if (--*left == 0) finish();
         });
     }

@@ -53,6 +53,15 @@ QLabel* makeHeader(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
+// A row label's text colour, set in its palette: a style sheet of its own per label
+// (51 of them) would be parsed and given a style of its own each time a card is made.
+void setTextColor(QLabel* label, const char* color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(QLatin1String(color)));
+    label->setPalette(p);
+}
+
 } // namespace
 
 BasicInfoView::BasicInfoView(QWidget* parent) : QWidget(parent)
@@ -73,18 +82,18 @@ BasicInfoView::BasicInfoView(QWidget* parent) : QWidget(parent)
         auto* icon = new QLabel(row);
         icon->setObjectName(QString::fromLatin1(r.iconName));
         icon->setFont(iconFont(16));
-        icon->setStyleSheet(QStringLiteral("color: #f7aaa5;"));
+        setTextColor(icon, "#f7aaa5");
         icon->setAlignment(Qt::AlignCenter);
         icon->setGeometry(10, 2, 20, 20);
         auto* caption = new QLabel(QString::fromUtf8(r.caption), row);
         caption->setFont(systemFontOfSize(14));
-        caption->setStyleSheet(QStringLiteral("color: #999999;"));
+        setTextColor(caption, "#999999");
         caption->setGeometry(36, 0, 100, 24);
         auto* value = new QLabel(row);
         value->setObjectName(QString::fromLatin1(r.valueName));
         value->setTextFormat(Qt::PlainText);
         value->setFont(systemFontOfSize(14));
-        value->setStyleSheet(QStringLiteral("color: #333333;"));
+        setTextColor(value, "#333333");
         setTag(value, r.tag);
         m_rows[i] = row;
         m_icons[i] = icon;

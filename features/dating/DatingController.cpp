@@ -201,6 +201,14 @@ void DatingController::viewDidDisappear(bool animated)
 
 // ---- the day's proposals -------------------------------------------------------------------
 
+void DatingController::prefetchPictures()
+{
+    for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect"})
+        Bundle::prefetchImage(QString::fromLatin1(name));
+    Bundle::prefetchImage(MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder);
+    for (int i = 1; i <= 8; ++i) Bundle::prefetchImage(QStringLiteral("lod%1").arg(i));
+}
+
 void DatingController::loadProposals()
 {
     QWidget* v = view();

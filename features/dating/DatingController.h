@@ -34,6 +34,10 @@ public:
     explicit DatingController(QObject* parent = nullptr);
     ~DatingController() override;
 
+    // Starts decoding the bundle pictures the screen and its card show as it first
+    // loads, on workers: the tab bar comes up at sign-in without decoding them.
+    static void prefetchPictures();
+
     // State (read by tests and the demo).
     QList<MemberInfo> memberInfos;
     MemberInfo member;

@@ -81,12 +81,19 @@ void RestDetailController::fill(const QVariantMap& reply)
     const QPixmap placeholder = Bundle::image(QStringLiteral("noavatar_middle"));
     m_image->setImage(placeholder);
     QPointer<RestDetailController> self(this);
-    ImageLoader::shared().load(confirmed::escapedImageUrl(m_model.Picture), this, [self, placeholder, W](const QPixmap& pm) {
+    // The picture's shape sets the view's height: it comes first, with the picture decoded
+    // at the view's width; then the view takes it decoded for its final frame.
+    const QUrl url = confirmed::escapedImageUrl(m_model.Picture);
+    const DisplaySize width = DisplaySize::ofWidth(W - 20, m_image->devicePixelRatioF());
+    ImageLoader::shared().load(url, width, this, [self, placeholder, W, url](const QPixmap& pm, const QSize& picture) {
         if (!self || !self->m_image) return;
-        const QPixmap shown = pm.isNull() ? placeholder : pm;
-        if (!pm.isNull()) self->m_image->setImage(pm);
+        const QSize shown = pm.isNull() ? placeholder.size() : picture;
         self->m_pictureHeight = shown.width() > 0 ? shown.height() * W / shown.width() : 0;
         self->relayout();
+        if (pm.isNull()) return;
+        // The picture at the view's width shows until the one for its frame is there.
+        if (self->m_image->displaySize().isEmpty()) self->m_image->setImage(pm);
+        else self->m_image->setImageWithURL(url, pm);
     });
 
     for (const QVariant& element : isList(reply.value(QStringLiteral("PicMin"))) ? reply.value(QStringLiteral("PicMin")).toList()

@@ -254,14 +254,15 @@ private:
     QPixmap m_pixmap;
 };
 
-// Loads a remote image into `view` through the shared image loader (cached);
-// the view keeps its placeholder until the image arrives.
+// Loads a remote image into `view` through the shared image loader (cached), decoded
+// for the view's frame; the view keeps its placeholder until the image arrives.
 void loadRemoteImage(RoundImageView* view, const QString& path)
 {
     const QUrl url(path);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
     QPointer<RoundImageView> target(view);
-    ImageLoader::shared().load(url, view, [target](const QPixmap& image) {
+    const DisplaySize frame = DisplaySize::of(QSizeF(view->size()), view->devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    ImageLoader::shared().load(url, frame, view, [target](const QPixmap& image) {
         if (target && !image.isNull()) target->setPixmap(image);
     });
 }

@@ -22,6 +22,9 @@ struct Bundle {
     // Kept apart from the full-size image of that name.
     static QPixmap image(const QString& name, const QSize& coverPixels);
     static void prefetchImage(const QString& name, const QSize& coverPixels);
+    // How many pictures image() has decoded itself, on its caller's thread, since the
+    // start: those neither decoded before nor prefetched.
+    static int decodesOnCall();
     // Registers the compiled-in resources (done by every look-up; once is enough).
     static void ensureLoaded();
     // The resource path of a file (":/bundle/<name>"), or empty when absent.

@@ -81,7 +81,7 @@ QString ImageLoader::keyFor(const QUrl& url) { return url.adjusted(QUrl::Normali
 QPixmap ImageLoader::cachedImage(const QUrl& url, const DisplaySize& display) const
 {
     if (!isLoadable(url)) return QPixmap();
-    if (const QPixmap* pm = m_memory.object(keyFor(keyFor(url), display))) return *pm;
+    if (const Decoded* hit = m_memory.object(keyFor(keyFor(url), display))) return hit->pixmap;
     return QPixmap();
 }
 
@@ -93,10 +93,10 @@ void ImageLoader::clearDiskCache()
     m_disk->clear();
 }
 
-void ImageLoader::callWaiter(const Waiter& w, const QPixmap& pixmap)
+void ImageLoader::callWaiter(const Waiter& w, const QPixmap& pixmap, const QSize& pictureSize)
 {
     if (w.hasContext && !w.context) return;
-    if (w.done) w.done(pixmap);
+    if (w.done) w.done(pixmap, pictureSize);
 }
 
 DisplaySize DisplaySize::of(const QSizeF& points, qreal ratio, Qt::AspectRatioMode mode)
@@ -107,6 +107,15 @@ DisplaySize DisplaySize::of(const QSizeF& points, qreal ratio, Qt::AspectRatioMo
     if (d.pixels.width() <= 0 || d.pixels.height() <= 0) d.pixels = QSize();
     d.mode = mode;
     d.devicePixelRatio = r;
+    return d;
+}
+
+DisplaySize DisplaySize::ofWidth(qreal points, qreal ratio)
+{
+    // No picture is this tall for its width: the width decides.
+    constexpr int kAnyHeight = 1 << 20;
+    DisplaySize d = of(QSizeF(points, 1), ratio, Qt::KeepAspectRatio);
+    if (!d.isEmpty()) d.pixels.setHeight(kAnyHeight);
     return d;
 }
 
@@ -131,16 +140,16 @@ QSize ImageLoader::decodedSize(const QSize& original, const DisplaySize& display
 }
 
 namespace {
-std::function<void()>& decodeWatch()
+std::function<void(const QImage&)>& decodeWatch()
 {
-    static std::function<void()> watch;
+    static std::function<void(const QImage&)> watch;
     return watch;
 }
 } // namespace
 
-void ImageLoader::setDecodeWatch(std::function<void()> watch) { decodeWatch() = std::move(watch); }
+void ImageLoader::setDecodeWatch(std::function<void(const QImage&)> watch) { decodeWatch() = std::move(watch); }
 
-QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display)
+QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display, QSize* pictureSize)
 {
     QImage image;
     QBuffer buffer;
@@ -155,8 +164,9 @@ QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display)
         const QSize wanted = decodedSize(shown, display);
         if (stored.isValid() && wanted != shown) reader.setScaledSize(turned ? wanted.transposed() : wanted);
         if (!reader.read(&image)) image = QImage();
+        const QSize full = stored.isValid() ? shown : image.size();
+        if (pictureSize) *pictureSize = image.isNull() ? QSize() : full;
         if (!image.isNull() && !display.isEmpty()) {
-            const QSize full = stored.isValid() ? shown : image.size();
             const QSize target = decodedSize(full, display);
             // A reader that could not tell the size or scale while reading: smoothed here.
             if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -169,24 +179,31 @@ QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display)
             if (image.format() != keep) image.convertTo(keep);
         }
     }
-    if (const auto& watch = decodeWatch()) watch();
+    if (const auto& watch = decodeWatch()) watch(image);
     return image;
 }
 
 void ImageLoader::load(const QUrl& url, const DisplaySize& display, QObject* context, Done done)
 {
+    load(url, display, context, SizedDone([done = std::move(done)](const QPixmap& pm, const QSize&) {
+             if (done) done(pm);
+         }));
+}
+
+void ImageLoader::load(const QUrl& url, const DisplaySize& display, QObject* context, SizedDone done)
+{
     Waiter waiter{context, context != nullptr, std::move(done), display};
-    auto answerLater = [waiter](const QPixmap& pm) {
-        Scheduler::shared().async([waiter, pm] { callWaiter(waiter, pm); });
+    auto answerLater = [waiter](const QPixmap& pm, const QSize& pictureSize) {
+        Scheduler::shared().async([waiter, pm, pictureSize] { callWaiter(waiter, pm, pictureSize); });
     };
     if (!isLoadable(url)) {
-        answerLater(QPixmap());
+        answerLater(QPixmap(), QSize());
         return;
     }
     const QString key = keyFor(url);
     const QString sized = keyFor(key, display);
-    if (const QPixmap* hit = m_memory.object(sized)) {
-        answerLater(*hit);
+    if (const Decoded* hit = m_memory.object(sized)) {
+        answerLater(hit->pixmap, hit->pictureSize);
         return;
     }
     if (auto decoding = m_decoding.find(sized); decoding != m_decoding.end()) {
@@ -269,14 +286,18 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
             continue;
         }
         m_decoding.insert(sized, {w});
-        auto image = std::make_shared<QImage>();
+        struct Result {
+            QImage image;
+            QSize pictureSize;
+        };
+        auto result = std::make_shared<Result>();
         QPointer<ImageLoader> self(this);
         const DisplaySize display = w.display;
         Scheduler::shared().global(
             // Decoding and scaling are the slow part: off the main thread.
-            [bytes, display, image] { *image = decode(bytes, display); },
-            [self, sized, url, image] {
-                if (self) self->decoded(sized, url, std::move(*image));
+            [bytes, display, result] { result->image = decode(bytes, display, &result->pictureSize); },
+            [self, sized, url, result] {
+                if (self) self->decoded(sized, url, std::move(result->image), result->pictureSize);
             });
     }
 }
@@ -284,10 +305,10 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
 void ImageLoader::fail(const QString& key)
 {
     const QList<Waiter> waiters = m_pending.take(key);
-    for (const Waiter& w : waiters) callWaiter(w, QPixmap());
+    for (const Waiter& w : waiters) callWaiter(w, QPixmap(), QSize());
 }
 
-void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image)
+void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize)
 {
     QPixmap pm;
     if (!image.isNull()) pm = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
@@ -295,10 +316,11 @@ void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image)
         // Bytes that are no picture are not worth keeping on disk either.
         if (m_disk) m_disk->remove(url);
     } else {
-        m_memory.insert(key, new QPixmap(pm), costOf(pm));
+        m_memory.insert(key, new Decoded{pm, pictureSize}, costOf(pm));
     }
+    const QSize size = pm.isNull() ? QSize() : pictureSize;
     const QList<Waiter> waiters = m_decoding.take(key);
-    for (const Waiter& w : waiters) callWaiter(w, pm);
+    for (const Waiter& w : waiters) callWaiter(w, pm, size);
 }
 
 void ImageLoader::setImage(QLabel* label, const QUrl& url, const QPixmap& placeholder)

@@ -37,12 +37,17 @@ struct DisplaySize {
     bool operator==(const DisplaySize&) const = default;
     // The box of a widget of `points` at `ratio` device pixels per point.
     static DisplaySize of(const QSizeF& points, qreal ratio, Qt::AspectRatioMode mode);
+    // A picture `points` wide, as tall as its shape makes it (for views sized by their picture).
+    static DisplaySize ofWidth(qreal points, qreal ratio);
 };
 
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(const QPixmap&)>;
+    // The same, with the picture's own size in pixels, upright (invalid after a failure):
+    // for a view whose frame follows the picture's shape, whatever size it was decoded at.
+    using SizedDone = std::function<void(const QPixmap&, const QSize& pictureSize)>;
 
     static constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;  // larger bodies are refused
     static constexpr int kTransferTimeoutMs = 15000;
@@ -56,6 +61,7 @@ public:
     // The same, decoded for `display`: a picture larger than the box comes at the size it
     // is drawn at (its device pixel ratio set to the box's); a smaller one as it is.
     void load(const QUrl& url, const DisplaySize& display, QObject* context, Done done);
+    void load(const QUrl& url, const DisplaySize& display, QObject* context, SizedDone done);
 
     // Shows `placeholder` (or the cached picture at once) in `label`, then the
     // loaded picture. A later setImage on the same label wins over earlier loads: an
@@ -72,10 +78,12 @@ public:
     // size for the mode, never larger than the picture (nor with a side under 1).
     static QSize decodedSize(const QSize& original, const DisplaySize& display);
     // Decodes `bytes` for `display` (see load()); a null image for bytes that are no
-    // picture. Runs on the calling thread.
-    static QImage decode(const QByteArray& bytes, const DisplaySize& display);
-    // Called on the thread of every decode, right after it (diagnostics and tests).
-    static void setDecodeWatch(std::function<void()> watch);
+    // picture. Runs on the calling thread. `pictureSize`, when given, gets the picture's
+    // own size (upright).
+    static QImage decode(const QByteArray& bytes, const DisplaySize& display, QSize* pictureSize = nullptr);
+    // Called on the thread of every decode, right after it, with what it made (diagnostics
+    // and tests).
+    static void setDecodeWatch(std::function<void(const QImage& decoded)> watch);
     void clearMemoryCache();
     void clearDiskCache();
     // Downloads and decodes under way.
@@ -87,8 +95,13 @@ private:
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;
-        Done done;
+        SizedDone done;
         DisplaySize display;
+    };
+    // A decoded picture kept in memory, with the size of the picture it was decoded from.
+    struct Decoded {
+        QPixmap pixmap;
+        QSize pictureSize;
     };
     ImageLoader();
     void ensureNetwork();
@@ -100,12 +113,12 @@ private:
     void finished(const QString& key, QNetworkReply* reply);
     // Hands a failed download to each of its waiters.
     void fail(const QString& key);
-    void decoded(const QString& key, const QUrl& url, QImage image);
-    static void callWaiter(const Waiter& w, const QPixmap& pixmap);
+    void decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize);
+    static void callWaiter(const Waiter& w, const QPixmap& pixmap, const QSize& pictureSize);
 
     QNetworkAccessManager* m_network = nullptr;
     QNetworkDiskCache* m_disk = nullptr;
-    QCache<QString, QPixmap> m_memory;
+    QCache<QString, Decoded> m_memory;
     // Waiters by URL while its bytes download, then by URL and size while they decode.
     QHash<QString, QList<Waiter>> m_pending;
     QHash<QString, QList<Waiter>> m_decoding;

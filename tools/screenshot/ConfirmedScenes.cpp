@@ -18,6 +18,7 @@
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/ReachabilityDriver.h"
 #include "platform/core/UserDefaults.h"
@@ -280,7 +281,10 @@ RWA_SCENE("confirmed.restaurant")
     shop->ID = QStringLiteral("1");
     shop->setTitle(QStringLiteral("玫瑰花园西餐厅"));
     stackIn(window, new ViewController())->pushViewController(shop, false);
-    waitFor([&] { return shop->rows() != nullptr && shop->rows()->i > 0 && shop->imageview()->height() > 0; });
+    waitFor([&] {
+        return shop->rows() != nullptr && shop->rows()->i > 0 && shop->imageview()->height() > 0
+               && ImageLoader::shared().pendingCount() == 0;
+    });
     return window;
 }
 
@@ -291,7 +295,10 @@ RWA_SCENE("confirmed.restaurant.menu")
     shop->ID = QStringLiteral("2");
     shop->setTitle(QStringLiteral("望江阁"));
     stackIn(window, new ViewController())->pushViewController(shop, false);
-    waitFor([&] { return shop->rows() != nullptr && shop->rows()->i > 0 && shop->imageview()->height() > 0; });
+    waitFor([&] {
+        return shop->rows() != nullptr && shop->rows()->i > 0 && shop->imageview()->height() > 0
+               && ImageLoader::shared().pendingCount() == 0;
+    });
     shop->strips()->button2()->click();
     shots::settle();
     return window;
