@@ -14,12 +14,20 @@
 // shown parts no row showed before: a new cell, or a state such as the hurry button
 // or the accept and refuse glyphs first drawn) is counted apart ("first_kind_"),
 // and the other frames ("steady_") show what the scroll costs once each kind is known.
+//
+// The hand-over (BM_ArrangementHandOver): the screen on view takes a finished list of
+// 10,000 or 100,000 records, read already as the worker leaves it, and reloads its
+// table; the time of that one step on the main thread and its processor time.
 #include "bench/BenchSupport.h"
+#if __has_include("features/dating/ArrangementRowWarmUp.h")
+#include "features/dating/ArrangementRowWarmUp.h"
+#endif
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/DatingPage.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
@@ -106,13 +114,18 @@ QJsonObject record(ListCase c, int i)
     return o;
 }
 
+QJsonObject listObject(ListCase c, int rows)
+{
+    QJsonArray list;
+    for (int i = 0; i < rows; ++i) list.append(record(c, i));
+    QJsonObject o{{"Status", true}};
+    o[QString::fromLatin1(infoOf(c).key)] = list;
+    return o;
+}
+
 std::string listReply(ListCase c)
 {
-    QJsonArray rows;
-    for (int i = 0; i < kRows; ++i) rows.append(record(c, i));
-    QJsonObject o{{"Status", true}};
-    o[QString::fromLatin1(infoOf(c).key)] = rows;
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(listObject(c, kRows)).toJson(QJsonDocument::Compact).toStdString();
 }
 
 // A 100 x 100 photo as the image host serves it.
@@ -162,17 +175,25 @@ void spin(int ms)
     runEvents([] { return false; }, ms);
 }
 
+// Starts the double with every arrangement list empty; false (the run skipped) when it does not start.
+bool startWithEmptyLists(dbl::ServiceDouble& service, benchmark::State& state)
+{
+    if (service.start() <= 0) {
+        state.SkipWithError("no service double");
+        return false;
+    }
+    const std::string empty = R"({"Status":true,"ConsiderDating":[],"Pending":[],"Reach":[]})";
+    for (const char* p : {"/v5/Dating/GetConsiderDatingList", "/v5/Dating/GetPendingDating", "/v5/Dating/GetReachDating",
+                          "/v5/Dating/GetExpiredDating"})
+        service.on("GET", p, dbl::Reply::json(empty));
+    return true;
+}
+
 void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
 {
     const CaseInfo info = infoOf(which);
     dbl::ServiceDouble service;
-    if (service.start() <= 0) {
-        state.SkipWithError("no service double");
-        return;
-    }
-    const std::string empty = R"({"Status":true,"ConsiderDating":[],"Pending":[],"Reach":[]})";
-    for (const char* p : {"/v5/Dating/GetConsiderDatingList", "/v5/Dating/GetPendingDating", "/v5/Dating/GetReachDating"})
-        service.on("GET", p, dbl::Reply::json(empty));
+    if (!startWithEmptyLists(service, state)) return;
     service.on("GET", info.path, dbl::Reply::json(listReply(which)));
     for (int i = 0; i < kPhotos; ++i) service.serveFile("/img" + photoPath(i).toStdString(), "image/png", photoBytes(i));
 
@@ -296,7 +317,103 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
     state.counters["first_kind_worst_ms"] = firstKind.empty() ? 0 : firstKind.back();
     state.counters["first_kind_median_ms"] = firstKind.empty() ? 0 : firstKind[firstKind.size() / 2];
     bench::reportTimes(state, "steady", steady);
+#if __has_include("features/dating/ArrangementRowWarmUp.h")
+    // The rows of each kind drawn ahead while the list loaded: the longest of those steps.
+    state.counters["warmup_longest_step_ms"] = ArrangementRowWarmUp::longestStepMs();
+    state.counters["warmup_longest_step_cpu_ms"] = ArrangementRowWarmUp::longestStepCpuMs();
+    state.counters["warmup_longest_step"] = ArrangementRowWarmUp::longestStep();
+#endif
 }
+// The screen's table delegate with the heights asked row by row (as a delegate that does
+// not say where they change): the yardstick of the hand-over, in the same binary.
+struct RowByRowHeights : TableViewDelegate {
+    explicit RowByRowHeights(TableViewDelegate* screen) : screen(screen) {}
+    double heightForRow(TableView& t, const IndexPath& p) override { return screen->heightForRow(t, p); }
+    double heightForHeader(TableView& t, int s) override { return screen->heightForHeader(t, s); }
+    double heightForFooter(TableView& t, int s) override { return screen->heightForFooter(t, s); }
+    QWidget* viewForHeader(TableView& t, int s) override { return screen->viewForHeader(t, s); }
+    QWidget* viewForFooter(TableView& t, int s) override { return screen->viewForFooter(t, s); }
+    TableViewDelegate* screen;
+};
+
+void BM_ArrangementHandOver(benchmark::State& state, ListCase which)
+{
+    const int rows = int(state.range(0));
+    const bool rowByRow = state.range(1) != 0;
+    const CaseInfo info = infoOf(which);
+    dbl::ServiceDouble service;
+    // The screens' own requests find empty lists: the list comes only through the hand-over.
+    if (!startWithEmptyLists(service, state)) return;
+    const bench::ServiceRootsOnDouble roots(service);
+    AppState* app = AppState::shared();
+    app->AFNetWork = true;
+    app->dic = {{QStringLiteral("validateSatus"), 1}};
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+
+    // The page as the worker leaves it; each hand-over takes a copy of its list.
+    const DatingPage read = datingPageFrom(listObject(which, rows).toVariantMap(), QString::fromLatin1(info.key));
+    if (read.rows.size() != rows) {
+        state.SkipWithError("the list was not read");
+        return;
+    }
+    Window window;
+    DatingArrangeController* screen = nullptr;
+    DatingTableController* expired = nullptr;
+    if (info.segment < 0) {
+        // (Not run: the expired list appends what it takes to what it shows.)
+        expired = new DatingTableController();
+        expired->path = QStringLiteral("/Dating/GetExpiredDating");
+        expired->showListType = QStringLiteral("expired");
+        window.setRootViewController(new NavigationController(expired));
+    } else {
+        screen = new DatingArrangeController();
+        window.setRootViewController(new NavigationController(screen));
+    }
+    window.makeKeyAndVisible();
+    spin(300);
+    if (screen && info.segment != ArrangementConsider) {
+        screen->segmentTitle()->setSelectedSegmentIndex(int(info.segment));
+        screen->changeTitleNav(int(info.segment));
+        spin(300);
+    }
+    TableView* table = screen ? screen->tableView() : expired->tableView();
+    RowByRowHeights yardstick(table->delegate());
+    if (rowByRow) table->setDelegate(&yardstick);
+    auto handOver = [&] {
+        DatingPage page = read;
+        if (screen) screen->applyPage(info.segment, 1, page);
+        else expired->applyPage(page);
+    };
+    // The first hand-over makes the rows' cells; the ones measured reuse them.
+    handOver();
+    spin(100);
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        const double cpuStart = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        handOver();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+        // The list released and anything posted runs between two hand-overs.
+        state.PauseTiming();
+        spin(50);
+        state.ResumeTiming();
+    }
+    if (table->numberOfRows(1) != rows) state.SkipWithError("the table does not show the list");
+    if (rowByRow) table->setDelegate(yardstick.screen);
+    service.stop();
+    bench::reportTimes(state, "handover", wall);
+    bench::reportTimes(state, "handover_cpu", cpu);
+}
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, consider, ListCase::Consider)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending, ListCase::Pending)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending_received, ListCase::Received)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, to_pay, ListCase::Reach)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, consider, ListCase::Consider)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending, ListCase::Pending)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending_received, ListCase::Received)->Unit(benchmark::kMillisecond)->Iterations(1);

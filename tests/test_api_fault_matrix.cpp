@@ -532,8 +532,17 @@ public:
         m_connection = QObject::connect(network, &QNetworkAccessManager::finished, [this](QNetworkReply* reply) {
             if (reply->url().path() == m_path) ++m_count;
         });
+        // Lists read into models travel on a thread of their own.
+        m_modelConnection = QObject::connect(&CKHttpCommunicate::sharedInstance(), &CKHttpCommunicate::modelTransferEnded,
+                                             [this](const QUrl& url) {
+                                                 if (url.path() == m_path) ++m_count;
+                                             });
     }
-    ~EndedReplies() { QObject::disconnect(m_connection); }
+    ~EndedReplies()
+    {
+        QObject::disconnect(m_connection);
+        QObject::disconnect(m_modelConnection);
+    }
     EndedReplies(const EndedReplies&) = delete;
     EndedReplies& operator=(const EndedReplies&) = delete;
     size_t count() const { return m_count; }
@@ -542,6 +551,7 @@ private:
     QString m_path;
     size_t m_count = 0;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_modelConnection;
 };
 
 void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDouble::Handler& original)

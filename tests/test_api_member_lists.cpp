@@ -44,14 +44,13 @@ std::string memberList(const char* key, int count)
 
 class MemberListTest : public ArrangeFixture {
 protected:
-    // Counts the replies the client's network manager finished for `path`.
+    // Counts the list transfers the client finished for `path` (each on its own thread).
     std::shared_ptr<int> countFinished(const std::string& path)
     {
         auto n = std::make_shared<int>(0);
-        QObject::connect(client().HTTPManager()->network(), &QNetworkAccessManager::finished, window.get(),
-                         [n, path](QNetworkReply* r) {
-                             if (r->url().path().toStdString() == path) ++*n;
-                         });
+        QObject::connect(&client(), &CKHttpCommunicate::modelTransferEnded, window.get(), [n, path](const QUrl& url) {
+            if (url.path().toStdString() == path) ++*n;
+        });
         return n;
     }
 

@@ -676,3 +676,83 @@ TEST_F(ArrangeScreenTest, TheTipWaitsForRowsAndGoesWithASwitch)
     settle();
     EXPECT_FALSE(tipLook(screen).shown);
 }
+
+namespace {
+
+// Stands between the table and the screen as the table's delegate, counting the
+// row heights the table asks for.
+struct CountingDelegate : TableViewDelegate {
+    explicit CountingDelegate(TableViewDelegate* screen) : screen(screen) {}
+    double heightForRow(TableView& t, const IndexPath& p) override
+    {
+        ++heightQueries;
+        return screen->heightForRow(t, p);
+    }
+    std::optional<std::vector<int>> rowHeightChanges(TableView& t, int s) override { return screen->rowHeightChanges(t, s); }
+    double heightForHeader(TableView& t, int s) override { return screen->heightForHeader(t, s); }
+    double heightForFooter(TableView& t, int s) override { return screen->heightForFooter(t, s); }
+    QWidget* viewForHeader(TableView& t, int s) override { return screen->viewForHeader(t, s); }
+    QWidget* viewForFooter(TableView& t, int s) override { return screen->viewForFooter(t, s); }
+    void didSelectRow(TableView& t, const IndexPath& p) override { screen->didSelectRow(t, p); }
+    void didDeselectRow(TableView& t, const IndexPath& p) override { screen->didDeselectRow(t, p); }
+    TableViewDelegate* screen;
+    int heightQueries = 0;
+};
+
+struct HandOverCase {
+    const char* name;
+    int segment;
+    const char* path;
+    const char* key;
+    std::function<QJsonArray(int rows)> list;
+};
+
+const HandOverCase kHandOverCases[] = {
+    {"under consideration", 0, "/v5/Dating/GetConsiderDatingList", "ConsiderDating", [](int n) { return recordsFrom(1, n); }},
+    {"pending: received invitations, then sent ones", 1, "/v5/Dating/GetPendingDating", "Pending",
+     [](int n) {
+         QJsonArray rows = recordsFrom(1, n / 2, 2, 2);
+         for (const QJsonValue& r : recordsFrom(n, n - n / 2, 1, 2)) rows.append(r);
+         return rows;
+     }},
+    {"pending: received invitations only", 1, "/v5/Dating/GetPendingDating", "Pending",
+     [](int n) { return recordsFrom(1, n, 2, 2); }},
+    {"to pay", 2, "/v5/Dating/GetReachDating", "Reach", [](int n) { return recordsFrom(1, n, 1, 4); }},
+};
+
+} // namespace
+
+TEST_F(ArrangeScreenTest, AListHandedOverIsLaidOutFromTheHeightsOfAFewRowsWhateverItsLength)
+{
+    for (const HandOverCase& c : kHandOverCases) {
+        SCOPED_TRACE(c.name);
+        QList<int> queries;
+        for (const int n : {6, 800}) {
+            showArrange();
+            settle();
+            primary.on("GET", c.path, Reply::json(pageReply(c.key, c.list(n))));
+            TableView* table = screen->tableView();
+            CountingDelegate counting(screen);
+            table->setDelegate(&counting);
+            screen->segmentTitle()->setSelectedSegmentIndex(c.segment);
+            screen->changeTitleNav(c.segment);
+            if (c.segment == 0) screen->headerRereshing();
+            ASSERT_TRUE(waitFor([&] { return screen->listOf(c.segment).size() == n; }, 90000));
+            settle();
+            queries << counting.heightQueries;
+            // Every row stands where the heights row by row put it, the footer row below the last.
+            double y = table->rectForRow({1, 0}).top();
+            for (int r = 0; r < n; ++r) {
+                const QRectF rect = table->rectForRow({1, r});
+                ASSERT_EQ(rect.top(), y) << r;
+                ASSERT_EQ(rect.height(), screen->heightForRow(*table, {1, r})) << r;
+                y += rect.height();
+            }
+            EXPECT_EQ(table->rectForRow({2, 0}).top(), y);
+            EXPECT_EQ(table->rectForRow({1, 0}).top(), table->rectForRow({0, 0}).bottom());
+            table->setDelegate(screen);
+        }
+        EXPECT_EQ(queries[1], queries[0]) << "as many heights asked for 800 rows as for 6";
+        EXPECT_LT(queries[1], 60);
+    }
+}

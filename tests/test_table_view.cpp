@@ -14,7 +14,10 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace rwa;
 
@@ -40,6 +43,9 @@ public:
 struct Model : TableViewDataSource, TableViewDelegate {
     QList<QStringList> sections;
     std::function<double(const IndexPath&)> height;  // unset: the table's default
+    // Unset: the table asks for every row's height.
+    std::function<std::optional<std::vector<int>>(int section)> heightChanges;
+    int heightQueries = 0;
     double headerHeight = -1, footerHeight = -1;
     bool editable = false;
     bool twoKinds = false;
@@ -61,7 +67,15 @@ struct Model : TableViewDataSource, TableViewDelegate {
         sections[p.section].removeAt(p.row);
         t.deleteRows({p});
     }
-    double heightForRow(TableView&, const IndexPath& p) override { return height ? height(p) : -1; }
+    double heightForRow(TableView&, const IndexPath& p) override
+    {
+        ++heightQueries;
+        return height ? height(p) : -1;
+    }
+    std::optional<std::vector<int>> rowHeightChanges(TableView&, int s) override
+    {
+        return heightChanges ? heightChanges(s) : std::nullopt;
+    }
     double heightForHeader(TableView&, int) override { return headerHeight; }
     double heightForFooter(TableView&, int) override { return footerHeight; }
     QWidget* viewForHeader(TableView&, int s) override
@@ -411,3 +425,143 @@ TEST_F(TableViewTest, DragAndWheelScrollAndSpringBackFromTheEdges)
 }
 
 } // namespace
+
+namespace {
+
+// A list of a few kinds of rows, told to the table by the rows where the height
+// changes; the same list asked row by row is the yardstick.
+struct HeightRunCase {
+    const char* name;
+    QList<int> rows; // per section
+    std::function<double(const IndexPath&)> height;
+    std::function<std::optional<std::vector<int>>(int)> changes;
+};
+
+const HeightRunCase kHeightRunCases[] = {
+    {"pending list of 100,000: a banded first row, received rows, a banded first sent row, sent rows",
+     {1, 100000, 1},
+     [](const IndexPath& p) {
+         if (p.section != 1) return p.section == 0 ? 0.0 : 60.0;
+         return p.row == 0 ? 162.0 : p.row < 5000 ? 122.0 : p.row == 5000 ? 120.0 : 80.0;
+     },
+     [](int s) { return s == 1 ? std::vector<int>{1, 5000, 5001} : std::vector<int>{}; }},
+    {"fractional, zero and uneven heights", {3000},
+     [](const IndexPath& p) { return p.row < 1000 ? 44.5 : p.row < 1500 ? 0.0 : p.row < 2999 ? 100.0 / 3 : 12.25; },
+     [](int) { return std::vector<int>{1000, 1500, 2999}; }},
+    {"changes out of order or range are passed over", {400},
+     [](const IndexPath& p) { return p.row < 150 ? 30.0 : 50.0; },
+     [](int) { return std::vector<int>{150, 150, 20, 400, 9000}; }},
+};
+
+} // namespace
+
+TEST_F(TableViewTest, RowsOfAFewHeightsLaidOutFromWhereTheyChangeAsRowByRow)
+{
+    for (const HeightRunCase& c : kHeightRunCases) {
+        SCOPED_TRACE(c.name);
+        std::map<IndexPath, double> reloaded; // heights changed by reloadRows
+        auto heightOf = [&](const IndexPath& p) {
+            const auto it = reloaded.find(p);
+            return it != reloaded.end() ? it->second : c.height(p);
+        };
+        model = Model{};
+        Model plainModel;
+        for (Model* m : {&model, &plainModel}) {
+            m->sections.clear();
+            for (int n : c.rows) m->sections.append(rows(n));
+            m->height = heightOf;
+            m->headerHeight = 24;
+        }
+        // A row given another height is a change of height before and after it.
+        model.heightChanges = [&](int s) {
+            std::optional<std::vector<int>> changes = c.changes(s);
+            if (reloaded.empty() || !changes) return changes;
+            for (const auto& [p, h] : reloaded)
+                if (p.section == s) changes->insert(changes->end(), {p.row, p.row + 1});
+            std::sort(changes->begin(), changes->end());
+            return changes;
+        };
+        auto* plain = new TableView(window.get());
+        plain->setGeometry(0, 0, 375, 667);
+        plain->registerClass<TextCell>(QStringLiteral("even"));
+        plain->setDataSource(&plainModel);
+        plain->setDelegate(&plainModel);
+        plain->show();
+        table->reloadData();
+        plain->reloadData();
+
+        // The row-by-row table keeps the tops a running sum gives (each row's top is its
+        // section's rows' top plus the heights above it); the other is within rounding of them.
+        auto expectRowByRowLayout = [&](TableView* t, bool exact) {
+            double sectionTop = 0;
+            for (int s = 0; s < int(c.rows.size()); ++s) {
+                const double rowsTop = sectionTop + 24;
+                double above = 0;
+                ASSERT_EQ(t->numberOfRows(s), model.sections[s].size());
+                for (int r = 0; r < t->numberOfRows(s); ++r) {
+                    const QRectF rect = t->rectForRow({s, r});
+                    if (exact) ASSERT_EQ(rect.top(), rowsTop + above) << s << "," << r;
+                    else ASSERT_NEAR(rect.top(), rowsTop + above, 1e-6) << s << "," << r;
+                    ASSERT_EQ(rect.height(), heightOf({s, r})) << s << "," << r;
+                    // A point in a row maps back to it: near its top, its middle (rows at a change
+                    // of height and every fifth).
+                    const bool edge = r == 0 || r + 1 == t->numberOfRows(s) || heightOf({s, r - 1}) != rect.height()
+                                      || heightOf({s, r + 1}) != rect.height();
+                    if (rect.height() > 0 && (edge || r % 5 == 0))
+                        for (const double dy : {std::min(0.01, rect.height() / 4), rect.height() / 2})
+                            ASSERT_EQ(t->indexPathForRowAt(QPointF(5, rect.top() + dy) - t->contentOffset()), (IndexPath{s, r}))
+                                << s << "," << r << " +" << dy;
+                    above += heightOf({s, r});
+                }
+                sectionTop += 24 + above;
+            }
+            EXPECT_NEAR(t->contentSize().height(), sectionTop, 1e-6);
+        };
+        auto expectSameVisibleRows = [&] {
+            for (double at : {0.0, 37.0 * 1000, 122.0 * 4990, table->maximumOffset() / 2, table->maximumOffset()}) {
+                table->setContentOffset(QPointF(0, std::min(at, table->maximumOffset())));
+                plain->setContentOffset(table->contentOffset());
+                EXPECT_EQ(table->indexPathsForVisibleRows(), plain->indexPathsForVisibleRows()) << at;
+                for (const IndexPath& p : table->indexPathsForVisibleRows())
+                    EXPECT_EQ(table->cellForRow(p)->geometry(), plain->cellForRow(p)->geometry());
+            }
+        };
+
+        int total = 0;
+        for (int n : c.rows) total += n;
+        EXPECT_GE(plainModel.heightQueries, total);
+        EXPECT_LE(model.heightQueries, 4 * int(c.rows.size())) << "heights asked where they change only";
+        expectRowByRowLayout(plain, true);
+        expectRowByRowLayout(table, false);
+        expectSameVisibleRows();
+
+        // One row inside a run gets another height.
+        const IndexPath middle{int(c.rows.size()) / 2, 2};
+        reloaded[middle] = 99;
+        table->reloadRows({middle});
+        plain->reloadRows({middle});
+        expectRowByRowLayout(table, false);
+        expectSameVisibleRows();
+
+        // A row on view slides out: halfway the rows below stand where they do row by row.
+        table->setContentOffset(QPointF(0, 0));
+        plain->setContentOffset(QPointF(0, 0));
+        const IndexPath gone{middle.section, 1};
+        const double below = table->rectForRow({gone.section, 2}).top();
+        for (Model* m : {&model, &plainModel}) m->sections[gone.section].removeAt(gone.row);
+        reloaded = {{IndexPath{middle.section, 1}, 99}};
+        table->deleteRows({gone});
+        plain->deleteRows({gone});
+        clock.advance(TableView::kRowAnimationMs / 2);
+        const double after = table->rectForRow(gone).top();
+        EXPECT_GT(after, table->rectForRow({gone.section, 0}).bottom()) << "the row sliding out keeps room";
+        EXPECT_LT(after, below);
+        for (int r = 0; r < 30 && r < table->numberOfRows(gone.section); ++r)
+            EXPECT_NEAR(table->rectForRow({gone.section, r}).top(), plain->rectForRow({gone.section, r}).top(), 1e-6) << r;
+        EXPECT_EQ(table->indexPathForRowAt({5, after - 1}), plain->indexPathForRowAt({5, after - 1}));
+        clock.advance(TableView::kRowAnimationMs);
+        expectRowByRowLayout(table, false);
+        expectRowByRowLayout(plain, true);
+        delete plain;
+    }
+}

@@ -3,6 +3,7 @@
 #include "features/browse/LookFilesViewController.h"
 #include "features/account/VerificationGates.h"
 #include "features/dating/ArrangementActions.h"
+#include "features/dating/ArrangementRowWarmUp.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppShell.h"
@@ -292,6 +293,8 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
     QList<DatingRecord>& list = mutableList(segment);
     if (page == 1) {
         std::swap(list, reply.rows);
+        // The received invitations that lead the list were counted on the worker.
+        if (segment == ArrangementPending) m_index = int(reply.leadingReceived);
         releaseOffMainThread(std::move(reply.rows));
     } else {
         // A record the list shows already stays where it is: the service's list may have moved
@@ -305,7 +308,7 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
                 list.append(std::move(r));
             }
     }
-    if (segment == ArrangementPending) recomputeIndex();
+    if (segment == ArrangementPending && page != 1) recomputeIndex();
 
     // The refresh ends with the answer it waits for, also when the member has moved to
     // another list meanwhile: else the header would stay pulled down over that list.
@@ -339,12 +342,7 @@ void DatingArrangeController::postLoad()
 
 void DatingArrangeController::recomputeIndex()
 {
-    int n = 0;
-    for (const DatingRecord& r : m_pendingArr) {
-        if (!r || r->DatingType != 2) break;
-        ++n;
-    }
-    m_index = n;
+    m_index = int(leadingReceivedCount(m_pendingArr));
 }
 
 // --- headers, badges, panels ---------------------------------------------------------
@@ -534,6 +532,7 @@ void DatingArrangeController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     UsageStats::shared().beginLogPageView(kPageName);
+    ArrangementRowWarmUp::start(this);
     AppState::shared()->AFNetWorkNumber = kScreenCode;
     if (m_count != 0 && !m_heartNum) {
         const qint64 s = selectedSegment();
@@ -673,6 +672,18 @@ double DatingArrangeController::heightForRow(TableView&, const IndexPath& path)
         if (path.row == m_index) return DatingArrangeCell::kRowHeight + DatingArrangeCell::kTitleBandHeight;
     }
     return DatingArrangeCell::kRowHeight;
+}
+
+std::optional<std::vector<int>> DatingArrangeController::rowHeightChanges(TableView& table, int section)
+{
+    // The rows' heights change only where the pending list's received invitations start
+    // and end: a list of any length is laid out from a few heights.
+    if (section != 1 || selectedSegment() != ArrangementPending) return std::vector<int>{};
+    std::vector<int> changes{1, m_index, m_index + 1};
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    Q_UNUSED(table);
+    return changes;
 }
 
 void DatingArrangeController::didSelectRow(TableView& table, const IndexPath& path)

@@ -101,6 +101,7 @@ public:
     int numberOfRows(TableView&, int section) override;
     TableViewCell* cellForRow(TableView&, const IndexPath& path) override;
     double heightForRow(TableView&, const IndexPath& path) override;
+    std::optional<std::vector<int>> rowHeightChanges(TableView&, int section) override;
     void didSelectRow(TableView&, const IndexPath& path) override;
 
 public slots:

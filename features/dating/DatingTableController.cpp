@@ -1,5 +1,7 @@
 #include "features/dating/DatingTableController.h"
 
+#include "features/dating/ArrangementRowWarmUp.h"
+
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/ArrangementActions.h"
 #include "features/dating/DatingArrangeTipCell.h"
@@ -162,6 +164,7 @@ void DatingTableController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     UsageStats::shared().beginLogPageView(screenTitle());
+    ArrangementRowWarmUp::start(this);
 }
 
 void DatingTableController::viewWillDisappear(bool animated)

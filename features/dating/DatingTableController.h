@@ -51,6 +51,8 @@ public:
     int numberOfRows(TableView&, int section) override;
     TableViewCell* cellForRow(TableView&, const IndexPath& path) override;
     double heightForRow(TableView&, const IndexPath& path) override;
+    // Every row of a section is as high as its first.
+    std::optional<std::vector<int>> rowHeightChanges(TableView&, int) override { return std::vector<int>{}; }
     void didSelectRow(TableView&, const IndexPath& path) override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/SessionEnd.h"
+#include "foundation/api/CKHttpCommunicateBodyThread.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/api/JsonReader.h"
@@ -205,35 +206,43 @@ struct Transfer {
     bool timedOut = false;
     bool tooLarge = false;
     bool done = false;
-    bool collect = false;          // the body is taken as it comes, chunk by chunk
-    QList<QByteArray> chunks;      // what came so far, when collected
-    qint64 collected = 0;
+    std::function<void()> abort; // stops the transfer (the completion then maps the abort)
+    QPointer<QObject> context;   // the time-out goes with it
     Scheduler::TaskId timeoutTask = 0;
     qint64 armedAt = 0;
 };
 
-void armTimeout(const std::shared_ptr<Transfer>& t, QNetworkReply* reply, qint64 timeoutMs)
+void armTimeout(const std::shared_ptr<Transfer>& t, qint64 timeoutMs)
 {
     Scheduler& s = Scheduler::shared();
     if (t->timeoutTask) s.cancel(t->timeoutTask);
     t->armedAt = s.nowMs();
-    QPointer<QNetworkReply> guard(reply);
     t->timeoutTask = s.after(
         timeoutMs,
-        [t, guard] {
+        [t] {
             t->timeoutTask = 0;
-            if (!guard || t->done) return;
+            if (t->done || !t->abort) return;
             t->timedOut = true; // the completion maps the abort to a time-out
-            guard->abort();
+            t->abort();
         },
-        reply);
+        t->context);
 }
 
-void rearmOnProgress(const std::shared_ptr<Transfer>& t, QNetworkReply* reply, qint64 timeoutMs)
+void armTimeout(const std::shared_ptr<Transfer>& t, QNetworkReply* reply, qint64 timeoutMs)
+{
+    QPointer<QNetworkReply> guard(reply);
+    t->abort = [guard] {
+        if (guard) guard->abort();
+    };
+    t->context = reply;
+    armTimeout(t, timeoutMs);
+}
+
+void rearmOnProgress(const std::shared_ptr<Transfer>& t, qint64 timeoutMs)
 {
     if (t->done || !t->timeoutTask) return;
     if (Scheduler::shared().nowMs() - t->armedAt < 1000) return;
-    armTimeout(t, reply, timeoutMs);
+    armTimeout(t, timeoutMs);
 }
 
 void disarm(const std::shared_ptr<Transfer>& t)
@@ -241,6 +250,7 @@ void disarm(const std::shared_ptr<Transfer>& t)
     t->done = true;
     if (t->timeoutTask) Scheduler::shared().cancel(t->timeoutTask);
     t->timeoutTask = 0;
+    t->abort = nullptr;
 }
 
 int statusOf(QNetworkReply* reply, bool* valid)
@@ -379,7 +389,6 @@ struct CKHttpCommunicate::Outcome {
     QByteArray body;
     std::optional<QVariant> parsed; // the body as the success callback gets it, when read already
     std::shared_ptr<void> model;    // what a building call's worker made of the reply
-    QList<QByteArray> chunks;       // a collected body, in the order it came
 };
 
 CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
@@ -687,6 +696,10 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
     QUrl url((call->primaryBase ? ServiceConfig::primaryBase() : _str) + call->path);
     restoreSessionCookie();
 
+    if (call->build) {
+        sendForModel(call, method, url);
+        return;
+    }
     QNetworkAccessManager* net = m_manager->network();
     QNetworkReply* reply = nullptr;
     if (call->upload) {
@@ -741,61 +754,88 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
             reply->abort();
             return;
         }
-        rearmOnProgress(transfer, reply, timeoutMs);
+        rearmOnProgress(transfer, timeoutMs);
     });
     if (call->upload) {
         connect(reply, &QNetworkReply::uploadProgress, this, [call, reply, timeoutMs](qint64 sent, qint64 total) {
             if (call->transfer->done) return;
-            rearmOnProgress(call->transfer, reply, timeoutMs);
+            rearmOnProgress(call->transfer, timeoutMs);
             if (call->progress && total > 0) call->progress(sent, total);
-        });
-    }
-    if (call->build) {
-        // A list that is read on a worker: its body is taken chunk by chunk as it comes
-        // and joined on the worker, so no large copy runs on the main thread at the end.
-        transfer->collect = true;
-        // The reply holds at most this much unread: when the main thread falls behind a
-        // fast transfer, each read copies one bounded piece instead of everything that
-        // piled up (tens of MB of a large list in one stretch).
-        reply->setReadBufferSize(kCollectBufferBytes);
-        connect(reply, &QNetworkReply::readyRead, this, [transfer, reply] {
-            if (transfer->done || !reply->isOpen()) return;
-            QByteArray chunk = reply->readAll();
-            transfer->collected += chunk.size();
-            transfer->chunks.append(std::move(chunk));
         });
     }
     connect(reply, &QNetworkReply::finished, this, [this, call, reply] { finished(call, reply); });
     armTimeout(transfer, reply, timeoutMs);
 }
 
+void CKHttpCommunicate::sendForModel(const std::shared_ptr<Call>& call, const QString& method, QUrl url)
+{
+    QByteArray form = formEncode(call->params);
+    const bool inQuery = method == QLatin1String("GET") || method == QLatin1String("DELETE");
+    if (inQuery && !form.isEmpty()) {
+        const QString existing = url.query(QUrl::FullyEncoded);
+        url.setQuery(existing.isEmpty() ? QString::fromLatin1(form) : existing + QLatin1Char('&') + QString::fromLatin1(form));
+        form.clear();
+    }
+    QNetworkRequest request = buildRequest(url);
+    if (!inQuery)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    // The transfer thread's network keeps no cookies: the client's own go with the request.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    const QList<QNetworkCookie> cookies = m_manager->cookieStorage()->cookiesForUrl(url);
+    if (!cookies.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
+
+    const qint64 timeoutMs = m_manager->requestSerializer().timeoutIntervalMs;
+    const std::shared_ptr<Transfer> transfer = call->transfer;
+    QPointer<CKHttpCommunicate> self(this);
+    CKHttpCommunicateBodyThread& bodies = CKHttpCommunicateBodyThread::shared();
+    const std::weak_ptr<CKHttpCommunicateBodyThread::Job> job = bodies.start(
+        request, method.toLatin1(), form, m_maxBody, [transfer, timeoutMs] { rearmOnProgress(transfer, timeoutMs); },
+        [self, call](ReplyFacts&& facts) {
+            if (!self) return;
+            emit self->modelTransferEnded(facts.url);
+            self->conclude(call, std::move(facts));
+        });
+    transfer->abort = [job] {
+        if (const auto j = job.lock()) CKHttpCommunicateBodyThread::shared().abort(j);
+    };
+    transfer->context = this;
+    armTimeout(transfer, timeoutMs);
+}
+
 void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkReply* reply)
 {
     if (call->transfer->done) return;
-    disarm(call->transfer);
+    ReplyFacts facts;
+    if (reply->isOpen()) facts.body = reply->readAll();
+    bool hasStatus = false;
+    facts.status = statusOf(reply, &hasStatus);
+    facts.hasStatus = hasStatus;
+    facts.error = reply->error();
+    facts.contentType = reply->rawHeader(QByteArrayLiteral("Content-Type"));
+    if (reply->hasRawHeader(kSecurityStatusHeader)) facts.securityStatus = reply->rawHeader(kSecurityStatusHeader);
+    facts.setCookies = reply->header(QNetworkRequest::SetCookieHeader);
+    facts.url = reply->url();
+    reply->deleteLater();
+    conclude(call, std::move(facts));
+}
 
-    if (call->session == m_session) {
-        const QVariant cookies = reply->header(QNetworkRequest::SetCookieHeader);
-        if (cookies.isValid())
-            m_manager->cookieStorage()->setCookiesFromUrl(cookies.value<QList<QNetworkCookie>>(), reply->url());
-    }
+void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&& facts)
+{
+    if (call->transfer->done) return;
+    disarm(call->transfer);
+    if (facts.tooLarge) call->transfer->tooLarge = true;
+
+    if (call->session == m_session && facts.setCookies.isValid())
+        m_manager->cookieStorage()->setCookiesFromUrl(facts.setCookies.value<QList<QNetworkCookie>>(), facts.url);
 
     Outcome outcome;
-    if (reply->isOpen()) outcome.body = reply->readAll();
-    qint64 bodyLength = outcome.body.size();
-    if (call->transfer->collect) {
-        // The rest joins the chunks taken so far; they are put together on the worker.
-        bodyLength += call->transfer->collected;
-        if (!outcome.body.isEmpty()) call->transfer->chunks.append(std::move(outcome.body));
-        outcome.chunks = std::move(call->transfer->chunks);
-        outcome.body = QByteArray();
-        call->transfer->chunks.clear();
-    }
-    if (reply->hasRawHeader(kSecurityStatusHeader)) outcome.securityStatus = reply->rawHeader(kSecurityStatusHeader);
+    outcome.body = std::move(facts.body);
+    const qint64 bodyLength = outcome.body.size();
+    outcome.securityStatus = std::move(facts.securityStatus);
 
-    bool hasStatus = false;
-    const int status = statusOf(reply, &hasStatus);
-    const QNetworkReply::NetworkError qtError = reply->error();
+    const bool hasStatus = facts.hasStatus;
+    const int status = facts.status;
+    const QNetworkReply::NetworkError qtError = facts.error;
     const int httpStatus = hasStatus ? status : 0;
     int code = 0;
     if (call->transfer->timedOut)
@@ -813,15 +853,14 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
     else if (qtError != QNetworkReply::NoError)
         code = NetworkErrorCode::BadServerResponse;
     else if (hasStatus
-             && !m_manager->responseSerializer().acceptsContentType(
-                 CKResponseSerializer::mimeTypeOf(reply->rawHeader(QByteArrayLiteral("Content-Type"))),
-                 bodyLength))
+             && !m_manager->responseSerializer().acceptsContentType(CKResponseSerializer::mimeTypeOf(facts.contentType),
+                                                                    bodyLength))
         code = NetworkErrorCode::CannotDecodeContentData;
     if (code != 0) {
         outcome.failed = true;
         outcome.error = makeError(code, httpStatus);
+        outcome.body = QByteArray(); // released here; a failure's body is never read
     }
-    reply->deleteLater();
 
     if (!outcome.failed && call->build) {
         // The reply becomes the caller's model on a worker, whatever its size; the body
@@ -829,15 +868,6 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
         auto shared = std::make_shared<Outcome>(std::move(outcome));
         Scheduler::shared().global(
             [shared, build = call->build] {
-                if (shared->body.isEmpty() && shared->chunks.size() == 1) {
-                    shared->body = std::move(shared->chunks.first());
-                } else if (!shared->chunks.isEmpty()) {
-                    qint64 total = 0;
-                    for (const QByteArray& c : shared->chunks) total += c.size();
-                    shared->body.reserve(total);
-                    for (const QByteArray& c : shared->chunks) shared->body.append(c);
-                }
-                shared->chunks.clear();
                 QVariant parsed = parseReplyBody(shared->body);
                 shared->body = QByteArray();
                 shared->model = build(parsed);
@@ -955,7 +985,7 @@ void CKHttpCommunicate::downloadFileWithURLString(const QString& urlString, Prog
     connect(reply, &QNetworkReply::downloadProgress, this,
             [reply, transfer, timeoutMs, progress = std::move(downloadFileProgress)](qint64 got, qint64 total) {
                 if (transfer->done) return;
-                rearmOnProgress(transfer, reply, timeoutMs);
+                rearmOnProgress(transfer, timeoutMs);
                 if (progress) progress(got, total);
             });
     connect(reply, &QNetworkReply::finished, this,

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/api/CKHttpCommunicateBodyThread.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/NetworkError.h"
 #include "platform/core/Scheduler.h"
@@ -127,9 +128,6 @@ public:
     // 40 MB for guests), and a bound on a body that never ends. A larger one ends in
     // NetworkErrorCode::DataLengthExceedsMaximum.
     static constexpr qint64 kDefaultMaximumBodyBytes = 64LL * 1024 * 1024;
-    // A reply read into a model on a worker keeps at most this much unread on the main
-    // thread's side at any time.
-    static constexpr qint64 kCollectBufferBytes = 512LL * 1024;
     // Bodies larger than this are parsed off the main thread.
     static constexpr qint64 kParseOffMainThreadBytes = 256LL * 1024;
 
@@ -234,6 +232,9 @@ public:
     void resetToLaunchState();
 
 signals:
+    // A transfer read into a model ended on its own thread (its reply is gone by now);
+    // `url` is where its reply came from. Comes on the main thread, before the outcome.
+    void modelTransferEnded(const QUrl& url);
     // The service ended the member's session (the stored session is cleared already).
     void sessionLost();
     // The stored session was cleared (every log-out road): whatever else a member or
@@ -248,7 +249,10 @@ private:
     void setUpHeaders();
     void send(const std::shared_ptr<Call>& call);
     QNetworkRequest buildRequest(const QUrl& url) const;
+    using ReplyFacts = CKHttpCommunicateBodyThread::Facts;
+    void sendForModel(const std::shared_ptr<Call>& call, const QString& method, QUrl url);
     void finished(const std::shared_ptr<Call>& call, QNetworkReply* reply);
+    void conclude(const std::shared_ptr<Call>& call, ReplyFacts&& facts);
     void complete(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);

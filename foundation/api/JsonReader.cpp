@@ -281,14 +281,18 @@ std::optional<QVariant> JsonReader::readContainer(const QByteArray& body)
 {
     std::string_view text(body.constData(), size_t(body.size()));
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
-    // The parser reads a little past the end of its input: it gets a padded copy, in a buffer kept between bodies
-    // of one thread like the parser's own.
+    // The parser reads a little past the end of its input: a body with that much room after its end is read
+    // where it is (a large list is read into such a buffer); any other gets a padded copy, in a buffer kept
+    // between bodies of one thread like the parser's own.
     thread_local std::unique_ptr<char[]> tlBuffer;
     thread_local size_t tlBufferCapacity = 0;
     std::unique_ptr<char[]> localBuffer;
     const size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    const size_t room = body.isDetached() ? size_t(const_cast<QByteArray&>(body).data_ptr().freeSpaceAtEnd()) : 0;
     char* buffer = nullptr;
-    if (text.size() <= kKeptParserCapacity) {
+    if (room >= simdjson::SIMDJSON_PADDING) {
+        buffer = nullptr;
+    } else if (text.size() <= kKeptParserCapacity) {
         if (tlBufferCapacity < needed) {
             tlBuffer.reset(new char[needed]);
             tlBufferCapacity = needed;
@@ -298,9 +302,13 @@ std::optional<QVariant> JsonReader::readContainer(const QByteArray& body)
         localBuffer.reset(new char[needed]);
         buffer = localBuffer.get();
     }
-    std::memcpy(buffer, text.data(), text.size());
-    std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
-    const simdjson::padded_string_view padded(buffer, text.size(), needed);
+    if (buffer) {
+        std::memcpy(buffer, text.data(), text.size());
+        std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    }
+    const simdjson::padded_string_view padded = buffer ? simdjson::padded_string_view(buffer, text.size(), needed)
+                                                       : simdjson::padded_string_view(text.data(), text.size(),
+                                                                                      text.size() + room);
 
     thread_local od::parser tlParser;
     od::parser local;

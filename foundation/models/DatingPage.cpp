@@ -19,7 +19,15 @@ DatingPage datingPageFrom(const QVariant& reply, const QString& rowsKey)
     }
     page.kind = DatingPage::Kind::Rows;
     page.rows = datingRecordsFrom(rows);
+    page.leadingReceived = leadingReceivedCount(page.rows);
     return page;
+}
+
+qsizetype leadingReceivedCount(const QList<DatingRecord>& rows)
+{
+    qsizetype n = 0;
+    while (n < rows.size() && rows[n] && rows[n]->DatingType == 2) ++n;
+    return n;
 }
 
 } // namespace rwa

@@ -18,8 +18,12 @@ struct DatingPage {
     };
     Kind kind = Kind::Nothing;
     QList<DatingRecord> rows;
+    // How many received invitations lead the rows (the pending list shows them apart).
+    qsizetype leadingReceived = 0;
 };
 
 DatingPage datingPageFrom(const QVariant& reply, const QString& rowsKey);
+// How many records at the head of `rows` are received invitations.
+qsizetype leadingReceivedCount(const QList<DatingRecord>& rows);
 
 } // namespace rwa

@@ -153,7 +153,88 @@ double TableView::rowHeightFor(const IndexPath& p)
 
 int TableView::numberOfRows(int section) const
 {
-    return section >= 0 && section < int(m_sections.size()) ? int(m_sections[size_t(section)].heights.size()) : 0;
+    return section >= 0 && section < int(m_sections.size()) ? m_sections[size_t(section)].rows : 0;
+}
+
+namespace {
+// The run holding a row: the last one that starts at or before it (runs cover every row).
+template <class Runs>
+auto runOf(Runs& runs, int row)
+{
+    auto it = std::upper_bound(runs.begin(), runs.end(), row, [](int r, const auto& run) { return r < run.first; });
+    return it - 1;
+}
+
+// Heights that are whole multiples of 1/64 add up without rounding, so a run of them
+// gives each row the top a row-by-row sum would.
+bool addsUpExactly(double h)
+{
+    return h < 1e9 && std::floor(h * 64) == h * 64;
+}
+} // namespace
+
+double TableView::Section::heightOf(int row) const
+{
+    return runOf(placed, row)->height;
+}
+
+double TableView::Section::topOf(int row) const
+{
+    const auto it = runOf(placed, row);
+    return it->top + (row - it->first) * it->height;
+}
+
+int TableView::Section::rowAt(double y) const
+{
+    auto it = std::upper_bound(placed.begin(), placed.end(), y, [](double v, const Run& run) { return v < run.top; });
+    if (it == placed.begin()) return -1;
+    --it;
+    if (it->height <= 0) return it->first + it->count - 1;
+    int k = int(std::clamp(std::floor((y - it->top) / it->height), 0.0, double(it->count - 1)));
+    // The division may round across a row's edge: settle on the tops themselves.
+    while (k + 1 < it->count && it->top + (k + 1) * it->height <= y) ++k;
+    while (k > 0 && it->top + k * it->height > y) --k;
+    return it->first + k;
+}
+
+void TableView::Section::setHeight(int row, double height)
+{
+    const auto it = runOf(runs, row);
+    if (it->height == height) return;
+    const Run run = *it;
+    std::vector<Run> parts;
+    if (row > run.first) parts.push_back({run.first, row - run.first, run.height, 0});
+    parts.push_back({row, 1, height, 0});
+    const int after = run.first + run.count - 1 - row;
+    if (after > 0) parts.push_back({row + 1, after, run.height, 0});
+    runs.insert(runs.erase(it), parts.begin(), parts.end());
+}
+
+void TableView::measureRows(Section& sec, int s)
+{
+    sec.rows = std::max(0, m_dataSource->numberOfRows(*this, s));
+    sec.runs.clear();
+    if (sec.rows == 0) return;
+    if (const std::optional<std::vector<int>> changes = m_delegate ? m_delegate->rowHeightChanges(*this, s) : std::nullopt) {
+        int first = 0;
+        double h = rowHeightFor({s, 0});
+        for (const int c : *changes) {
+            if (c <= first || c >= sec.rows) continue;
+            sec.runs.push_back({first, c - first, h, 0});
+            first = c;
+            h = rowHeightFor({s, c});
+        }
+        sec.runs.push_back({first, sec.rows - first, h, 0});
+        return;
+    }
+    // Row by row; equal neighbours share a run while the sums stay exact.
+    bool exact = true;
+    for (int r = 0; r < sec.rows; ++r) {
+        const double h = rowHeightFor({s, r});
+        exact = exact && addsUpExactly(h);
+        if (exact && !sec.runs.empty() && sec.runs.back().height == h) ++sec.runs.back().count;
+        else sec.runs.push_back({r, 1, h, 0});
+    }
 }
 
 void TableView::rebuildGeometry()
@@ -166,9 +247,7 @@ void TableView::rebuildGeometry()
         const double fh = m_delegate ? m_delegate->heightForFooter(*this, s) : -1;
         sec.headerHeight = std::isfinite(hh) && hh >= 0 ? hh : m_headerHeight;
         sec.footerHeight = std::isfinite(fh) && fh >= 0 ? fh : m_footerHeight;
-        const int rows = std::max(0, m_dataSource->numberOfRows(*this, s));
-        sec.heights.resize(size_t(rows));
-        for (int r = 0; r < rows; ++r) sec.heights[size_t(r)] = rowHeightFor({s, r});
+        measureRows(sec, s);
     }
     recomputeTops();
 }
@@ -180,25 +259,30 @@ void TableView::recomputeTops()
         Section& sec = m_sections[s];
         sec.top = y;
         const double rowsTop = y + sec.headerHeight;
-        const size_t n = sec.heights.size();
-        sec.rowTops.resize(n + 1);
         // Rows sliding out keep room in front of the row that follows them while it closes up.
         std::vector<Ghost*> gaps;
         for (auto& g : m_ghosts) if (g.section == int(s)) gaps.push_back(&g);
         std::stable_sort(gaps.begin(), gaps.end(), [](Ghost* a, Ghost* b) { return a->before < b->before; });
         size_t gi = 0;
         double acc = 0;
-        for (size_t r = 0; r <= n; ++r) {
-            while (gi < gaps.size() && gaps[gi]->before <= int(r)) {
-                gaps[gi]->top = rowsTop + acc;
-                acc += gaps[gi]->remaining;
-                ++gi;
+        sec.placed.clear();
+        sec.placed.reserve(sec.runs.size() + gaps.size());
+        for (const Run& run : sec.runs) {
+            const int end = run.first + run.count;
+            for (int first = run.first; first < end;) {
+                while (gi < gaps.size() && gaps[gi]->before <= first) {
+                    gaps[gi]->top = rowsTop + acc;
+                    acc += gaps[gi]->remaining;
+                    ++gi;
+                }
+                const int stop = gi < gaps.size() && gaps[gi]->before < end ? gaps[gi]->before : end;
+                sec.placed.push_back({first, stop - first, run.height, acc});
+                acc += (stop - first) * run.height;
+                first = stop;
             }
-            sec.rowTops[r] = acc;
-            if (r < n) acc += sec.heights[r];
         }
         for (; gi < gaps.size(); ++gi) { gaps[gi]->top = rowsTop + acc; acc += gaps[gi]->remaining; }
-        sec.rowTops[n] = acc;
+        sec.rowsHeight = acc;
         y += sec.height();
     }
     setContentSize(QSizeF(width(), y + m_tableFooterHeight));
@@ -208,8 +292,8 @@ QRectF TableView::rectForRow(const IndexPath& p) const
 {
     if (p.section < 0 || p.section >= int(m_sections.size())) return {};
     const Section& sec = m_sections[size_t(p.section)];
-    if (p.row < 0 || p.row >= int(sec.heights.size())) return {};
-    return QRectF(0, sec.top + sec.headerHeight + sec.rowTops[size_t(p.row)], width(), sec.heights[size_t(p.row)]);
+    if (p.row < 0 || p.row >= sec.rows) return {};
+    return QRectF(0, sec.top + sec.headerHeight + sec.topOf(p.row), width(), sec.heightOf(p.row));
 }
 
 QRectF TableView::rectForHeader(int s) const
@@ -223,7 +307,7 @@ QRectF TableView::rectForFooter(int s) const
 {
     if (s < 0 || s >= int(m_sections.size())) return {};
     const Section& sec = m_sections[size_t(s)];
-    return QRectF(0, sec.top + sec.headerHeight + sec.rowsHeight(), width(), sec.footerHeight);
+    return QRectF(0, sec.top + sec.headerHeight + sec.rowsHeight, width(), sec.footerHeight);
 }
 
 QRectF TableView::rectForSection(int s) const
@@ -240,12 +324,9 @@ IndexPath TableView::indexPathForRowAt(QPointF vp) const
         const Section& sec = m_sections[s];
         if (y < sec.top || y >= sec.top + sec.height()) continue;
         const double ry = y - sec.top - sec.headerHeight;
-        const size_t n = sec.heights.size();
-        // The first row whose top is past the point; the row before it holds the point, if any.
-        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.begin() + ptrdiff_t(n), ry);
-        if (it == sec.rowTops.begin()) return {};
-        const size_t r = size_t(it - sec.rowTops.begin()) - 1;
-        if (ry < sec.rowTops[r] + sec.heights[r]) return {int(s), int(r)};
+        // The last row whose top is at or above the point holds it, if it reaches down to it.
+        const int r = sec.rowAt(ry);
+        if (r >= 0 && ry < sec.topOf(r) + sec.heightOf(r)) return {int(s), r};
         return {};
     }
     return {};
@@ -337,7 +418,7 @@ void TableView::reloadRows(const QList<IndexPath>& paths)
     bool any = false;
     for (const IndexPath& p : paths) {
         if (!rectForRow(p).isValid()) continue;
-        m_sections[size_t(p.section)].heights[size_t(p.row)] = rowHeightFor(p);
+        m_sections[size_t(p.section)].setHeight(p.row, rowHeightFor(p));
         const auto it = m_visible.find(p);
         if (it != m_visible.end()) {
             recycle(it->second);
@@ -366,7 +447,7 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
         return n;
     };
     std::vector<int> expected(m_sections.size());
-    for (size_t s = 0; s < m_sections.size(); ++s) expected[s] = int(m_sections[s].heights.size());
+    for (size_t s = 0; s < m_sections.size(); ++s) expected[s] = m_sections[s].rows;
 
     std::map<IndexPath, TableViewCell*> moved;
     std::vector<Ghost> ghosts;
@@ -382,7 +463,7 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
         ghosts.push_back(Ghost{c, p.section, p.row - deletedBefore(p.section, p.row), h, h, 0});
     }
     for (const IndexPath& d : paths)
-        if (d.section >= 0 && d.section < int(expected.size()) && d.row >= 0 && d.row < int(m_sections[size_t(d.section)].heights.size()))
+        if (d.section >= 0 && d.section < int(expected.size()) && d.row >= 0 && d.row < m_sections[size_t(d.section)].rows)
             --expected[size_t(d.section)];
     if (m_selected.isValid()) {
         if (std::binary_search(paths.begin(), paths.end(), m_selected)) m_selected = {};
@@ -393,7 +474,7 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
 
     rebuildGeometry();
     bool consistent = expected.size() == m_sections.size();
-    for (size_t s = 0; consistent && s < expected.size(); ++s) consistent = expected[s] == int(m_sections[s].heights.size());
+    for (size_t s = 0; consistent && s < expected.size(); ++s) consistent = expected[s] == m_sections[s].rows;
     if (!consistent) {
         // The data source's counts do not match the deletion: show what it says now.
         qWarning("TableView: row counts after a deletion do not match; reloading");
@@ -481,12 +562,10 @@ void TableView::layoutContent()
         if (sec.top + sec.height() <= top) continue;
         if (sec.top >= bottom) break;
         const double rowsTop = sec.top + sec.headerHeight;
-        const size_t n = sec.heights.size();
-        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.begin() + ptrdiff_t(n), top - rowsTop);
-        size_t r = it == sec.rowTops.begin() ? 0 : size_t(it - sec.rowTops.begin()) - 1;
-        for (; r < n && rowsTop + sec.rowTops[r] < bottom; ++r) {
-            if (rowsTop + sec.rowTops[r] + sec.heights[r] <= top || sec.heights[r] <= 0) continue;
-            wanted.push_back({int(s), int(r)});
+        for (int r = std::max(0, sec.rowAt(top - rowsTop)); r < sec.rows && rowsTop + sec.topOf(r) < bottom; ++r) {
+            const double h = sec.heightOf(r);
+            if (rowsTop + sec.topOf(r) + h <= top || h <= 0) continue;
+            wanted.push_back({int(s), r});
         }
         placeSectionViews(int(s), top, bottom, headers, footers);
     }

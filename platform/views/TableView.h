@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/views/ReusePool.h"
@@ -101,6 +102,16 @@ public:
     virtual ~TableViewDelegate() = default;
     // A negative answer means the table's default.
     virtual double heightForRow(TableView&, const IndexPath&) { return -1; }
+    // For a long list of a few kinds of rows: the rows, in ascending order, whose height
+    // may differ from the row before them. The table then asks heightForRow for the
+    // section's first row and for these rows only, each height holding until the next
+    // such row, so a reload costs the same at any length. An empty list: every row is
+    // as high as the first. No answer (the default): every row is asked for.
+    virtual std::optional<std::vector<int>> rowHeightChanges(TableView&, int section)
+    {
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
     virtual double heightForHeader(TableView&, int section) { Q_UNUSED(section); return -1; }
     virtual double heightForFooter(TableView&, int section) { Q_UNUSED(section); return -1; }
     // The table takes the views it is given and drops them when they scroll away.
@@ -212,14 +223,28 @@ protected:
 
 private:
     friend class TableViewCell;
+    // Rows first .. first + count - 1, all `height` high; `top` is the first one's,
+    // relative to the section's first row (gaps of rows sliding out included).
+    struct Run {
+        int first = 0;
+        int count = 0;
+        double height = 0;
+        double top = 0;
+    };
     struct Section {
         double top = 0;
         double headerHeight = 0;
         double footerHeight = 0;
-        std::vector<double> heights;
-        std::vector<double> rowTops;   // relative to the first row, gaps included; size rows + 1
-        double rowsHeight() const { return rowTops.empty() ? 0 : rowTops.back(); }
-        double height() const { return headerHeight + rowsHeight() + footerHeight; }
+        int rows = 0;
+        std::vector<Run> runs;   // the rows' heights, in order (tops unused)
+        std::vector<Run> placed; // the runs as laid out: split where a row sliding out keeps room
+        double rowsHeight = 0;   // gaps included
+        double height() const { return headerHeight + rowsHeight + footerHeight; }
+        double heightOf(int row) const;
+        double topOf(int row) const;
+        // The last row whose top is at or above y (relative to the first row); -1 when none.
+        int rowAt(double y) const;
+        void setHeight(int row, double height);
     };
     struct Ghost {
         QPointer<TableViewCell> cell;
@@ -233,6 +258,7 @@ private:
 
     double rowHeightFor(const IndexPath& p);
     void rebuildGeometry();
+    void measureRows(Section& sec, int section);
     void recomputeTops();
     void recycle(TableViewCell* cell);
     void placeSectionViews(int section, double viewTop, double viewBottom, std::map<int, QWidget*>& headers,
