@@ -728,7 +728,11 @@ TEST_F(ArrangeScreenTest, AListHandedOverIsLaidOutFromTheHeightsOfAFewRowsWhatev
         SCOPED_TRACE(c.name);
         QList<int> queries;
         for (const int n : {6, 800}) {
+            // The screen's own first page (one record) is handed over before the counting
+            // starts, so a late answer to it is not counted as a second hand-over.
+            primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", recordsFrom(1, 1))));
             showArrange();
+            ASSERT_TRUE(waitRows(0, 1));
             settle();
             primary.on("GET", c.path, Reply::json(pageReply(c.key, c.list(n))));
             TableView* table = screen->tableView();
