@@ -559,6 +559,12 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
     SCOPED_TRACE(std::string(row.method) + " " + row.path + " from " + row.sender + " / " + faultName(fault));
     const std::string path = "/v5" + std::string(row.path);
     const std::string good = row.goodReply ? row.goodReply : R"({"Status":true,"Message":"ok","info":"ok"})";
+    // The last pair's calls end first, in its window: a list that timed out on its
+    // transfer thread as the pair ended tells the member so a moment later, and that
+    // notice would lie over this pair's screen.
+    EXPECT_TRUE(waitFor([] { return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0; }, 15000))
+        << CKHttpCommunicate::sharedInstance().callsUnderWay() << " calls of the last pair never ended";
+    settle(5);
     freshWindow();
     clearToasts();
     if (row.prepare) row.prepare(*this);

@@ -677,6 +677,7 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         return;
     }
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(true);
+    ++m_underWay;
     if (!call->upload && call->view) loding(call->view);
     // The service the app was to run here could not take the sockets held for it: nothing
     // goes to its ports (another program may hold them now); the call fails, on the next
@@ -888,6 +889,7 @@ void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&&
 
 void CKHttpCommunicate::complete(const std::shared_ptr<Call>& call, const Outcome& outcome)
 {
+    --m_underWay;
     if (call->upload)
         uploadCompletionHandler(call, outcome);
     else

@@ -226,6 +226,10 @@ public:
     qint64 maximumBodyBytes() const { return m_maxBody; }
     void setMaximumBodyBytes(qint64 bytes) { m_maxBody = bytes > 0 ? bytes : kDefaultMaximumBodyBytes; }
 
+    // Calls sent and not yet ended (their callbacks not yet run). A call sent again to
+    // the backup host counts once more until it ends too.
+    int callsUnderWay() const { return m_underWay; }
+
     // Puts the client back to its state right after creation, as on a new launch:
     // primary base URL, creation headers (and the session headers for a stored member),
     // empty cookie storage, no pending return to the primary host.
@@ -265,6 +269,7 @@ private:
     CKSessionManager* m_manager = nullptr;
     Scheduler::TaskId m_restoreTask = 0;
     qint64 m_maxBody = kDefaultMaximumBodyBytes;
+    int m_underWay = 0;
     quint64 m_session = 0; // counts log-outs: a call remembers the one it was sent in
 };
 
