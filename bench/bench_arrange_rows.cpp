@@ -18,6 +18,15 @@
 // The hand-over (BM_ArrangementHandOver): the screen on view takes a finished list of
 // 10,000 or 100,000 records, read already as the worker leaves it, and reloads its
 // table; the time of that one step on the main thread and its processor time.
+//
+// A later page (BM_ArrangementPageAppend): the pending list of 1,000 or 100,000 received
+// invitations takes a further page of 200 records, read already as the worker leaves
+// it; the main thread's processor time of that step, with the list on view (the table
+// reloaded) and with another list on view (the page taken alone).
+//
+// RWA_SLOW_FRAME_CPU_MS=<ms> prints each scroll frame whose processor time passes it:
+// its phases (the scroll step, deleting the rows let go, drawing) and its span on the
+// monotonic clock, to find it in a profile (`perf record -k CLOCK_MONOTONIC`).
 #include "bench/BenchSupport.h"
 #if __has_include("features/dating/ArrangementRowWarmUp.h")
 #include "features/dating/ArrangementRowWarmUp.h"
@@ -48,6 +57,8 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -150,6 +161,13 @@ double threadCpuMs()
 }
 
 using bench::runEvents;
+
+double monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // A row's kind: its cell class and which of its named parts it shows.
 QString kindOf(const TableViewCell* cell)
@@ -262,18 +280,28 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
         QSet<QString> seen;
         newKinds(table, seen);
         QElapsedTimer timer;
+        const char* slowEnv = std::getenv("RWA_SLOW_FRAME_CPU_MS");
+        const double slowCpuMs = slowEnv ? std::atof(slowEnv) : 0;
         for (double y = 0;; y += kPointsPerFrame) {
             const double target = std::min(y, table->maximumOffset());
             const double cpuStart = threadCpuMs();
+            const double monoStart = slowCpuMs > 0 ? monotonicMs() : 0;
             timer.start();
             table->setContentOffset(QPointF(0, target));
+            const double cpuScrolled = threadCpuMs();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double cpuDeleted = threadCpuMs();
             QPainter painter(&canvas);
             window.render(&painter);
             painter.end();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             cpu.push_back(threadCpuMs() - cpuStart);
-            (newKinds(table, seen) ? firstKind : steady).push_back(frames.back());
+            const bool firstOfKind = newKinds(table, seen) > 0;
+            (firstOfKind ? firstKind : steady).push_back(frames.back());
+            if (slowCpuMs > 0 && cpu.back() > slowCpuMs)
+                std::fprintf(stderr, "slow frame %zu%s at %.0f: cpu %.2f ms (scroll %.2f, deletes %.2f, drawing %.2f), wall %.2f ms, monotonic %.3f-%.3f s\n",
+                             frames.size() - 1, firstOfKind ? " (first of a kind)" : "", target, cpu.back(), cpuScrolled - cpuStart,
+                             cpuDeleted - cpuScrolled, cpuStart + cpu.back() - cpuDeleted, frames.back(), monoStart / 1e3, monotonicMs() / 1e3);
             if (target >= table->maximumOffset()) break;
             // Between frames the event loop runs (pictures that arrived), as on screen.
             QCoreApplication::processEvents();
@@ -409,6 +437,69 @@ void BM_ArrangementHandOver(benchmark::State& state, ListCase which)
     bench::reportTimes(state, "handover", wall);
     bench::reportTimes(state, "handover_cpu", cpu);
 }
+// A later page of the pending list taken on the main thread (see the top of the file).
+void BM_ArrangementPageAppend(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const bool onView = state.range(1) != 0;
+    constexpr int kPage = 200;
+    dbl::ServiceDouble service;
+    if (!startWithEmptyLists(service, state)) return;
+    const bench::ServiceRootsOnDouble roots(service);
+    AppState* app = AppState::shared();
+    app->AFNetWork = true;
+    app->dic = {{QStringLiteral("validateSatus"), 1}};
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+    auto readPage = [](int first, int count) {
+        QJsonArray list;
+        for (int i = 0; i < count; ++i) list.append(record(ListCase::Received, first + i));
+        return datingPageFrom(QJsonObject{{"Pending", list}}.toVariantMap(), QStringLiteral("Pending"));
+    };
+    DatingPage whole = readPage(0, rows);
+    // As the screen's worker leaves a first page (where it makes room for later pages).
+    if constexpr (requires { whole.makeRoomForLaterPages(); }) whole.makeRoomForLaterPages();
+    Window window;
+    auto* screen = new DatingArrangeController();
+    window.setRootViewController(new NavigationController(screen));
+    window.makeKeyAndVisible();
+    spin(300);
+    if (onView) {
+        screen->segmentTitle()->setSelectedSegmentIndex(ArrangementPending);
+        screen->changeTitleNav(ArrangementPending);
+    }
+    // The screens' own first loads (empty lists) are in before the list is handed over.
+    runEvents([] { return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0; }, 10000);
+    spin(300);
+    // The pages, read before the runs: each adds records the list does not show yet.
+    std::vector<DatingPage> pages;
+    for (int k = 0; k < int(state.max_iterations); ++k) pages.push_back(readPage(rows + k * kPage, kPage));
+    screen->applyPage(ArrangementPending, 1, whole);
+    spin(100);
+    std::vector<double> wall, cpu;
+    size_t next = 0;
+    for (auto _ : state) {
+        DatingPage& page = pages[next++ % pages.size()];
+        const double cpuStart = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        screen->applyPage(ArrangementPending, qint64(1 + next), page);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+        state.PauseTiming();
+        spin(20);
+        state.ResumeTiming();
+    }
+    if (screen->pendingArr().size() != rows + qsizetype(next) * kPage) state.SkipWithError("the pages did not all show");
+    if (screen->index() != int(screen->pendingArr().size())) state.SkipWithError("the received invitations at the head were lost");
+    service.stop();
+    bench::reportTimes(state, "page", wall);
+    bench::reportTimes(state, "page_cpu", cpu);
+}
+BENCHMARK(BM_ArrangementPageAppend)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"rows", "on_view"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 BENCHMARK_CAPTURE(BM_ArrangementHandOver, consider, ListCase::Consider)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending, ListCase::Pending)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending_received, ListCase::Received)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -5,6 +5,10 @@
 #include "tests/support/UserInput.h"
 
 #include "app/StateDump.h"
+#include "features/dating/DatingArrangeCell.h"
+#include "features/dating/DatingCell.h"
+#include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/DatingPage.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
@@ -13,9 +17,12 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -28,6 +35,14 @@ struct Pages {
     std::function<int(int)> first;
     std::function<int(int)> count;
 };
+
+// The processor time this thread has used, in ms.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -256,4 +271,141 @@ TEST_F(ArrangeListsOnceTest, ARefreshEndsWithItsAnswerAfterAMoveBack)
         EXPECT_EQ(screen->selectedSegment(), 0);
         EXPECT_EQ(table->numberOfRows(1), 10);
     }
+}
+
+// The pending list paged on, with records it shows already among the later pages and
+// received invitations at its head: it ends with each record once, in the order it first
+// came, and the rows the screen lays out (the received invitations apart, the first
+// other record under its title band) follow the received invitations that lead it.
+TEST_F(ArrangeListsOnceTest, PendingPagesKeepEachRecordOnceAndTheReceivedAtTheHead)
+{
+    constexpr int kReceived = 2, kSent = 1;
+    struct Row {
+        int no;
+        int type;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Row>> pages;
+    };
+    const Case cases[] = {
+        {"received invitations over three pages, then a sent one",
+         {{{1, kReceived}, {2, kReceived}, {3, kReceived}, {4, kReceived}},
+          {{5, kReceived}, {2, kReceived}, {6, kReceived}, {6, kReceived}},
+          {{7, kReceived}, {8, kSent}, {9, kReceived}},
+          {{10, kReceived}, {3, kReceived}}}},
+        {"a sent invitation on the first page",
+         {{{1, kReceived}, {2, kSent}}, {{3, kReceived}, {1, kReceived}}, {{2, kSent}, {4, kSent}}}},
+        {"pages of records shown already add nothing", {{{1, kReceived}, {2, kReceived}}, {{1, kReceived}, {2, kReceived}}, {{2, kReceived}}, {{3, kReceived}}}},
+        {"records without a number always show", {{{1, kReceived}, {0, kReceived}}, {{0, kReceived}, {2, kReceived}}, {{0, kSent}, {1, kReceived}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        std::vector<std::string> bodies;
+        for (const std::vector<Row>& page : c.pages) {
+            QJsonArray rows;
+            for (const Row& r : page) rows.append(datingRecord(r.no, r.type, 2));
+            bodies.push_back(pageReply("Pending", rows));
+        }
+        primary.onHandler("GET", kPending, [bodies](const dbl::Request& r) {
+            const size_t page = size_t(std::stoi(r.param("id")));
+            return Reply::json(page >= 1 && page <= bodies.size() ? bodies[page - 1] : pageReply("Pending", {}));
+        });
+        // What the list shows: the first page as it comes, then each record whose number it
+        // shows no record of yet.
+        std::vector<Row> expected;
+        QSet<int> seen;
+        for (const std::vector<Row>& page : c.pages)
+            for (const Row& r : page)
+                if (r.no == 0 || !seen.contains(r.no)) expected.push_back(r), seen.insert(r.no);
+        int leading = 0;
+        while (leading < int(expected.size()) && expected[size_t(leading)].type == kReceived) ++leading;
+
+        showArrange();
+        settleAll();
+        switchTo(1);
+        ASSERT_TRUE(waitRows(1, int(c.pages.front().size())));
+        for (size_t page = 2; page <= c.pages.size(); ++page) {
+            loadMore();
+            ASSERT_TRUE(waitRequests(kPending, page));
+            ASSERT_TRUE(waitFor([] { return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0; }));
+            settleAll();
+        }
+        std::vector<std::string> asked;
+        for (const auto& r : primary.requestsTo(kPending)) asked.push_back(r.param("id"));
+        ASSERT_EQ(asked.size(), c.pages.size());
+        EXPECT_EQ(asked.back(), std::to_string(c.pages.size()));
+
+        TableView* table = screen->tableView();
+        ASSERT_EQ(table->numberOfRows(1), int(expected.size()));
+        EXPECT_EQ(screen->index(), leading);
+        for (int row = 0; row < int(expected.size()); ++row) {
+            SCOPED_TRACE(row);
+            const DatingRecord record = screen->pendingArr().value(row);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->DatingNo, expected[size_t(row)].no);
+            EXPECT_EQ(record->DatingType, expected[size_t(row)].type);
+            // The received invitations at the head, the first of them under its band; then
+            // the first other record under its band; then the rest.
+            const double height = row < leading ? DatingCell::kRowHeight + (row == 0 ? DatingCell::kTitleBandHeight : 0)
+                                                : DatingArrangeCell::kRowHeight + (row == leading ? DatingArrangeCell::kTitleBandHeight : 0);
+            EXPECT_DOUBLE_EQ(table->rectForRow(IndexPath{1, row}).height(), height);
+        }
+        // The rows on view from the top are drawn by the cells of their kind.
+        table->setContentOffset(QPointF(0, table->minimumOffset()));
+        settle();
+        int onView = 0;
+        for (int row = 0; row < int(expected.size()); ++row)
+            if (TableViewCell* cell = table->cellForRow(IndexPath{1, row})) {
+                ++onView;
+                EXPECT_EQ(qobject_cast<DatingCell*>(cell) != nullptr, row < leading) << "row " << row;
+                EXPECT_EQ(qobject_cast<DatingArrangeCell*>(cell) != nullptr, row >= leading) << "row " << row;
+            }
+        EXPECT_GT(onView, 0);
+    }
+}
+
+// A later page of a list is taken in the time of the page, whatever the list's length:
+// the main thread's processor time to add a page of 200 records to a list of 100,000
+// received invitations stays near the time at 1,000. (A pass over the list to find the
+// records it shows already, or to count the received invitations at its head, takes
+// many times as long at 100,000.) The page comes for the pending list while the member
+// looks at another list, so the time is the page's alone, not the table's.
+TEST_F(ArrangeListsOnceTest, ALaterPageTakesThePagesTimeNotTheLists)
+{
+    constexpr int kPage = 200, kPages = 7;
+    showArrange();
+    settleAll();
+    ASSERT_EQ(screen->selectedSegment(), ArrangementConsider);
+    // Received invitations numbered from `first`, read as the worker reads a reply.
+    auto readPage = [](int first, int count) {
+        QVariantList rows;
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i)
+            rows.append(QVariantMap{{QStringLiteral("DatingNo"), first + i}, {QStringLiteral("DatingType"), 2}, {QStringLiteral("Status"), 2}});
+        return datingPageFrom(QVariantMap{{QStringLiteral("Pending"), rows}}, QStringLiteral("Pending"));
+    };
+    // The least processor time of adding a page to a list of `length` records.
+    auto leastPageMs = [&](int length) {
+        DatingPage first = readPage(1, length);
+        screen->applyPage(ArrangementPending, 1, first);
+        settle();
+        std::vector<double> times;
+        for (int k = 0; k < kPages; ++k) {
+            // Each page: new records, and one shown already, which stays out.
+            DatingPage page = readPage(length + 1 + k * kPage, kPage);
+            page.rows.append(readPage(length / 2, 1).rows);
+            const double start = threadCpuMs();
+            screen->applyPage(ArrangementPending, 2 + k, page);
+            times.push_back(threadCpuMs() - start);
+        }
+        settle();
+        EXPECT_EQ(screen->pendingArr().size(), length + kPages * kPage);
+        EXPECT_EQ(screen->index(), length + kPages * kPage) << "the received invitations at the head";
+        return *std::min_element(times.begin(), times.end());
+    };
+    const double small = leastPageMs(1000);
+    const double large = leastPageMs(100000);
+    EXPECT_LT(large, 3 * small + 0.3) << "a page took " << large << " ms at 100,000 rows against " << small << " ms at 1,000";
 }

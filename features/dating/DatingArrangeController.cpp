@@ -95,8 +95,7 @@ DatingArrangeController::~DatingArrangeController()
 {
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
-    // Long lists are torn down on a worker, not on the main thread.
-    for (QList<DatingRecord>* list : {&m_considerArr, &m_pendingArr, &m_reachArr}) releaseOffMainThread(std::move(*list));
+    // Long lists are torn down on a worker, not on the main thread (ArrangementList).
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
@@ -105,14 +104,12 @@ DatingArrangeController::~DatingArrangeController()
 
 const QList<DatingRecord>& DatingArrangeController::listOf(qint64 segment) const
 {
-    if (segment == ArrangementPending) return m_pendingArr;
-    if (segment == ArrangementReach) return m_reachArr;
-    return m_considerArr;
+    return m_lists[segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider].rows();
 }
 
-QList<DatingRecord>& DatingArrangeController::mutableList(qint64 segment)
+ArrangementList& DatingArrangeController::mutableList(qint64 segment)
 {
-    return const_cast<QList<DatingRecord>&>(listOf(segment));
+    return m_lists[segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider];
 }
 
 qint64 DatingArrangeController::selectedSegment() const
@@ -267,7 +264,11 @@ void DatingArrangeController::loadData()
     // The page is read into records on a worker and comes over in one step.
     CKHttpCommunicate::createModelRequest<DatingPage>(
         QString::fromLatin1(req.path), params, 1,
-        [rowsKey = QString::fromLatin1(req.rowsKey)](const QVariant& reply) { return datingPageFrom(reply, rowsKey); },
+        [rowsKey = QString::fromLatin1(req.rowsKey), page](const QVariant& reply) {
+            DatingPage read = datingPageFrom(reply, rowsKey);
+            if (page == 1) read.makeRoomForLaterPages();
+            return read;
+        },
         [self, segment, page](DatingPage& reply) {
             if (self) self->applyPage(segment, page, reply);
         },
@@ -290,25 +291,15 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
         pageFailed(segment, page);
         return;
     }
-    QList<DatingRecord>& list = mutableList(segment);
-    if (page == 1) {
-        std::swap(list, reply.rows);
-        // The received invitations that lead the list were counted on the worker.
-        if (segment == ArrangementPending) m_index = int(reply.leadingReceived);
-        releaseOffMainThread(std::move(reply.rows));
-    } else {
-        // A record the list shows already stays where it is: the service's list may have moved
-        // between two pages, or a page asked before a reload of the list lands after it.
-        QSet<qint64> shown;
-        for (const DatingRecord& r : list)
-            if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
-        for (DatingRecord& r : reply.rows)
-            if (!r || r->DatingNo == 0 || !shown.contains(r->DatingNo)) {
-                if (r && r->DatingNo != 0) shown.insert(r->DatingNo);
-                list.append(std::move(r));
-            }
-    }
-    if (segment == ArrangementPending && page != 1) recomputeIndex();
+    ArrangementList& list = mutableList(segment);
+    // Page 1 comes with its numbers and leading received invitations read on the worker.
+    // A later page adds only records the list shows no record of: a record shown already
+    // stays where it is (the service's list may have moved between two pages, or a page
+    // asked before a reload of the list lands after it). Either takes the page's time,
+    // not the list's.
+    if (page == 1) list.replace(reply);
+    else list.append(reply.rows);
+    if (segment == ArrangementPending) recomputeIndex();
 
     // The refresh ends with the answer it waits for, also when the member has moved to
     // another list meanwhile: else the header would stay pulled down over that list.
@@ -342,7 +333,7 @@ void DatingArrangeController::postLoad()
 
 void DatingArrangeController::recomputeIndex()
 {
-    m_index = int(leadingReceivedCount(m_pendingArr));
+    m_index = int(m_lists[ArrangementPending].leadingReceived());
 }
 
 // --- headers, badges, panels ---------------------------------------------------------
@@ -361,7 +352,7 @@ void DatingArrangeController::headerReset()
     stopTipFade();
     setOpacity(m_tipCell, 1);
     setHeader(nullptr, 0);
-    if (selectedSegment() == ArrangementReach && !m_reachArr.isEmpty()) applyVerifyHeader();
+    if (selectedSegment() == ArrangementReach && !reachArr().isEmpty()) applyVerifyHeader();
 }
 
 void DatingArrangeController::raiseTipOnce(qint64 segment)
@@ -771,7 +762,7 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
             Alert::showMessage(QStringLiteral("删除成功"), H() / 1.35);
         }
         // The answered record leaves wherever it is now, whatever was loaded since.
-        self->m_pendingArr.removeIf([&](const DatingRecord& r) { return r == record || (r && r->DatingNo == record->DatingNo); });
+        self->m_lists[ArrangementPending].remove(record);
         self->recomputeIndex();
         if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
     }, {});

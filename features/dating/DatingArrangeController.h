@@ -15,6 +15,7 @@
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"
 #include "features/dating/DatingCell.h"
+#include "foundation/models/ArrangementList.h"
 #include "foundation/models/DatingModel.h"
 #include "foundation/models/DatingPage.h"
 #include "foundation/ui/Alert.h"
@@ -62,9 +63,9 @@ public:
     TableView* tableView() const { return m_tableView; }
     qint64 pageIndex() const { return m_pageIndex; }
     const QList<DatingRecord>& listOf(qint64 segment) const;
-    const QList<DatingRecord>& considerArr() const { return m_considerArr; }
-    const QList<DatingRecord>& pendingArr() const { return m_pendingArr; }
-    const QList<DatingRecord>& reachArr() const { return m_reachArr; }
+    const QList<DatingRecord>& considerArr() const { return m_lists[ArrangementConsider].rows(); }
+    const QList<DatingRecord>& pendingArr() const { return m_lists[ArrangementPending].rows(); }
+    const QList<DatingRecord>& reachArr() const { return m_lists[ArrangementReach].rows(); }
     int index() const { return m_index; }
     bool heartNum() const { return m_heartNum; }
     EmptyStatePanel* view1() const { return m_view1; }
@@ -147,7 +148,7 @@ private:
     void removeOfflinePanel();
     void selectSegmentForPush();
     void openProfile(const DatingRecord& record);
-    QList<DatingRecord>& mutableList(qint64 segment);
+    ArrangementList& mutableList(qint64 segment);
     void rowsChanged();
 
     QPointer<SegmentedControl> m_segmentTitle;
@@ -160,7 +161,8 @@ private:
     // The list whose page 1 was asked for last: its answer ends the header's refresh,
     // whichever list is on view by then.
     qint64 m_headerList = 0;
-    QList<DatingRecord> m_considerArr, m_pendingArr, m_reachArr;
+    // By list: its records, their numbers and its leading received invitations.
+    ArrangementList m_lists[3];
     int m_index = 0;
     bool m_isConsider = false, m_isPending = false, m_isPDS = false, m_isRe = false;
     bool m_heartNum = false;

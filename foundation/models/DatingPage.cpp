@@ -20,7 +20,16 @@ DatingPage datingPageFrom(const QVariant& reply, const QString& rowsKey)
     page.kind = DatingPage::Kind::Rows;
     page.rows = datingRecordsFrom(rows);
     page.leadingReceived = leadingReceivedCount(page.rows);
+    page.numbers.reserve(page.rows.size());
+    for (const DatingRecord& r : page.rows)
+        if (r && r->DatingNo != 0) page.numbers.insert(r->DatingNo);
     return page;
+}
+
+void DatingPage::makeRoomForLaterPages()
+{
+    rows.reserve(2 * rows.size());
+    numbers.reserve(2 * numbers.size());
 }
 
 qsizetype leadingReceivedCount(const QList<DatingRecord>& rows)

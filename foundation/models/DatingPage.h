@@ -5,6 +5,7 @@
 #include "foundation/models/DatingModel.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +21,14 @@ struct DatingPage {
     QList<DatingRecord> rows;
     // How many received invitations lead the rows (the pending list shows them apart).
     qsizetype leadingReceived = 0;
+    // The record numbers ("DatingNo") among the rows, 0 left out: a list that takes the
+    // page keeps them to tell a record it shows already.
+    QSet<qint64> numbers;
+
+    // Room for as many rows and numbers again, made where the page is read: a list that
+    // takes this page as its first then takes the pages after it without growing (moving
+    // every row, hashing every number again) on the main thread.
+    void makeRoomForLaterPages();
 };
 
 DatingPage datingPageFrom(const QVariant& reply, const QString& rowsKey);
