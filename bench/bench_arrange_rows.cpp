@@ -364,6 +364,16 @@ struct RowByRowHeights : TableViewDelegate {
     TableViewDelegate* screen;
 };
 
+// Member 10000 signed in, verified and online, the client as at launch.
+void signInVerified()
+{
+    AppState* app = AppState::shared();
+    app->AFNetWork = true;
+    app->dic = {{QStringLiteral("validateSatus"), 1}};
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+}
+
 void BM_ArrangementHandOver(benchmark::State& state, ListCase which)
 {
     const int rows = int(state.range(0));
@@ -373,11 +383,7 @@ void BM_ArrangementHandOver(benchmark::State& state, ListCase which)
     // The screens' own requests find empty lists: the list comes only through the hand-over.
     if (!startWithEmptyLists(service, state)) return;
     const bench::ServiceRootsOnDouble roots(service);
-    AppState* app = AppState::shared();
-    app->AFNetWork = true;
-    app->dic = {{QStringLiteral("validateSatus"), 1}};
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+    signInVerified();
 
     // The page as the worker leaves it; each hand-over takes a copy of its list.
     const DatingPage read = datingPageFrom(listObject(which, rows).toVariantMap(), QString::fromLatin1(info.key));
@@ -446,11 +452,7 @@ void BM_ArrangementPageAppend(benchmark::State& state)
     dbl::ServiceDouble service;
     if (!startWithEmptyLists(service, state)) return;
     const bench::ServiceRootsOnDouble roots(service);
-    AppState* app = AppState::shared();
-    app->AFNetWork = true;
-    app->dic = {{QStringLiteral("validateSatus"), 1}};
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
-    UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
+    signInVerified();
     auto readPage = [](int first, int count) {
         QJsonArray list;
         for (int i = 0; i < count; ++i) list.append(record(ListCase::Received, first + i));
