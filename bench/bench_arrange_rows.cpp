@@ -364,6 +364,14 @@ struct RowByRowHeights : TableViewDelegate {
     TableViewDelegate* screen;
 };
 
+// A first page as the screen's worker leaves it: with room made for the pages after it,
+// where the page can (the bench builds against a list that cannot, too).
+template <class Page>
+void asReadForTheScreen(Page& page)
+{
+    if constexpr (requires { page.makeRoomForLaterPages(); }) page.makeRoomForLaterPages();
+}
+
 // Member 10000 signed in, verified and online, the client as at launch.
 void signInVerified()
 {
@@ -459,8 +467,7 @@ void BM_ArrangementPageAppend(benchmark::State& state)
         return datingPageFrom(QJsonObject{{"Pending", list}}.toVariantMap(), QStringLiteral("Pending"));
     };
     DatingPage whole = readPage(0, rows);
-    // As the screen's worker leaves a first page (where it makes room for later pages).
-    if constexpr (requires { whole.makeRoomForLaterPages(); }) whole.makeRoomForLaterPages();
+    asReadForTheScreen(whole);
     Window window;
     auto* screen = new DatingArrangeController();
     window.setRootViewController(new NavigationController(screen));
