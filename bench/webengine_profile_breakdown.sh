@@ -7,7 +7,7 @@
 #              process (the zygote) to report ready
 #   asleep     all its sleeps in the piece; preempted: runnable, waiting for a processor
 #   main-cpu   its processor time in the piece (faults: of which in page faults)
-#   other      what none of these covers (a virtual machine's stolen time, lost samples)
+#   other      what none of these covers (the samples' granularity: a few ms either way)
 #   zygote     the last zygote started (the one waited for): exec to ready, its processor
 #              time, and how much of it the dynamic loader takes (mapping and relocating the
 #              engine's libraries, without their static set-up)
@@ -19,11 +19,12 @@
 # The prefix runs the probe as another user, e.g. with the engine's sandbox on when the
 # script runs as root (the probe turns the sandbox off only for root, and only when
 # QTWEBENGINE_CHROMIUM_FLAGS is unset):
+# (HOME a folder that user may write):
 #   env -u QTWEBENGINE_CHROMIUM_FLAGS HOME=/tmp/nobody bash bench/webengine_profile_breakdown.sh \
 #     build-release/rwa_webengine_warmup 6 setpriv --reuid=nobody --regid=nogroup --clear-groups
 set -euo pipefail
 if [ $# -lt 1 ]; then
-  echo "usage: $0 <rwa_webengine_warmup> [runs]" >&2
+  echo "usage: $0 <rwa_webengine_warmup> [runs] [command prefix...]" >&2
   exit 2
 fi
 PROBE="$(realpath "$1")"
