@@ -24,6 +24,12 @@
 // it; the main thread's processor time of that step, with the list on view (the table
 // reloaded) and with another list on view (the page taken alone).
 //
+// The yardstick of those frames (BM_MachineStalls): units of fixed arithmetic, about
+// 1.5 ms each, for a minute on the bench's own thread, and how many of them the thread's
+// processor time shows over 5 and 10 ms. The work of every unit is the same, so a long
+// one is time the machine held the processor (a virtual machine that reports no steal
+// time counts it as the thread's own).
+//
 // RWA_SLOW_FRAME_CPU_MS=<ms> prints each scroll frame whose processor time passes it:
 // its phases (the scroll step, deleting the rows let go, drawing) and its span on the
 // monotonic clock, to find it in a profile (`perf record -k CLOCK_MONOTONIC`).
@@ -507,6 +513,25 @@ void BM_ArrangementPageAppend(benchmark::State& state)
     bench::reportTimes(state, "page", wall);
     bench::reportTimes(state, "page_cpu", cpu);
 }
+void BM_MachineStalls(benchmark::State& state)
+{
+    std::vector<double> units;
+    for (auto _ : state) {
+        volatile double x = 1;
+        QElapsedTimer minute;
+        minute.start();
+        while (minute.elapsed() < 60000) {
+            const double start = threadCpuMs();
+            for (int i = 0; i < 300000; ++i) x = x * 1.0000001 + 0.0000001;
+            units.push_back(threadCpuMs() - start);
+        }
+    }
+    state.counters["units_over_5ms"] = double(std::count_if(units.begin(), units.end(), [](double ms) { return ms > 5; }));
+    state.counters["units_over_10ms"] = double(std::count_if(units.begin(), units.end(), [](double ms) { return ms > 10; }));
+    bench::reportTimes(state, "unit_cpu", units);
+}
+BENCHMARK(BM_MachineStalls)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ArrangementPageAppend)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"rows", "on_view"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_CAPTURE(BM_ArrangementHandOver, consider, ListCase::Consider)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -8,7 +8,6 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppShell.h"
 #include "foundation/models/AppState.h"
-#include "foundation/models/MemberList.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -30,7 +29,6 @@
 #include "platform/views/Window.h"
 
 #include <QPushButton>
-#include <QSet>
 
 namespace rwa {
 
