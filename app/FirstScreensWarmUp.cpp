@@ -30,6 +30,12 @@ TextWarmUp::Text icons(int px)
     return {[px] { return iconFont(px); }, glyphText(0xE6D5) + glyphText(0xE727)};
 }
 
+// Text with glyphs among it (the faces, then the icon font): an engine of its own.
+TextWarmUp::Text mixed(int px)
+{
+    return {[px] { return textWithIconsFont(px); }, sampleText() + glyphText(0xE62F)};
+}
+
 } // namespace
 
 void startFirstScreensWarmUp()
@@ -56,6 +62,7 @@ void startFirstScreensWarmUp()
     texts.push_back(icons(40));
     // The arrangement, messages and 我的 tabs, the restaurants.
     for (int px : {30, 26, 15}) texts.push_back(icons(px));
+    for (int px : {14, 13}) texts.push_back(mixed(px));
     for (int px : {21, 22}) texts.push_back(system(px));
     texts.push_back(icons(25));
     texts.push_back(system(19, true));

@@ -26,8 +26,9 @@ public:
         QString text;
     };
 
-    // Time between the end of a step and the next.
-    static constexpr qint64 kStepGapMs = 8;
+    // Time between the end of a step and the next: the loop turns in between (input,
+    // replies, paints), and the steps end soon after the first frame.
+    static constexpr qint64 kStepGapMs = 2;
 
     // Queues `texts` and starts the steps if none is waiting.
     static void start(std::vector<Text> texts);
