@@ -4,6 +4,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/TextWarmUp.h"
+#include "platform/core/Bundle.h"
 #include "platform/views/ViewController.h"
 
 #include <QLabel>
@@ -40,6 +41,10 @@ TextWarmUp::Text mixed(int px)
 
 void startFirstScreensWarmUp()
 {
+    // The landing and login screens' pictures, decoded on a worker meanwhile.
+    for (const char* name : {"feature.jpg", "wxdisclick", "qqdisclick", "wbdisclick", "wxclick", "qqclick", "wbclick",
+                             "bg1.jpg", "logo"})
+        Bundle::prefetchImage(QString::fromLatin1(name));
     std::vector<TextWarmUp::Text> texts;
     // The launch screen's own labels ("跳过" and the seconds), in the font they were made with.
     if (ViewController* launch = AppDelegate::shared() ? AppDelegate::shared()->rwaguide() : nullptr;

@@ -1,7 +1,7 @@
 // Texts drawn ahead on the main thread: one face and size a step on the scheduler's
 // clock, each step making that font's engines, so that the first screens of a run (the
 // landing and login screens, the proposals with their first card) make no font engine
-// of their own when they are first laid out and drawn. Font engines are counted where Qt
+// of their own when they are first laid out and drawn (and decode no picture there). Font engines are counted where Qt
 // makes each one's HarfBuzz font (it sets the font's size once, through
 // hb_font_set_ppem, which this program stands in front of). Font engines are kept per
 // thread and per process: each test here runs in a process of its own under ctest.
@@ -16,6 +16,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/TextWarmUp.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 
@@ -163,7 +164,8 @@ TEST_F(FirstScreensWarmUpTest, TheLandingLoginAndProposalsScreensMakeNoFontEngin
     ASSERT_NO_FATAL_FAILURE(warmUp());
     EXPECT_GT(TextWarmUp::stepsDone(), 10);
 
-    // The landing screen, then the login screen over it.
+    // The landing screen, then the login screen over it: their pictures come decoded.
+    const int decodes = Bundle::decodesOnCall();
     auto* landing = new GuideViewController();
     QStringList made = madeDuring([&] {
         window->setRootViewController(landing);
@@ -172,6 +174,7 @@ TEST_F(FirstScreensWarmUpTest, TheLandingLoginAndProposalsScreensMakeNoFontEngin
         draw();
     });
     EXPECT_TRUE(made.isEmpty()) << "landing and login made: " << made.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(Bundle::decodesOnCall(), decodes);
 
     // The proposals tab with its first member's card.
     UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
