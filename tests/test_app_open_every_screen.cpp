@@ -44,15 +44,6 @@ protected:
         AppState::shared()->AFNetWork = true;
         CKHttpCommunicate::applySessionHeaders();
     }
-
-    // The screens' loads end and their HUDs and toasts go.
-    void settle()
-    {
-        processEvents(2);
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
-        clock.advance(10000);
-        processEvents(2);
-    }
 };
 
 } // namespace

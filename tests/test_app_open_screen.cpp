@@ -38,14 +38,6 @@ protected:
         settle();
     }
 
-    // The screens' loads end and their HUDs and toasts go.
-    void settle()
-    {
-        processEvents(2);
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
-        clock.advance(10000);
-        processEvents(2);
-    }
     // Whether a user sees the tab bar: some point of it is the widget on top there.
     bool tabBarInSight() const
     {

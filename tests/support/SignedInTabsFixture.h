@@ -35,6 +35,15 @@ protected:
         AppDelegate::shared()->resetToLaunchValues();
     }
 
+    // The screens' loads end and their HUDs and toasts go.
+    void settle()
+    {
+        processEvents(2);
+        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
+        clock.advance(10000);
+        processEvents(2);
+    }
+
     // The badge counts' reply body from the start: every count absent.
     virtual std::string badgeCountsReply() const { return "[{}]"; }
 };
