@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,16 @@ QString g_line;
 
 void piece(const QString& name, bool onMainThread, qint64 ns)
 {
+    // With RWA_WARMUP_MARKS set, each piece's start and end on the monotonic clock (in
+    // s) go to stderr, to be matched with a trace (bench/webengine_profile_breakdown.sh).
+    static const bool marks = qEnvironmentVariableIsSet("RWA_WARMUP_MARKS");
+    if (marks) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const double end = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        std::fprintf(stderr, "mark %s %.6f %.6f\n", qPrintable(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))),
+                     end - double(ns) / 1e9, end);
+    }
     g_line += QStringLiteral(" %1 %2%3")
                   .arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')))
                   .arg(double(ns) / 1e6, 0, 'f', 1)

@@ -15,7 +15,7 @@ PKGS=(
   fonts-noto-cjk
   python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
-  hyperfine mold
+  hyperfine mold linux-perf
   xvfb xdotool x11-apps python3
   openbox
 )

@@ -7,14 +7,15 @@ trap 'rm -rf "$dir"' EXIT
 fails=0
 
 # A fake test: writes one line per run to its count file, then acts out the given
-# outcome on its first run and passes on later ones.
+# outcome on its first runs (as many as its third argument, one by default) and
+# passes on later ones.
 cat > "$dir/fake.sh" <<'FAKE'
 #!/bin/bash
-count="$1"; outcome="$2"
+count="$1"; outcome="$2"; bad="${3:-1}"
 echo run >> "$count"
 runs=$(wc -l < "$count")
 echo "listed on stdout"
-if [ "$runs" -gt 1 ]; then exit 0; fi
+if [ "$runs" -gt "$bad" ]; then exit 0; fi
 case "$outcome" in
   pass) exit 0 ;;
   fail) echo "[  FAILED  ] Something.Broke" >&2; exit 1 ;;
@@ -27,10 +28,10 @@ esac
 FAKE
 chmod +x "$dir/fake.sh"
 
-# outcome, expected exit code, expected number of runs
-while read -r outcome want_rc want_runs; do
+# outcome, runs that act it out, expected exit code, expected number of runs
+while read -r outcome bad want_rc want_runs; do
   rm -f "$dir/count"
-  out=$("$runner" "$dir/fake.sh" "$dir/count" "$outcome" 2>/dev/null)
+  out=$("$runner" "$dir/fake.sh" "$dir/count" "$outcome" "$bad" 2>/dev/null)
   rc=$?
   runs=$(wc -l < "$dir/count")
   if [ "$rc" -ne "$want_rc" ] || [ "$runs" -ne "$want_runs" ]; then
@@ -39,10 +40,12 @@ while read -r outcome want_rc want_runs; do
   fi
   case "$out" in *"listed on stdout"*) ;; *) echo "FAIL: $outcome: stdout not passed through"; fails=1 ;; esac
 done <<'CASES'
-pass 0 1
-fail 1 1
-tracer 0 2
-leak 23 1
-crash 139 1
+pass 1 0 1
+fail 1 1 1
+tracer 1 0 2
+tracer 2 0 3
+tracer 3 134 3
+leak 1 23 1
+crash 1 139 1
 CASES
 exit "$fails"
