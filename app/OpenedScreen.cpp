@@ -3,7 +3,11 @@
 #include "app/TabBarController.h"
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
+#include "features/browse/GuestIdentity.h"
 #include "features/browse/GuestStack.h"
+#include "features/browse/TakeAimViewController.h"
+#include "features/dating/MemberViewController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "platform/views/NavigationController.h"
 
 namespace rwa {
@@ -15,15 +19,48 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         delete screen;
         return false;
     }
+    // The tab bar is on view already, and a tab's root is shown by selecting its tab:
+    // pushed, either would stand on a tab's stack with nothing to leave it by.
+    auto sameClass = [screen](const ViewController* c) {
+        return c && qstrcmp(c->metaObject()->className(), screen->metaObject()->className()) == 0;
+    };
+    if (sameClass(tabs)) {
+        delete screen;
+        return true;
+    }
+    const QList<ViewController*> roots = tabs->viewControllers();
+    for (int i = 0; i < roots.size(); ++i) {
+        ViewController* root = roots[i];
+        if (auto* nav = qobject_cast<NavigationController*>(root); nav && !nav->viewControllers().isEmpty())
+            root = nav->viewControllers().first();
+        if (sameClass(root)) {
+            delete screen;
+            tabs->setSelectedIndex(i);
+            return true;
+        }
+    }
     // The registration steps are whole pages that their openers present, never push.
     if (qobject_cast<RegistrationStep*>(screen)) {
         tabs->presentViewController(screen, true);
         return true;
     }
-    // Guest browsing comes in the guest stack presented over its opener; its back item
-    // dismisses that stack.
+    // The guest entry and guest browsing come in the guest stack presented over their
+    // opener; their back items dismiss that stack.
+    if (qobject_cast<TakeAimViewController*>(screen)) {
+        tabs->presentViewController(guestStack(screen), true);
+        return true;
+    }
     if (auto* browsing = qobject_cast<AimLookViewController*>(screen)) {
+        // Browsing is always for a guest identity, which the entry gives it: without
+        // one, its list and its passes would name no guest. As the entry's first choice, a man.
+        if (browsing->Sex.isEmpty()) browsing->Sex = guestIdentity::sexCode(false);
+        if (browsing->DeviceToken.isEmpty()) browsing->DeviceToken = guestIdentity::deviceToken();
         tabs->presentViewController(guestStack(browsing), true);
+        return true;
+    }
+    // The follow-up after a date comes in a stack of its own; its "关闭" dismisses it.
+    if (qobject_cast<MemberViewController*>(screen)) {
+        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), true);
         return true;
     }
     auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());

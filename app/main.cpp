@@ -38,6 +38,7 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopShell.h"
 #include "app/EmbeddedService.h"
+#include "app/FirstScreensWarmUp.h"
 #include "app/RWAGuideViewController.h"
 #include "app/RoadWaits.h"
 #include "app/StateDump.h"
@@ -348,6 +349,8 @@ int main(int argc, char** argv)
         rwa::preferSimplifiedChineseFace();
         // The first tab's pictures, decoded on workers while the launch screen shows.
         rwa::DatingController::prefetchPictures();
+        // The first screens' faces and sizes, drawn ahead a step at a time.
+        rwa::startFirstScreensWarmUp();
     });
     // The web engine starts a moment after the launch screen's first frame, while the
     // launch picture shows, so the first web page (the tips) does not freeze the screen

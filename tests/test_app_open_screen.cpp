@@ -1,16 +1,24 @@
 // The run command's `--open <class>` shows a screen over the signed-in member's tabs as
 // the app itself shows it: the registration steps are whole pages presented over the
 // tabs (no tab bar in sight), other screens go on the selected tab's stack.
-#include "tests/support/ApiTestFixture.h"
+#include "tests/support/SignedInTabsFixture.h"
 #include "tests/support/UserInput.h"
 
 #include "app/OpenedScreen.h"
 #include "app/TabBarController.h"
+#include "features/browse/AimLookViewController.h"
+#include "features/browse/GuestIdentity.h"
+#include "features/dating/MemberViewController.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/ATNavigationController.h"
+#include "servicedouble/SampleGuest.h"
+#include "servicedouble/SampleWorld.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,35 +28,14 @@ using rwa::dbl::Reply;
 
 namespace {
 
-class OpenScreenTest : public ApiFixture {
+class OpenScreenTest : public SignedInTabsFixture {
 protected:
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        rwa::test::kits().push.reset();
-        rwa::test::kits().push.withholdRegistration(true);
-        UserDefaults::standard().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
-        primary.on("GET", "/v5/Member/GetMemberDigitalAngleJson", Reply::json("[{}]"));
+        SignedInTabsFixture::SetUp();
         tabs = new TabBarController();
         window->setRootViewController(tabs);
         settle();
-    }
-
-    // The screens' loads end and their HUDs and toasts go.
-    void settle()
-    {
-        processEvents(2);
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
-        clock.advance(10000);
-        processEvents(2);
-    }
-    void TearDown() override
-    {
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 2000);
-        if (window) window->setRootViewController(nullptr);
-        processEvents();
-        ApiFixture::TearDown();
-        AppDelegate::shared()->resetToLaunchValues();
     }
 
     // Whether a user sees the tab bar: some point of it is the widget on top there.
@@ -110,32 +97,123 @@ TEST_F(OpenScreenTest, AnyOtherScreenGoesOnTheSelectedTabsStack)
     EXPECT_FALSE(showOpenedScreen(tabs, nullptr));
 }
 
-// Guest browsing comes in the guest stack presented over the tabs, as its opener presents
-// it; its back item, clicked in the window, and Escape each leave it for the tabs.
-TEST_F(OpenScreenTest, GuestBrowsingComesInTheGuestStackAndBackLeavesIt)
+// The guest entry and guest browsing come in the guest stack presented over the tabs, as
+// their openers present them; the back item, clicked in the window, and Escape each leave
+// the screen for the tabs.
+TEST_F(OpenScreenTest, GuestScreensComeInTheGuestStackAndBackLeavesThem)
 {
     ASSERT_TRUE(tabBarInSight());
-    for (const bool byEscape : {false, true}) {
-        SCOPED_TRACE(byEscape ? "Escape" : "back item");
-        ViewController* screen = ScreenRegistry::create(QStringLiteral("AimLookViewController"));
-        ASSERT_TRUE(screen);
-        QPointer<ViewController> shown(screen);
-        ASSERT_TRUE(showOpenedScreen(tabs, screen));
-        settle();
-        auto* stack = qobject_cast<NavigationController*>(tabs->presentedViewController());
-        ASSERT_TRUE(stack);
-        EXPECT_EQ(stack->topViewController(), screen);
-        EXPECT_FALSE(tabBarInSight());
-        auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
-        ASSERT_TRUE(back);
-        ASSERT_TRUE(back->isVisible());
-        if (byEscape)
-            QTest::keyClick(windowOf(back), Qt::Key_Escape);
-        else
-            userClick(back);
-        settle();
-        EXPECT_EQ(tabs->presentedViewController(), nullptr);
-        EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";
-        EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under it";
+    for (const char* name : {"TakeAimViewController", "AimLookViewController"}) {
+        for (const bool byEscape : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (byEscape ? ", Escape" : ", back item"));
+            ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
+            ASSERT_TRUE(screen);
+            QPointer<ViewController> shown(screen);
+            ASSERT_TRUE(showOpenedScreen(tabs, screen));
+            settle();
+            auto* stack = qobject_cast<NavigationController*>(tabs->presentedViewController());
+            ASSERT_TRUE(stack);
+            EXPECT_EQ(stack->topViewController(), screen);
+            auto* guestBar = qobject_cast<ATNavigationController*>(stack);
+            ASSERT_TRUE(guestBar);
+            EXPECT_EQ(guestBar->navigationBar()->barTintColor(), QColor("#f7aaa5"));
+            EXPECT_FALSE(tabBarInSight());
+            auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
+            ASSERT_TRUE(back);
+            ASSERT_TRUE(back->isVisible());
+            if (byEscape)
+                QTest::keyClick(windowOf(back), Qt::Key_Escape);
+            else
+                userClick(back);
+            settle();
+            EXPECT_EQ(tabs->presentedViewController(), nullptr);
+            EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";
+            EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under it";
+        }
     }
+}
+
+// Guest browsing opened by name is for a guest identity, as the entry gives it: its list
+// and its passes name the guest, so "没兴趣", clicked in the window, is taken.
+TEST_F(OpenScreenTest, GuestBrowsingOpenedByNamePassesForAGuestIdentity)
+{
+    primary.loadSampleData(primary.root() + "/img");
+    AppState::shared()->AFNetWork = true;
+    auto* browsing = qobject_cast<AimLookViewController*>(ScreenRegistry::create(QStringLiteral("AimLookViewController")));
+    ASSERT_TRUE(browsing);
+    ASSERT_TRUE(showOpenedScreen(tabs, browsing));
+    settle();
+    ASSERT_TRUE(waitFor([&] { return !browsing->loadingCover(); }));
+    ASSERT_TRUE(browsing->hasMemberOnView());
+    const auto lists = primary.requestsTo("/v5/Dating/GetMYMMatch");
+    ASSERT_EQ(lists.size(), 1u);
+    const std::string key = lists.front().param("DeviceToken");
+    EXPECT_EQ(qs(key), guestIdentity::deviceToken());
+    EXPECT_EQ(lists.front().param("Sex"), "false");
+
+    const long long onView = browsing->member.MemberID();
+    const QString title = browsing->title();
+    auto* pass = browsing->view()->findChild<QPushButton*>(QStringLiteral("noImgView"));
+    ASSERT_TRUE(pass);
+    userClick(pass);
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo("/v5/Dating/DeleteMYMMatchMember").empty(); }));
+    settle();
+    const auto passes = primary.requestsTo("/v5/Dating/DeleteMYMMatchMember");
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes.front().param("DeviceToken"), key);
+    EXPECT_EQ(passes.front().param("Sex"), "false");
+    EXPECT_EQ(dbl::sampleGuestPasses(*primary.sampleWorld(), key), std::vector<long long>{onView});
+    EXPECT_NE(browsing->title(), title) << "the next member is on view";
+}
+
+// The follow-up after a date comes in a stack of its own, as the app presents it; its
+// "关闭", clicked in the window, leaves it for the tabs.
+TEST_F(OpenScreenTest, TheDateFollowUpComesInItsOwnStackAndCloseLeavesIt)
+{
+    auto* followUp = qobject_cast<MemberViewController*>(ScreenRegistry::create(QStringLiteral("MemberViewController")));
+    ASSERT_TRUE(followUp);
+    QPointer<ViewController> shown(followUp);
+    ASSERT_TRUE(showOpenedScreen(tabs, followUp));
+    settle();
+    auto* stack = qobject_cast<NavigationController*>(tabs->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers(), QList<ViewController*>{followUp});
+    EXPECT_FALSE(tabBarInSight());
+    ASSERT_TRUE(followUp->closeItem());
+    ASSERT_TRUE(followUp->closeItem()->isVisible());
+    userClick(followUp->closeItem());
+    settle();
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(tabBarInSight());
+}
+
+// A tab's root opened by name selects its tab, and the tab bar opened by name is the one
+// on view: nothing is pushed on a tab's stack, where it would have nothing to leave it by.
+TEST_F(OpenScreenTest, ATabRootSelectsItsTabAndTheTabBarIsTheOneOnView)
+{
+    const QList<ViewController*> roots = tabs->viewControllers();
+    ASSERT_GE(roots.size(), 2);
+    auto rootOf = [](ViewController* c) {
+        auto* nav = qobject_cast<NavigationController*>(c);
+        return nav && !nav->viewControllers().isEmpty() ? nav->viewControllers().first() : c;
+    };
+    for (int i = roots.size() - 1; i >= 0; --i) {
+        const QString name = QString::fromUtf8(rootOf(roots[i])->metaObject()->className()).section(QStringLiteral("::"), -1);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(showOpenedScreen(tabs, ScreenRegistry::create(name)));
+        settle();
+        EXPECT_EQ(tabs->selectedIndex(), i);
+        EXPECT_EQ(tabs->presentedViewController(), nullptr);
+        for (ViewController* tab : roots)
+            if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
+    }
+    const int selected = tabs->selectedIndex();
+    ASSERT_TRUE(showOpenedScreen(tabs, ScreenRegistry::create(QStringLiteral("TabBarController"))));
+    settle();
+    EXPECT_EQ(window->rootViewController(), tabs);
+    EXPECT_EQ(tabs->selectedIndex(), selected);
+    for (ViewController* tab : roots)
+        if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_TRUE(tabBarInSight());
 }

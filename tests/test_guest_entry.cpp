@@ -262,6 +262,9 @@ TEST_F(GuestEntryTest, ARefusedOrFailedIdentityKeepsTheScreen)
         guide->dismissViewControllerAnimated(false);
         clock.advance(5000);
         processEvents(3);
+        // Ended before the client points back: a re-send to the closed backup host that
+        // failed later would move the client to the backup host in the next case.
+        ASSERT_TRUE(waitForNoCallUnderWay());
         primary.clearRequests();
         pointClientAt(qs(primary.root()), qs(backup.root()));
     }

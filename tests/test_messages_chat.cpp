@@ -156,8 +156,22 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.reply) primary.on("POST", v5(kSend), *c.reply);
-        else primary.loadSampleData(primary.root() + "/img");
+        // The answer is held until the button has been looked at: on a fast loopback it
+        // could otherwise come within the tap's own event processing.
+        if (c.reply) {
+            Reply held = *c.reply;
+            held.hang = true;
+            primary.on("POST", v5(kSend), held);
+        } else {
+            primary.loadSampleData(primary.root() + "/img");
+            const dbl::ServiceDouble::Handler answer = primary.handlerFor("POST", v5(kSend));
+            ASSERT_TRUE(answer) << "the sample service answers the send";
+            primary.onHandler("POST", v5(kSend), [answer](const dbl::Request& r) {
+                Reply held = answer(r);
+                held.hang = true;
+                return held;
+            });
+        }
         const int rows = int(chat->rows().size());
         const size_t sends = count(kSend);
         type(c.typed);
@@ -169,6 +183,8 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
             EXPECT_EQ(r.method, "POST");
             EXPECT_EQ(r.form, (std::multimap<std::string, std::string>{
                                   {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"message", c.typed.toStdString()}}));
+            EXPECT_FALSE(chat->sendButton()->isEnabled()) << "enabled again before the answer";
+            primary.releaseHung();
             ASSERT_TRUE(settle([&] { return chat->sendButton()->isEnabled(); }));
         } else {
             clock.advance(ChattingViewController::kSendButtonRestMs);

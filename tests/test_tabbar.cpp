@@ -3,7 +3,7 @@
 // double on loopback, the notifications the badge reply posts and the screens
 // that take them, the masked phone number, the screen openers and the clearing
 // of pop-ups and the keyboard before a push opens a screen.
-#include "tests/support/ApiTestFixture.h"
+#include "tests/support/SignedInTabsFixture.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
@@ -38,7 +38,7 @@ using rwa::dbl::Reply;
 
 namespace {
 
-const std::string kBadgePath = "/v5/Member/GetMemberDigitalAngleJson";
+const std::string kBadgePath = kBadgeCountsPath;
 
 AppDelegate& app() { return *AppDelegate::shared(); }
 AppState& state() { return *AppState::shared(); }
@@ -84,26 +84,9 @@ public:
     }
 };
 
-class TabBarTest : public ApiFixture {
+class TabBarTest : public SignedInTabsFixture {
 protected:
-    void SetUp() override
-    {
-        ApiFixture::SetUp();
-        rwa::test::kits().push.reset();
-        rwa::test::kits().push.withholdRegistration(true);
-        UserDefaults::standard().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
-        primary.on("GET", kBadgePath, Reply::json(badgeReply(kAllZero)));
-    }
-
-    void TearDown() override
-    {
-        // Requests still under way are answered before the doubles go.
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 2000);
-        if (window) window->setRootViewController(nullptr);
-        processEvents();
-        ApiFixture::TearDown();
-        AppDelegate::shared()->resetToLaunchValues();
-    }
+    std::string badgeCountsReply() const override { return badgeReply(kAllZero); }
 
     // A new tab bar as the window's root, as a sign-in makes it.
     TabBarController* newTabBar()

@@ -164,18 +164,6 @@ bool openScreenForSampleMember(DemoRoad& road, const QString& className)
                              .arg(className, ScreenRegistry::classNames().join(QStringLiteral(", "))));
     TabBarController* tabs = road.toTabBar();
     if (!tabs) return false;
-    // A tab root selects its tab.
-    const QList<ViewController*> roots = tabs->viewControllers();
-    for (int i = 0; i < roots.size(); ++i) {
-        ViewController* root = roots[i];
-        if (auto* nav = qobject_cast<NavigationController*>(root); nav && !nav->viewControllers().isEmpty())
-            root = nav->viewControllers().first();
-        if (root && QString::fromUtf8(root->metaObject()->className()).endsWith(className)) {
-            tabs->setSelectedIndex(i);
-            DemoRoad::settle(800);
-            return road.shoot(className);
-        }
-    }
     ViewController* screen = ScreenRegistry::create(className);
     if (!showOpenedScreen(tabs, screen)) return road.fail(QStringLiteral("could not open %1").arg(className));
     DemoRoad::settle(1200);

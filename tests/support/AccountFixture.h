@@ -3,6 +3,8 @@
 // service double on loopback, a member signed in (or not), the device kits the
 // screens use replaced by their drivers, and a navigation stack on the key window.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/ShownToasts.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDView.h"
@@ -80,27 +82,13 @@ protected:
         }
     }
 
-    static std::set<std::string> keysOf(const std::multimap<std::string, std::string>& form)
-    {
-        std::set<std::string> keys;
-        for (const auto& kv : form) keys.insert(kv.first);
-        return keys;
-    }
     static std::string param(const dbl::Request& r, const std::string& key) { return r.param(key); }
 
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView"))) {
-            if (!w->isVisible()) continue;
-            if (auto* label = w->findChild<QLabel*>(QStringLiteral("toastLabel"))) out << label->text();
-        }
-        return out;
-    }
+    QStringList toastTexts() const { return rwa::test::toastTexts(window.get()); }
     bool hasToast(const QString& text) const { return toastTexts().contains(text); }
     void clearToasts()
     {
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("toastView"))) w->hide();
+        for (QWidget* w : shownToasts(window.get())) w->hide();
     }
     // Whether a waiting HUD (activity indicator) is still up once a hiding one had the
     // time to fade. The client's own error HUDs do not count.

@@ -45,6 +45,20 @@ protected:
         processEvents(2);
     }
 
+    void TearDown() override
+    {
+        // A call still under way (such as a re-send to the backup host after a refused
+        // connection) would end in the next case and move the client there.
+        EXPECT_TRUE(waitForNoCallUnderWay()) << "a call of this case outlived it";
+        ApiFixture::TearDown();
+    }
+
+    // Waits until every call the client sent has ended, re-sends included.
+    static bool waitForNoCallUnderWay()
+    {
+        return waitFor([] { return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0; }, 5000);
+    }
+
     // The toasts on view, top to bottom of their arrival, as (text, top y).
     QList<QPair<QString, double>> toasts() const
     {

@@ -1,0 +1,95 @@
+#include "foundation/ui/TextWarmUp.h"
+
+#include "platform/core/Scheduler.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <ctime>
+#include <deque>
+
+namespace rwa {
+
+namespace {
+
+struct Queue {
+    std::deque<TextWarmUp::Text> waiting;
+    bool scheduled = false;
+    int done = 0;
+    int queued = 0;
+    double longestMs = 0;
+    double longestCpuMs = 0;
+};
+
+Queue& queue()
+{
+    static Queue q;
+    return q;
+}
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void schedule();
+
+void step()
+{
+    Queue& q = queue();
+    q.scheduled = false;
+    if (q.waiting.empty()) return;
+    const TextWarmUp::Text text = std::move(q.waiting.front());
+    q.waiting.pop_front();
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpu = threadCpuNs();
+    TextWarmUp::draw(text.font(), text.text);
+    const double ms = double(wall.nsecsElapsed()) / 1e6;
+    if (ms > q.longestMs) {
+        q.longestMs = ms;
+        q.longestCpuMs = double(threadCpuNs() - cpu) / 1e6;
+    }
+    ++q.done;
+    schedule();
+}
+
+void schedule()
+{
+    Queue& q = queue();
+    if (q.scheduled || q.waiting.empty()) return;
+    q.scheduled = true;
+    Scheduler::shared().after(TextWarmUp::kStepGapMs, [] { step(); });
+}
+
+} // namespace
+
+void TextWarmUp::start(std::vector<Text> texts)
+{
+    Queue& q = queue();
+    q.queued += int(texts.size());
+    for (Text& t : texts) q.waiting.push_back(std::move(t));
+    schedule();
+}
+
+void TextWarmUp::draw(const QFont& font, const QString& text)
+{
+    QImage canvas(240, 48, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.drawText(canvas.rect(), Qt::AlignCenter, text);
+}
+
+int TextWarmUp::stepsDone() { return queue().done; }
+
+int TextWarmUp::stepsQueued() { return queue().queued; }
+
+double TextWarmUp::longestStepMs() { return queue().longestMs; }
+
+double TextWarmUp::longestStepCpuMs() { return queue().longestCpuMs; }
+
+} // namespace rwa
