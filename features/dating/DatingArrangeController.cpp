@@ -93,7 +93,6 @@ DatingArrangeController::~DatingArrangeController()
 {
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
-    // Long lists are torn down on a worker, not on the main thread (ArrangementList).
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
@@ -102,11 +101,12 @@ DatingArrangeController::~DatingArrangeController()
 
 const QList<DatingRecord>& DatingArrangeController::listOf(qint64 segment) const
 {
-    return m_lists[segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider].rows();
+    return const_cast<DatingArrangeController*>(this)->mutableList(segment).rows();
 }
 
 ArrangementList& DatingArrangeController::mutableList(qint64 segment)
 {
+    // Any other segment number reads as the first list.
     return m_lists[segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider];
 }
 

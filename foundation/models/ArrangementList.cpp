@@ -4,12 +4,6 @@
 
 namespace rwa {
 
-namespace {
-
-bool isReceived(const DatingRecord& r) { return r && r->DatingType == 2; }
-
-} // namespace
-
 ArrangementList::~ArrangementList()
 {
     if (!m_rows.isEmpty()) releaseOffMainThread(std::move(m_rows));
@@ -34,7 +28,7 @@ void ArrangementList::append(QList<DatingRecord>& rows)
             if (m_numbers.size() == before) continue;
         }
         // The received invitations at the head go on while every row so far was one.
-        if (m_leading == m_rows.size() && isReceived(r)) ++m_leading;
+        if (m_leading == m_rows.size() && isReceivedInvitation(r)) ++m_leading;
         m_rows.append(std::move(r));
     }
     rows.clear();

@@ -35,7 +35,7 @@ void DatingPage::makeRoomForLaterPages()
 qsizetype leadingReceivedCount(const QList<DatingRecord>& rows)
 {
     qsizetype n = 0;
-    while (n < rows.size() && rows[n] && rows[n]->DatingType == 2) ++n;
+    while (n < rows.size() && isReceivedInvitation(rows[n])) ++n;
     return n;
 }
 
