@@ -30,6 +30,14 @@ if(RWA_PRECOMPILED_HEADERS)
       target_precompile_headers(${_rwa_target} REUSE_FROM rwa_platform_layer)
     endif()
   endforeach()
+  # The test programs parse GoogleTest, Qt Test and the same Qt headers once each; a
+  # source given macros of its own on its command line compiles without it.
+  if(RWA_TEST_TARGETS)
+    foreach(_rwa_target rwa_testsupport ${RWA_TEST_TARGETS})
+      target_precompile_headers(${_rwa_target} PRIVATE ${_rwa_pch_qt}
+        <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest> <QtTest/QSignalSpy>)
+    endforeach()
+  endif()
 endif()
 
 set(_rwa_linker "")

@@ -14,9 +14,6 @@
 using namespace rwa;
 using namespace rwa::test;
 
-// The web engine's own allocations trip this check inside the engine library.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 namespace {
 
 const std::string kCode = "/Personal/CreateInviteCode";

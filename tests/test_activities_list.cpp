@@ -28,9 +28,6 @@ using namespace rwa;
 using namespace rwa::test;
 using Ids = dbl::SampleActivityIds;
 
-// The web engine's own allocations trip this check inside the engine library.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;

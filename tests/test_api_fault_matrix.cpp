@@ -107,10 +107,6 @@
 #include <optional>
 #include <set>
 
-// The web engine's own teardown (the map and the tips pages) trips this check of the
-// address sanitizer.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 
 namespace rwa::test::matrix {
 

@@ -20,10 +20,6 @@
 using namespace rwa;
 using namespace rwa::test;
 
-// The web engine's own library frees some of its objects through a base of another
-// size; that is its business, not this code's, so the sanitizer is told not to stop there.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 namespace {
 
 class OpenEveryScreenTest : public SignedInTabsFixture {

@@ -21,9 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-// The web engine's own teardown trips this check of the address sanitizer.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 using namespace rwa;
 using namespace rwa::test;
 using rwa::dbl::Reply;

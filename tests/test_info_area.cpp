@@ -31,9 +31,6 @@ using namespace rwa::test;
 
 using Platform = SocialKit::Platform;
 
-// The web engine's own allocations trip this check inside the engine library.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 class InfoAreaTest : public MineFixture {
 protected:
     SocialKitDriver& social() { return kits().social; }

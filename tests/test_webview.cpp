@@ -14,10 +14,6 @@
 #include "servicedouble/ServiceDouble.h"
 #include "tests/support/TestEnv.h"
 
-// The web engine's own library frees some of its objects through a base of another
-// size; that is its business, not this code's, so the sanitizer is told not to stop there.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
 using namespace rwa;
 using rwa::test::waitFor;
 

@@ -7,7 +7,11 @@ bash tools/install-deps.sh
 bash tools/check-layers.sh
 BUILD="${BUILD_DIR:-build-tests}"
 JOBS="$(nproc)"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRWA_SANITIZE=ON -DRWA_BUILD_BENCH=OFF
+# Clang: with both sanitizers it compiles a source in about half of GCC's time, and
+# leaves the undefined-behaviour checks' data out of the address checks (GCC gives each
+# of those records a guarded zone of its own, which tripled a program's data).
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRWA_SANITIZE=ON -DRWA_BUILD_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$BUILD" -j"$JOBS"
 export QT_QPA_PLATFORM=offscreen
 export RWA_CREDENTIALS=memory
