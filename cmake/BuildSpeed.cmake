@@ -2,9 +2,11 @@
 # sanitizers on:
 # - the Qt headers every layer and tool includes are parsed once, into a precompiled
 #   header of the platform layer that the other layers and the tools reuse (a layer's
-#   source compiles in about two thirds of the time with it). The test programs have
-#   none: with the sanitizers a test source spends its time generating code, not
-#   parsing, and one with Qt Test and GoogleTest (240 MB) saved nothing;
+#   source compiles in about two thirds of the time with it). Each test program has one
+#   of its own with GoogleTest and Qt Test besides: built with Clang, a test source
+#   spends about half of its time parsing those headers;
+# - the test command builds with Clang (tools/test.sh), which compiles a sanitizer
+#   source in about half of GCC's time;
 # - programs and modules link with mold where it is installed (else lld), which links a
 #   sanitizer test program in a few seconds where the default linker takes ten or more.
 # Included at the end of the top CMakeLists.txt, once every target is declared.
@@ -32,10 +34,10 @@ if(RWA_PRECOMPILED_HEADERS)
   endforeach()
   # The test programs parse GoogleTest, Qt Test and the same Qt headers once each; a
   # source given macros of its own on its command line compiles without it.
+  set(_rwa_pch_tests <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest> <QtTest/QSignalSpy>)
   if(RWA_TEST_TARGETS)
     foreach(_rwa_target rwa_testsupport ${RWA_TEST_TARGETS})
-      target_precompile_headers(${_rwa_target} PRIVATE ${_rwa_pch_qt}
-        <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest> <QtTest/QSignalSpy>)
+      target_precompile_headers(${_rwa_target} PRIVATE ${_rwa_pch_qt} ${_rwa_pch_tests})
     endforeach()
   endif()
 endif()
