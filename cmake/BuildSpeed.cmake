@@ -6,7 +6,7 @@
 #   of its own with GoogleTest and Qt Test besides: built with Clang, a test source
 #   spends about half of its time parsing those headers;
 # - the test command builds with Clang (tools/test.sh), which compiles a sanitizer
-#   source in about half of GCC's time;
+#   test source in about half of GCC's time (a layer's in about four fifths);
 # - programs and modules link with mold where it is installed (else lld), which links a
 #   sanitizer test program in a few seconds where the default linker takes ten or more.
 # Included at the end of the top CMakeLists.txt, once every target is declared.

@@ -7,9 +7,10 @@ bash tools/install-deps.sh
 bash tools/check-layers.sh
 BUILD="${BUILD_DIR:-build-tests}"
 JOBS="$(nproc)"
-# Clang: with both sanitizers it compiles a source in about half of GCC's time, and
-# leaves the undefined-behaviour checks' data out of the address checks (GCC gives each
-# of those records a guarded zone of its own, which tripled a program's data).
+# Clang: with both sanitizers it compiles a test source in about half of GCC's time (a
+# layer's in about four fifths), and leaves the undefined-behaviour checks' records out
+# of the address checks (GCC gives each a guarded zone of its own, which more than
+# tripled a program's data).
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRWA_SANITIZE=ON -DRWA_BUILD_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$BUILD" -j"$JOBS"
