@@ -14,7 +14,6 @@
 #include "features/browse/PhotoPager.h"
 #include "features/dating/DatingController.h"
 #include "foundation/api/CKHttpCommunicate.h"
-#include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
@@ -122,13 +121,9 @@ std::string proposalsReply(int count)
     return QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString();
 }
 
-void pointAt(dbl::ServiceDouble& service)
+// A member signed in, reachable, with the client as at launch.
+void signInMember()
 {
-    const QString root = QString::fromStdString(service.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
-    AppState::shared()->imgdomain = root + QStringLiteral("/img");
     AppState::shared()->AFNetWork = true;
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
     UserDefaults::standard().setObject(QStringLiteral("MemberID"), 10000);
@@ -147,7 +142,8 @@ void BM_ProposalsScreen(benchmark::State& state)
     bench::servePhotos(service, members * 3, [](int i) {
         return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString();
     });
-    pointAt(service);
+    const bench::ServiceRootsOnDouble roots(service);
+    signInMember();
     std::vector<double> scroll, stepFrames, stepTimes, stepWork;
     for (auto _ : state) {
         Window window;
@@ -204,7 +200,8 @@ void BM_CardPagerSwipe(benchmark::State& state)
     dbl::ServiceDouble service;
     service.start();
     bench::servePhotos(service, photos, [](int i) { return QStringLiteral("/p/%1.jpg").arg(i).toStdString(); });
-    pointAt(service);
+    const bench::ServiceRootsOnDouble roots(service);
+    signInMember();
     std::vector<double> t;
     int shown = 0;
     for (auto _ : state) {
@@ -237,7 +234,8 @@ void BM_ViewerSwipe(benchmark::State& state)
     dbl::ServiceDouble service;
     service.start();
     bench::servePhotos(service, photos, [](int i) { return QStringLiteral("/p/%1.jpg").arg(i).toStdString(); });
-    pointAt(service);
+    const bench::ServiceRootsOnDouble roots(service);
+    signInMember();
     std::vector<double> t;
     int shown = 0;
     for (auto _ : state) {
