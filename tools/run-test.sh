@@ -8,7 +8,26 @@
 # their result is lost with the process. Only in that case the process runs again,
 # up to three runs in all (under a two-core machine's full load it can crash twice in
 # a row); a failed test, a leak report or any other crash stands as it is.
+#
+# The same holds for one report that is the leak checker's, not the test's: a thread
+# Qt deletes at exit (the pools' and the transfer thread's) still runs its own ending
+# when the process ends, and its thread data, then held only by that ending thread, is
+# reported as one direct leak of 152 bytes made by Qt Core itself (QThreadData, two
+# frames: operator new, then Qt Core, which has no frame pointers to unwind further).
+# A report of exactly that and nothing else runs the test once more; a real leak comes
+# back on the next run and stands.
 set -u
+
+# The report holds only Qt's own thread data, as above.
+only_thread_data_at_exit() {
+  grep -q "ERROR: LeakSanitizer: detected memory leaks" "$1" \
+    && grep -q "SUMMARY: AddressSanitizer: 152 byte(s) leaked in 1 allocation(s)." "$1" \
+    && grep -q "^Direct leak of 152 byte(s) in 1 object(s) allocated from:" "$1" \
+    && grep -q "^    #0 0x[0-9a-f]* in operator new(unsigned long) " "$1" \
+    && grep -q "^    #1 0x[0-9a-f]*  *(/[^ ]*/libQt6Core\.so\.6+0x[0-9a-f]*)" "$1" \
+    && ! grep -q "^    #2 " "$1"
+}
+
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 for attempt in 1 2 3; do
@@ -19,6 +38,10 @@ for attempt in 1 2 3; do
      && grep -q "LeakSanitizer has encountered a fatal error" "$err" \
      && ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$err"; then
     echo "run-test: the leak checker's tracer crashed at exit; running the test once more" >&2
+    continue
+  fi
+  if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] && only_thread_data_at_exit "$err"; then
+    echo "run-test: only the thread data of a Qt thread still ending at exit was reported; running the test once more" >&2
     continue
   fi
   exit "$rc"

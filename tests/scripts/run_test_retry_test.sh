@@ -1,5 +1,6 @@
 #!/bin/bash
-# The test runner runs a process again only when the leak checker's tracer crashed.
+# The test runner runs a process again only when the leak checker's tracer crashed, or
+# when the only leak reported is the thread data of a Qt thread still ending at exit.
 set -u
 runner="$1"
 dir=$(mktemp -d)
@@ -24,6 +25,16 @@ case "$outcome" in
   leak) echo "==1==ERROR: LeakSanitizer: detected memory leaks" >&2
         echo "==1==LeakSanitizer has encountered a fatal error." >&2; exit 23 ;;
   crash) echo "Segmentation fault" >&2; exit 139 ;;
+  threaddata|bigger|deeper)
+        size=152; [ "$outcome" = bigger ] && size=160
+        echo "==1==ERROR: LeakSanitizer: detected memory leaks" >&2
+        echo "" >&2
+        echo "Direct leak of $size byte(s) in 1 object(s) allocated from:" >&2
+        echo "    #0 0x13eb26d in operator new(unsigned long) (/b/test_account+0x13eb26d) (BuildId: 90dd)" >&2
+        echo "    #1 0x7fa4fdff3481  (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x1f3481) (BuildId: 6976)" >&2
+        [ "$outcome" = deeper ] && echo "    #2 0x4a1f00 in rwa::ImageLoader::load() /src/ImageLoader.cpp:88:5" >&2
+        echo "" >&2
+        echo "SUMMARY: AddressSanitizer: $size byte(s) leaked in 1 allocation(s)." >&2; exit 23 ;;
 esac
 FAKE
 chmod +x "$dir/fake.sh"
@@ -47,5 +58,9 @@ tracer 2 0 3
 tracer 3 134 3
 leak 1 23 1
 crash 1 139 1
+threaddata 1 0 2
+threaddata 3 23 3
+bigger 1 23 1
+deeper 1 23 1
 CASES
 exit "$fails"
