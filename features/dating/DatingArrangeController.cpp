@@ -99,15 +99,20 @@ DatingArrangeController::~DatingArrangeController()
     }
 }
 
+qint64 DatingArrangeController::listIndex(qint64 segment)
+{
+    // Any other segment number reads as the first list.
+    return segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider;
+}
+
 const QList<DatingRecord>& DatingArrangeController::listOf(qint64 segment) const
 {
-    return const_cast<DatingArrangeController*>(this)->mutableList(segment).rows();
+    return m_lists[listIndex(segment)].rows();
 }
 
 ArrangementList& DatingArrangeController::mutableList(qint64 segment)
 {
-    // Any other segment number reads as the first list.
-    return m_lists[segment == ArrangementPending || segment == ArrangementReach ? segment : ArrangementConsider];
+    return m_lists[listIndex(segment)];
 }
 
 qint64 DatingArrangeController::selectedSegment() const

@@ -148,6 +148,8 @@ private:
     void removeOfflinePanel();
     void selectSegmentForPush();
     void openProfile(const DatingRecord& record);
+    // The list a segment shows: its index, and the list itself.
+    static qint64 listIndex(qint64 segment);
     ArrangementList& mutableList(qint64 segment);
     void rowsChanged();
 
