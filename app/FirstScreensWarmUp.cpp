@@ -1,13 +1,9 @@
 #include "app/FirstScreensWarmUp.h"
 
-#include "app/AppDelegate.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/TextWarmUp.h"
 #include "platform/core/Bundle.h"
-#include "platform/views/ViewController.h"
-
-#include <QLabel>
 
 namespace rwa {
 
@@ -46,11 +42,9 @@ void startFirstScreensWarmUp()
                              "bg1.jpg", "logo"})
         Bundle::prefetchImage(QString::fromLatin1(name));
     std::vector<TextWarmUp::Text> texts;
-    // The launch screen's own labels ("跳过" and the seconds), in the font they were made with.
-    if (ViewController* launch = AppDelegate::shared() ? AppDelegate::shared()->rwaguide() : nullptr;
-        launch && launch->isViewLoaded())
-        for (QLabel* label : launch->view()->findChildren<QLabel*>())
-            texts.push_back({[font = label->font()] { return font; }, label->text() + QStringLiteral("0123456789")});
+    // The launch screen's skip view ("跳过" and the seconds, in the application's face at
+    // 13 pixels once it shows); the proposals' card uses the size too.
+    texts.push_back(system(13));
     // The landing screen, then the login screen.
     for (int px : {17, 19, 20}) texts.push_back(system(px));
     texts.push_back(icons(24));
@@ -62,7 +56,6 @@ void startFirstScreensWarmUp()
     for (int px : {15, 16, 12}) texts.push_back(system(px));
     texts.push_back(system(20, true));
     for (int px : {16, 14}) texts.push_back(icons(px));
-    texts.push_back(system(13));
     for (int px : {15, 16}) texts.push_back(system(px, true));
     texts.push_back(icons(40));
     // The arrangement, messages and 我的 tabs, the restaurants.

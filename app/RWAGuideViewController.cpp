@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Bundle.h"
@@ -235,9 +236,6 @@ void RWAGuideViewController::loadView()
     auto* number = new QLabel(QString::number(kCountdownStart), pass);
     number->setObjectName(QStringLiteral("passNumber"));
     for (QLabel* l : {skip, number}) {
-        QFont f = l->font();
-        f.setPixelSize(13);
-        l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
@@ -245,7 +243,18 @@ void RWAGuideViewController::loadView()
     row->addWidget(number);
     m_passView = pass;
     m_passNumber = number;
+    setSkipFonts();
     setView(root);
+}
+
+void RWAGuideViewController::setSkipFonts()
+{
+    // The application's face as it is now, at 13 pixels. The faces are set up after this
+    // screen is made (its first frame shows the picture only), and the skip view's style
+    // sheet keeps a later change of the application font from reaching its labels: without
+    // this "跳过" would draw in the face of another region.
+    if (!m_passView) return;
+    for (QLabel* l : m_passView->findChildren<QLabel*>()) l->setFont(systemFontOfSize(13));
 }
 
 void RWAGuideViewController::viewDidLoad()
@@ -348,7 +357,10 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     const QString domain = AppState::shared()->imgdomain;
     const QString urlText = domain + adImg;
 
-    if (m_passView) m_passView->show();
+    if (m_passView) {
+        setSkipFonts();
+        m_passView->show();
+    }
 
     // No path (empty, missing, null, or a reply of another shape): no advertisement.
     // A path that would lead away from the image host is none either.

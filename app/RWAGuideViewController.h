@@ -111,6 +111,7 @@ private:
     void reachabilityReport(Reachability::Status status);
     void startCountdown();
     void replaceStoredRow(const QVariantMap& reply);
+    void setSkipFonts();
 
     QPointer<RWImageView> m_qidongtuImage;
     QPointer<QWidget> m_passView;

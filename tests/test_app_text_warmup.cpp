@@ -8,6 +8,7 @@
 #include "tests/support/ApiTestFixture.h"
 
 #include "app/FirstScreensWarmUp.h"
+#include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "features/dating/DatingController.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QStringList>
 #include <QThread>
 
@@ -73,10 +75,17 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        // As the app does once its launch screen has painted.
+        if (facesAtSetUp) setUpFacesAsAfterFirstFrame();
+    }
+
+    // As the app does once its launch screen has painted.
+    static void setUpFacesAsAfterFirstFrame()
+    {
         registerIconFont();
         preferSimplifiedChineseFace();
     }
+
+    bool facesAtSetUp = true;
 
     // Engines made while `work` ran.
     static QStringList madeDuring(const std::function<void()>& work)
@@ -193,6 +202,39 @@ TEST_F(FirstScreensWarmUpTest, TheLandingLoginAndProposalsScreensMakeNoFontEngin
         draw();
     });
     EXPECT_TRUE(made.isEmpty()) << "proposals made: " << made.join(QStringLiteral(", ")).toStdString();
+}
+
+// The launch screen is made and laid out before the faces are set up (its first frame
+// shows the picture only); its skip view shows with the advertisement, later.
+class LaunchScreenFacesTest : public FirstScreensWarmUpTest {
+protected:
+    LaunchScreenFacesTest() { facesAtSetUp = false; }
+};
+
+TEST_F(LaunchScreenFacesTest, TheSkipViewDrawsInTheChineseFaceDrawnAhead)
+{
+    auto* launch = new RWAGuideViewController();
+    window->setRootViewController(launch);
+    // Its first frame, painted as the window paints it (no grab: a grab lays out
+    // hidden children too): the picture only, no text.
+    const QStringList first = madeDuring([&] { processEvents(3); });
+    EXPECT_TRUE(first.isEmpty()) << "the first frame made: " << first.join(QStringLiteral(", ")).toStdString();
+    setUpFacesAsAfterFirstFrame();
+    ASSERT_NO_FATAL_FAILURE(warmUp());
+
+    AppState::shared()->imgdomain = qs(primary.root());
+    auto* skip = launch->passView() ? launch->passView()->findChild<QLabel*>(QStringLiteral("passTitle")) : nullptr;
+    ASSERT_NE(skip, nullptr);
+    const QStringList made = madeDuring([&] {
+        launch->advertisementReply(QVariantMap{{"AdImg", "/img/ad/launch.png"}});
+        ASSERT_TRUE(launch->passView()->isVisible());
+        draw();
+    });
+    // "跳过" in the face the warm-up drew its size in: no face of another region is loaded.
+    EXPECT_TRUE(made.isEmpty()) << "the skip view made: " << made.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(skip->font().families().contains(QString::fromLatin1(kSimplifiedChineseFamily)))
+        << skip->font().families().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(skip->font().pixelSize(), 13);
 }
 
 } // namespace
