@@ -151,6 +151,10 @@ void TabBarController::createUI()
             root = new ViewController();
         }
         ATNavigationController* nav = ATNavigationController::createAppNavigationController(root);
+        // The first tab's screen loads in the turn after the tab bar's (the window keeps
+        // what it shows until it is in): one turn making the tab bar and the proposals
+        // screen both blocked the loop for more than a frame.
+        if (i == TabProposals) nav->setLoadsRootViewLater(true);
         // The proposals and "我的" bars show no title; their tab items keep it.
         root->setTitle(i == TabProposals || i == TabMine ? QString() : title);
 

@@ -302,7 +302,8 @@ TEST(RWImageView, LoadsARemoteImageOverItsPlaceholder)
     RWImageView view(QRect(0, 0, 40, 30));
     view.setImageWithURL(QUrl(QString::fromStdString(server.root() + "/img/blue.png")), placeholder);
     EXPECT_EQ(view.image().size(), placeholder.size()); // the placeholder first
-    ASSERT_TRUE(test::waitFor([&] { return view.image().size() == QSize(8, 6); }, 10000));
+    // A picture smaller than the view comes made at the size the view draws it.
+    ASSERT_TRUE(test::waitFor([&] { return view.image().size() == QSize(40, 30); }, 10000));
     EXPECT_EQ(QColor(view.image().toImage().pixel(0, 0)), QColor(Qt::blue));
 
     // A dead host leaves the placeholder.

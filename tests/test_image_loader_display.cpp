@@ -82,6 +82,37 @@ TEST(DisplaySize, DecodedSizeFitsTheBoxAndNeverGrowsThePicture)
     EXPECT_TRUE(DisplaySize::of(QSizeF(0, 100), 1, Qt::KeepAspectRatio).isEmpty());
 }
 
+TEST(DisplaySize, ABoxThatAsksForItGrowsAPictureToTheSizeItIsDrawnAt)
+{
+    // For a view that draws the picture larger than it is: made at that size (rounded as
+    // the view draws it) when decoded, so the view's paint scales nothing.
+    const QSize photo(240, 320);
+    const struct {
+        const char* name;
+        DisplaySize display;
+        QSize expected;
+    } cases[] = {
+        {"fit inside", {QSize(375, 375), Qt::KeepAspectRatio, 1, true}, QSize(281, 375)},
+        {"fit inside at twice the pixels", {QSize(750, 750), Qt::KeepAspectRatio, 2, true}, QSize(563, 750)},
+        {"cover", {QSize(375, 375), Qt::KeepAspectRatioByExpanding, 1, true}, QSize(375, 500)},
+        {"stretch", {QSize(300, 400), Qt::IgnoreAspectRatio, 1, true}, QSize(300, 400)},
+        {"a smaller box: made smaller, as without", {QSize(120, 120), Qt::KeepAspectRatio, 1, true}, QSize(90, 120)},
+        {"the same box without asking", {QSize(375, 375), Qt::KeepAspectRatio, 1, false}, photo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageLoader::decodedSize(photo, c.display), c.expected);
+    }
+    // Decoded so, smoothed from the pixels a pixmap keeps: what the view's paint would draw.
+    const QByteArray bytes = QByteArray::fromStdString(jpegBytes(240, 320));
+    const DisplaySize box{QSize(375, 375), Qt::KeepAspectRatio, 1, true};
+    const QImage decoded = ImageLoader::decode(bytes, box);
+    const QImage painted = QPixmap::fromImage(QImage::fromData(bytes))
+                               .scaled(QSize(281, 375), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .toImage();
+    EXPECT_EQ(decoded, painted);
+}
+
 // With the real clock the scheduler's workers decode: never the main thread, which only
 // receives the finished picture at the size asked for.
 TEST_F(DisplaySizeTest, DecodesOffTheMainThreadAtTheSizeShown)
@@ -202,7 +233,7 @@ TEST_F(DisplaySizeTest, LateAnswersNeverLandInAReusedView)
     // The same URL asked for at a new size: the answer for the old size, coming after
     // the new one, does not replace it.
     service.serveFile("/img/grow.jpg", "image/jpeg", jpegBytes(300, 300));
-    const DisplaySize big{QSize(80, 80), Qt::KeepAspectRatio, 1};
+    const DisplaySize big = RWImageView::displaySizeFor(QSizeF(80, 80), 1, RWImageView::ScaleAspectFit);
     ASSERT_FALSE(loadAndWait(url("/img/grow.jpg"), big)->isNull());
     ImageLoader::shared().clearDiskCache();
     service.on("GET", "/img/grow.jpg", slow);
@@ -219,7 +250,7 @@ TEST_F(DisplaySizeTest, LateAnswersNeverLandInAReusedView)
     ASSERT_TRUE(test::waitFor([&] { return ImageLoader::shared().pendingCount() == 0; }, 10000));
     clock.flush();
     test::processEvents();
-    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("/img/grow.jpg"), DisplaySize{QSize(50, 50), Qt::KeepAspectRatio, 1}).isNull())
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("/img/grow.jpg"), RWImageView::displaySizeFor(QSizeF(50, 50), 1, RWImageView::ScaleAspectFit)).isNull())
         << "the old size's picture arrived";
     EXPECT_EQ(grown.image().cacheKey(), grownKey) << "the old size's late answer landed";
 }

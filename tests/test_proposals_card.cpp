@@ -488,7 +488,11 @@ TEST_F(PagerCardTest, PhotoUrlsAreEscapedOnceAndA404KeepsThePlaceholder)
     ASSERT_TRUE(test::waitFor([&] { return ok->image().toImage().pixelColor(20, 20) == QColor(Qt::red); }));
     test::waitFor([&] { return service.requestsTo("/img/missing.png").size() == 1; });
     test::processEvents(10);
-    EXPECT_EQ(missing->image().toImage(), Bundle::image(QStringLiteral("headImgNormal")).toImage());
+    // The placeholder stays, made at the size the page draws it, as the page would scale it.
+    const QSize drawn = missing->imageRect().size().toSize();
+    EXPECT_EQ(missing->image().size(), drawn);
+    EXPECT_EQ(missing->image().toImage(),
+              Bundle::image(QStringLiteral("headImgNormal")).scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage());
 }
 
 } // namespace

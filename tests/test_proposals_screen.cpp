@@ -11,6 +11,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/kits/ExternalUrlKit.h"
@@ -654,7 +655,10 @@ TEST_F(ProposalsTest, ThePicturesItShowsAsItLoadsAreDecodedAheadOnWorkers)
     const QLabel* badge = dating->view()->findChild<QLabel*>(QStringLiteral("ZYtjimage"));
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->pixmap().isNull());
-    EXPECT_EQ(badge->pixmap().cacheKey(), Bundle::image(QStringLiteral("zytj")).cacheKey()) << "the prefetched picture";
+    const DisplaySize badgeBox = DisplaySize::of(QSizeF(375 / 3.75, 375 / 3.75), dating->view()->devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    EXPECT_EQ(badge->pixmap().cacheKey(), Bundle::imageDrawnIn(QStringLiteral("zytj"), badgeBox).cacheKey())
+        << "the prefetched picture, at the size drawn";
+    EXPECT_EQ(badge->pixmap().size(), QSize(100, 100));
     nav = new NavigationController(dating);
     window->setRootViewController(nav);
     EXPECT_TRUE(waitFor([&] { return !dating->loadingCover(); }, 8000));

@@ -11,6 +11,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
+#include <QGuiApplication>
 #include <cmath>
 
 namespace rwa {
@@ -36,6 +37,18 @@ QUrl PhotoPager::escapedUrl(const QString& text)
 QUrl PhotoPager::imageUrl(const QString& path)
 {
     return escapedUrl(AppState::shared()->imgdomain + path);
+}
+
+namespace {
+// A page's frame: the main screen's width, square; its picture fitted in it.
+constexpr RWImageView::ContentMode kPageMode = RWImageView::ScaleAspectFit;
+double pageSide() { return Application::mainScreenSize().width(); }
+} // namespace
+
+void PhotoPager::prefetchPagePlaceholder(const QString& name)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    Bundle::prefetchImageDrawnIn(name, RWImageView::displaySizeFor(QSizeF(pageSide(), pageSide()), ratio, kPageMode));
 }
 
 QList<RWImageView*> PhotoPager::visibleImageViews() const { return m_visible.values(); }
@@ -114,15 +127,16 @@ void PhotoPager::showImageViewAtIndex(int index)
     if (!v) {
         v = new RWImageView(scrollView->contentView());
         v->setObjectName(QStringLiteral("photoPage"));
-        v->setContentMode(RWImageView::ScaleAspectFit);
+        v->setContentMode(kPageMode);
         v->setClipsToBounds(true);
         v->addTarget(this, [this](RWImageView* sender) { onClick(sender); });
         ++m_made;
     }
     setTag(v, kFirstPageTag + index);
-    const double sw = Application::mainScreenSize().width();
+    const double sw = pageSide();
     v->setGeometry(QRectF(index * scrollView->width(), 0, sw, sw).toRect());
-    v->setImageWithURL(imageUrl(imageData[index]), Bundle::image(m_config.placeholder));
+    // The placeholder at the size the page draws it (made ahead on a worker when prefetched).
+    v->setImageWithURL(imageUrl(imageData[index]), Bundle::imageDrawnIn(m_config.placeholder, v->displaySize()));
     m_visible.insert(v);
     v->show();
     v->raise();

@@ -71,6 +71,10 @@ public:
     // The URL of an image path under the image host: `imgdomain` + path, the whole
     // text percent-escaped once (UTF-8).
     static QUrl imageUrl(const QString& path);
+    // Starts making the picture `name` at the size a page shows it (a page shows its
+    // placeholder until its photo comes), on a worker: the first page then draws it
+    // without scaling it on the main thread.
+    static void prefetchPagePlaceholder(const QString& name);
     static QUrl escapedUrl(const QString& text);
 
 private:

@@ -20,6 +20,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -38,6 +39,7 @@
 #include "platform/views/Window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTextEdit>
 
@@ -51,6 +53,14 @@ double H() { return Application::mainScreenSize().height(); }
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 
 QString endTitle() { return QStringLiteral("找约会"); }
+
+// The adviser badge over the card: a square of a 3.75th of the screen's width, its
+// picture stretched over it.
+double adviserBadgeSide() { return W() / 3.75; }
+DisplaySize adviserBadgeBox(qreal ratio)
+{
+    return DisplaySize::of(QSizeF(adviserBadgeSide(), adviserBadgeSide()), ratio, Qt::IgnoreAspectRatio);
+}
 
 // A tap on a plain view runs an action.
 class TapFilter : public QObject {
@@ -141,11 +151,12 @@ void DatingController::viewDidLoad()
     new TapFilter(considerView, [this] { consider(); });
 
     // The adviser badge on the bar.
-    const double zs = W() / 3.75;
+    const double zs = adviserBadgeSide();
     ZYtjimage = new QLabel(content);
     ZYtjimage->setObjectName(QStringLiteral("ZYtjimage"));
     ZYtjimage->setScaledContents(true);
-    ZYtjimage->setPixmap(Bundle::image(QStringLiteral("zytj")));
+    // Made at the size it is drawn at (ahead, on a worker): its first paint scales nothing.
+    ZYtjimage->setPixmap(Bundle::imageDrawnIn(QStringLiteral("zytj"), adviserBadgeBox(v->devicePixelRatioF())));
     ZYtjimage->hide();
     connect(m_card, &MemberCard::laidOut, this, [this, zs] {
         if (!ZYtjimage || !m_card->datingView) return;
@@ -205,7 +216,11 @@ void DatingController::prefetchPictures()
 {
     for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect"})
         Bundle::prefetchImage(QString::fromLatin1(name));
-    Bundle::prefetchImage(MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder);
+    Bundle::prefetchImageDrawnIn(QStringLiteral("zytj"), adviserBadgeBox(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+    const QString placeholder = MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder;
+    Bundle::prefetchImage(placeholder);
+    // The first card's photo pages show it at their size until their photos come.
+    PhotoPager::prefetchPagePlaceholder(placeholder);
     for (int i = 1; i <= 8; ++i) Bundle::prefetchImage(QStringLiteral("lod%1").arg(i));
 }
 

@@ -12,6 +12,16 @@
 
 namespace rwa {
 
+namespace {
+RWImageView::PaintScaleWatch& paintScaleWatch()
+{
+    static RWImageView::PaintScaleWatch watch;
+    return watch;
+}
+} // namespace
+
+void RWImageView::setPaintScaleWatch(PaintScaleWatch watch) { paintScaleWatch() = std::move(watch); }
+
 RWImageView::RWImageView(QWidget* parent) : QLabel(parent)
 {
     setUserInteractionEnabled(true);
@@ -29,10 +39,12 @@ void RWImageView::addTarget(QObject* target, Action action)
     m_action = std::move(action);
 }
 
-DisplaySize RWImageView::displaySize() const
+DisplaySize RWImageView::displaySize() const { return displaySizeFor(QSizeF(size()), devicePixelRatioF(), m_mode); }
+
+DisplaySize RWImageView::displaySizeFor(const QSizeF& points, qreal ratio, ContentMode mode)
 {
     Qt::AspectRatioMode fit = Qt::IgnoreAspectRatio;
-    switch (m_mode) {
+    switch (mode) {
     case ScaleToFill:
         fit = Qt::IgnoreAspectRatio;
         break;
@@ -45,7 +57,10 @@ DisplaySize RWImageView::displaySize() const
     case Center:
         return DisplaySize(); // drawn at its own size
     }
-    return DisplaySize::of(QSizeF(size()), devicePixelRatioF(), fit);
+    DisplaySize display = DisplaySize::of(points, ratio, fit);
+    // A picture smaller than the view comes at the size it is drawn at: the paint scales nothing.
+    display.growsToBox = true;
+    return display;
 }
 
 void RWImageView::setImageWithURL(const QUrl& url, const QPixmap& placeholder)
@@ -169,6 +184,7 @@ void RWImageView::paintEvent(QPaintEvent* e)
         return;
     }
     if (m_scaledKey != pm.cacheKey() || m_scaled.size() != pixels) {
+        if (const PaintScaleWatch& watch = paintScaleWatch()) watch(this, pm.size(), pixels);
         m_scaled = pm.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledKey = pm.cacheKey();

@@ -45,6 +45,8 @@ public:
     void setImageWithURL(const QUrl& url, const QPixmap& placeholder = QPixmap());
     // The box a loaded picture is decoded for: the frame and content mode now.
     DisplaySize displaySize() const;
+    // The same for a view of `points` at `ratio` device pixels per point in `mode`.
+    static DisplaySize displaySizeFor(const QSizeF& points, qreal ratio, ContentMode mode);
     // How long a new size must hold before the picture is decoded again for it.
     static constexpr int kRefitDelayMs = 120;
 
@@ -66,6 +68,12 @@ public:
 
     // Where the image is drawn in the view's coordinates for the content mode.
     QRectF imageRect() const;
+
+    // Called on the main thread each time a paint has to scale the picture to the size it
+    // draws it at (a picture not made at that size): its pixel size and the size drawn.
+    // Diagnostics and tests; an empty function stops it.
+    using PaintScaleWatch = std::function<void(const RWImageView* view, const QSize& from, const QSize& to)>;
+    static void setPaintScaleWatch(PaintScaleWatch watch);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,5 +1,6 @@
 #include "platform/core/Bundle.h"
 
+#include "platform/core/ImageLoader.h"
 #include "platform/core/Scheduler.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QThreadPool>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -93,15 +95,34 @@ QString coveringKey(const QString& name, const QSize& cover)
     return cover.isValid() ? QStringLiteral("%1@%2x%3").arg(name).arg(cover.width()).arg(cover.height()) : name;
 }
 
-} // namespace
-
-void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
-
-void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
+QString drawnKey(const QString& name, const DisplaySize& box)
 {
-    const QString key = coveringKey(name, coverPixels);
+    return QStringLiteral("%1#%2x%3/%4@%5")
+        .arg(name)
+        .arg(box.pixels.width())
+        .arg(box.pixels.height())
+        .arg(int(box.mode))
+        .arg(box.devicePixelRatio);
+}
+
+// The picture of a file in the format the screen draws, smoothed to the size it is drawn
+// at in `box` (as a view's paint would scale the whole picture).
+QImage decodeDrawn(const QString& path, const DisplaySize& box)
+{
+    QImage decoded = decodeCovering(path, QSize());
+    if (decoded.isNull() || box.isEmpty()) return decoded;
+    const QSize drawn = box.drawnSize(decoded.size());
+    if (drawn != decoded.size()) decoded = decoded.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    decoded.setDevicePixelRatio(box.devicePixelRatio);
+    return decoded;
+}
+
+// Starts decoding the file of `name` on a worker for the picture kept under `key`,
+// unless it is kept or started already.
+void startPrefetch(const QString& key, const QString& name, std::function<QImage(const QString& path)> decode)
+{
     if (imageCache().contains(key)) return;
-    const QString p = path(name);
+    const QString p = Bundle::path(name);
     if (p.isEmpty()) return;
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
@@ -111,32 +132,54 @@ void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
     // taking the picture never waits for a thread of its own to be joined and unmapped.
     auto decoded = std::make_shared<std::promise<QImage>>();
     table.pending.insert(key, decoded->get_future().share());
-    Scheduler::workers()->start([decoded, p, coverPixels] { decoded->set_value(decodeCovering(p, coverPixels)); });
+    Scheduler::workers()->start([decoded, p, decode = std::move(decode)] { decoded->set_value(decode(p)); });
 }
 
-QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
-
-QPixmap Bundle::image(const QString& name, const QSize& coverPixels)
+// The picture kept under `key`: kept before, prefetched, or else decoded from the file of
+// `name` now, on the caller's thread.
+QPixmap takeOrDecode(const QString& key, const QString& name, const std::function<QPixmap(const QString& path)>& decode)
 {
-    const QString key = coveringKey(name, coverPixels);
     QHash<QString, QPixmap>& cache = imageCache();
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
     QPixmap pm;
     if (const std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
         pm = QPixmap::fromImage(decoding.get());
-    } else if (!coverPixels.isValid()) {
-        const QString p = path(name);
-        if (!p.isEmpty()) {
-            pm.load(p);
-            ++directDecodes();
-        }
-    } else if (const QString p = path(name); !p.isEmpty()) {
-        pm = QPixmap::fromImage(decodeCovering(p, coverPixels));
+    } else if (const QString p = Bundle::path(name); !p.isEmpty()) {
+        pm = decode(p);
         ++directDecodes();
     }
     cache.insert(key, pm);
     return pm;
+}
+
+} // namespace
+
+void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
+
+void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
+{
+    startPrefetch(coveringKey(name, coverPixels), name, [coverPixels](const QString& p) { return decodeCovering(p, coverPixels); });
+}
+
+void Bundle::prefetchImageDrawnIn(const QString& name, const DisplaySize& box)
+{
+    startPrefetch(drawnKey(name, box), name, [box](const QString& p) { return decodeDrawn(p, box); });
+}
+
+QPixmap Bundle::imageDrawnIn(const QString& name, const DisplaySize& box)
+{
+    return takeOrDecode(drawnKey(name, box), name, [box](const QString& p) { return QPixmap::fromImage(decodeDrawn(p, box)); });
+}
+
+QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
+
+QPixmap Bundle::image(const QString& name, const QSize& coverPixels)
+{
+    return takeOrDecode(coveringKey(name, coverPixels), name, [coverPixels](const QString& p) {
+        if (!coverPixels.isValid()) return QPixmap(p);
+        return QPixmap::fromImage(decodeCovering(p, coverPixels));
+    });
 }
 
 int Bundle::decodesOnCall() { return directDecodes(); }

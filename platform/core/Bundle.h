@@ -8,6 +8,8 @@
 
 namespace rwa {
 
+struct DisplaySize;
+
 struct Bundle {
     // The image of that name, or a null pixmap when the bundle has none.
     static QPixmap image(const QString& name);
@@ -22,6 +24,13 @@ struct Bundle {
     // Kept apart from the full-size image of that name.
     static QPixmap image(const QString& name, const QSize& coverPixels);
     static void prefetchImage(const QString& name, const QSize& coverPixels);
+    // The picture of that name as a view draws it in a box (its device pixels and content
+    // mode): smoothed to exactly the size it is drawn at there, larger or smaller than it
+    // is, with the box's device pixel ratio, so the view scales nothing as it paints. Made
+    // once; on a worker, ahead of its first use, when prefetched. Kept apart from the
+    // other sizes of that name.
+    static QPixmap imageDrawnIn(const QString& name, const DisplaySize& box);
+    static void prefetchImageDrawnIn(const QString& name, const DisplaySize& box);
     // How many pictures image() has decoded itself, on its caller's thread, since the
     // start: those neither decoded before nor prefetched.
     static int decodesOnCall();

@@ -119,23 +119,35 @@ DisplaySize DisplaySize::ofWidth(qreal points, qreal ratio)
     return d;
 }
 
+QSize DisplaySize::drawnSize(const QSize& picture) const
+{
+    if (isEmpty() || picture.isEmpty()) return picture;
+    const QSizeF drawn = QSizeF(picture).scaled(QSizeF(pixels), mode);
+    return QSize(qRound(drawn.width()), qRound(drawn.height())).expandedTo(QSize(1, 1));
+}
+
 QString ImageLoader::keyFor(const QString& urlKey, const DisplaySize& display)
 {
     if (display.isEmpty()) return urlKey;
-    return urlKey + QStringLiteral("#%1x%2/%3@%4")
+    return urlKey + QStringLiteral("#%1x%2/%3@%4%5")
                         .arg(display.pixels.width())
                         .arg(display.pixels.height())
                         .arg(int(display.mode))
-                        .arg(display.devicePixelRatio);
+                        .arg(display.devicePixelRatio)
+                        .arg(display.growsToBox ? QStringLiteral("+") : QString());
 }
 
 QSize ImageLoader::decodedSize(const QSize& original, const DisplaySize& display)
 {
     if (original.isEmpty() || display.isEmpty()) return original;
     QSize size = original.scaled(display.pixels, display.mode);
-    // Past the box the picture is cut off (covering) or would only grow: never more
-    // pixels than the picture has, on either side.
-    if (size.width() > original.width() || size.height() > original.height()) return original;
+    if (size.width() > original.width() || size.height() > original.height()) {
+        // A view that draws the picture larger than it is: made at that size here.
+        if (display.growsToBox) return display.drawnSize(original);
+        // Past the box the picture is cut off (covering) or would only grow: never more
+        // pixels than the picture has, on either side.
+        return original;
+    }
     return size.expandedTo(QSize(1, 1));
 }
 
@@ -162,22 +174,27 @@ QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display, 
         const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
         const QSize shown = turned ? stored.transposed() : stored;
         const QSize wanted = decodedSize(shown, display);
-        if (stored.isValid() && wanted != shown) reader.setScaledSize(turned ? wanted.transposed() : wanted);
+        // Readers scale down while they read; a picture made larger is smoothed below.
+        if (stored.isValid() && wanted != shown && wanted.width() <= shown.width() && wanted.height() <= shown.height())
+            reader.setScaledSize(turned ? wanted.transposed() : wanted);
         if (!reader.read(&image)) image = QImage();
         const QSize full = stored.isValid() ? shown : image.size();
         if (pictureSize) *pictureSize = image.isNull() ? QSize() : full;
+        // The formats a pixmap keeps on a raster screen: made here, the main thread's
+        // pixmap takes the pixels over without converting them.
+        auto keepFormat = [](QImage& picture) {
+            const QImage::Format keep = picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            if (picture.format() != keep) picture.convertTo(keep);
+        };
         if (!image.isNull() && !display.isEmpty()) {
             const QSize target = decodedSize(full, display);
+            // Made larger from the pixels a pixmap keeps, as a view's paint would scale them.
+            if (image.width() < target.width() || image.height() < target.height()) keepFormat(image);
             // A reader that could not tell the size or scale while reading: smoothed here.
             if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (target != full) image.setDevicePixelRatio(display.devicePixelRatio);
         }
-        if (!image.isNull()) {
-            // The formats a pixmap keeps on a raster screen: made here, the main thread's
-            // pixmap takes the pixels over without converting them.
-            const QImage::Format keep = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-            if (image.format() != keep) image.convertTo(keep);
-        }
+        if (!image.isNull()) keepFormat(image);
     }
     if (const auto& watch = decodeWatch()) watch(image);
     return image;

@@ -32,9 +32,16 @@ struct DisplaySize {
     QSize pixels;
     Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
     qreal devicePixelRatio = 1;
+    // A picture smaller than the box comes smoothed up to the size it is drawn at there,
+    // on the decoding worker, for a view that would otherwise scale it up on the main
+    // thread as it paints; without it such a picture comes as it is.
+    bool growsToBox = false;
 
     bool isEmpty() const { return pixels.isEmpty(); }
     bool operator==(const DisplaySize&) const = default;
+    // The size in device pixels a picture of `picture` pixels is drawn at in the box, for
+    // its mode (rounded as a view draws it, at least 1 x 1); an empty box: the picture's.
+    QSize drawnSize(const QSize& picture) const;
     // The box of a widget of `points` at `ratio` device pixels per point.
     static DisplaySize of(const QSizeF& points, qreal ratio, Qt::AspectRatioMode mode);
     // A picture `points` wide, as tall as its shape makes it (for views sized by their picture).
@@ -75,7 +82,8 @@ public:
     QPixmap cachedImage(const QUrl& url, const DisplaySize& display) const;
 
     // The size a picture of `original` pixels is decoded at for `display`: the box's
-    // size for the mode, never larger than the picture (nor with a side under 1).
+    // size for the mode, never larger than the picture (nor with a side under 1) unless
+    // the box asks for it (`growsToBox`: then the size it is drawn at).
     static QSize decodedSize(const QSize& original, const DisplaySize& display);
     // Decodes `bytes` for `display` (see load()); a null image for bytes that are no
     // picture. Runs on the calling thread. `pictureSize`, when given, gets the picture's

@@ -1,5 +1,6 @@
 #include "platform/views/NavigationController.h"
 
+#include "platform/core/Scheduler.h"
 #include "platform/views/Window.h"
 
 #include <QHash>
@@ -238,6 +239,13 @@ NavigationController::~NavigationController()
     // A running slide's animation goes with this object, without its completion.
     delete m_transition;
     m_transition = nullptr;
+    if (m_rootTask) Scheduler::shared().cancel(m_rootTask);
+    if (QPointer<QWidget> held = m_heldWindow) {
+        // Drawing again in the next turn (the window may be what is deleting this controller).
+        Scheduler::shared().async([held] {
+            if (held) held->setUpdatesEnabled(true);
+        }, held);
+    }
 }
 
 void NavigationController::loadView()
@@ -254,8 +262,16 @@ void NavigationController::loadView()
 void NavigationController::viewDidLoad()
 {
     if (ViewController* top = topViewController()) {
-        top->view()->setParent(m_content);
-        top->view()->show();
+        if (m_rootLater && !top->isViewLoaded()) {
+            m_rootPending = true;
+            m_rootTask = Scheduler::shared().async([this] {
+                m_rootTask = 0;
+                loadPendingRootView();
+            }, this);
+        } else {
+            top->view()->setParent(m_content);
+            top->view()->show();
+        }
     }
     layoutTop();
     updateBar();
@@ -313,7 +329,7 @@ void NavigationController::layoutTop()
     // Screens lay out under the bar in their own coordinates (y 64 is under the bars).
     m_content->setGeometry(0, 0, size.width(), size.height());
     m_bar->raise();
-    if (ViewController* top = topViewController()) {
+    if (ViewController* top = m_rootPending ? nullptr : topViewController()) {
         const int x = m_transition ? top->view()->x() : 0;
         top->view()->setGeometry(x, 0, size.width(), size.height());
     }
@@ -398,8 +414,35 @@ void NavigationController::showTop(ViewController* oldTop, bool animated, const 
     });
 }
 
+void NavigationController::loadPendingRootView()
+{
+    if (!m_rootPending) return;
+    m_rootPending = false;
+    if (m_rootTask) Scheduler::shared().cancel(m_rootTask);
+    m_rootTask = 0;
+    if (ViewController* top = topViewController()) {
+        // As it would have come with this controller's view, then appearing with it.
+        top->view()->setParent(m_content);
+        top->view()->show();
+        layoutTop();
+        updateBar();
+        if (appearance() == Appearance::Appearing || appearance() == Appearance::Appeared)
+            top->beginAppearanceTransition(true, m_pendingAnimatedAppearance);
+        if (appearance() == Appearance::Appeared) top->endAppearanceTransition();
+    }
+    releaseHeldWindow();
+}
+
+void NavigationController::releaseHeldWindow()
+{
+    // Updates on again: the window draws once, whole, as it is now.
+    if (m_heldWindow) m_heldWindow->setUpdatesEnabled(true);
+    m_heldWindow = nullptr;
+}
+
 void NavigationController::finishTransition()
 {
+    loadPendingRootView();
     if (!m_transition) return;
     // Stopping the slide runs its completion, which ends the change at its end state.
     if (m_transition->animation && m_transition->animation->isRunning()) m_transition->animation->stop();
@@ -505,6 +548,20 @@ void NavigationController::setViewControllers(const QList<ViewController*>& vcs,
 
 void NavigationController::forwardAppearance(bool appearing, bool animated, bool begin)
 {
+    if (m_rootPending) {
+        // The root appears once its view is in; the window keeps its picture till then.
+        // Gone from the window first: the window draws what shows instead.
+        if (!appearing && begin) releaseHeldWindow();
+        if (appearing && begin && !m_heldWindow && isViewLoaded()) {
+            QWidget* window = view()->window();
+            if (window && window->updatesEnabled()) {
+                window->setUpdatesEnabled(false);
+                m_heldWindow = window;
+            }
+        }
+        m_pendingAnimatedAppearance = animated;
+        return;
+    }
     if (begin) finishTransition();
     ViewController* top = topViewController();
     if (!top) return;

@@ -125,6 +125,17 @@ public:
     bool isTransitioning() const { return m_transition != nullptr; }
     void finishTransition();
 
+    // Set before this controller's view loads: the root screen's view loads in the turn of
+    // the loop after, so the turn that puts this controller up (with a whole tab bar around
+    // it) stays short. Until the root's view is in, the window this controller appears in
+    // keeps showing what it showed (its updates are held), so no frame shows the bar
+    // without its screen; the screen appears when its view is in. Any change of the stack
+    // loads it at once, first.
+    void setLoadsRootViewLater(bool later) { m_rootLater = later; }
+    bool isRootViewPending() const { return m_rootPending; }
+    // Loads the root's view now if it is still to come.
+    void loadPendingRootView();
+
 signals:
     void stackChanged();
     void transitionFinished();
@@ -154,7 +165,13 @@ private:
     };
     void endTransition(Transition* t);
     static void discardControllers(const QList<QPointer<ViewController>>& discard);
+    void releaseHeldWindow();
     Transition* m_transition = nullptr;
+    bool m_rootLater = false;
+    bool m_rootPending = false;
+    bool m_pendingAnimatedAppearance = false;
+    quint64 m_rootTask = 0;
+    QPointer<QWidget> m_heldWindow; // the window whose updates wait for the root's view
 };
 
 } // namespace rwa
