@@ -143,8 +143,12 @@ QPixmap takeOrDecode(const QString& key, const QString& name, const std::functio
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
     QPixmap pm;
-    if (const std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
-        pm = QPixmap::fromImage(decoding.get());
+    if (std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
+        QImage decoded = decoding.get();
+        // Once the worker's promise is gone too, the pixmap takes the pixels over rather
+        // than copying them into fresh memory on the main thread.
+        decoding = {};
+        pm = QPixmap::fromImage(std::move(decoded));
     } else if (const QString p = Bundle::path(name); !p.isEmpty()) {
         pm = decode(p);
         ++directDecodes();
