@@ -214,8 +214,9 @@ void DatingController::viewDidDisappear(bool animated)
 
 void DatingController::prefetchPictures()
 {
-    for (const char* name : {"zytj", "jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect"})
+    for (const char* name : {"jianbain", "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect"})
         Bundle::prefetchImage(QString::fromLatin1(name));
+    // The adviser badge is shown only at its drawn size.
     Bundle::prefetchImageDrawnIn(QStringLiteral("zytj"), adviserBadgeBox(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
     const QString placeholder = MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder;
     Bundle::prefetchImage(placeholder);
