@@ -55,14 +55,29 @@ protected:
 
 } // namespace
 
+namespace {
+
+// The size a picture of `photo` pixels is decoded at for each box.
+struct DecodedSizeCase {
+    const char* name;
+    DisplaySize display;
+    QSize expected;
+};
+
+void expectDecodedSizes(const QSize& photo, std::initializer_list<DecodedSizeCase> cases)
+{
+    for (const DecodedSizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageLoader::decodedSize(photo, c.display), c.expected);
+    }
+}
+
+} // namespace
+
 TEST(DisplaySize, DecodedSizeFitsTheBoxAndNeverGrowsThePicture)
 {
     const QSize photo(640, 480);
-    const struct {
-        const char* name;
-        DisplaySize display;
-        QSize expected;
-    } cases[] = {
+    expectDecodedSizes(photo, {
         {"fit inside", {QSize(100, 100), Qt::KeepAspectRatio, 1}, QSize(100, 75)},
         {"cover", {QSize(100, 100), Qt::KeepAspectRatioByExpanding, 1}, QSize(133, 100)},
         {"stretch", {QSize(100, 100), Qt::IgnoreAspectRatio, 1}, QSize(100, 100)},
@@ -71,11 +86,7 @@ TEST(DisplaySize, DecodedSizeFitsTheBoxAndNeverGrowsThePicture)
         {"no box", {}, photo},
         {"a width, any height", DisplaySize::ofWidth(100, 1), QSize(100, 75)},
         {"a width past the picture's", DisplaySize::ofWidth(400, 2), photo},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ImageLoader::decodedSize(photo, c.display), c.expected);
-    }
+    });
     // A view's box: its points at its device pixel ratio.
     const DisplaySize retina = DisplaySize::of(QSizeF(187.5, 100), 2, Qt::KeepAspectRatio);
     EXPECT_EQ(retina.pixels, QSize(375, 200));
@@ -87,22 +98,14 @@ TEST(DisplaySize, ABoxThatAsksForItGrowsAPictureToTheSizeItIsDrawnAt)
     // For a view that draws the picture larger than it is: made at that size (rounded as
     // the view draws it) when decoded, so the view's paint scales nothing.
     const QSize photo(240, 320);
-    const struct {
-        const char* name;
-        DisplaySize display;
-        QSize expected;
-    } cases[] = {
+    expectDecodedSizes(photo, {
         {"fit inside", {QSize(375, 375), Qt::KeepAspectRatio, 1, true}, QSize(281, 375)},
         {"fit inside at twice the pixels", {QSize(750, 750), Qt::KeepAspectRatio, 2, true}, QSize(563, 750)},
         {"cover", {QSize(375, 375), Qt::KeepAspectRatioByExpanding, 1, true}, QSize(375, 500)},
         {"stretch", {QSize(300, 400), Qt::IgnoreAspectRatio, 1, true}, QSize(300, 400)},
         {"a smaller box: made smaller, as without", {QSize(120, 120), Qt::KeepAspectRatio, 1, true}, QSize(90, 120)},
         {"the same box without asking", {QSize(375, 375), Qt::KeepAspectRatio, 1, false}, photo},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ImageLoader::decodedSize(photo, c.display), c.expected);
-    }
+    });
     // Decoded so, smoothed from the pixels a pixmap keeps: what the view's paint would draw.
     const QByteArray bytes = QByteArray::fromStdString(jpegBytes(240, 320));
     const DisplaySize box{QSize(375, 375), Qt::KeepAspectRatio, 1, true};
