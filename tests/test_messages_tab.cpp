@@ -10,8 +10,12 @@
 #include "features/messages/wellMiViewController.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/RefreshControl.h"
+#include "tests/support/HeldPool.h"
 
 #include <QPushButton>
+#include <QThread>
+
+#include <mutex>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -118,6 +122,40 @@ protected:
     MessageViewController* screen = nullptr;
     NavigationController* nav = nullptr;
 };
+
+// The first page shows without waiting for the cache's file: the rows are written on a
+// worker (here held until the rows are on screen), and only then.
+TEST_F(MessagesTabTest, TheFirstPageShowsBeforeItsRowsReachTheCacheOnAWorker)
+{
+    QList<QThread*> writers;
+    std::mutex writersLock;
+    RWADataBase::setWriteWatch([&](bool, qsizetype) {
+        std::lock_guard lock(writersLock);
+        writers << QThread::currentThread();
+    });
+    Scheduler::shared().setVirtual(false);
+    {
+        HeldPool pool;
+        open();
+        ASSERT_TRUE(waitRequests(kList, 1));
+        ASSERT_TRUE(waitFor([&] { return screen->rows().size() == 4 + dbl::kMessagesListPageSize; }));
+        EXPECT_TRUE(cachedNames().isEmpty()) << "the rows were written before a worker came";
+        std::lock_guard lock(writersLock);
+        EXPECT_TRUE(writers.isEmpty());
+    }
+    Scheduler::workers()->waitForDone();
+    QStringList cached = cachedNames();
+    QStringList shown = titles(screen->rows());
+    cached.sort();
+    shown.sort();
+    EXPECT_EQ(cached, shown);
+    {
+        std::lock_guard lock(writersLock);
+        ASSERT_FALSE(writers.isEmpty());
+        for (QThread* t : writers) EXPECT_NE(t, QCoreApplication::instance()->thread());
+    }
+    RWADataBase::setWriteWatch({});
+}
 
 TEST_F(MessagesTabTest, FirstShowLoadsCountsAndTheFirstPageSortedAndMirrored)
 {

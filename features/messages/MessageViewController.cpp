@@ -279,7 +279,8 @@ void MessageViewController::applyListReply(const QVariant& reply, qint64 page)
             added << *m;
         }
     }
-    RWADataBase::sharedDataBase()->mirrorRows(page == 1, added);
+    // The cache's file (its disk syncs) is written off the main thread.
+    RWADataBase::sharedDataBase()->mirrorRowsInBackground(page == 1, added);
     messageArray << added;
     sortRows();
     for (RWAChatModel& m : messageArray)
