@@ -76,23 +76,29 @@ TEST(SamplePictureFaces, EachFaceIsOpenedOnceHoweverManyServerThreadsDrawPicture
     for (const SampleMember& m : sampleMembers())
         if (paths.size() < 6) paths.push_back("/img" + m.photoPaths.front());
 
-    // A connection each, kept open: each holds a server thread of its own, which then
-    // answers that connection's picture.
-    std::vector<std::unique_ptr<httplib::Client>> clients;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        auto client = std::make_unique<httplib::Client>("127.0.0.1", service.port());
-        client->set_keep_alive(true);
-        ASSERT_TRUE(client->Get("/no-such-path"));
-        clients.push_back(std::move(client));
-    }
+    // The first over HTTP; each of the others answered by the double's own handler on a
+    // thread of its own, as a server thread of its own would (the double's server serves
+    // one request a connection, on whichever of its threads is free).
     const size_t drawnBefore = samplePicturesDrawn();
+    std::vector<std::string> bodies(paths.size());
+    httplib::Client client("127.0.0.1", service.port());
+    auto first = client.Get(paths[0]);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    bodies[0] = first->body;
+    for (size_t i = 1; i < paths.size(); ++i) {
+        const ServiceDouble::Handler handler = service.handlerFor("GET", paths[i]);
+        ASSERT_TRUE(handler) << paths[i];
+        Request request;
+        request.method = "GET";
+        request.path = request.target = paths[i];
+        std::thread server([&, i, request] { bodies[i] = handler(request).body; });
+        server.join();
+    }
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
-        auto reply = clients[i]->Get(paths[i]);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ(reply->status, 200);
         QImage picture;
-        EXPECT_TRUE(picture.loadFromData(QByteArray::fromStdString(reply->body), "PNG"));
+        EXPECT_TRUE(picture.loadFromData(QByteArray::fromStdString(bodies[i]), "PNG"));
         EXPECT_FALSE(picture.isNull());
     }
     EXPECT_EQ(samplePicturesDrawn(), drawnBefore + paths.size() - 1) << "each picture drawn once (the icon is not counted)";
