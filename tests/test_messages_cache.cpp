@@ -77,6 +77,7 @@ protected:
         test::resetSharedState();
         removeFile();
         store()->forgetCheck();
+        Scheduler::workers()->waitForDone(); // the store's first check of its file runs on a worker
     }
     void TearDown() override
     {
