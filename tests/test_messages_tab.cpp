@@ -8,10 +8,12 @@
 #include "features/messages/apportmentCell.h"
 #include "features/messages/wellElseViewController.h"
 #include "features/messages/wellMiViewController.h"
+#include "platform/core/NetworkActivity.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/RefreshControl.h"
 #include "tests/support/HeldPool.h"
 
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QThread>
 
@@ -155,6 +157,24 @@ TEST_F(MessagesTabTest, TheFirstPageShowsBeforeItsRowsReachTheCacheOnAWorker)
         for (QThread* t : writers) EXPECT_NE(t, QCoreApplication::instance()->thread());
     }
     RWADataBase::setWriteWatch({});
+}
+
+// The list's reply is read in one turn and placed (the rows laid out) in the next, so
+// the turn that shows the tab for the first time does not lay out its rows as well.
+TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
+{
+    open();
+    ASSERT_TRUE(waitRequests(kList, 1));
+    // The replies come in and are read, the scheduler's clock standing still.
+    QDeadlineTimer deadline(8000);
+    while (NetworkActivity::shared().isNetworkActivityIndicatorVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
+    EXPECT_EQ(screen->listReplies(), 0);
+    EXPECT_TRUE(screen->rows().isEmpty());
+    clock.flush();
+    EXPECT_EQ(screen->listReplies(), 1);
+    EXPECT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
 }
 
 TEST_F(MessagesTabTest, FirstShowLoadsCountsAndTheFirstPageSortedAndMirrored)
