@@ -8,12 +8,14 @@
 #include "features/messages/apportmentCell.h"
 #include "features/messages/wellElseViewController.h"
 #include "features/messages/wellMiViewController.h"
-#include "platform/core/NetworkActivity.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/RefreshControl.h"
 #include "tests/support/HeldPool.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QThread>
 
@@ -163,13 +165,17 @@ TEST_F(MessagesTabTest, TheFirstPageShowsBeforeItsRowsReachTheCacheOnAWorker)
 // the turn that shows the tab for the first time does not lay out its rows as well.
 TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
 {
+    int listRead = 0;
+    QObject::connect(CKHttpCommunicate::sharedInstance().HTTPManager()->network(), &QNetworkAccessManager::finished,
+                     window.get(), [&listRead](QNetworkReply* reply) {
+                         if (reply->url().path().endsWith(QString::fromStdString(kList))) ++listRead;
+                     });
     open();
-    ASSERT_TRUE(waitRequests(kList, 1));
-    // The replies come in and are read, the scheduler's clock standing still.
+    // The reply comes in and is read, the scheduler's clock standing still.
     QDeadlineTimer deadline(8000);
-    while (NetworkActivity::shared().isNetworkActivityIndicatorVisible() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
+    while (listRead == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(listRead, 1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(screen->listReplies(), 0);
     EXPECT_TRUE(screen->rows().isEmpty());
     clock.flush();
