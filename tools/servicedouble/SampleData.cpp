@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleAreas.h"
 #include "servicedouble/SampleNewcomers.h"
+#include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -451,33 +452,36 @@ std::string encodePng(const QImage& image)
 
 std::string drawSamplePhoto(const SampleMember& member, int k)
 {
-    const int w = 240, h = 320;
-    QImage image(w, h, QImage::Format_RGB32);
-    const int hue = (member.number * 53 + k * 17) % 360;
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, w, h);
-    gradient.setColorAt(0, QColor::fromHsv(hue, 90, 245));
-    gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 150));
-    painter.fillRect(image.rect(), gradient);
-    // Text needs the font database of a GUI application; without one the photo is the gradient alone.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setPen(Qt::white);
-        QFont big = painter.font();
-        big.setPixelSize(140);
-        big.setBold(true);
-        painter.setFont(big);
-        painter.drawText(image.rect(), Qt::AlignCenter, q(member.initial));
-        QFont small = painter.font();
-        small.setPixelSize(18);
-        small.setBold(false);
-        painter.setFont(small);
-        painter.drawText(image.rect().adjusted(0, 0, -10, -8), Qt::AlignRight | Qt::AlignBottom,
-                         QString("%1 · %2").arg(member.number).arg(k));
-    }
-    painter.end();
-    return encodePng(image);
+    // Drawn where the double draws all its type; encoded on the request's own thread.
+    return encodePng(drawOnTypeThread([&member, k] {
+        const int w = 240, h = 320;
+        QImage image(w, h, QImage::Format_RGB32);
+        const int hue = (member.number * 53 + k * 17) % 360;
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, w, h);
+        gradient.setColorAt(0, QColor::fromHsv(hue, 90, 245));
+        gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 150));
+        painter.fillRect(image.rect(), gradient);
+        // Text needs the font database of a GUI application; without one the photo is the gradient alone.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setPen(Qt::white);
+            QFont big = painter.font();
+            big.setPixelSize(140);
+            big.setBold(true);
+            painter.setFont(big);
+            painter.drawText(image.rect(), Qt::AlignCenter, q(member.initial));
+            QFont small = painter.font();
+            small.setPixelSize(18);
+            small.setBold(false);
+            painter.setFont(small);
+            painter.drawText(image.rect().adjusted(0, 0, -10, -8), Qt::AlignRight | Qt::AlignBottom,
+                             QString("%1 · %2").arg(member.number).arg(k));
+        }
+        painter.end();
+        return image;
+    }));
 }
 
 std::string sampleToken(long long memberId) { return "sample-token-" + std::to_string(memberId); }

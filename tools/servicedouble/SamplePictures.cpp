@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QThreadPool>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -42,6 +44,23 @@ std::string drawLabelledPng(int w, int h, const QColor& fill, const QString& lab
         painter.drawText(labelRect, Qt::AlignCenter, label);
     }
     return encodePng(image);
+}
+
+QImage drawOnTypeThread(const std::function<QImage()>& paint)
+{
+    static QThreadPool* const thread = [] {
+        auto* pool = new QThreadPool();
+        pool->setObjectName(QStringLiteral("double-type"));
+        pool->setMaxThreadCount(1);
+        // The thread stays, and with it the engines its fonts made.
+        pool->setExpiryTimeout(-1);
+        qAddPostRoutine([] { thread->waitForDone(); });
+        return pool;
+    }();
+    std::promise<QImage> drawn;
+    std::future<QImage> picture = drawn.get_future();
+    thread->start([&] { drawn.set_value(paint()); });
+    return picture.get();
 }
 
 } // namespace rwa::dbl

@@ -7,6 +7,7 @@
 #include <string>
 
 class QColor;
+class QImage;
 class QRect;
 
 namespace rwa::dbl {
@@ -21,5 +22,13 @@ void serveDrawnOnce(ServiceDouble& service, const std::string& path, std::functi
 // in `labelRect`, as a PNG. Type needs the fonts of a GUI application: without one the
 // picture is the colour alone.
 std::string drawLabelledPng(int w, int h, const QColor& fill, const QString& label, int pixelSize, const QRect& labelRect);
+
+// Runs `paint` on the one thread the double draws type on, and gives back its picture.
+// Qt makes a font's engine for each thread that draws in it, under a lock of the whole
+// process's font database that the app's main thread takes for every text it lays out:
+// handler threads each making engines of their own for their first pictures held the
+// app's paints up (by 20 ms and more, beside the app in one process). On one thread
+// each engine is made once.
+QImage drawOnTypeThread(const std::function<QImage()>& paint);
 
 } // namespace rwa::dbl
