@@ -48,7 +48,7 @@ TEST(DoubleTypeThread, EveryAskersPictureIsDrawnOnTheOneThreadAndComesBackToIt)
     ASSERT_EQ(drawers.size(), 1u) << "each request thread drew for itself";
     EXPECT_EQ(askers.count(*drawers.begin()), 0u);
     EXPECT_NE(*drawers.begin(), QThread::currentThread());
-    for (int i = 0; i < kAskers; ++i) EXPECT_EQ(QColor(got[size_t(i)]), QColor::fromHsv(i * 60, 200, 200)) << i;
+    for (int i = 0; i < kAskers; ++i) EXPECT_EQ(got[size_t(i)], QColor::fromHsv(i * 60, 200, 200).rgb()) << i;
 }
 
 TEST(DoubleTypeThread, ASamplePhotoDrawnThereIsTheSamePictureEveryTime)

@@ -255,7 +255,12 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
     if (m_config.placeholderBeforeFill) {
         auto* placeholder = new RWImageView(QRect(0, 0, int(w), int(w)), scrollView->contentView());
         placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
-        placeholder->setImage(Bundle::scaledImage(m_config.placeholder, placeholderPixels(m_config.placeholder)));
+        // Smoothed to the size it is drawn at when its screen asked for that ahead; else
+        // the whole picture, which the view scales as it paints.
+        const QSize drawn = placeholderPixels(m_config.placeholder);
+        placeholder->setImage(Bundle::hasScaledImage(m_config.placeholder, drawn)
+                                  ? Bundle::scaledImage(m_config.placeholder, drawn)
+                                  : Bundle::image(m_config.placeholder));
         placeholder->setContentMode(RWImageView::ScaleAspectFill);
         placeholder->setClipsToBounds(true);
     }

@@ -141,6 +141,15 @@ void Bundle::prefetchScaledImage(const QString& name, const QSize& pixels)
     startPrefetch(scaledKey(name, pixels), [p, pixels] { return decodeScaled(p, pixels); });
 }
 
+bool Bundle::hasScaledImage(const QString& name, const QSize& pixels)
+{
+    const QString key = scaledKey(name, pixels);
+    if (imageCache().contains(key)) return true;
+    Prefetches& table = prefetches();
+    std::lock_guard lock(table.mu);
+    return table.pending.contains(key);
+}
+
 QPixmap Bundle::scaledImage(const QString& name, const QSize& pixels)
 {
     if (pixels.isEmpty()) return image(name);

@@ -29,6 +29,8 @@ struct Bundle {
     // the other sizes of that name.
     static QPixmap scaledImage(const QString& name, const QSize& pixels);
     static void prefetchScaledImage(const QString& name, const QSize& pixels);
+    // Whether that picture at that size is made or being made ahead.
+    static bool hasScaledImage(const QString& name, const QSize& pixels);
     // How many pictures image() has decoded itself, on its caller's thread, since the
     // start: those neither decoded before nor prefetched.
     static int decodesOnCall();
