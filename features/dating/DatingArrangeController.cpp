@@ -124,7 +124,12 @@ int DatingArrangeController::spareRowCount() const
 void DatingArrangeController::makeSpareRow()
 {
     if (m_rowsShown || spareRowCount() >= spareRowsWanted()) return;
-    m_spareRows.append(new DatingArrangeCell());
+    // Laid out and polished at the size the table gives it, as it will be when shown.
+    auto* row = new DatingArrangeCell();
+    row->resize(int(W()), int(DatingArrangeCell::kRowHeight));
+    row->layoutIfNeeded();
+    row->ensurePolished();
+    m_spareRows.append(row);
     Scheduler::shared().after(kSpareRowGapMs, [this] { makeSpareRow(); }, this);
 }
 
