@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QThreadPool>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -93,16 +94,24 @@ QString coveringKey(const QString& name, const QSize& cover)
     return cover.isValid() ? QStringLiteral("%1@%2x%3").arg(name).arg(cover.width()).arg(cover.height()) : name;
 }
 
-} // namespace
-
-void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
-
-void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
+QString scaledKey(const QString& name, const QSize& pixels)
 {
-    const QString key = coveringKey(name, coverPixels);
+    return QStringLiteral("%1#%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+}
+
+// The whole picture smoothed to `pixels`, from the format a pixmap of it has: what
+// QPixmap::scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) gives.
+QImage decodeScaled(const QString& path, const QSize& pixels)
+{
+    const QImage whole = decodeCovering(path, QSize());
+    if (whole.isNull() || pixels.isEmpty()) return whole;
+    return whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Starts `decode` of `key` on a worker unless it is cached or under way.
+void startPrefetch(const QString& key, std::function<QImage()> decode)
+{
     if (imageCache().contains(key)) return;
-    const QString p = path(name);
-    if (p.isEmpty()) return;
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
     if (table.pending.contains(key)) return;
@@ -111,7 +120,51 @@ void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
     // taking the picture never waits for a thread of its own to be joined and unmapped.
     auto decoded = std::make_shared<std::promise<QImage>>();
     table.pending.insert(key, decoded->get_future().share());
-    Scheduler::workers()->start([decoded, p, coverPixels] { decoded->set_value(decodeCovering(p, coverPixels)); });
+    Scheduler::workers()->start([decoded, decode = std::move(decode)] { decoded->set_value(decode()); });
+}
+
+} // namespace
+
+void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
+
+void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
+{
+    const QString p = path(name);
+    if (p.isEmpty()) return;
+    startPrefetch(coveringKey(name, coverPixels), [p, coverPixels] { return decodeCovering(p, coverPixels); });
+}
+
+void Bundle::prefetchScaledImage(const QString& name, const QSize& pixels)
+{
+    const QString p = path(name);
+    if (p.isEmpty() || pixels.isEmpty()) return;
+    startPrefetch(scaledKey(name, pixels), [p, pixels] { return decodeScaled(p, pixels); });
+}
+
+bool Bundle::hasScaledImage(const QString& name, const QSize& pixels)
+{
+    const QString key = scaledKey(name, pixels);
+    if (imageCache().contains(key)) return true;
+    Prefetches& table = prefetches();
+    std::lock_guard lock(table.mu);
+    return table.pending.contains(key);
+}
+
+QPixmap Bundle::scaledImage(const QString& name, const QSize& pixels)
+{
+    if (pixels.isEmpty()) return image(name);
+    const QString key = scaledKey(name, pixels);
+    QHash<QString, QPixmap>& cache = imageCache();
+    if (auto it = cache.find(key); it != cache.end()) return *it;
+    QPixmap pm;
+    if (const std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
+        pm = QPixmap::fromImage(decoding.get());
+    } else if (const QString p = path(name); !p.isEmpty()) {
+        pm = QPixmap::fromImage(decodeScaled(p, pixels));
+        ++directDecodes();
+    }
+    cache.insert(key, pm);
+    return pm;
 }
 
 QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
