@@ -2,12 +2,18 @@
 // read back straight from SQLite.
 #include "features/messages/RWADataBase.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SqliteDatabase.h"
+#include "tests/support/HeldPool.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace rwa;
 
@@ -71,6 +77,7 @@ protected:
         test::resetSharedState();
         removeFile();
         store()->forgetCheck();
+        Scheduler::workers()->waitForDone(); // the store's first check of its file runs on a worker
     }
     void TearDown() override
     {
@@ -247,4 +254,42 @@ TEST_F(MessagesCacheTest, TheEndOfASessionEmptiesTheCache)
     CKHttpCommunicate::clearStoredSession();
     EXPECT_TRUE(storedRows().isEmpty());
     EXPECT_FALSE(store()->isDataExists());
+}
+
+// A reply's rows reach the file on a worker, one write after the other in the order
+// they were queued; rows queued before a session ends are not written after it.
+TEST_F(MessagesCacheTest, BackgroundWritesKeepTheirOrderAndDropAnEndedSessionsRows)
+{
+    Scheduler::shared().setVirtual(false);
+    QList<QThread*> writers;
+    std::mutex writersLock;
+    RWADataBase::setWriteWatch([&](bool, qsizetype) {
+        std::lock_guard lock(writersLock);
+        writers << QThread::currentThread();
+    });
+    struct Case {
+        const char* name;
+        bool sessionEnds;
+        QStringList expected;
+    };
+    for (const Case& c : {Case{"page 1 then page 2", false, {"谁赞过我", "a", "b", "c"}},
+                          Case{"the session ends before they are written", true, {}}}) {
+        SCOPED_TRACE(c.name);
+        store()->mirrorRows(true, {row("20009", "the last load")});
+        writers.clear();
+        {
+            test::HeldPool pool; // the queued writes wait for a worker
+            store()->mirrorRowsInBackground(true, {fixedRow(QStringLiteral("profileNum"), QStringLiteral("谁赞过我")),
+                                                   row("20001", "a"), row("20002", "b")});
+            store()->mirrorRowsInBackground(false, {row("20003", "c")});
+            EXPECT_EQ(storedNames(), QStringList{QStringLiteral("the last load")}) << "written before a worker came";
+            if (c.sessionEnds) CKHttpCommunicate::clearStoredSession();
+        }
+        Scheduler::workers()->waitForDone();
+        EXPECT_EQ(storedNames(), c.expected);
+        std::lock_guard lock(writersLock);
+        EXPECT_EQ(writers.size(), c.sessionEnds ? 0 : 2);
+        for (QThread* t : writers) EXPECT_NE(t, QCoreApplication::instance()->thread());
+    }
+    RWADataBase::setWriteWatch({});
 }

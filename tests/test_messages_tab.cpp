@@ -8,10 +8,18 @@
 #include "features/messages/apportmentCell.h"
 #include "features/messages/wellElseViewController.h"
 #include "features/messages/wellMiViewController.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/RefreshControl.h"
+#include "tests/support/HeldPool.h"
 
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QThread>
+
+#include <mutex>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -118,6 +126,62 @@ protected:
     MessageViewController* screen = nullptr;
     NavigationController* nav = nullptr;
 };
+
+// The first page shows without waiting for the cache's file: the rows are written on a
+// worker (here held until the rows are on screen), and only then.
+TEST_F(MessagesTabTest, TheFirstPageShowsBeforeItsRowsReachTheCacheOnAWorker)
+{
+    QList<QThread*> writers;
+    std::mutex writersLock;
+    RWADataBase::setWriteWatch([&](bool, qsizetype) {
+        std::lock_guard lock(writersLock);
+        writers << QThread::currentThread();
+    });
+    Scheduler::shared().setVirtual(false);
+    {
+        HeldPool pool;
+        open();
+        ASSERT_TRUE(waitRequests(kList, 1));
+        ASSERT_TRUE(waitFor([&] { return screen->rows().size() == 4 + dbl::kMessagesListPageSize; }));
+        EXPECT_TRUE(cachedNames().isEmpty()) << "the rows were written before a worker came";
+        std::lock_guard lock(writersLock);
+        EXPECT_TRUE(writers.isEmpty());
+    }
+    Scheduler::workers()->waitForDone();
+    QStringList cached = cachedNames();
+    QStringList shown = titles(screen->rows());
+    cached.sort();
+    shown.sort();
+    EXPECT_EQ(cached, shown);
+    {
+        std::lock_guard lock(writersLock);
+        ASSERT_FALSE(writers.isEmpty());
+        for (QThread* t : writers) EXPECT_NE(t, QCoreApplication::instance()->thread());
+    }
+    RWADataBase::setWriteWatch({});
+}
+
+// The list's reply is read in one turn and placed (the rows laid out) in the next, so
+// the turn that shows the tab for the first time does not lay out its rows as well.
+TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
+{
+    int listRead = 0;
+    QObject::connect(CKHttpCommunicate::sharedInstance().HTTPManager()->network(), &QNetworkAccessManager::finished,
+                     window.get(), [&listRead](QNetworkReply* reply) {
+                         if (reply->url().path().endsWith(QString::fromStdString(kList))) ++listRead;
+                     });
+    open();
+    // The reply comes in and is read, the scheduler's clock standing still.
+    QDeadlineTimer deadline(8000);
+    while (listRead == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(listRead, 1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(screen->listReplies(), 0);
+    EXPECT_TRUE(screen->rows().isEmpty());
+    clock.flush();
+    EXPECT_EQ(screen->listReplies(), 1);
+    EXPECT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
+}
 
 TEST_F(MessagesTabTest, FirstShowLoadsCountsAndTheFirstPageSortedAndMirrored)
 {

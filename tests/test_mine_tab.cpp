@@ -207,6 +207,25 @@ TEST_F(MineTabTest, NewContentMarksFollowTheLastOpenedIds)
     EXPECT_TRUE(markOn(m, 3, 1));
 }
 
+// The tap's turn pushes the restaurants and lays out nothing of the menu beneath it:
+// the menu's rows (the mark going) are laid out again in the next turn.
+TEST_F(MineTabTest, OpeningARowLeavesTheMenuUnderItToTheNextTurn)
+{
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("RestaurantID"));
+    MineViewController* m = open();
+    ASSERT_TRUE(markOn(m, 3, 1));
+    MineTableViewCell* cell = m->menuCell(3, 1);
+    ASSERT_NE(cell, nullptr);
+    userClick(cell);
+    ASSERT_NE(qobject_cast<RestaurantViewController*>(nav->topViewController()), nullptr);
+    EXPECT_EQ(UserDefaults::standard().objectForKey(QStringLiteral("RestaurantID")).toLongLong(), 5);
+    EXPECT_EQ(m->menuCell(3, 1), cell);
+    EXPECT_TRUE(cell->redLabel->isVisibleTo(cell)) << "the menu was laid out again in the tap's turn";
+    clock.flush();
+    nav->popToRootViewControllerAnimated(false);
+    EXPECT_FALSE(markOn(m, 3, 1));
+}
+
 TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
 {
     MineViewController* m = open();

@@ -18,6 +18,7 @@
 #include "platform/views/Window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -199,6 +200,26 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
 
 MemberCard::MemberCard(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
 
+namespace {
+
+// The device pixels the square placeholder picture `name` is drawn at (aspect fill of
+// the card's width), rounded as its view rounds them; empty without the picture.
+QSize placeholderPixels(const QString& name)
+{
+    const QSize picture = Bundle::image(name).size();
+    if (picture.isEmpty()) return {};
+    const QSizeF drawn = QSizeF(picture).scaled(QSizeF(W(), W()), Qt::KeepAspectRatioByExpanding) * qApp->devicePixelRatio();
+    return QSize(qRound(drawn.width()), qRound(drawn.height()));
+}
+
+} // namespace
+
+void MemberCard::prefetchPlaceholder(Host host)
+{
+    const QString name = Config::forHost(host).placeholder;
+    Bundle::prefetchScaledImage(name, placeholderPixels(name));
+}
+
 MemberCard::~MemberCard() = default;
 
 QStringList MemberCard::splitList(const QString& text)
@@ -234,7 +255,12 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
     if (m_config.placeholderBeforeFill) {
         auto* placeholder = new RWImageView(QRect(0, 0, int(w), int(w)), scrollView->contentView());
         placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
-        placeholder->setImage(Bundle::image(m_config.placeholder));
+        // Smoothed to the size it is drawn at when its screen asked for that ahead; else
+        // the whole picture, which the view scales as it paints.
+        const QSize drawn = placeholderPixels(m_config.placeholder);
+        placeholder->setImage(Bundle::hasScaledImage(m_config.placeholder, drawn)
+                                  ? Bundle::scaledImage(m_config.placeholder, drawn)
+                                  : Bundle::image(m_config.placeholder));
         placeholder->setContentMode(RWImageView::ScaleAspectFill);
         placeholder->setClipsToBounds(true);
     }

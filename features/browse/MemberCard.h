@@ -83,6 +83,11 @@ public:
     explicit MemberCard(Config config, QObject* parent = nullptr);
     ~MemberCard() override;
 
+    // The square placeholder a card of `host` shows until its record has come, smoothed
+    // on a worker to the size it is drawn at: a card built afterwards draws it without
+    // scaling it as it paints (a screen that can open such a card asks for it ahead).
+    static void prefetchPlaceholder(Host host);
+
     const Config& config() const { return m_config; }
 
     // Builds every view of the card into `container` (a new scroll view filling

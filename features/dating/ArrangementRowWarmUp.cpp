@@ -1,5 +1,6 @@
 #include "features/dating/ArrangementRowWarmUp.h"
 
+#include "features/browse/MemberCard.h"
 #include "features/dating/DatingArrangeCell.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"
@@ -191,6 +192,9 @@ void next(QPointer<QObject> screen)
 
 void ArrangementRowWarmUp::start(QObject* screen)
 {
+    // A row opens the member's profile: its card's placeholder, smoothed on a worker to
+    // the size the card draws it at, so that the profile's first frame scales nothing.
+    MemberCard::prefetchPlaceholder(MemberCard::Host::Profile);
     if (g_running || g_done >= stepCount() || !screen) return;
     g_running = true;
     if (!g_rows) g_rows = new Rows(screen);

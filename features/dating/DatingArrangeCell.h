@@ -81,6 +81,9 @@ public:
 
     // The state view on show (null when none).
     QWidget* shownStateView() const;
+    // Lays the row's views out for its present size now, not when it is first shown
+    // (a row laid out already for that size is left as it is).
+    void layoutIfNeeded() { layoutSubviews(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -30,12 +30,20 @@
 
 #include <QPushButton>
 
+#include <cmath>
+#include <utility>
+
 namespace rwa {
 
 namespace {
 
 double W() { return Application::mainScreenSize().width(); }
 double H() { return Application::mainScreenSize().height(); }
+
+// The table's top, under the head and its segmented control, and its height.
+constexpr double kSegmentTop = 44 + 18;
+constexpr double kTableTop = kSegmentTop + 30 + 5;
+constexpr double kTableBottomInset = 40;
 
 struct ListRequest {
     const char* path;
@@ -87,16 +95,49 @@ DatingArrangeController::DatingArrangeController(QObject* parent) : ViewControll
                                                     [this](const Notification&) { networkDidReceiveMessagechange(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkViewcontroller"),
                                                     [this](const Notification&) { networkViewcontroller(); });
+    Scheduler::shared().after(kSpareRowsStartMs, [this] { makeSpareRow(); }, this);
 }
 
 DatingArrangeController::~DatingArrangeController()
 {
+    for (const QPointer<DatingArrangeCell>& row : std::as_const(m_spareRows)) delete row.data();
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
     }
+}
+
+int DatingArrangeController::spareRowsWanted()
+{
+    return int(std::ceil((H() - kTableTop - kTableBottomInset) / DatingArrangeCell::kRowHeight));
+}
+
+int DatingArrangeController::spareRowCount() const
+{
+    int n = 0;
+    for (const QPointer<DatingArrangeCell>& row : m_spareRows) n += row ? 1 : 0;
+    return n;
+}
+
+void DatingArrangeController::makeSpareRow()
+{
+    if (m_rowsShown || spareRowCount() >= spareRowsWanted()) return;
+    // Laid out and polished at the size the table gives it, as it will be when shown.
+    auto* row = new DatingArrangeCell();
+    row->resize(int(W()), int(DatingArrangeCell::kRowHeight));
+    row->layoutIfNeeded();
+    row->ensurePolished();
+    m_spareRows.append(row);
+    Scheduler::shared().after(kSpareRowGapMs, [this] { makeSpareRow(); }, this);
+}
+
+DatingArrangeCell* DatingArrangeController::takeSpareRow()
+{
+    while (!m_spareRows.isEmpty())
+        if (DatingArrangeCell* row = m_spareRows.takeLast().data()) return row;
+    return new DatingArrangeCell();
 }
 
 qint64 DatingArrangeController::listIndex(qint64 segment)
@@ -164,7 +205,7 @@ void DatingArrangeController::initControls()
     segment->setSelectedTitleColor(brandPink());
     const double segW = W() * 0.7;
     // 18 below the navigation bar's own 44 points (the status bar is not counted), as on the confirmed tab.
-    const double segTop = 44 + 18;
+    const double segTop = kSegmentTop;
     setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
     segment->setSelectedSegmentIndex(0);
     connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
@@ -182,8 +223,7 @@ void DatingArrangeController::initControls()
 
     auto* table = new TableView(root);
     table->setObjectName(QStringLiteral("tableView"));
-    const double tableTop = segTop + 30 + 5;
-    setFrame(table, QRectF(0, tableTop, W(), H() - tableTop - 40));
+    setFrame(table, QRectF(0, kTableTop, W(), H() - kTableTop - kTableBottomInset));
     fillColor(table, screenBackground());
     fillColor(table->viewport(), screenBackground());
     table->registerClass<TableViewCell>(QStringLiteral("cell"));
@@ -427,14 +467,28 @@ void DatingArrangeController::copyBadgesFromApp()
     m_reachNoReadbadeg->setText(app->change2);
 }
 
+void DatingArrangeController::makeEmptyPanel()
+{
+    if (!m_view1) m_view1 = EmptyStatePanel::createInvitation(m_tableView, [] { shellSelectTab(TabProposals); });
+}
+
 void DatingArrangeController::updateEmptyPanel()
 {
     if (!m_tableView) return;
-    if (!m_view1) m_view1 = EmptyStatePanel::createInvitation(m_tableView, [] { shellSelectTab(TabProposals); });
     // The offline panel, while it stands, is what an empty list shows.
     const bool empty = listOf(selectedSegment()).isEmpty() && !m_notDataView;
-    m_view1->setVisible(empty);
-    if (empty) m_view1->raise();
+    if (m_view1 || empty) {
+        makeEmptyPanel();
+        m_view1->setVisible(empty);
+        if (empty) m_view1->raise();
+    } else if (!m_emptyPanelTask) {
+        // Hidden behind rows: made a frame later, not in the turn that shows the first rows.
+        m_emptyPanelTask = Scheduler::shared().after(kEmptyPanelLaterMs, [this] {
+            m_emptyPanelTask = 0;
+            makeEmptyPanel();
+            updateEmptyPanel();
+        }, this);
+    }
     // Nothing to load more of under the empty panel, nor under the offline one.
     if (RefreshFooter* footer = RefreshFooter::of(m_tableView))
         footer->setSuppressed(listOf(selectedSegment()).isEmpty());
@@ -645,7 +699,9 @@ TableViewCell* DatingArrangeController::cellForRow(TableView& table, const Index
         cell->setTitleHeight(path.row == 0 ? DatingCell::kTitleBandHeight : 0);
         return cell;
     }
-    DatingArrangeCell* cell = DatingArrangeCell::cellWithTableView(table);
+    auto* cell = qobject_cast<DatingArrangeCell*>(table.dequeueReusableCell(DatingArrangeCell::reuseIdentifier()));
+    if (!cell) cell = takeSpareRow();
+    m_rowsShown = true;
     cell->setDelegate(this, this);
     cell->isdimss = false;
     const bool consider = segment == ArrangementConsider;

@@ -52,6 +52,19 @@ public:
     static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
     static QString offlineText() { return QStringLiteral("数据加载失败"); }
     static QString reloadTitle() { return QStringLiteral("重新加载"); }
+    // Rows made ahead: the first page shows a screenful of rows at once, and making them
+    // (some twenty widgets each) was most of that turn. From kSpareRowsStartMs after the
+    // screen is made (with the tab bar, at sign-in) one row is made each kSpareRowGapMs,
+    // until a screenful waits or the first page has shown; the table takes them before
+    // it makes rows of its own. They look as rows made on the spot do (those are made
+    // without a parent too, and the table adopts either).
+    static constexpr qint64 kSpareRowsStartMs = 300;
+    static constexpr qint64 kSpareRowGapMs = 16;
+    // The empty-state panel, not shown under a first page of rows, is made this long after it.
+    static constexpr qint64 kEmptyPanelLaterMs = 16;
+    // As many rows as the table shows at most at once.
+    static int spareRowsWanted();
+    int spareRowCount() const;
 
     explicit DatingArrangeController(QObject* parent = nullptr);
     ~DatingArrangeController() override;
@@ -137,6 +150,7 @@ private:
     void stopTipFade();
     void clearBadgeOfListOnView();
     void updateEmptyPanel();
+    void makeEmptyPanel();
     void applyVerifyHeader();
     void setHeader(QWidget* shown, double height);
     void recomputeIndex();
@@ -152,6 +166,9 @@ private:
     static qint64 listIndex(qint64 segment);
     ArrangementList& mutableList(qint64 segment);
     void rowsChanged();
+    void makeSpareRow();
+    // A row made ahead, or else a new one.
+    DatingArrangeCell* takeSpareRow();
 
     QPointer<SegmentedControl> m_segmentTitle;
     QLabel* m_pendingbadeg = nullptr;
@@ -180,6 +197,9 @@ private:
     QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
     bool m_firstLoadPending = false;
+    QList<QPointer<DatingArrangeCell>> m_spareRows;
+    bool m_rowsShown = false;
+    Scheduler::TaskId m_emptyPanelTask = 0;
 };
 
 } // namespace rwa

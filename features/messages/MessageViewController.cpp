@@ -221,10 +221,14 @@ void MessageViewController::loadData(qint64 page)
         QStringLiteral("/Message/GetMemberListForMessageJson"),
         {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("PageIndex"), page}}, 1,
         [self, page, generation](const QVariant& reply) {
-            // A reply to a request made before the last reload is dropped.
-            if (!self) return;
-            if (generation == self->m_generation) self->applyListReply(reply, page);
-            else ++self->m_listReplies;
+            // Placed in a turn of its own: the rows are laid out (and first drawn) apart
+            // from the turn that read the reply, which may also be the tab's first showing.
+            Scheduler::shared().async([self, page, generation, reply] {
+                // A reply to a request made before the last reload is dropped.
+                if (!self) return;
+                if (generation == self->m_generation) self->applyListReply(reply, page);
+                else ++self->m_listReplies;
+            });
         },
         {});
 }
@@ -279,7 +283,8 @@ void MessageViewController::applyListReply(const QVariant& reply, qint64 page)
             added << *m;
         }
     }
-    RWADataBase::sharedDataBase()->mirrorRows(page == 1, added);
+    // The cache's file (its disk syncs) is written off the main thread.
+    RWADataBase::sharedDataBase()->mirrorRowsInBackground(page == 1, added);
     messageArray << added;
     sortRows();
     for (RWAChatModel& m : messageArray)

@@ -2,6 +2,7 @@
 
 #include "foundation/api/SessionEnd.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SqliteDatabase.h"
 
 #include <QFile>
@@ -24,6 +25,12 @@ QVariantList insertArguments(const RWAChatModel& m)
 
 // Whether the last statement met a damaged file.
 bool metCorruption(SqliteDatabase& db) { return db.lastErrorIsCorruption(); }
+
+std::function<void(bool, qsizetype)>& writeWatch()
+{
+    static std::function<void(bool, qsizetype)> watch;
+    return watch;
+}
 
 } // namespace
 
@@ -49,9 +56,8 @@ void RWADataBase::watchSessionEnd()
 
 RWADataBase::RWADataBase() : isOkStr(QString::fromLatin1(kTableName))
 {
-    SqliteDatabase db;
-    openStore(db);
-    db.close();
+    // The file is checked (and made) off the main thread, before any write queued after.
+    enqueue([this] { withStore([](SqliteDatabase&) { return false; }); });
 }
 
 QString RWADataBase::statement(const char* format)
@@ -86,6 +92,7 @@ bool RWADataBase::openStore(SqliteDatabase& db)
 template <typename Op>
 void RWADataBase::withStore(Op op)
 {
+    std::lock_guard lock(m_store);
     SqliteDatabase db;
     if (openStore(db) && op(db) && replaceStore(db)) op(db);
     db.close();
@@ -110,8 +117,17 @@ bool RWADataBase::isDataExists()
     return exists;
 }
 
+void RWADataBase::forgetCheck()
+{
+    std::lock_guard lock(m_store);
+    m_checked = false;
+}
+
 void RWADataBase::deleteAllData()
 {
+    // Background writes queued before this are of the session that ends: dropped. One
+    // under way finishes first (the lock), and its rows go with the rest.
+    ++m_session;
     withStore([&](SqliteDatabase& db) { return !db.executeUpdate(statement(kDelete)) && metCorruption(db); });
 }
 
@@ -137,8 +153,51 @@ QList<RWAChatModel> RWADataBase::getAllMovies()
     return rows;
 }
 
+void RWADataBase::setWriteWatch(std::function<void(bool firstPage, qsizetype rows)> watch)
+{
+    writeWatch() = std::move(watch);
+}
+
+void RWADataBase::mirrorRowsInBackground(bool firstPage, QList<RWAChatModel> rows)
+{
+    const quint64 session = m_session.load();
+    enqueue([this, firstPage, rows = std::move(rows), session] {
+        std::lock_guard store(m_store);
+        if (session == m_session.load()) mirrorRows(firstPage, rows);
+    });
+}
+
+void RWADataBase::enqueue(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_queueLock);
+        m_queued.push_back(std::move(job));
+        if (m_draining) return;
+        m_draining = true;
+    }
+    Scheduler::shared().global([this] { drainQueued(); });
+}
+
+void RWADataBase::drainQueued()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(m_queueLock);
+            if (m_queued.empty()) {
+                m_draining = false;
+                return;
+            }
+            job = std::move(m_queued.front());
+            m_queued.pop_front();
+        }
+        job();
+    }
+}
+
 void RWADataBase::mirrorRows(bool firstPage, const QList<RWAChatModel>& rows)
 {
+    if (const auto& watch = writeWatch()) watch(firstPage, rows.size());
     withStore([&](SqliteDatabase& db) {
         if (!db.executeUpdate(QStringLiteral("begin"))) return metCorruption(db);
         bool corrupt = false;

@@ -28,6 +28,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 
@@ -438,7 +439,12 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
     if (!pushScreenNamed(this, opens, title)) return;
     const QString key = markKey(path.section, path.row);
     if (!key.isEmpty()) UserDefaults::standard().setObject(key, m_dict.value(key));
-    if (m_tableview) m_tableview->reloadData();
+    // The menu (its marks) is laid out again in the next turn, under the screen just
+    // pushed: the turn that shows the new screen does not rebuild this one's rows too.
+    QPointer<TableView> menu = m_tableview;
+    Scheduler::shared().async([menu] {
+        if (menu) menu->reloadData();
+    }, this);
 }
 
 void MineViewController::ShareDate()

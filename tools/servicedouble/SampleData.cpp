@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleAreas.h"
 #include "servicedouble/SampleNewcomers.h"
+#include "servicedouble/SamplePainter.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -159,8 +160,9 @@ QJsonArray memberArray()
 // ---- pictures ------------------------------------------------------------------------
 // Drawing and encoding the pictures takes far longer than the rest of the sample data,
 // so nothing is drawn when the data is installed: each picture is drawn on its first
-// request (on the server thread that answers it), once per process, and every double
-// of the process serves the same bytes from then on.
+// request (on the painter thread, SamplePainter.h, while the server thread that answers
+// it waits), once per process, and every double of the process serves the same bytes
+// from then on.
 
 struct Picture {
     std::once_flag once;
@@ -186,7 +188,7 @@ std::string picture(const std::string& name, const std::function<std::string()>&
         p = slot;
     }
     std::call_once(p->once, [&] {
-        p->bytes = draw();
+        p->bytes = drawOnPainterThread(draw);
         ++picturesDrawn();
     });
     return p->bytes;

@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SamplePainter.h"
 #include "servicedouble/ServiceDouble.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -118,7 +119,7 @@ void seed(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
         world.service().onHandler("GET", served, [area, served, k](const Request&) {
             std::lock_guard<std::mutex> lock(area->mutex);
             std::string& bytes = area->drawn[served];
-            if (bytes.empty()) bytes = drawSamplePhoto(ownPictureMember(), k);
+            if (bytes.empty()) bytes = drawOnPainterThread([k] { return drawSamplePhoto(ownPictureMember(), k); });
             return Reply::text(bytes, "image/png");
         });
     }

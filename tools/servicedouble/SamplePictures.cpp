@@ -1,6 +1,7 @@
 #include "servicedouble/SamplePictures.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SamplePainter.h"
 #include "servicedouble/ServiceDouble.h"
 
 #include <QColor>
@@ -23,7 +24,7 @@ void serveDrawnOnce(ServiceDouble& service, const std::string& path, std::functi
     };
     auto cached = std::make_shared<Cached>();
     service.onHandler("GET", path, [cached, draw = std::move(draw)](const Request&) {
-        std::call_once(cached->once, [&] { cached->bytes = draw(); });
+        std::call_once(cached->once, [&] { cached->bytes = drawOnPainterThread(draw); });
         return Reply::text(cached->bytes, "image/png");
     });
 }

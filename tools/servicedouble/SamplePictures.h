@@ -13,8 +13,8 @@ namespace rwa::dbl {
 
 class ServiceDouble;
 
-// Serves GET `path` with the PNG that `draw` makes on the first request; later requests
-// get the same bytes.
+// Serves GET `path` with the PNG that `draw` makes on the first request (on the painter
+// thread, SamplePainter.h); later requests get the same bytes.
 void serveDrawnOnce(ServiceDouble& service, const std::string& path, std::function<std::string()> draw);
 
 // A w x h picture of one colour with `label` in white bold type of `pixelSize`, centred
