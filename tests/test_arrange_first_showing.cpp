@@ -127,9 +127,10 @@ TEST_F(ArrangeFirstShowingTest, ARowsProfileDrawsItsPlaceholderAtTheSizeMadeAhea
     // on a worker: taking it decodes nothing on the main thread.
     const QString name = MemberCard::Config::forHost(MemberCard::Host::Profile).placeholder;
     ASSERT_EQ(Bundle::image(name).width(), Bundle::image(name).height());
-    const int side = qRound(Application::mainScreenSize().width() * qApp->devicePixelRatio());
+    const DisplaySize box = RWImageView::displaySizeFor(QSizeF(Application::mainScreenSize().width(), Application::mainScreenSize().width()),
+                                                        qApp->devicePixelRatio(), RWImageView::ScaleAspectFill);
     const int decodes = Bundle::decodesOnCall();
-    const QPixmap ahead = Bundle::scaledImage(name, QSize(side, side));
+    const QPixmap ahead = Bundle::imageDrawnIn(name, box);
     EXPECT_EQ(Bundle::decodesOnCall(), decodes) << "it was not made ahead";
 
     // A click on a row opens the member's profile.

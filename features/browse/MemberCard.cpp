@@ -202,14 +202,10 @@ MemberCard::MemberCard(Config config, QObject* parent) : QObject(parent), m_conf
 
 namespace {
 
-// The device pixels the square placeholder picture `name` is drawn at (aspect fill of
-// the card's width), rounded as its view rounds them; empty without the picture.
-QSize placeholderPixels(const QString& name)
+// The box the card's square placeholder is drawn in: the card's width, aspect fill.
+DisplaySize placeholderBox()
 {
-    const QSize picture = Bundle::image(name).size();
-    if (picture.isEmpty()) return {};
-    const QSizeF drawn = QSizeF(picture).scaled(QSizeF(W(), W()), Qt::KeepAspectRatioByExpanding) * qApp->devicePixelRatio();
-    return QSize(qRound(drawn.width()), qRound(drawn.height()));
+    return RWImageView::displaySizeFor(QSizeF(W(), W()), qApp->devicePixelRatio(), RWImageView::ScaleAspectFill);
 }
 
 } // namespace
@@ -217,7 +213,7 @@ QSize placeholderPixels(const QString& name)
 void MemberCard::prefetchPlaceholder(Host host)
 {
     const QString name = Config::forHost(host).placeholder;
-    Bundle::prefetchScaledImage(name, placeholderPixels(name));
+    Bundle::prefetchImageDrawnIn(name, placeholderBox());
 }
 
 MemberCard::~MemberCard() = default;
@@ -257,9 +253,9 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
         placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
         // Smoothed to the size it is drawn at when its screen asked for that ahead; else
         // the whole picture, which the view scales as it paints.
-        const QSize drawn = placeholderPixels(m_config.placeholder);
-        placeholder->setImage(Bundle::hasScaledImage(m_config.placeholder, drawn)
-                                  ? Bundle::scaledImage(m_config.placeholder, drawn)
+        const DisplaySize box = placeholderBox();
+        placeholder->setImage(Bundle::hasImageDrawnIn(m_config.placeholder, box)
+                                  ? Bundle::imageDrawnIn(m_config.placeholder, box)
                                   : Bundle::image(m_config.placeholder));
         placeholder->setContentMode(RWImageView::ScaleAspectFill);
         placeholder->setClipsToBounds(true);

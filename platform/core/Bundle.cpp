@@ -105,20 +105,6 @@ QString drawnKey(const QString& name, const DisplaySize& box)
         .arg(box.devicePixelRatio);
 }
 
-QString scaledKey(const QString& name, const QSize& pixels)
-{
-    return QStringLiteral("%1#%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
-}
-
-// The whole picture smoothed to `pixels`, from the format a pixmap of it has: what
-// QPixmap::scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) gives.
-QImage decodeScaled(const QString& path, const QSize& pixels)
-{
-    const QImage whole = decodeCovering(path, QSize());
-    if (whole.isNull() || pixels.isEmpty()) return whole;
-    return whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // The picture of a file in the format the screen draws, smoothed to the size it is drawn
 // at in `box` (as a view's paint would scale the whole picture).
 QImage decodeDrawn(const QString& path, const DisplaySize& box)
@@ -190,25 +176,13 @@ QPixmap Bundle::imageDrawnIn(const QString& name, const DisplaySize& box)
     return takeOrDecode(drawnKey(name, box), name, [box](const QString& p) { return QPixmap::fromImage(decodeDrawn(p, box)); });
 }
 
-void Bundle::prefetchScaledImage(const QString& name, const QSize& pixels)
+bool Bundle::hasImageDrawnIn(const QString& name, const DisplaySize& box)
 {
-    if (pixels.isEmpty()) return;
-    startPrefetch(scaledKey(name, pixels), name, [pixels](const QString& p) { return decodeScaled(p, pixels); });
-}
-
-bool Bundle::hasScaledImage(const QString& name, const QSize& pixels)
-{
-    const QString key = scaledKey(name, pixels);
+    const QString key = drawnKey(name, box);
     if (imageCache().contains(key)) return true;
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
     return table.pending.contains(key);
-}
-
-QPixmap Bundle::scaledImage(const QString& name, const QSize& pixels)
-{
-    if (pixels.isEmpty()) return image(name);
-    return takeOrDecode(scaledKey(name, pixels), name, [pixels](const QString& p) { return QPixmap::fromImage(decodeScaled(p, pixels)); });
 }
 
 QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }

@@ -31,15 +31,8 @@ struct Bundle {
     // other sizes of that name.
     static QPixmap imageDrawnIn(const QString& name, const DisplaySize& box);
     static void prefetchImageDrawnIn(const QString& name, const DisplaySize& box);
-    // The same picture smoothed to exactly `pixels`, as a view drawing it at that size
-    // would scale it as it paints (the same pixels): given to such a view, its paint
-    // scales nothing. prefetchScaledImage() makes it on a worker ahead; else the first
-    // scaledImage() of a name and size makes it on its caller's thread. Kept apart from
-    // the other sizes of that name.
-    static QPixmap scaledImage(const QString& name, const QSize& pixels);
-    static void prefetchScaledImage(const QString& name, const QSize& pixels);
-    // Whether that picture at that size is made or being made ahead.
-    static bool hasScaledImage(const QString& name, const QSize& pixels);
+    // Whether that picture drawn in that box is made, or being made ahead.
+    static bool hasImageDrawnIn(const QString& name, const DisplaySize& box);
     // How many pictures image() has decoded itself, on its caller's thread, since the
     // start: those neither decoded before nor prefetched.
     static int decodesOnCall();
