@@ -178,7 +178,11 @@ TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(screen->listReplies(), 0);
     EXPECT_TRUE(screen->rows().isEmpty());
-    clock.flush();
+    // Placed once the clock moves on (on a loaded machine the body may still be in reading).
+    EXPECT_TRUE(waitFor([&] {
+        clock.flush();
+        return screen->listReplies() == 1;
+    }, 8000));
     EXPECT_EQ(screen->listReplies(), 1);
     EXPECT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
 }

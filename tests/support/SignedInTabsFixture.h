@@ -38,10 +38,15 @@ protected:
     // The screens' loads end and their HUDs and toasts go.
     void settle()
     {
-        processEvents(2);
-        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
-        clock.advance(10000);
-        processEvents(2);
+        const auto idle = [] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); };
+        // Twice: what the clock lets run may ask the network in turn (the tab bar's first
+        // screen loads in the turn after the bar's), and its HUD goes on the clock again.
+        for (int round = 0; round < 2; ++round) {
+            processEvents(2);
+            waitFor(idle, 5000);
+            clock.advance(10000);
+            processEvents(2);
+        }
     }
 
     // The badge counts' reply body from the start: every count absent.
