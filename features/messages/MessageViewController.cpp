@@ -16,6 +16,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/UIColorRW.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -29,6 +30,9 @@
 
 #include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace rwa {
 
@@ -51,6 +55,10 @@ int& checksOfTheRun()
     static int count = 0;
     return count;
 }
+
+// The table's top (under the navigation bar) and the tab bar's height under it.
+constexpr int kTableTop = 64;
+constexpr int kTabBarHeight = 49;
 
 QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
 
@@ -83,6 +91,25 @@ MessageViewController::MessageViewController(QObject* parent) : ViewController(p
     // The tab bar hands the counts over before this tab was ever shown, too.
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AllSystemMessageCount"),
                                                     [this](const Notification& n) { AllSystemMessageCount(n); });
+    // The pictures the rows show are decoded with them, one with each row made ahead (a
+    // worker's decoding could leave the first page waiting for a busy pool).
+    m_spareRows = new SpareRows(this, [pictures = apportmentCell::pictureNames()]() mutable -> TableViewCell* {
+                                    if (!pictures.isEmpty()) Bundle::image(pictures.takeFirst());
+                                    return new apportmentCell(QStringLiteral("cell1"));
+                                },
+                                QSize(Application::mainScreenSize().width(), int(kRowHeight)), spareRowsWanted(),
+                                kSpareRowsStartMs);
+}
+
+int MessageViewController::spareRowsWanted()
+{
+    const double tableHeight = Application::mainScreenSize().height() - kTableTop - kTabBarHeight;
+    return int(std::ceil(std::max(0.0, tableHeight) / kRowHeight));
+}
+
+int MessageViewController::spareRowCount() const
+{
+    return m_spareRows->count();
 }
 
 MessageViewController::~MessageViewController()
@@ -110,7 +137,10 @@ void MessageViewController::loadView()
     auto* table = new TableView(root);
     table->setObjectName(QStringLiteral("tableView"));
     table->setRowHeight(kRowHeight);
-    table->registerClass<apportmentCell>(QStringLiteral("cell1"));
+    // Rows made ahead first, then new ones.
+    table->registerFactory(QStringLiteral("cell1"), SpareRows::takeOr(m_spareRows, [](const QString& id) -> TableViewCell* {
+                               return new apportmentCell(id);
+                           }));
     table->setDataSource(this);
     table->setDelegate(this);
     table->setAutoFillBackground(true);
@@ -119,7 +149,8 @@ void MessageViewController::loadView()
     table->viewport()->setPalette(p);
     m_tableView = table;
     // The table fills the space between the navigation bar and the tab bar.
-    table->setGeometry(0, 64, Application::mainScreenSize().width(), Application::mainScreenSize().height() - 64 - 49);
+    table->setGeometry(0, kTableTop, Application::mainScreenSize().width(),
+                       Application::mainScreenSize().height() - kTableTop - kTabBarHeight);
     struct Fill : QObject {
         using QObject::QObject;
         bool eventFilter(QObject* o, QEvent* e) override
@@ -129,7 +160,7 @@ void MessageViewController::loadView()
                     if (auto* t = qobject_cast<TableView*>(child)) {
                         // Under the navigation bar (64) and above the tab bar (49).
                         const QRect r = static_cast<QWidget*>(o)->rect();
-                        t->setGeometry(0, 64, r.width(), std::max(0, r.height() - 64 - 49));
+                        t->setGeometry(0, kTableTop, r.width(), std::max(0, r.height() - kTableTop - kTabBarHeight));
                     }
             return false;
         }
