@@ -15,6 +15,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
@@ -68,6 +69,33 @@ QString textOf(const QVariantMap& map, const char* key)
     const QVariant v = map.value(QString::fromLatin1(key));
     if (isText(v) || isNumber(v)) return describe(v);
     return QString();
+}
+
+// The texts of a first page's rows on view, each in its face at its size, drawn once off
+// screen: the fixed rows' titles and lines, and the first conversations' names and
+// messages (a row's line shows the start of its message), with the digits and signs of
+// the dates and badges.
+void drawFirstRowsTexts(const QVariant& reply)
+{
+    if (!isDictionary(reply)) return;
+    const QVariantMap map = reply.toMap();
+    QString titles = QStringLiteral("谁赞过我谁赞过图片最近来访系统通知");
+    QString lines = QStringLiteral("查看谁赞过我的资料查看谁赞过我的照片查看访问过我的人")
+                    + MessageViewController::defaultSystemMessage() + textOf(map, "LastSystemMessage");
+    const QVariant list = map.value(QStringLiteral("message"));
+    if (isList(list)) {
+        int shown = 0;
+        for (const QVariant& element : list.toList()) {
+            if (!isDictionary(element)) continue;
+            const QVariantMap row = element.toMap();
+            titles += textOf(row, "displayname").left(24);
+            lines += textOf(row, "message").left(40);
+            if (++shown >= MessageViewController::spareRowsWanted()) break;
+        }
+    }
+    TextWarmUp::draw(systemFontOfSize(16), titles);
+    TextWarmUp::draw(systemFontOfSize(13), lines);
+    TextWarmUp::draw(systemFontOfSize(12), QStringLiteral("0123456789:-+"));
 }
 
 RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title, const QString& message,
@@ -254,11 +282,21 @@ void MessageViewController::loadData(qint64 page)
         [self, page, generation](const QVariant& reply) {
             // Placed in a turn of its own: the rows are laid out (and first drawn) apart
             // from the turn that read the reply, which may also be the tab's first showing.
-            Scheduler::shared().async([self, page, generation, reply] {
+            // A first page's texts are drawn off screen in the turn before, so that the
+            // rows' first paint finds their glyphs made.
+            const auto place = [self, page, generation, reply] {
                 // A reply to a request made before the last reload is dropped.
                 if (!self) return;
                 if (generation == self->m_generation) self->applyListReply(reply, page);
                 else ++self->m_listReplies;
+            };
+            if (page != 1) {
+                Scheduler::shared().async(place);
+                return;
+            }
+            Scheduler::shared().async([self, generation, reply, place] {
+                if (self && generation == self->m_generation) drawFirstRowsTexts(reply);
+                Scheduler::shared().async(place);
             });
         },
         {});
