@@ -174,7 +174,7 @@ TEST_F(MessagesFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooks
     // The first page takes them: every row it shows was made ahead, and the pictures the
     // rows show (placeholder, fixed rows' icons) were decoded meanwhile.
     selectTab();
-    EXPECT_EQ(Bundle::decodesOnCall(), decodesBeforePage) << "a row's picture was decoded on the main thread";
+    EXPECT_EQ(Bundle::decodesOnCall(), decodesBeforePage) << "a row's picture was decoded in the page's own turn";
     const QList<apportmentCell*> shown = rowsShown();
     ASSERT_GE(shown.size(), wanted - 1);
     for (apportmentCell* row : shown) EXPECT_TRUE(ahead.contains(row)) << "a row made in the page's own turn";
