@@ -95,12 +95,12 @@ DatingArrangeController::DatingArrangeController(QObject* parent) : ViewControll
                                                     [this](const Notification&) { networkDidReceiveMessagechange(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkViewcontroller"),
                                                     [this](const Notification&) { networkViewcontroller(); });
-    Scheduler::shared().after(kSpareRowsStartMs, [this] { makeSpareRow(); }, this);
+    m_spareRows = new SpareRows(this, [] { return new DatingArrangeCell(); },
+                                QSize(int(W()), int(DatingArrangeCell::kRowHeight)), spareRowsWanted(), kSpareRowsStartMs);
 }
 
 DatingArrangeController::~DatingArrangeController()
 {
-    for (const QPointer<DatingArrangeCell>& row : std::as_const(m_spareRows)) delete row.data();
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
     if (m_tableView) {
@@ -116,27 +116,12 @@ int DatingArrangeController::spareRowsWanted()
 
 int DatingArrangeController::spareRowCount() const
 {
-    int n = 0;
-    for (const QPointer<DatingArrangeCell>& row : m_spareRows) n += row ? 1 : 0;
-    return n;
-}
-
-void DatingArrangeController::makeSpareRow()
-{
-    if (m_rowsShown || spareRowCount() >= spareRowsWanted()) return;
-    // Laid out and polished at the size the table gives it, as it will be when shown.
-    auto* row = new DatingArrangeCell();
-    row->resize(int(W()), int(DatingArrangeCell::kRowHeight));
-    row->layoutIfNeeded();
-    row->ensurePolished();
-    m_spareRows.append(row);
-    Scheduler::shared().after(kSpareRowGapMs, [this] { makeSpareRow(); }, this);
+    return m_spareRows->count();
 }
 
 DatingArrangeCell* DatingArrangeController::takeSpareRow()
 {
-    while (!m_spareRows.isEmpty())
-        if (DatingArrangeCell* row = m_spareRows.takeLast().data()) return row;
+    if (auto* row = qobject_cast<DatingArrangeCell*>(m_spareRows->take())) return row;
     return new DatingArrangeCell();
 }
 
@@ -701,7 +686,6 @@ TableViewCell* DatingArrangeController::cellForRow(TableView& table, const Index
     }
     auto* cell = qobject_cast<DatingArrangeCell*>(table.dequeueReusableCell(DatingArrangeCell::reuseIdentifier()));
     if (!cell) cell = takeSpareRow();
-    m_rowsShown = true;
     cell->setDelegate(this, this);
     cell->isdimss = false;
     const bool consider = segment == ArrangementConsider;

@@ -21,6 +21,7 @@
 #include "foundation/ui/Alert.h"
 #include "platform/views/Animation.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/SpareRows.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -52,14 +53,13 @@ public:
     static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
     static QString offlineText() { return QStringLiteral("数据加载失败"); }
     static QString reloadTitle() { return QStringLiteral("重新加载"); }
-    // Rows made ahead: the first page shows a screenful of rows at once, and making them
-    // (some twenty widgets each) was most of that turn. From kSpareRowsStartMs after the
-    // screen is made (with the tab bar, at sign-in) one row is made each kSpareRowGapMs,
-    // until a screenful waits or the first page has shown; the table takes them before
-    // it makes rows of its own. They look as rows made on the spot do (those are made
-    // without a parent too, and the table adopts either).
+    // Rows made ahead (SpareRows): the first page shows a screenful of rows at once, and
+    // making them (some twenty widgets each) was most of that turn. From kSpareRowsStartMs
+    // after the screen is made (with the tab bar, at sign-in) one row is made each
+    // kSpareRowGapMs, until a screenful waits or the first page has shown; the table
+    // takes them before it makes rows of its own.
     static constexpr qint64 kSpareRowsStartMs = 300;
-    static constexpr qint64 kSpareRowGapMs = 16;
+    static constexpr qint64 kSpareRowGapMs = SpareRows::kGapMs;
     // The empty-state panel, not shown under a first page of rows, is made this long after it.
     static constexpr qint64 kEmptyPanelLaterMs = 16;
     // As many rows as the table shows at most at once.
@@ -166,7 +166,6 @@ private:
     static qint64 listIndex(qint64 segment);
     ArrangementList& mutableList(qint64 segment);
     void rowsChanged();
-    void makeSpareRow();
     // A row made ahead, or else a new one.
     DatingArrangeCell* takeSpareRow();
 
@@ -197,8 +196,7 @@ private:
     QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
     bool m_firstLoadPending = false;
-    QList<QPointer<DatingArrangeCell>> m_spareRows;
-    bool m_rowsShown = false;
+    SpareRows* m_spareRows = nullptr;
     Scheduler::TaskId m_emptyPanelTask = 0;
 };
 

@@ -15,7 +15,9 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -29,6 +31,9 @@
 
 #include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace rwa {
 
@@ -52,6 +57,10 @@ int& checksOfTheRun()
     return count;
 }
 
+// The table's top (under the navigation bar) and the tab bar's height under it.
+constexpr int kTableTop = 64;
+constexpr int kTabBarHeight = 49;
+
 QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
 
 // A reply text: missing or null reads as empty.
@@ -60,6 +69,33 @@ QString textOf(const QVariantMap& map, const char* key)
     const QVariant v = map.value(QString::fromLatin1(key));
     if (isText(v) || isNumber(v)) return describe(v);
     return QString();
+}
+
+// The texts of a first page's rows on view, each in its face at its size, drawn once off
+// screen: the fixed rows' titles and lines, and the first conversations' names and
+// messages (a row's line shows the start of its message), with the digits and signs of
+// the dates and badges.
+void drawFirstRowsTexts(const QVariant& reply)
+{
+    if (!isDictionary(reply)) return;
+    const QVariantMap map = reply.toMap();
+    QString titles = QStringLiteral("谁赞过我谁赞过图片最近来访系统通知");
+    QString lines = QStringLiteral("查看谁赞过我的资料查看谁赞过我的照片查看访问过我的人")
+                    + MessageViewController::defaultSystemMessage() + textOf(map, "LastSystemMessage");
+    const QVariant list = map.value(QStringLiteral("message"));
+    if (isList(list)) {
+        int shown = 0;
+        for (const QVariant& element : list.toList()) {
+            if (!isDictionary(element)) continue;
+            const QVariantMap row = element.toMap();
+            titles += textOf(row, "displayname").left(24);
+            lines += textOf(row, "message").left(40);
+            if (++shown >= MessageViewController::spareRowsWanted()) break;
+        }
+    }
+    TextWarmUp::draw(systemFontOfSize(16), titles);
+    TextWarmUp::draw(systemFontOfSize(13), lines);
+    TextWarmUp::draw(systemFontOfSize(12), QStringLiteral("0123456789:-+"));
 }
 
 RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title, const QString& message,
@@ -83,6 +119,25 @@ MessageViewController::MessageViewController(QObject* parent) : ViewController(p
     // The tab bar hands the counts over before this tab was ever shown, too.
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AllSystemMessageCount"),
                                                     [this](const Notification& n) { AllSystemMessageCount(n); });
+    // The pictures the rows show are decoded with them, one with each row made ahead (a
+    // worker's decoding could leave the first page waiting for a busy pool).
+    m_spareRows = new SpareRows(this, [pictures = apportmentCell::pictureNames()]() mutable -> TableViewCell* {
+                                    if (!pictures.isEmpty()) Bundle::image(pictures.takeFirst());
+                                    return new apportmentCell(QStringLiteral("cell1"));
+                                },
+                                QSize(Application::mainScreenSize().width(), int(kRowHeight)), spareRowsWanted(),
+                                kSpareRowsStartMs);
+}
+
+int MessageViewController::spareRowsWanted()
+{
+    const double tableHeight = Application::mainScreenSize().height() - kTableTop - kTabBarHeight;
+    return int(std::ceil(std::max(0.0, tableHeight) / kRowHeight));
+}
+
+int MessageViewController::spareRowCount() const
+{
+    return m_spareRows->count();
 }
 
 MessageViewController::~MessageViewController()
@@ -110,7 +165,10 @@ void MessageViewController::loadView()
     auto* table = new TableView(root);
     table->setObjectName(QStringLiteral("tableView"));
     table->setRowHeight(kRowHeight);
-    table->registerClass<apportmentCell>(QStringLiteral("cell1"));
+    // Rows made ahead first, then new ones.
+    table->registerFactory(QStringLiteral("cell1"), SpareRows::takeOr(m_spareRows, [](const QString& id) -> TableViewCell* {
+                               return new apportmentCell(id);
+                           }));
     table->setDataSource(this);
     table->setDelegate(this);
     table->setAutoFillBackground(true);
@@ -119,7 +177,8 @@ void MessageViewController::loadView()
     table->viewport()->setPalette(p);
     m_tableView = table;
     // The table fills the space between the navigation bar and the tab bar.
-    table->setGeometry(0, 64, Application::mainScreenSize().width(), Application::mainScreenSize().height() - 64 - 49);
+    table->setGeometry(0, kTableTop, Application::mainScreenSize().width(),
+                       Application::mainScreenSize().height() - kTableTop - kTabBarHeight);
     struct Fill : QObject {
         using QObject::QObject;
         bool eventFilter(QObject* o, QEvent* e) override
@@ -129,7 +188,7 @@ void MessageViewController::loadView()
                     if (auto* t = qobject_cast<TableView*>(child)) {
                         // Under the navigation bar (64) and above the tab bar (49).
                         const QRect r = static_cast<QWidget*>(o)->rect();
-                        t->setGeometry(0, 64, r.width(), std::max(0, r.height() - 64 - 49));
+                        t->setGeometry(0, kTableTop, r.width(), std::max(0, r.height() - kTableTop - kTabBarHeight));
                     }
             return false;
         }
@@ -223,11 +282,21 @@ void MessageViewController::loadData(qint64 page)
         [self, page, generation](const QVariant& reply) {
             // Placed in a turn of its own: the rows are laid out (and first drawn) apart
             // from the turn that read the reply, which may also be the tab's first showing.
-            Scheduler::shared().async([self, page, generation, reply] {
+            // A first page's texts are drawn off screen in the turn before, so that the
+            // rows' first paint finds their glyphs made.
+            const auto place = [self, page, generation, reply] {
                 // A reply to a request made before the last reload is dropped.
                 if (!self) return;
                 if (generation == self->m_generation) self->applyListReply(reply, page);
                 else ++self->m_listReplies;
+            };
+            if (page != 1) {
+                Scheduler::shared().async(place);
+                return;
+            }
+            Scheduler::shared().async([self, generation, reply, place] {
+                if (self && generation == self->m_generation) drawFirstRowsTexts(reply);
+                Scheduler::shared().async(place);
             });
         },
         {});

@@ -20,6 +20,7 @@
 // asked for, and a reply to a request made before a reload is dropped.
 #include "features/messages/RWAChatModel.h"
 #include "foundation/ui/Alert.h"
+#include "platform/views/SpareRows.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -40,6 +41,16 @@ public:
     static constexpr qint64 kScreenCode = 3;
     static constexpr double kRowHeight = 75;
     static constexpr qint64 kRecheckMs = 1000;
+    // Rows made ahead (SpareRows): the first page shows a screenful of rows at once, and
+    // making them was most of that turn. From kSpareRowsStartMs after the screen is made
+    // (with the tab bar, at sign-in) one row is made a frame, until a screenful waits or
+    // the first page has shown; the table takes them before it makes rows of its own.
+    static constexpr qint64 kSpareRowsStartMs = 300;
+    static constexpr qint64 kSpareRowGapMs = SpareRows::kGapMs;
+    // As many rows as the table shows at most at once (a screen's height between the
+    // navigation bar and the tab bar).
+    static int spareRowsWanted();
+    int spareRowCount() const;
     static QString nothingToHandBack() { return QStringLiteral("12345678"); }
     static QString defaultSystemMessage() { return QStringLiteral("珂维约会，真真实实的相亲约会平台。"); }
 
@@ -122,6 +133,7 @@ private:
     QPointer<Alert> m_alert;
     QPointer<QWidget> m_notDataView;
     QPointer<TableView> m_tableView;
+    SpareRows* m_spareRows = nullptr;
     quint64 m_generation = 0; // raised by every reload from page 1
     int m_countsReplies = 0;
     int m_listReplies = 0;

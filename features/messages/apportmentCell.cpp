@@ -13,6 +13,8 @@
 namespace rwa {
 
 namespace {
+const QString kPlaceholder = QStringLiteral("noavatar_middle");
+
 QLabel* plainLabel(QWidget* parent, const char* name, double fontSize, const QColor& colour)
 {
     auto* label = new QLabel(parent);
@@ -33,7 +35,7 @@ apportmentCell::apportmentCell(const QString& reuseIdentifier, QWidget* parent) 
     m_headerView = new QLabel(c);
     m_headerView->setObjectName(QStringLiteral("headerView"));
     m_headerView->setScaledContents(true);
-    m_headerView->setPixmap(Bundle::image(QStringLiteral("noavatar_middle")));
+    m_headerView->setPixmap(Bundle::image(kPlaceholder));
     m_goodMiLabel = plainLabel(c, "goodMiLabel", 16, QColor(51, 51, 51));
     m_goodPitLabel = plainLabel(c, "goodPitLabel", 13, QColor(147, 148, 149));
     m_numberLabel = plainLabel(c, "numberLabel", 12, QColor(177, 178, 177));
@@ -43,7 +45,15 @@ apportmentCell::apportmentCell(const QString& reuseIdentifier, QWidget* parent) 
     m_goodNumberLabel = plainLabel(m_goodNumberView, "goodNumberLabel", 16, Qt::white);
     m_goodNumberLabel->setAlignment(Qt::AlignCenter);
     m_goodNumberLabel->setAutoFillBackground(true);
+    // The badge of a row without unread messages (filling the row sets it again).
+    setBadgeColours(Qt::transparent, Qt::white);
     layoutParts();
+}
+
+QStringList apportmentCell::pictureNames()
+{
+    return {kPlaceholder, QStringLiteral("praiseMe"), QStringLiteral("praisePhoto"), QStringLiteral("visited"),
+            QStringLiteral("system")};
 }
 
 bool apportmentCell::isFixedIcon(const QString& name)
@@ -74,6 +84,9 @@ void apportmentCell::layoutParts()
 
 void apportmentCell::setBadgeColours(const QColor& background, const QColor& text)
 {
+    if (background == m_badgeBackground && text == m_badgeText) return;
+    m_badgeBackground = background;
+    m_badgeText = text;
     m_goodNumberLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; }")
                                          .arg(background.alpha() == 0 ? QStringLiteral("transparent") : background.name(),
                                               text.alpha() == 0 ? QStringLiteral("transparent") : text.name())
@@ -86,7 +99,7 @@ void apportmentCell::setBadgeColours(const QColor& background, const QColor& tex
 
 void apportmentCell::sharedSneaker(const RWAChatModel& model)
 {
-    const QPixmap placeholder = Bundle::image(QStringLiteral("noavatar_middle"));
+    const QPixmap placeholder = Bundle::image(kPlaceholder);
     if (isFixedIcon(model.mainPhoto)) {
         ImageLoader::setImage(m_headerView, QUrl(), Bundle::image(model.mainPhoto));
     } else {

@@ -5,6 +5,7 @@
 #include "platform/views/TableView.h"
 
 #include <QLabel>
+#include <QStringList>
 
 namespace rwa {
 
@@ -31,6 +32,8 @@ public:
 
     // The icon names of the fixed rows, shown from the app's images.
     static bool isFixedIcon(const QString& name);
+    // The app's pictures the rows show: the placeholder avatar and the fixed rows' icons.
+    static QStringList pictureNames();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -45,6 +48,10 @@ private:
     QLabel* m_numberLabel;
     QWidget* m_goodNumberView;
     QLabel* m_goodNumberLabel;
+    // The badge's colours last set: its style sheet is parsed and the badge polished
+    // again only when they change.
+    QColor m_badgeBackground;
+    QColor m_badgeText;
 };
 
 } // namespace rwa
