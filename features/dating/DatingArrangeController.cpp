@@ -88,19 +88,22 @@ QLabel* badgeLabel(QWidget* parent, const QString& name)
 
 } // namespace
 
-DatingArrangeController::DatingArrangeController(QObject* parent) : ViewController(parent)
+DatingArrangeController::DatingArrangeController(QObject* parent)
+    : ViewController(parent),
+      m_spareRows({[] { return new DatingArrangeCell(); }, [] { return QSize(int(W()), int(DatingArrangeCell::kRowHeight)); },
+                   [] { return spareRowsWanted(); },
+                   [](TableViewCell* row) { static_cast<DatingArrangeCell*>(row)->layoutIfNeeded(); }})
 {
     // The tab bar's badge reply can come before the tab was ever shown.
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkDidReceiveMessagechange"),
                                                     [this](const Notification&) { networkDidReceiveMessagechange(); });
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkViewcontroller"),
                                                     [this](const Notification&) { networkViewcontroller(); });
-    Scheduler::shared().after(kSpareRowsStartMs, [this] { makeSpareRow(); }, this);
+    m_spareRows.start(this, kSpareRowsStartMs, kSpareRowGapMs);
 }
 
 DatingArrangeController::~DatingArrangeController()
 {
-    for (const QPointer<DatingArrangeCell>& row : std::as_const(m_spareRows)) delete row.data();
     // The alert that carries the network banner goes with the screen, shown or not.
     delete m_alert.data();
     if (m_tableView) {
@@ -114,31 +117,7 @@ int DatingArrangeController::spareRowsWanted()
     return int(std::ceil((H() - kTableTop - kTableBottomInset) / DatingArrangeCell::kRowHeight));
 }
 
-int DatingArrangeController::spareRowCount() const
-{
-    int n = 0;
-    for (const QPointer<DatingArrangeCell>& row : m_spareRows) n += row ? 1 : 0;
-    return n;
-}
-
-void DatingArrangeController::makeSpareRow()
-{
-    if (m_rowsShown || spareRowCount() >= spareRowsWanted()) return;
-    // Laid out and polished at the size the table gives it, as it will be when shown.
-    auto* row = new DatingArrangeCell();
-    row->resize(int(W()), int(DatingArrangeCell::kRowHeight));
-    row->layoutIfNeeded();
-    row->ensurePolished();
-    m_spareRows.append(row);
-    Scheduler::shared().after(kSpareRowGapMs, [this] { makeSpareRow(); }, this);
-}
-
-DatingArrangeCell* DatingArrangeController::takeSpareRow()
-{
-    while (!m_spareRows.isEmpty())
-        if (DatingArrangeCell* row = m_spareRows.takeLast().data()) return row;
-    return new DatingArrangeCell();
-}
+int DatingArrangeController::spareRowCount() const { return m_spareRows.count(); }
 
 qint64 DatingArrangeController::listIndex(qint64 segment)
 {
@@ -700,8 +679,8 @@ TableViewCell* DatingArrangeController::cellForRow(TableView& table, const Index
         return cell;
     }
     auto* cell = qobject_cast<DatingArrangeCell*>(table.dequeueReusableCell(DatingArrangeCell::reuseIdentifier()));
-    if (!cell) cell = takeSpareRow();
-    m_rowsShown = true;
+    if (!cell) cell = static_cast<DatingArrangeCell*>(m_spareRows.take());
+    m_spareRows.stop();
     cell->setDelegate(this, this);
     cell->isdimss = false;
     const bool consider = segment == ArrangementConsider;

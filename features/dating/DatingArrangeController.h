@@ -21,6 +21,7 @@
 #include "foundation/ui/Alert.h"
 #include "platform/views/Animation.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/SpareRows.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -166,9 +167,6 @@ private:
     static qint64 listIndex(qint64 segment);
     ArrangementList& mutableList(qint64 segment);
     void rowsChanged();
-    void makeSpareRow();
-    // A row made ahead, or else a new one.
-    DatingArrangeCell* takeSpareRow();
 
     QPointer<SegmentedControl> m_segmentTitle;
     QLabel* m_pendingbadeg = nullptr;
@@ -197,8 +195,7 @@ private:
     QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
     bool m_firstLoadPending = false;
-    QList<QPointer<DatingArrangeCell>> m_spareRows;
-    bool m_rowsShown = false;
+    SpareRows m_spareRows;
     Scheduler::TaskId m_emptyPanelTask = 0;
 };
 

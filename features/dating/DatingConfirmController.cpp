@@ -3,6 +3,7 @@
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "features/dating/DeterCell.h"
+#include "features/dating/DeterDetailCell.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -54,11 +55,26 @@ QLabel* makeBadge(QWidget* parent, const char* name)
 
 } // namespace
 
-DatingConfirmController::DatingConfirmController(QObject* parent) : ViewController(parent)
+DatingConfirmController::DatingConfirmController(QObject* parent)
+    : ViewController(parent),
+      m_spareRows({[] { return new DeterCell(); },
+                   [] { return QSize(int(confirmed::screenWidth()), int(rowHeight())); },
+                   [] { return spareRowsWanted(); }})
 {
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, QStringLiteral("networkFreshbage"), [this](const Notification&) { networkFreshbage(); });
     nc.addObserver(this, QStringLiteral("ConfirmViewcontroller"), [this](const Notification&) { ConfirmViewcontroller(); });
+    m_spareRows.start(this, kSpareRowsStartMs, kSpareRowGapMs);
+}
+
+double DatingConfirmController::rowHeight()
+{
+    return (confirmed::screenWidth() - 10) / 414.0 * 310.0 + DeterCell::kTextHeight;
+}
+
+int DatingConfirmController::spareRowsWanted()
+{
+    return int(std::ceil((confirmed::screenHeight() - kHeadHeight) / rowHeight()));
 }
 
 DatingConfirmController::~DatingConfirmController()
@@ -97,6 +113,8 @@ void DatingConfirmController::viewDidLoad()
     v->setPalette(p);
     const double W = confirmed::screenWidth();
     m_imageHeight = (W - 10) / 414.0 * 310.0;
+    // A date's detail opens from here: its card's placeholders are made ahead on a worker.
+    DeterDetailCell::prefetchPlaceholders();
 
     m_table = new TableView(v);
     m_table->setObjectName(QStringLiteral("tableview"));
@@ -104,7 +122,6 @@ void DatingConfirmController::viewDidLoad()
     QPalette tp = m_table->palette();
     tp.setColor(QPalette::Window, screenBackground());
     m_table->setPalette(tp);
-    m_table->registerClass<DeterCell>(DeterCell::identifier());
     m_table->setDataSource(this);
     m_table->setDelegate(this);
 
@@ -580,6 +597,8 @@ void DatingConfirmController::choose(QPushButton* entry)
 TableViewCell* DatingConfirmController::cellForRow(TableView& table, const IndexPath& path)
 {
     auto* cell = static_cast<DeterCell*>(table.dequeueReusableCell(DeterCell::identifier()));
+    if (!cell) cell = static_cast<DeterCell*>(m_spareRows.take());
+    m_spareRows.stop();
     cell->refreshUI(m_data.at(path.row));
     return cell;
 }
