@@ -26,6 +26,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/MadeAhead.h"
 #include "platform/views/Window.h"
 
 #include <QPalette>
@@ -184,7 +185,7 @@ void AppDelegate::onTap1change()
         state()->activitiChange = true; // the events list opens after the sign-in
         checkLogin();
     } else {
-        setRoot(new LoginViewController());
+        setRoot(MadeAhead<LoginViewController>::take());
     }
 }
 
@@ -207,9 +208,9 @@ void AppDelegate::leaveAdvertisement()
     if (hasStoredMember()) {
         checkLogin();
     } else if (state()->pushtypebool2) {
-        setRoot(new LoginViewController());
+        setRoot(MadeAhead<LoginViewController>::take());
     } else {
-        setRoot(new GuideViewController());
+        setRoot(MadeAhead<GuideViewController>::take());
     }
 }
 
@@ -285,7 +286,7 @@ void AppDelegate::checkLoginSucceeded(const QVariant& reply)
     if (!isDictionary(reply)) {
         // A body that was no JSON object: a refused check, with nothing to show.
         state()->activitiChange = false;
-        setRoot(new LoginViewController());
+        setRoot(MadeAhead<LoginViewController>::take());
         return;
     }
     const QVariantMap dict = reply.toMap();
@@ -298,14 +299,14 @@ void AppDelegate::checkLoginSucceeded(const QVariant& reply)
     if (!isAbsent(message))
         Alert::showMessage(describe(message), Application::mainScreenSize().height() / kToastDivisor, kToastSeconds);
     state()->activitiChange = false;
-    setRoot(new LoginViewController());
+    setRoot(MadeAhead<LoginViewController>::take());
 }
 
 void AppDelegate::checkLoginFailed()
 {
     // The client has shown its own HUD.
     state()->activitiChange = false;
-    setRoot(new LoginViewController());
+    setRoot(MadeAhead<LoginViewController>::take());
 }
 
 // ---- background and foreground --------------------------------------------------------

@@ -1,9 +1,15 @@
 #include "app/FirstScreensWarmUp.h"
 
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginViewController.h"
+
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/TextWarmUp.h"
 #include "platform/core/Bundle.h"
+#include "platform/views/MadeAhead.h"
+
+#include <utility>
 
 namespace rwa {
 
@@ -50,6 +56,10 @@ void startFirstScreensWarmUp()
     texts.push_back(icons(24));
     texts.push_back(icons(20));
     for (int px : {14, 18}) texts.push_back(system(px));
+    // Then the landing and login screens themselves, made ahead a step each.
+    TextWarmUp::start(std::exchange(texts, {}));
+    TextWarmUp::startWork([] { MadeAhead<GuideViewController>::make(); });
+    TextWarmUp::startWork([] { MadeAhead<LoginViewController>::make(); });
     // The tab bar, the proposals and their first card.
     for (int px : {10, 11}) texts.push_back(system(px));
     texts.push_back(icons(28));

@@ -6,6 +6,10 @@
 // hb_font_set_ppem, which this program stands in front of). Font engines are kept per
 // thread and per process: each test here runs in a process of its own under ctest.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/LaunchFixture.h"
+#include "tests/support/UserInput.h"
+
+#include "app/AppDelegate.h"
 
 #include "app/FirstScreensWarmUp.h"
 #include "app/RWAGuideViewController.h"
@@ -18,14 +22,19 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/TextWarmUp.h"
 #include "platform/core/Bundle.h"
+#include "platform/kits/PushKit.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/views/MadeAhead.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/Window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QThread>
 
@@ -238,3 +247,87 @@ TEST_F(LaunchScreenFacesTest, TheSkipViewDrawsInTheChineseFaceDrawnAhead)
 }
 
 } // namespace
+
+namespace {
+
+// Start-up through the application delegate, the launch screen waiting for its time-out
+// (no advertisement comes), with the first screens' warm-up run to its end meanwhile.
+class FirstScreensMadeAheadTest : public LaunchFixture {
+protected:
+    void SetUp() override
+    {
+        LaunchFixture::SetUp();
+        Application::shared().setApplicationState(Application::Active);
+        rwa::test::kits().push.withholdRegistration(true);
+        primary.on("GET", "/v5/AppSetting/AppFlashAd", dbl::Reply::text(std::string("\xff\xfe\xfd"), "application/json"));
+    }
+
+    void launchAndWarmUp()
+    {
+        AppDelegate::shared()->application_willFinishLaunchingWithOptions({});
+        AppDelegate::shared()->application_didFinishLaunchingWithOptions({});
+        clock.flush();
+        startFirstScreensWarmUp();
+        for (int i = 0; i < 200 && TextWarmUp::stepsDone() < TextWarmUp::stepsQueued(); ++i)
+            clock.advance(TextWarmUp::kStepGapMs);
+        ASSERT_EQ(TextWarmUp::stepsDone(), TextWarmUp::stepsQueued());
+        ASSERT_LT(clock.now(), AppDelegate::kLaunchGuideTimeoutMs) << "the warm-up ends while the launch screen shows";
+    }
+
+    ViewController* root() const { return window->rootViewController(); }
+
+    // The landing's login button tapped where the member taps it; its screen once shown.
+    LoginViewController* tapLogin(GuideViewController* landing)
+    {
+        userClick(landing->login());
+        clock.advance(1000);
+        processEvents(3);
+        return qobject_cast<LoginViewController*>(landing->presentedViewController());
+    }
+
+    // The window as drawn, no field holding the caret (it blinks on a timer of its own).
+    QImage shown()
+    {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        processEvents(3);
+        return window->grab().toImage();
+    }
+};
+
+} // namespace
+
+TEST_F(FirstScreensMadeAheadTest, TheLandingAndLoginScreensAreMadeOnTheLaunchScreenAndDrawAsMadeOnTheSpot)
+{
+    ASSERT_NO_FATAL_FAILURE(launchAndWarmUp());
+    // Both made (their views loaded) while the launch picture shows, none on view yet.
+    const QPointer<GuideViewController> landingAhead = MadeAhead<GuideViewController>::waiting();
+    const QPointer<LoginViewController> loginAhead = MadeAhead<LoginViewController>::waiting();
+    ASSERT_TRUE(landingAhead && loginAhead);
+    EXPECT_TRUE(landingAhead->isViewLoaded() && loginAhead->isViewLoaded());
+    EXPECT_FALSE(landingAhead->view()->isVisible() || loginAhead->view()->isVisible());
+    EXPECT_EQ(root()->className(), QStringLiteral("RWAGuideViewController"));
+
+    // The launch screen's time-out leads to the landing screen made ahead; its login button
+    // to the login screen made ahead: neither is built in the turn that shows it.
+    clock.advance(AppDelegate::kLaunchGuideTimeoutMs);
+    processEvents(3);
+    ASSERT_EQ(root(), landingAhead.data());
+    EXPECT_EQ(MadeAhead<GuideViewController>::waiting(), nullptr);
+    const QImage landingMadeAhead = shown();
+    LoginViewController* login = tapLogin(landingAhead);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login, loginAhead.data());
+    EXPECT_EQ(MadeAhead<LoginViewController>::waiting(), nullptr);
+    login->nametext()->setText(QStringLiteral("13800000000"));
+    const QImage loginMadeAhead = shown();
+
+    // The same screens made on the spot, as every later one is: the same pixels.
+    auto* landing = new GuideViewController();
+    window->setRootViewController(landing);
+    EXPECT_EQ(shown(), landingMadeAhead);
+    login = tapLogin(landing);
+    ASSERT_NE(login, nullptr);
+    EXPECT_NE(login, loginAhead.data());
+    login->nametext()->setText(QStringLiteral("13800000000"));
+    EXPECT_EQ(shown(), loginMadeAhead);
+}

@@ -22,6 +22,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/MadeAhead.h"
 #include "platform/views/Window.h"
 
 #include <QScrollBar>
@@ -204,7 +205,7 @@ void GuideViewController::Login()
     if (memberId != QLatin1String("(null)"))
         dismissViewControllerAnimated(true);
     else
-        presentViewController(new LoginViewController(), true);
+        presentViewController(MadeAhead<LoginViewController>::take(), true);
     logEvent(QStringLiteral("Onclick 登录"));
 }
 

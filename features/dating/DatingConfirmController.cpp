@@ -3,6 +3,7 @@
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "features/dating/DeterCell.h"
+#include "features/dating/DeterDetailCell.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -59,6 +60,19 @@ DatingConfirmController::DatingConfirmController(QObject* parent) : ViewControll
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, QStringLiteral("networkFreshbage"), [this](const Notification&) { networkFreshbage(); });
     nc.addObserver(this, QStringLiteral("ConfirmViewcontroller"), [this](const Notification&) { ConfirmViewcontroller(); });
+    m_spareRows = new SpareRows(this, [] { return new DeterCell(); },
+                                QSize(int(confirmed::screenWidth()), int(rowHeight())), spareRowsWanted(),
+                                kSpareRowsStartMs);
+}
+
+double DatingConfirmController::rowHeight()
+{
+    return (confirmed::screenWidth() - 10) / 414.0 * 310.0 + DeterCell::kTextHeight;
+}
+
+int DatingConfirmController::spareRowsWanted()
+{
+    return int(std::ceil((confirmed::screenHeight() - kHeadHeight) / rowHeight()));
 }
 
 DatingConfirmController::~DatingConfirmController()
@@ -97,6 +111,8 @@ void DatingConfirmController::viewDidLoad()
     v->setPalette(p);
     const double W = confirmed::screenWidth();
     m_imageHeight = (W - 10) / 414.0 * 310.0;
+    // A date's detail opens from here: its card's placeholders are made ahead on a worker.
+    DeterDetailCell::prefetchPlaceholders();
 
     m_table = new TableView(v);
     m_table->setObjectName(QStringLiteral("tableview"));
@@ -104,7 +120,10 @@ void DatingConfirmController::viewDidLoad()
     QPalette tp = m_table->palette();
     tp.setColor(QPalette::Window, screenBackground());
     m_table->setPalette(tp);
-    m_table->registerClass<DeterCell>(DeterCell::identifier());
+    // Rows made ahead first, then new ones.
+    m_table->registerFactory(DeterCell::identifier(), SpareRows::takeOr(m_spareRows, [](const QString& id) -> TableViewCell* {
+                                 return new DeterCell(id);
+                             }));
     m_table->setDataSource(this);
     m_table->setDelegate(this);
 

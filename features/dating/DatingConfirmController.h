@@ -10,6 +10,7 @@
 // view: a late reply of a list the member switched away from is dropped.
 #include "foundation/ui/EmptyStatePanel.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/SpareRows.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/TableView.h"
@@ -33,6 +34,15 @@ class DatingConfirmController : public ViewController,
 public:
     static constexpr qint64 kScreenCode = 2;
     static constexpr double kHeadHeight = 97;
+    // Rows made ahead for the first page (see SpareRows): from kSpareRowsStartMs after the
+    // screen is made (with the tab bar, at sign-in), one each kSpareRowGapMs, up to as
+    // many as the list shows at once.
+    static constexpr qint64 kSpareRowsStartMs = 400;
+    static constexpr qint64 kSpareRowGapMs = SpareRows::kGapMs;
+    static int spareRowsWanted();
+    int spareRowCount() const { return m_spareRows->count(); }
+    // A row's height: the picture's and the text's below it.
+    static double rowHeight();
 
     explicit DatingConfirmController(QObject* parent = nullptr);
     ~DatingConfirmController() override;
@@ -121,6 +131,7 @@ private:
     double m_imageHeight = 0;
     quint64 m_listGeneration = 0; // grows with every switch of list
     int m_droppedReplies = 0;
+    SpareRows* m_spareRows = nullptr;
 };
 
 } // namespace rwa

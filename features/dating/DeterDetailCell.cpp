@@ -11,6 +11,7 @@
 #include "platform/views/ViewTags.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -32,7 +33,45 @@ QLabel* makeGlyph(QWidget* parent, const char* name, char16_t glyph)
     return l;
 }
 
+// The pictures shown until the photos come, and the boxes they are drawn in (points).
+const QString& noPhoto()
+{
+    static const QString name = QStringLiteral("noavatar_middle");
+    return name;
+}
+
+const QString& noPictures()
+{
+    static const QString name = QStringLiteral("headImgNormal");
+    return name;
+}
+
+constexpr double kLogoSide = 40;
+constexpr double kPhotoSide = 64;
+
+double pageSide() { return int(confirmed::screenWidth() - 16); }
+
+// `name` as a view of `points` in `mode` draws it: made ahead when it was prefetched,
+// else the picture as it is (the view scales it as it paints, as before).
+QPixmap drawnPlaceholder(const QString& name, double side, RWImageView::ContentMode mode, qreal ratio)
+{
+    const DisplaySize box = RWImageView::displaySizeFor(QSizeF(side, side), ratio, mode);
+    return Bundle::hasImageDrawnIn(name, box) ? Bundle::imageDrawnIn(name, box) : Bundle::image(name);
+}
+
 } // namespace
+
+void DeterDetailCell::prefetchPlaceholders()
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const auto prefetch = [ratio](const QString& name, double side, RWImageView::ContentMode mode) {
+        Bundle::prefetchImageDrawnIn(name, RWImageView::displaySizeFor(QSizeF(side, side), ratio, mode));
+    };
+    prefetch(noPhoto(), kLogoSide, RWImageView::ScaleAspectFill);
+    prefetch(noPhoto(), kPhotoSide, RWImageView::ScaleAspectFill);
+    prefetch(noPhoto(), pageSide(), RWImageView::ScaleAspectFit);
+    prefetch(noPictures(), pageSide(), RWImageView::ScaleAspectFit);
+}
 
 DeterDetailCell::DeterDetailCell(QWidget* parent) : QWidget(parent)
 {
@@ -108,7 +147,8 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     m_severName->setText(model.MerchantName);
     m_idtitle->setText(QStringLiteral("约会ID:%1").arg(QStringLiteral("RW%1").arg(model.DatingNo)));
     m_oktime->setText(QStringLiteral("达成时间:%1").arg(model.Modi_Date));
-    m_imageview->setImageWithURL(confirmed::escapedImageUrl(model.MinMainPhoto), Bundle::image(QStringLiteral("noavatar_middle")));
+    m_imageview->setImageWithURL(confirmed::escapedImageUrl(model.MinMainPhoto),
+                                 drawnPlaceholder(noPhoto(), kPhotoSide, RWImageView::ScaleAspectFill, m_imageview->devicePixelRatioF()));
     m_name->setText(model.Professional.isEmpty() ? QStringLiteral("%1/%2").arg(model.displayName, model.birthday)
                                                  : QStringLiteral("%1/%2/%3").arg(model.displayName, model.birthday, model.Professional));
     m_dress->setText(model.Address);
@@ -132,8 +172,9 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     } else {
         m_placeholder = new RWImageView(m_scrollview->contentView());
         m_placeholder->setObjectName(QStringLiteral("noPicture"));
-        m_placeholder->setImage(Bundle::image(QStringLiteral("headImgNormal")));
         m_placeholder->setContentMode(RWImageView::ScaleAspectFit);
+        m_placeholder->setImage(drawnPlaceholder(noPictures(), int(pageWidth), RWImageView::ScaleAspectFit,
+                                                 m_placeholder->devicePixelRatioF()));
         m_placeholder->setGeometry(0, 0, int(pageWidth), int(pageWidth));
         m_placeholder->show();
         m_scrollview->setContentSize(QSize(int(pageWidth), 0));
@@ -141,7 +182,9 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
         m_coutntitle->hide();
         pagerHeight = pageWidth;
     }
-    m_chantHeardImage->setImageWithURL(confirmed::plainImageUrl(model.Picture), Bundle::image(QStringLiteral("noavatar_middle")));
+    m_chantHeardImage->setImageWithURL(
+        confirmed::plainImageUrl(model.Picture),
+        drawnPlaceholder(noPhoto(), kLogoSide, RWImageView::ScaleAspectFill, m_chantHeardImage->devicePixelRatioF()));
     i = 0;
     layoutCard();
     if (!data.isEmpty()) scrollViewDidScroll();
@@ -158,7 +201,7 @@ void DeterDetailCell::layoutCard()
 {
     const double w = width() > 0 ? width() : confirmed::screenWidth();
     m_imageHeight = pagerHeight;
-    m_chantHeardImage->setGeometry(10, 10, 40, 40);
+    m_chantHeardImage->setGeometry(10, 10, int(kLogoSide), int(kLogoSide));
     ps::setLayerWithCr(m_chantHeardImage, 20);
     m_chantHeardImage->setClipsToBounds(true);
     m_severName->setGeometry(60, 8, int(w - 70), 22);
@@ -178,7 +221,7 @@ void DeterDetailCell::layoutCard()
     m_headReView->setGeometry(10, int(top + 12), 68, 68);
     ps::setLayerWithCr(m_headReView, 34);
     ps::setBorderWithColor(m_headReView, QColor(130, 132, 133), 1.8);
-    m_imageview->setGeometry(2, 2, 64, 64);
+    m_imageview->setGeometry(2, 2, int(kPhotoSide), int(kPhotoSide));
     ps::setLayerWithCr(m_imageview, 32);
     m_imageview->setClipsToBounds(true);
     m_name->setGeometry(90, int(top + 10), int(w - 100), 22);
@@ -205,7 +248,8 @@ void DeterDetailCell::showPage(int index)
     const double pagerWidth = m_scrollview->width() > 0 ? m_scrollview->width() : pageWidth;
     page->setParent(m_scrollview->contentView());
     page->setGeometry(int(std::round(index * pagerWidth)), 0, int(pageWidth), int(pageWidth));
-    page->setImageWithURL(confirmed::escapedImageUrl(data.at(index)), Bundle::image(QStringLiteral("noavatar_middle")));
+    page->setImageWithURL(confirmed::escapedImageUrl(data.at(index)),
+                          drawnPlaceholder(noPhoto(), int(pageWidth), RWImageView::ScaleAspectFit, page->devicePixelRatioF()));
     page->show();
     m_visible.insert(page);
 }

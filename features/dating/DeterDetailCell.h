@@ -37,6 +37,12 @@ public:
     explicit DeterDetailCell(QWidget* parent = nullptr);
     ~DeterDetailCell() override;
 
+    // The pictures the card shows until its photos come (the restaurant's logo, the
+    // partner's photo, the pager's pages, the pager without pictures), made on a worker
+    // at the sizes the card draws them, so that its first frame scales none of them on
+    // the main thread. Asked for by the screens a detail opens from, ahead of it.
+    static void prefetchPlaceholders();
+
     DeterDetailCellDelegate* delegate = nullptr;
 
     void refreshUI(const DeterDetailModel& model);

@@ -54,6 +54,8 @@ void DeterDetailViewController::viewDidLoad()
     m_scroll->setObjectName(QStringLiteral("scrollview"));
     confirmed::fillParent(m_scroll, confirmed::kBarBottom);
     m_scroll->show();
+    // The card's placeholders, made on a worker while the date is asked for.
+    DeterDetailCell::prefetchPlaceholders();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("freshHeight"), [this](const Notification&) { freshUI(); });
 
     QPointer<DeterDetailViewController> self(this);

@@ -8,13 +8,14 @@
 
 #include <ctime>
 #include <deque>
+#include <functional>
 
 namespace rwa {
 
 namespace {
 
 struct Queue {
-    std::deque<TextWarmUp::Text> waiting;
+    std::deque<std::function<void()>> waiting;
     bool scheduled = false;
     int done = 0;
     int queued = 0;
@@ -42,12 +43,12 @@ void step()
     Queue& q = queue();
     q.scheduled = false;
     if (q.waiting.empty()) return;
-    const TextWarmUp::Text text = std::move(q.waiting.front());
+    const std::function<void()> work = std::move(q.waiting.front());
     q.waiting.pop_front();
     QElapsedTimer wall;
     wall.start();
     const qint64 cpu = threadCpuNs();
-    TextWarmUp::draw(text.font(), text.text);
+    work();
     const double ms = double(wall.nsecsElapsed()) / 1e6;
     if (ms > q.longestMs) {
         q.longestMs = ms;
@@ -71,7 +72,15 @@ void TextWarmUp::start(std::vector<Text> texts)
 {
     Queue& q = queue();
     q.queued += int(texts.size());
-    for (Text& t : texts) q.waiting.push_back(std::move(t));
+    for (Text& t : texts) q.waiting.push_back([t = std::move(t)] { draw(t.font(), t.text); });
+    schedule();
+}
+
+void TextWarmUp::startWork(std::function<void()> work)
+{
+    Queue& q = queue();
+    ++q.queued;
+    q.waiting.push_back(std::move(work));
     schedule();
 }
 

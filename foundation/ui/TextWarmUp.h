@@ -32,6 +32,9 @@ public:
 
     // Queues `texts` and starts the steps if none is waiting.
     static void start(std::vector<Text> texts);
+    // Queues other work done ahead on the same clock, a step of its own after the steps
+    // queued before it (a first screen's widgets, made before it shows).
+    static void startWork(std::function<void()> work);
     // Draws `text` in `font` once, into an image that is thrown away.
     static void draw(const QFont& font, const QString& text);
 
