@@ -35,6 +35,15 @@ constexpr qint64 kLaterMs = 500;
 
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
 
+MemberCard::Config cardConfig(bool isOther)
+{
+    MemberCard::Config config = MemberCard::Config::forHost(MemberCard::Host::Profile);
+    config.isOther = isOther;
+    return config;
+}
+
+// The card starts under the opaque navigation bar and fills the rest of the screen.
+QRect cardFrame() { return QRect(0, NavigationBar::kHeight, int(W()), int(H()) - NavigationBar::kHeight); }
 
 } // namespace
 
@@ -65,12 +74,8 @@ void LookFilesViewController::viewDidLoad()
     root->setPalette(p);
     NavigationController::itemFor(this).leftItem = backBBI();
 
-    MemberCard::Config config = MemberCard::Config::forHost(MemberCard::Host::Profile);
-    config.isOther = isOther;
-    m_card = new MemberCard(config, this);
+    m_card = MemberCard::create(cardConfig(isOther), root, cardFrame(), this);
     m_card->host = this;
-    // The card starts under the opaque navigation bar and fills the rest of the screen.
-    m_card->initControls(root, QRect(0, NavigationBar::kHeight, int(W()), int(H()) - NavigationBar::kHeight));
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };
@@ -80,6 +85,11 @@ void LookFilesViewController::viewDidLoad()
 
     initData();
     createRightItem();
+}
+
+void LookFilesViewController::makeCardAhead(QWidget* keeper)
+{
+    MemberCard::makeAhead(cardConfig(true), cardFrame(), keeper);
 }
 
 void LookFilesViewController::initData()

@@ -10,6 +10,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
@@ -231,10 +232,135 @@ int MemberCard::remarkState() const { return remarkLbl ? tagOf(remarkLbl) : 0; }
 
 void MemberCard::initControls(QWidget* container, const QRect& frame)
 {
+    m_container = container;
+    m_frame = frame;
+    m_part = TopPart;
+    finishControls();
+}
+
+void MemberCard::beginControls(QWidget* container, const QRect& frame)
+{
+    m_container = container;
+    m_frame = frame;
+    m_part = TopPart;
+    buildNextPart();
+}
+
+void MemberCard::buildRestLater(qint64 stepMs)
+{
+    if (m_part < 0 || isBuilt() || m_partTask) return;
+    m_partTask = Scheduler::shared().after(stepMs, [this, stepMs] {
+        m_partTask = 0;
+        buildNextPart();
+        buildRestLater(stepMs);
+    }, this);
+}
+
+void MemberCard::finishControls()
+{
+    if (m_part < 0) return;
+    if (m_partTask) Scheduler::shared().cancel(m_partTask);
+    m_partTask = 0;
+    while (!isBuilt()) buildNextPart();
+}
+
+namespace {
+
+// The card made ahead, and the hidden view it is built into until a host takes it.
+struct AheadCard {
+    QPointer<QWidget> holder;
+    QPointer<MemberCard> card;
+    QRect frame;
+};
+
+AheadCard& aheadCard()
+{
+    static AheadCard ahead;
+    return ahead;
+}
+
+} // namespace
+
+void MemberCard::makeAhead(const Config& config, const QRect& frame, QWidget* keeper)
+{
+    if (!keeper || isMadeAhead(config, frame)) return;
+    AheadCard& ahead = aheadCard();
+    delete ahead.holder.data();
+    auto* holder = new QWidget(keeper);
+    holder->setObjectName(QStringLiteral("cardMadeAhead"));
+    holder->hide();
+    auto* card = new MemberCard(config, holder);
+    card->m_container = holder;
+    card->m_frame = frame;
+    card->m_part = TopPart;
+    ahead = {holder, card, frame};
+    card->m_partTask = Scheduler::shared().after(kAheadStartMs - kAheadStepMs, [card] {
+        card->m_partTask = 0;
+        card->buildRestLater(kAheadStepMs);
+    }, card);
+}
+
+bool MemberCard::isMadeAhead(const Config& config, const QRect& frame)
+{
+    const AheadCard& ahead = aheadCard();
+    return ahead.card && ahead.frame == frame && ahead.card->config() == config;
+}
+
+MemberCard* MemberCard::create(const Config& config, QWidget* container, const QRect& frame, QObject* parent)
+{
+    if (isMadeAhead(config, frame)) {
+        AheadCard& ahead = aheadCard();
+        MemberCard* card = ahead.card;
+        QWidget* holder = ahead.holder;
+        ahead = {};
+        card->finishControls();
+        card->setParent(parent);
+        card->m_container = container;
+        card->webView->setParent(container);
+        card->webView->setGeometry(frame);
+        showWithParent(card->webView);
+        delete holder;
+        return card;
+    }
+    auto* card = new MemberCard(config, parent);
+    card->initControls(container, frame);
+    return card;
+}
+
+void MemberCard::buildNextPart()
+{
+    switch (m_part) {
+    case TopPart:
+        buildTop();
+        break;
+    case TermPart:
+        if (m_config.hasTermViews) buildTermViews();
+        break;
+    case DatingBarPart:
+        if (m_config.hasDatingBar) initDatingEvent();
+        break;
+    case BasicInfoPart:
+        buildBasicInfo();
+        break;
+    default:
+        return;
+    }
+    ++m_part;
+    if (isBuilt()) relayout();
+}
+
+void MemberCard::showWithParent(QWidget* made)
+{
+    // Qt leaves a child made after its parent showed hidden; one made before shows with it.
+    if (made->parentWidget() && made->parentWidget()->isVisible()) made->show();
+}
+
+void MemberCard::buildTop()
+{
     const double w = W(), h = H();
-    webView = new CardScrollView(container);
+    webView = new CardScrollView(m_container);
     webView->setObjectName(QStringLiteral("webView"));
-    webView->setGeometry(frame);
+    webView->setGeometry(m_frame);
     fill(webView, Qt::white);
     QWidget* c = webView->content();
 
@@ -289,30 +415,36 @@ void MemberCard::initControls(QWidget* container, const QRect& frame)
     remarkImage->setObjectName(QStringLiteral("remarkImage"));
     remarkImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     setArrow(false, false);
+    showWithParent(webView);
+}
 
-    if (m_config.hasTermViews) {
-        goview = new TermView(c);
-        goview->setObjectName(QStringLiteral("goview"));
-        goview->actionIcon->setText(glyphText(0xE62F));
-        ps::setBorderWithColor(goview->numberLabel, rgb255(109, 162, 216), 1);
-        goview->isBlue = true;
-        connect(goview, &TermView::tapped, this, [this] { setDatingCondition(); });
+void MemberCard::buildTermViews()
+{
+    QWidget* c = webView->content();
+    goview = new TermView(c);
+    goview->setObjectName(QStringLiteral("goview"));
+    goview->actionIcon->setText(glyphText(0xE62F));
+    ps::setBorderWithColor(goview->numberLabel, rgb255(109, 162, 216), 1);
+    goview->isBlue = true;
+    connect(goview, &TermView::tapped, this, [this] { setDatingCondition(); });
 
-        recommendview = new TermView(c);
-        recommendview->setObjectName(QStringLiteral("recommendview"));
-        recommendview->title->setText(QStringLiteral("推荐的条件"));
-        recommendview->actionTitle->setText(QStringLiteral("暂无推荐"));
-        fill(recommendview->line, rgb255(240, 151, 163));
-        recommendview->numberLabel->setStyleSheet(QStringLiteral("color: rgb(240,151,163);"));
-        ps::setBorderWithColor(recommendview->numberLabel, rgb255(240, 151, 163), 1);
-        recommendview->actionIcon->hide();
-    }
+    recommendview = new TermView(c);
+    recommendview->setObjectName(QStringLiteral("recommendview"));
+    recommendview->title->setText(QStringLiteral("推荐的条件"));
+    recommendview->actionTitle->setText(QStringLiteral("暂无推荐"));
+    fill(recommendview->line, rgb255(240, 151, 163));
+    recommendview->numberLabel->setStyleSheet(QStringLiteral("color: rgb(240,151,163);"));
+    ps::setBorderWithColor(recommendview->numberLabel, rgb255(240, 151, 163), 1);
+    recommendview->actionIcon->hide();
+    showWithParent(goview);
+    showWithParent(recommendview);
+}
 
-    if (m_config.hasDatingBar) initDatingEvent();
-
-    basicInfoView = new BasicInfoView(c);
+void MemberCard::buildBasicInfo()
+{
+    basicInfoView = new BasicInfoView(webView->content());
     basicInfoView->type = m_config.basicInfoType;
-    relayout();
+    showWithParent(basicInfoView);
 }
 
 void MemberCard::initDatingEvent()
@@ -361,6 +493,7 @@ void MemberCard::initDatingEvent()
         setTextColour(noLbl, Qt::white);
         setTextColour(considerLbl, Qt::white);
     }
+    showWithParent(datingView);
     datingView->raise();
 }
 
@@ -390,6 +523,7 @@ bool MemberCard::eventFilter(QObject* watched, QEvent* event)
 
 void MemberCard::loadData(const PreviewModel& record)
 {
+    finishControls();
     m_member = record;
     m_filled = true;
     m_pager->imageData = m_member.MemberPhotoPaths().split(QLatin1Char(','));
@@ -616,7 +750,8 @@ void MemberCard::buildSections()
 
 void MemberCard::relayout()
 {
-    if (!webView) return;
+    // A card built in parts is laid out once its last part is in.
+    if (!webView || !isBuilt()) return;
     const double w = W(), h = H();
     const double u = w / 5;
     scrollView->setGeometry(QRectF(0, 0, w, w).toRect());

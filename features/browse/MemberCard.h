@@ -78,6 +78,7 @@ public:
         bool placeholderBeforeFill = true;   // the placeholder square shows from the start
         QString noPhotoPicture;              // shown for a member without photos; empty: the placeholder
         static Config forHost(Host host);
+        bool operator==(const Config&) const = default;
     };
 
     explicit MemberCard(Config config, QObject* parent = nullptr);
@@ -94,6 +95,32 @@ public:
     // the given frame) and the bottom bar.
     void initControls(QWidget* container, const QRect& frame);
     void initDatingEvent();
+
+    // The same build in parts, for a host that shows something else over the card while
+    // it is made: beginControls() makes the scroll view with the photo pager, the name
+    // line and the remark; the criteria clouds, the dating bar and the basic data follow,
+    // a part at a time, a turn apart on the scheduler (buildRestLater) or at once
+    // (finishControls). The card lays itself out when its last part is in; until then
+    // relayout() waits. Filling the card finishes its build first.
+    void beginControls(QWidget* container, const QRect& frame);
+    void buildRestLater(qint64 stepMs = 0);
+    void finishControls();
+    bool isBuilt() const { return m_part == kPartCount; }
+
+    // A card of `config` built ahead into a hidden view under `keeper` that goes with it,
+    // one part a frame (kAheadStepMs) from kAheadStartMs on, when the screen that asks has
+    // drawn its own first frames and the pictures it asked for are made; one such card at
+    // a time. create() hands it to the next host that asks for that card in that frame, so
+    // the host's turn only moves it in.
+    static constexpr qint64 kAheadStartMs = 150;
+    static constexpr qint64 kAheadStepMs = 16;
+    static void makeAhead(const Config& config, const QRect& frame, QWidget* keeper);
+    static bool isMadeAhead(const Config& config, const QRect& frame);
+    // A card of `config` built into `container` (a scroll view filling `frame`), owned by
+    // `parent`: the one made ahead for them when there is one (its build finished first),
+    // else one built now.
+    static MemberCard* create(const Config& config, QWidget* container, const QRect& frame, QObject* parent);
+
     // Fills the card from the record.
     void loadData(const PreviewModel& member);
 
@@ -169,6 +196,14 @@ private:
     double measureRemark() const;
     void setArrow(bool shown, bool expanded);
     void buildSections();
+    // The parts of the build, in the order they are made.
+    enum Part { TopPart, TermPart, DatingBarPart, BasicInfoPart, kPartCount };
+    void buildNextPart();
+    void buildTop();
+    void buildTermViews();
+    void buildBasicInfo();
+    // A widget made into a parent that shows already shows with it.
+    static void showWithParent(QWidget* made);
 
     // A section of interests or sports: made on the first member that has it, hidden
     // (and out of the public pointers) while a member has none.
@@ -181,6 +216,10 @@ private:
     int m_arrowLook = -1; // setArrow's last rotation, -1 before the first
 
     Config m_config;
+    int m_part = -1; // the next part to build; -1 before the build has a container
+    QPointer<QWidget> m_container;
+    QRect m_frame;
+    quint64 m_partTask = 0;
     PreviewModel m_member;
     InterestSportsGrid m_grid;
     PhotoPager* m_pager = nullptr;

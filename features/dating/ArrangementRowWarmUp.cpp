@@ -1,5 +1,6 @@
 #include "features/dating/ArrangementRowWarmUp.h"
 
+#include "features/browse/LookFilesViewController.h"
 #include "features/browse/MemberCard.h"
 #include "features/dating/DatingArrangeCell.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
@@ -195,6 +196,8 @@ void ArrangementRowWarmUp::start(QObject* screen)
     // A row opens the member's profile: its card's placeholder, smoothed on a worker to
     // the size the card draws it at, so that the profile's first frame scales nothing.
     MemberCard::prefetchPlaceholder(MemberCard::Host::Profile);
+    // And its card is built ahead under the list, a part a frame.
+    if (auto* list = qobject_cast<ViewController*>(screen)) LookFilesViewController::makeCardAhead(list->view());
     if (g_running || g_done >= stepCount() || !screen) return;
     g_running = true;
     if (!g_rows) g_rows = new Rows(screen);

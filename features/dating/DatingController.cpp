@@ -120,10 +120,12 @@ void DatingController::viewDidLoad()
     p.setColor(QPalette::Window, Qt::white);
     v->setPalette(p);
 
-    // The card, under the status and navigation bars.
+    // The card, under the status and navigation bars. The loading cover hides it until the
+    // day's members are in: its first part is made now, the rest a turn at a time behind
+    // the cover (or at once, should the members come first), so no frame shows it half made.
     m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Proposals), this);
     m_card->host = this;
-    m_card->initControls(v, QRectF(0, 64, W(), H() - 64 - TabBarControllerBase::kBarHeight).toRect());
+    m_card->beginControls(v, QRectF(0, 64, W(), H() - 64 - TabBarControllerBase::kBarHeight).toRect());
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };
@@ -167,6 +169,7 @@ void DatingController::viewDidLoad()
     m_card->relayout();
 
     loadProposals();
+    m_card->buildRestLater();
     NotificationCenter& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, QStringLiteral("select1"), [this](const Notification&) {
         if (TabBarControllerBase* tabs = tabBarController()) tabs->setSelectedIndex(TabMessages);
@@ -286,6 +289,8 @@ void DatingController::loadProposals()
 
 void DatingController::removeCover()
 {
+    // What the cover hid shows whole.
+    if (m_card) m_card->finishControls();
     if (m_coverImage) m_coverImage->stopAnimating();
     if (m_cover) m_cover->deleteLater(), m_cover->hide(), m_cover = nullptr;
 }
