@@ -22,8 +22,13 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <functional>
 
@@ -485,6 +490,58 @@ TEST(LaunchPicturePrefetch, PicturesDecodedToCoverTheScreenAreNoLargerThanItNeed
     EXPECT_TRUE(sameImage(Bundle::image(name, screen), ahead));
     EXPECT_EQ(Bundle::image(name, QSize(2000, 3000)).size(), QSize(828, 1472)) << "never enlarged";
     EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg"), screen).isNull());
+}
+
+// A picture asked for ahead while every worker is busy with other work is not waited
+// for behind that work: the thread that needs it decodes it, the same pixels; and the
+// worker that reaches the decoding later leaves it alone.
+TEST(LaunchPicturePrefetch, APictureQueuedBehindBusyWorkersIsDecodedByTheThreadThatNeedsIt)
+{
+    const QString name = RWAGuideViewController::launchPictureName(1);
+    const QSize cover(200, 300); // a size no other test keeps
+
+    QThreadPool* workers = Scheduler::workers();
+    std::mutex mu;
+    std::condition_variable released;
+    bool open = false;
+    int holding = 0;
+    for (int i = 0; i < workers->maxThreadCount(); ++i)
+        workers->start([&] {
+            std::unique_lock lock(mu);
+            ++holding;
+            released.notify_all();
+            released.wait(lock, [&] { return open; });
+        });
+    {
+        std::unique_lock lock(mu);
+        ASSERT_TRUE(released.wait_for(lock, std::chrono::seconds(10), [&] { return holding == workers->maxThreadCount(); }));
+    }
+    // Should the picture be waited for, the workers are let go after a while, so that
+    // the test ends with a failure rather than hanging.
+    std::thread watchdog([&] {
+        std::unique_lock lock(mu);
+        released.wait_for(lock, std::chrono::seconds(3), [&] { return open; });
+        open = true;
+        released.notify_all();
+    });
+    const int decodes = Bundle::decodesOnCall();
+    Bundle::prefetchImage(name, cover);
+    QElapsedTimer taken;
+    taken.start();
+    const QPixmap picture = Bundle::image(name, cover);
+    const qint64 waited = taken.elapsed();
+    {
+        std::lock_guard lock(mu);
+        open = true;
+    }
+    released.notify_all();
+    watchdog.join();
+    workers->waitForDone();
+
+    EXPECT_LT(waited, 1000) << "the picture waited for the busy workers";
+    EXPECT_EQ(Bundle::decodesOnCall(), decodes + 1) << "decoded by the thread that needed it";
+    EXPECT_TRUE(coversWithThePicture(picture, name, cover));
+    EXPECT_TRUE(sameImage(Bundle::image(name, cover), picture)) << "kept as decoded";
 }
 
 TEST_F(LaunchAdTest, TheStoredRowIsReplacedOffTheMainThread)

@@ -41,11 +41,22 @@ QString Bundle::path(const QString& name)
 
 namespace {
 
+// A picture asked for ahead of its first use. Whoever claims it first decodes it: a
+// worker when it gets to it, or the thread that needs the picture before then, so that
+// taking a picture never waits for the work queued ahead of its decoding.
+struct PrefetchJob {
+    std::atomic<bool> claimed{false};
+    std::promise<QImage> decoded;
+    std::shared_future<QImage> result = decoded.get_future().share();
+    QString path;
+    std::function<QImage(const QString& path)> decode;
+};
+
 // Images being decoded ahead of their first use, by name (the workers finish any
 // decoding still running when the application ends).
 struct Prefetches {
     std::mutex mu;
-    QHash<QString, std::shared_future<QImage>> pending;
+    QHash<QString, std::shared_ptr<PrefetchJob>> pending;
 };
 
 Prefetches& prefetches()
@@ -54,7 +65,7 @@ Prefetches& prefetches()
     return table;
 }
 
-std::shared_future<QImage> takePrefetch(const QString& name)
+std::shared_ptr<PrefetchJob> takePrefetch(const QString& name)
 {
     Prefetches& table = prefetches();
     std::lock_guard lock(table.mu);
@@ -130,9 +141,13 @@ void startPrefetch(const QString& key, const QString& name, std::function<QImage
     // Decoded and brought into the format the screen draws, off the main thread:
     // the main thread only wraps it in a pixmap. On the scheduler's workers, so that
     // taking the picture never waits for a thread of its own to be joined and unmapped.
-    auto decoded = std::make_shared<std::promise<QImage>>();
-    table.pending.insert(key, decoded->get_future().share());
-    Scheduler::workers()->start([decoded, p, decode = std::move(decode)] { decoded->set_value(decode(p)); });
+    auto job = std::make_shared<PrefetchJob>();
+    job->path = p;
+    job->decode = std::move(decode);
+    table.pending.insert(key, job);
+    Scheduler::workers()->start([job] {
+        if (!job->claimed.exchange(true)) job->decoded.set_value(job->decode(job->path));
+    });
 }
 
 // The picture kept under `key`: kept before, prefetched, or else decoded from the file of
@@ -143,11 +158,22 @@ QPixmap takeOrDecode(const QString& key, const QString& name, const std::functio
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
     QPixmap pm;
-    if (std::shared_future<QImage> decoding = takePrefetch(key); decoding.valid()) {
-        QImage decoded = decoding.get();
+    std::shared_ptr<PrefetchJob> job = takePrefetch(key);
+    // With every worker busy on other work, its decoding may sit in the queue for long;
+    // unless one has started it already, it is decoded here, and the worker that comes
+    // to it later finds it done.
+    const QThreadPool* workers = Scheduler::workers();
+    const bool workersBusy = workers->activeThreadCount() >= workers->maxThreadCount();
+    if (job && workersBusy && !job->claimed.exchange(true)) {
+        pm = QPixmap::fromImage(job->decode(job->path));
+        ++directDecodes();
+    } else if (job) {
+        // A worker has it in hand, or is about to: its decoding ends soon.
+        QImage decoded = job->result.get();
         // Once the worker's promise is gone too, the pixmap takes the pixels over rather
         // than copying them into fresh memory on the main thread.
-        decoding = {};
+        job->result = {};
+        job.reset();
         pm = QPixmap::fromImage(std::move(decoded));
     } else if (const QString p = Bundle::path(name); !p.isEmpty()) {
         pm = decode(p);
