@@ -2,6 +2,7 @@
 // turns short without changing what they show: the first page's rows were made ahead,
 // on the scheduler's clock, one a frame, and the profile's placeholder comes smoothed
 // to the size it is drawn at by a worker, so its first paint scales nothing.
+#include "tests/support/SpareRowsProbe.h"
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -43,17 +44,12 @@ protected:
     }
     QSet<QWidget*> rowsWaiting() const
     {
-        QSet<QWidget*> rows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<DatingArrangeCell*>(w)) rows.insert(w);
-        return rows;
+        return test::rowsWaiting<DatingArrangeCell>();
     }
     QList<TableViewCell*> rowsShown() const
     {
-        QList<TableViewCell*> rows;
-        for (TableViewCell* c : screen->tableView()->visibleCells())
-            if (qobject_cast<DatingArrangeCell*>(c)) rows << c;
-        return rows;
+        const QList<DatingArrangeCell*> rows = test::rowsShown<DatingArrangeCell>(screen->tableView());
+        return {rows.begin(), rows.end()};
     }
 };
 

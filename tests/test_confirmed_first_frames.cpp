@@ -3,6 +3,7 @@
 // the scheduler's clock, one a frame, from a while after the screen was made with the
 // tab bar; the detail's placeholders come smoothed to the sizes the card draws them by a
 // worker, asked for when the list loaded, so the card's first frame scales none of them.
+#include "tests/support/SpareRowsProbe.h"
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -100,17 +101,12 @@ protected:
     }
     QSet<QWidget*> rowsWaiting() const
     {
-        QSet<QWidget*> rows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<DeterCell*>(w)) rows.insert(w);
-        return rows;
+        return test::rowsWaiting<DeterCell>();
     }
     QList<TableViewCell*> rowsShown() const
     {
-        QList<TableViewCell*> rows;
-        for (TableViewCell* c : screen->tableview()->visibleCells())
-            if (qobject_cast<DeterCell*>(c)) rows << c;
-        return rows;
+        const QList<DeterCell*> rows = test::rowsShown<DeterCell>(screen->tableview());
+        return {rows.begin(), rows.end()};
     }
 
     DatingConfirmController* screen = nullptr;

@@ -22,13 +22,13 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <cmath>
 #include <functional>
 
@@ -500,30 +500,36 @@ TEST(LaunchPicturePrefetch, APictureQueuedBehindBusyWorkersIsDecodedByTheThreadT
     const QString name = RWAGuideViewController::launchPictureName(1);
     const QSize cover(200, 300); // a size no other test keeps
 
+    // One worker, held by other work. Should the picture be waited for, the work lets
+    // the worker go after a while, so that the test ends with a failure, not a hang.
     QThreadPool* workers = Scheduler::workers();
+    const auto idle = [workers] {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (workers->activeThreadCount() > 0 && waiting.elapsed() < 10000) QThread::yieldCurrentThread();
+        return workers->activeThreadCount() == 0;
+    };
+    ASSERT_TRUE(idle());
+    // As at launch, a worker has decoded a picture before (the leak checker's tracer
+    // fails at exit in a process whose only decoding was on the main thread).
+    Bundle::prefetchImage(RWAGuideViewController::launchPictureName(4));
+    ASSERT_FALSE(Bundle::image(RWAGuideViewController::launchPictureName(4)).isNull());
+    ASSERT_TRUE(idle());
+    const int threads = workers->maxThreadCount();
+    workers->setMaxThreadCount(1);
     std::mutex mu;
-    std::condition_variable released;
-    bool open = false;
-    int holding = 0;
-    for (int i = 0; i < workers->maxThreadCount(); ++i)
-        workers->start([&] {
-            std::unique_lock lock(mu);
-            ++holding;
-            released.notify_all();
-            released.wait(lock, [&] { return open; });
-        });
+    std::condition_variable changed;
+    bool holding = false, released = false;
+    workers->start([&] {
+        std::unique_lock lock(mu);
+        holding = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(3), [&] { return released; });
+    });
     {
         std::unique_lock lock(mu);
-        ASSERT_TRUE(released.wait_for(lock, std::chrono::seconds(10), [&] { return holding == workers->maxThreadCount(); }));
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
     }
-    // Should the picture be waited for, the workers are let go after a while, so that
-    // the test ends with a failure rather than hanging.
-    std::thread watchdog([&] {
-        std::unique_lock lock(mu);
-        released.wait_for(lock, std::chrono::seconds(3), [&] { return open; });
-        open = true;
-        released.notify_all();
-    });
     const int decodes = Bundle::decodesOnCall();
     Bundle::prefetchImage(name, cover);
     QElapsedTimer taken;
@@ -532,11 +538,11 @@ TEST(LaunchPicturePrefetch, APictureQueuedBehindBusyWorkersIsDecodedByTheThreadT
     const qint64 waited = taken.elapsed();
     {
         std::lock_guard lock(mu);
-        open = true;
+        released = true;
     }
-    released.notify_all();
-    watchdog.join();
-    workers->waitForDone();
+    changed.notify_all();
+    EXPECT_TRUE(idle());
+    workers->setMaxThreadCount(threads);
 
     EXPECT_LT(waited, 1000) << "the picture waited for the busy workers";
     EXPECT_EQ(Bundle::decodesOnCall(), decodes + 1) << "decoded by the thread that needed it";

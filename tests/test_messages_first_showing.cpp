@@ -2,6 +2,7 @@
 // its rows were made ahead while the tab was not on view, on the scheduler's clock, one
 // a frame, and the pictures they show were decoded with them. The real screen in an
 // offscreen tab bar, the real API client against the service double on loopback.
+#include "tests/support/SpareRowsProbe.h"
 #include "tests/support/MessagesFixture.h"
 
 #include "features/messages/apportmentCell.h"
@@ -115,19 +116,12 @@ protected:
 
     static QSet<QWidget*> rowsWaiting()
     {
-        QSet<QWidget*> rows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<apportmentCell*>(w)) rows.insert(w);
-        return rows;
+        return test::rowsWaiting<apportmentCell>();
     }
 
     QList<apportmentCell*> rowsShown() const
     {
-        QList<apportmentCell*> rows;
-        for (TableViewCell* c : screen->tableView()->visibleCells())
-            if (auto* row = qobject_cast<apportmentCell*>(c)) rows << row;
-        std::sort(rows.begin(), rows.end(), [](apportmentCell* a, apportmentCell* b) { return a->y() < b->y(); });
-        return rows;
+        return test::rowsShown<apportmentCell>(screen->tableView());
     }
 
     static QStringList textsOf(const QList<apportmentCell*>& rows)
