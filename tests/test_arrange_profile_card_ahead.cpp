@@ -3,6 +3,7 @@
 // building one in the turn of the tap, and draws what a card built on the spot draws.
 // The real screens on an offscreen key window, the real client against the service
 // double on loopback, the virtual clock.
+#include "tests/support/ViewTree.h"
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -32,24 +33,6 @@ protected:
         return qobject_cast<LookFilesViewController*>(nav->topViewController());
     }
 };
-
-std::string viewsOf(QWidget* root)
-{
-    QStringList out;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        const QRect g = w->geometry();
-        out << QStringLiteral("%1 %2 tag %3 at %4,%5 %6x%7 %8 %9")
-                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                   .arg(tagOf(w))
-                   .arg(g.x())
-                   .arg(g.y())
-                   .arg(g.width())
-                   .arg(g.height())
-                   .arg(w->isVisibleTo(root) ? QStringLiteral("shown") : QStringLiteral("hidden"))
-                   .arg(w->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-    }
-    return out.join(QLatin1Char('\n')).toStdString();
-}
 
 } // namespace
 

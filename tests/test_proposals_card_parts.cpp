@@ -5,6 +5,7 @@
 // built in one go. The proposals screen builds its card so behind its loading cover.
 // Real widgets offscreen, the real client against the service double on loopback, the
 // virtual clock.
+#include "tests/support/ViewTree.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "features/browse/BasicInfoView.h"
@@ -50,27 +51,6 @@ PreviewModel fullMember()
     m.setRemarks(QStringLiteral("喜欢旅行和摄影。"));
     m.setOperationFlag(QStringLiteral("1"));
     return m;
-}
-
-// Every view under `root` in the order of the tree (stacking order among siblings).
-std::string viewsOf(QWidget* root, const QStringList& skipped = {})
-{
-    QStringList out;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        bool skip = false;
-        for (QWidget* p = w; p && p != root; p = p->parentWidget()) skip = skip || skipped.contains(p->objectName());
-        if (skip) continue;
-        const QRect g = w->geometry();
-        out << QStringLiteral("%1 %2 tag %3 at %4,%5 %6x%7 %8")
-                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                   .arg(tagOf(w))
-                   .arg(g.x())
-                   .arg(g.y())
-                   .arg(g.width())
-                   .arg(g.height())
-                   .arg(w->isVisibleTo(root) ? QStringLiteral("shown") : QStringLiteral("hidden"));
-    }
-    return out.join(QLatin1Char('\n')).toStdString();
 }
 
 QImage pixelsOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
