@@ -18,6 +18,7 @@
 #include "tests/support/DecodeLog.h"
 #include "tests/support/Pictures.h"
 
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +100,9 @@ TEST_F(FirstCardPaintTest, ThePhotoPageDrawsPicturesMadeAtItsSizeWithoutScalingT
     };
     // Asked for ahead, as while the launch screen shows.
     DatingController::prefetchPictures();
+    // The launch screen shows for a while: the decoding asked for has its time on the
+    // workers (a picture still queued behind busy workers is decoded where it is needed).
+    ASSERT_TRUE(waitFor([] { return Scheduler::workers()->activeThreadCount() == 0; }, 8000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.picture.isNull());

@@ -23,6 +23,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -648,6 +649,9 @@ TEST_F(ProposalsTest, ThePicturesItShowsAsItLoadsAreDecodedAheadOnWorkers)
     // each test), no other screen has decoded them before.
     scriptMembers(threeMembers());
     DatingController::prefetchPictures();
+    // The launch screen shows for a while: the decoding asked for has its time on the
+    // workers (a picture still queued behind busy workers is decoded where it is needed).
+    ASSERT_TRUE(waitFor([] { return Scheduler::workers()->activeThreadCount() == 0; }, 8000));
     const int decodedBefore = Bundle::decodesOnCall();
     dating = new DatingController();
     ASSERT_NE(dating->view(), nullptr);
