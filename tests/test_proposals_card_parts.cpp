@@ -5,6 +5,7 @@
 // built in one go. The proposals screen builds its card so behind its loading cover.
 // Real widgets offscreen, the real client against the service double on loopback, the
 // virtual clock.
+#include "tests/support/SignedInMember.h"
 #include "tests/support/ViewTree.h"
 #include "tests/support/ApiTestFixture.h"
 
@@ -208,12 +209,7 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        UserDefaults& d = UserDefaults::standard();
-        d.setObject(QStringLiteral("MemberID"), 10000);
-        d.setObject(QStringLiteral("user"), QVariantMap{{"PhotoNo", 2}, {"AppVersionCode", 5}, {"validateSatus", 1}});
-        AppState* app = AppState::shared();
-        app->PhoneVerifyStatus = QStringLiteral("1");
-        app->AFNetWork = true;
+        signInVerifiedMember(10000);
         ImageLoader::shared().clearMemoryCache();
         const QJsonObject member{{"MatchID", "880001"},
                                  {"ToIDNo", 20001},

@@ -3,6 +3,7 @@
 // by the loader's decoding step), scales nothing as it paints, and shows the same pixels
 // as a paint that scaled them. The real client against the service double on loopback,
 // the real screen offscreen, the virtual clock.
+#include "tests/support/SignedInMember.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "features/browse/MemberCard.h"
@@ -38,12 +39,7 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        UserDefaults& d = UserDefaults::standard();
-        d.setObject(QStringLiteral("MemberID"), 10000);
-        d.setObject(QStringLiteral("user"), QVariantMap{{"PhotoNo", 2}, {"AppVersionCode", 5}, {"validateSatus", 1}});
-        AppState* app = AppState::shared();
-        app->PhoneVerifyStatus = QStringLiteral("1");
-        app->AFNetWork = true;
+        signInVerifiedMember(10000);
         ImageLoader::shared().clearMemoryCache();
         ImageLoader::shared().clearDiskCache();
         RWImageView::setPaintScaleWatch([this](const RWImageView* v, const QSize& from, const QSize& to) {

@@ -1,5 +1,6 @@
 // The daily proposals tab end to end: the real client against a scripted service
 // double on loopback, the real screen and card offscreen, the virtual clock.
+#include "tests/support/SignedInMember.h"
 #include "tests/support/ApiTestFixture.h"
 
 #include "features/account/RWAlretView.h"
@@ -84,12 +85,8 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        UserDefaults& d = UserDefaults::standard();
-        d.setObject(QStringLiteral("MemberID"), kMe);
-        d.setObject(QStringLiteral("user"), QVariantMap{{"PhotoNo", 2}, {"AppVersionCode", 5}, {"validateSatus", 1}});
+        signInVerifiedMember(kMe);
         AppState* app = AppState::shared();
-        app->PhoneVerifyStatus = QStringLiteral("1");
-        app->AFNetWork = true;
         app->MatchmakerCount = 2;
         ExternalUrlKit::install(&urls);
         NotificationPermissionKit::install(&permission);
