@@ -3,6 +3,7 @@
 // on the scheduler's clock, one a frame, and the profile's placeholder comes smoothed
 // to the size it is drawn at by a worker, so its first paint scales nothing.
 #include "tests/support/SpareRowsProbe.h"
+#include "tests/support/DrawnTexts.h"
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -109,6 +110,25 @@ TEST_F(ArrangeFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooksA
     EXPECT_EQ(onTheSpot, texts);
     EXPECT_EQ(screen->spareRowCount(), 0) << "no row is made ahead once the first page has shown";
     EXPECT_TRUE(screen->view()->grab().toImage() == withRowsAhead);
+}
+
+TEST_F(ArrangeFirstShowingTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeAnyRowShows)
+{
+    // Rows in each state that shows a text of its own: waiting for a reply, to answer,
+    // with the agent, to pay.
+    QJsonArray rows;
+    for (const QJsonArray& part : {recordsFrom(1, 2, 1, 2), recordsFrom(3, 2, 2, 2), recordsFrom(5, 1, 1, 3), recordsFrom(6, 1, 1, 4)})
+        for (const QJsonValue& row : part) rows.append(row);
+    primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", rows)));
+    makeScreenOffView();
+    DrawnTexts drawn([this] { return screen->isViewLoaded() ? int(rowsShown().size()) : 0; });
+
+    selectTab(6);
+    const QList<TableViewCell*> shown = rowsShown();
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_GT(drawn.count(), 0u);
+    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
+    for (TableViewCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
 }
 
 TEST_F(ArrangeFirstShowingTest, ARowsProfileDrawsItsPlaceholderAtTheSizeMadeAheadWithTheSamePixels)

@@ -4,6 +4,7 @@
 // tab bar; the detail's placeholders come smoothed to the sizes the card draws them by a
 // worker, asked for when the list loaded, so the card's first frame scales none of them.
 #include "tests/support/SpareRowsProbe.h"
+#include "tests/support/DrawnTexts.h"
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -31,13 +32,14 @@ namespace {
 const std::string kList = "/Dating/GetConfirmDating";
 const std::string kDetail = "/Dating/GetConfirmDatingDtl";
 
-// Arranged dates (a tap opens the detail); their pictures are not to be had.
-std::string arranged(int count)
+// Dates in the given statuses, one each (2: arranged, a tap opens the detail); their
+// pictures are not to be had.
+std::string dates(const QList<int>& statuses)
 {
     QJsonArray a;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < statuses.size(); ++i) {
         QJsonObject o;
-        o["DatingStatus"] = 2;
+        o["DatingStatus"] = statuses[i];
         o["DatingType"] = "1";
         o["FromIDNo"] = "10000";
         o["ToIDNo"] = QString::number(20000 + i);
@@ -53,6 +55,8 @@ std::string arranged(int count)
     }
     return jsonText(a);
 }
+
+std::string arranged(int count) { return dates(QList<int>(count, 2)); }
 
 std::string detailReply()
 {
@@ -164,6 +168,21 @@ TEST_F(ConfirmedFirstFramesTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooks
     for (TableViewCell* row : rowsShown()) onTheSpot << static_cast<DeterCell*>(row)->name()->text();
     EXPECT_EQ(onTheSpot, texts);
     EXPECT_TRUE(screen->tableview()->grab().toImage() == withRowsAhead);
+}
+
+TEST_F(ConfirmedFirstFramesTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeAnyRowShows)
+{
+    // Being arranged, met and arranged: each shows texts of its own (a screen shows two).
+    primary.on("GET", v5(kList), Reply::json(dates({1, 3, 2})));
+    makeScreenOffView();
+    DrawnTexts drawn([this] { return screen->isViewLoaded() ? int(rowsShown().size()) : 0; });
+
+    selectTab(3);
+    const QList<TableViewCell*> shown = rowsShown();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_GT(drawn.count(), 0u);
+    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
+    for (TableViewCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
 }
 
 TEST_F(ConfirmedFirstFramesTest, ADetailOpenedFromTheListDrawsItsPlaceholdersMadeAheadWithTheSamePixels)

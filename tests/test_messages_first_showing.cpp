@@ -3,6 +3,7 @@
 // a frame, and the pictures they show were decoded with them. The real screen in an
 // offscreen tab bar, the real API client against the service double on loopback.
 #include "tests/support/SpareRowsProbe.h"
+#include "tests/support/DrawnTexts.h"
 #include "tests/support/MessagesFixture.h"
 
 #include "features/messages/apportmentCell.h"
@@ -139,6 +140,19 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MessagesFirstShowingTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeAnyRowShows)
+{
+    makeScreenOffView();
+    DrawnTexts drawn([this] { return screen->isViewLoaded() ? int(rowsShown().size()) : 0; });
+
+    selectTab();
+    const QList<apportmentCell*> shown = rowsShown();
+    ASSERT_GE(shown.size(), 6);
+    EXPECT_GT(drawn.count(), 0u);
+    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
+    for (apportmentCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
+}
 
 TEST_F(MessagesFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooksAsRowsMadeOnTheSpot)
 {

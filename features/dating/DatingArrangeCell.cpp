@@ -2,6 +2,8 @@
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
@@ -13,6 +15,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace rwa {
 
 namespace {
@@ -22,6 +26,18 @@ constexpr char16_t kAcceptGlyph = 0xE727;
 constexpr char16_t kRefuseGlyph = 0xE728;
 
 double mainWidth() { return Application::mainScreenSize().width(); }
+
+// The row's texts and their pixel sizes: the row shows them, and `drawTextsAhead`
+// draws them ahead in the same fonts.
+constexpr int kBandPx = 15, kInfoPx = 15, kTimePx = 14, kWaitPx = 11, kStatePx = 13, kHurryPx = 12, kAgainPx = 14,
+              kDisclosurePx = 22, kGlyphPx = 30;
+QString waitReplyText() { return QStringLiteral("等TA回应"); }
+QString agentText() { return QStringLiteral("专员处理中"); }
+QString waitMePayText() { return QStringLiteral("等我付款"); }
+QString hurryText() { return QStringLiteral("催TA一下"); }
+QString hurriedText() { return QStringLiteral("已催过"); }
+QString againText() { return QStringLiteral("重新生效"); }
+QString disclosureText() { return QStringLiteral("›"); }
 
 QLabel* plainLabel(QWidget* parent, const QString& name, int pointSize, const QColor& color)
 {
@@ -51,7 +67,7 @@ QPushButton* glyphButton(QWidget* parent, const QString& name, char16_t glyph, i
     b->setObjectName(name);
     setTag(b, tag);
     b->setCheckable(false);
-    b->setFont(iconFont(30));
+    b->setFont(iconFont(kGlyphPx));
     FlatButton::Look look;
     look.text = QColor(0x9a, 0x9a, 0x9a);
     look.pressedText = Qt::red;
@@ -74,6 +90,27 @@ DatingArrangeCell* DatingArrangeCell::cellWithTableView(TableView& tableView)
     return new DatingArrangeCell(reuseIdentifier());
 }
 
+void DatingArrangeCell::drawTextsAhead(const QList<DatingRecord>& records, qsizetype count)
+{
+    QString info;
+    QString times;
+    for (qsizetype i = 0; i < std::min(count, records.size()); ++i) {
+        if (!records[i]) continue;
+        info += records[i]->arrangeInfoLine();
+        times += records[i]->RemainingTime;
+    }
+    // The labels' faces are the application's at the row's sizes, as systemFontOfSize makes them.
+    TextWarmUp::draw(systemFontOfSize(kInfoPx), info);
+    TextWarmUp::draw(systemFontOfSize(kTimePx), times);
+    TextWarmUp::draw(systemFontOfSize(kBandPx), titleBandText());
+    TextWarmUp::draw(systemFontOfSize(kAgainPx), againText());
+    TextWarmUp::draw(systemFontOfSize(kWaitPx), waitReplyText());
+    TextWarmUp::draw(systemFontOfSize(kStatePx), agentText() + waitMePayText());
+    TextWarmUp::draw(systemFontOfSize(kHurryPx), hurryText() + hurriedText());
+    TextWarmUp::draw(systemFontOfSize(kDisclosurePx), disclosureText());
+    TextWarmUp::draw(iconFont(kGlyphPx), QString(QChar(kAcceptGlyph)) + QChar(kRefuseGlyph));
+}
+
 void DatingArrangeCell::setDelegate(DatingArrangeCellDategate* delegate, QObject* lifetime)
 {
     m_delegate = delegate;
@@ -87,7 +124,7 @@ void DatingArrangeCell::initSubControls()
 
     titleView = new QWidget(content);
     titleView->setObjectName(QStringLiteral("titleView"));
-    m_bandLabel = plainLabel(titleView, QStringLiteral("titleBandLabel"), 15, QColor(103, 103, 103));
+    m_bandLabel = plainLabel(titleView, QStringLiteral("titleBandLabel"), kBandPx, QColor(103, 103, 103));
     m_bandLabel->setText(titleBandText());
     m_bandLabel->setAlignment(Qt::AlignCenter);
     m_leftOrnament = new QLabel(titleView);
@@ -116,36 +153,36 @@ void DatingArrangeCell::initSubControls()
     dot->setObjectName(QStringLiteral("dot"));
     fill(dot, Qt::red);
     dot->hide();
-    memberInfoLbl = plainLabel(basicView, QStringLiteral("memberInfoLbl"), 15, QColor(46, 46, 46));
+    memberInfoLbl = plainLabel(basicView, QStringLiteral("memberInfoLbl"), kInfoPx, QColor(46, 46, 46));
     timeImg = new QLabel(basicView);
     timeImg->setObjectName(QStringLiteral("timeImg"));
     timeImg->setPixmap(iconImage(glyphText(kClockGlyph), 15, pink));
     timeImg->setAlignment(Qt::AlignCenter);
-    timeLbl = plainLabel(basicView, QStringLiteral("timeLbl"), 14, pink);
+    timeLbl = plainLabel(basicView, QStringLiteral("timeLbl"), kTimePx, pink);
 
-    waitReplayLbl = plainLabel(operationView, QStringLiteral("waitReplayLbl"), 11, Qt::white);
-    waitReplayLbl->setText(QStringLiteral("等TA回应"));
+    waitReplayLbl = plainLabel(operationView, QStringLiteral("waitReplayLbl"), kWaitPx, Qt::white);
+    waitReplayLbl->setText(waitReplyText());
     waitReplayLbl->setAlignment(Qt::AlignCenter);
     fill(waitReplayLbl, QColor(186, 186, 186));
-    zhuanYuanLbl = plainLabel(operationView, QStringLiteral("zhuanYuanLbl"), 13, QColor(244, 120, 135));
-    zhuanYuanLbl->setText(QStringLiteral("专员处理中"));
+    zhuanYuanLbl = plainLabel(operationView, QStringLiteral("zhuanYuanLbl"), kStatePx, QColor(244, 120, 135));
+    zhuanYuanLbl->setText(agentText());
     zhuanYuanLbl->setAlignment(Qt::AlignCenter);
-    waitMePayLbl = plainLabel(operationView, QStringLiteral("waitMePayLbl"), 13, Qt::white);
-    waitMePayLbl->setText(QStringLiteral("等我付款"));
+    waitMePayLbl = plainLabel(operationView, QStringLiteral("waitMePayLbl"), kStatePx, Qt::white);
+    waitMePayLbl->setText(waitMePayText());
     waitMePayLbl->setAlignment(Qt::AlignCenter);
     fill(waitMePayLbl, brandPink());
 
     // The buttons' looks are set as values: no style sheet is parsed for each new row.
     FlatButton::Look hurry;
     hurry.text = Qt::white;
-    hurry.textPixelSize = 12;
+    hurry.textPixelSize = kHurryPx;
     hurry.picture = Bundle::image(QStringLiteral("cuitayixia.png"));
-    auto* hurryButton = new FlatButton(QStringLiteral("催TA一下"), operationView);
+    auto* hurryButton = new FlatButton(hurryText(), operationView);
     hurryButton->setObjectName(QStringLiteral("hurryBtn"));
     hurryButton->setLook(hurry);
     hurryBtn = hurryButton;
     hurry.picture = Bundle::image(QStringLiteral("yicuiguo.png"));
-    auto* hurriedButton = new FlatButton(QStringLiteral("已催过"), operationView);
+    auto* hurriedButton = new FlatButton(hurriedText(), operationView);
     hurriedButton->setObjectName(QStringLiteral("hurryedBtn"));
     hurriedButton->setLook(hurry);
     hurryedBtn = hurriedButton;
@@ -153,16 +190,16 @@ void DatingArrangeCell::initSubControls()
     refuse = glyphButton(operationView, QStringLiteral("refuse"), kRefuseGlyph, DatingReplyRefuse);
     FlatButton::Look again;
     again.text = Qt::white;
-    again.textPixelSize = 14;
+    again.textPixelSize = kAgainPx;
     again.background = QColor(0xf7, 0xaa, 0xa5);
     again.cornerRadius = 3;
-    auto* againButton = new FlatButton(QStringLiteral("重新生效"), operationView);
+    auto* againButton = new FlatButton(againText(), operationView);
     againButton->setObjectName(QStringLiteral("effBtn"));
     againButton->setLook(again);
     effBtn = againButton;
 
-    m_disclosure = plainLabel(containerView, QStringLiteral("disclosureIndicator"), 22, QColor(199, 199, 204));
-    m_disclosure->setText(QStringLiteral("›"));
+    m_disclosure = plainLabel(containerView, QStringLiteral("disclosureIndicator"), kDisclosurePx, QColor(199, 199, 204));
+    m_disclosure->setText(disclosureText());
     m_disclosure->setAlignment(Qt::AlignCenter);
     m_disclosure->hide();
 

@@ -43,6 +43,10 @@ public:
                                QWidget* parent = nullptr);
     // A row from the table's reuse queue, or a new one.
     static DatingArrangeCell* cellWithTableView(TableView& tableView);
+    // Draws once off screen, each in the font the row shows it in, the texts of the rows
+    // for the first `count` of `records` and the texts every row has: rows first painted
+    // afterwards find their glyphs made.
+    static void drawTextsAhead(const QList<DatingRecord>& records, qsizetype count);
 
     DatingRecord model;
     // Weak: the screen that made the row.

@@ -31,6 +31,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace rwa {
@@ -298,7 +299,21 @@ void DatingArrangeController::loadData()
             return read;
         },
         [self, segment, page](DatingPage& reply) {
-            if (self) self->applyPage(segment, page, reply);
+            if (!self) return;
+            if (page != 1 || segment != self->selectedSegment() || reply.kind != DatingPage::Kind::Rows) {
+                self->applyPage(segment, page, reply);
+                return;
+            }
+            // The first page of the list on view is placed two turns on: its first rows'
+            // texts are drawn off screen in the turn between, so that the rows' first
+            // paint finds their glyphs made.
+            auto read = std::make_shared<DatingPage>(std::move(reply));
+            Scheduler::shared().async(
+                [self, segment, read] {
+                    DatingArrangeCell::drawTextsAhead(read->rows, spareRowsWanted());
+                    Scheduler::shared().async([self, segment, read] { self->applyPage(segment, 1, *read); }, self);
+                },
+                self);
         },
         [self, segment, page](const NetworkError&) {
             if (self) self->pageFailed(segment, page);

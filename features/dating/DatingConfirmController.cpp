@@ -53,6 +53,18 @@ QLabel* makeBadge(QWidget* parent, const char* name)
     return l;
 }
 
+// The texts of a list reply's first rows, drawn once off screen in the rows' fonts.
+void drawFirstRowsTexts(const QVariant& reply)
+{
+    if (!isList(reply)) return;
+    QList<rwa::DeterModel> first;
+    for (const QVariant& element : reply.toList()) {
+        if (first.size() >= DatingConfirmController::spareRowsWanted()) break;
+        if (std::optional<rwa::DeterModel> model = fillFromDictionary<rwa::DeterModel>(element)) first.append(*model);
+    }
+    DeterCell::drawTextsAhead(first, first.size());
+}
+
 } // namespace
 
 DatingConfirmController::DatingConfirmController(QObject* parent) : ViewController(parent)
@@ -370,7 +382,20 @@ void DatingConfirmController::loadData()
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/GetConfirmDating"), params, 1,
         [self, getType, page, generation](const QVariant& reply) {
-            if (self) self->handleReply(reply, getType, page, generation);
+            if (!self) return;
+            if (page != 1) {
+                self->handleReply(reply, getType, page, generation);
+                return;
+            }
+            // A first page is placed two turns on: its first rows' texts are drawn off
+            // screen in the turn between, so that the rows' first paint finds their glyphs made.
+            Scheduler::shared().async(
+                [self, getType, generation, reply] {
+                    if (generation == self->m_listGeneration) drawFirstRowsTexts(reply);
+                    Scheduler::shared().async([self, getType, generation, reply] { self->handleReply(reply, getType, 1, generation); },
+                                              self);
+                },
+                self);
         },
         [self, getType, generation](const NetworkError&) {
             if (self) self->requestFailed(getType, generation);

@@ -5,6 +5,7 @@
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/ValueReading.h"
@@ -13,6 +14,14 @@
 #include <QPushButton>
 
 namespace rwa {
+
+namespace {
+
+// The row's text sizes: the row shows its texts in them, and `drawTextsAhead` draws
+// them ahead in the same fonts.
+constexpr double kNamePx = 16, kIdPx = 12, kLinePx = 13, kOkTimePx = 11, kButtonPx = 13;
+
+} // namespace
 
 DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
 {
@@ -29,39 +38,69 @@ DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableVie
     m_image->setContentMode(RWImageView::ScaleAspectFill);
     m_image->setClipsToBounds(true);
     m_image->setUserInteractionEnabled(false);
-    m_name = confirmed::makeLabel(m_bgview, "name", 16, QColor(51, 51, 51), true);
-    m_idtitle = confirmed::makeLabel(m_bgview, "idtitle", 12, QColor(130, 130, 130));
+    m_name = confirmed::makeLabel(m_bgview, "name", kNamePx, QColor(51, 51, 51), true);
+    m_idtitle = confirmed::makeLabel(m_bgview, "idtitle", kIdPx, QColor(130, 130, 130));
     m_idtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_dress = confirmed::makeLabel(m_bgview, "dress", 13, QColor(102, 102, 102));
-    m_time = confirmed::makeLabel(m_bgview, "time", 13, QColor(102, 102, 102));
-    m_oktime = confirmed::makeLabel(m_bgview, "oktime", 11, QColor(130, 130, 130));
+    m_dress = confirmed::makeLabel(m_bgview, "dress", kLinePx, QColor(102, 102, 102));
+    m_time = confirmed::makeLabel(m_bgview, "time", kLinePx, QColor(102, 102, 102));
+    m_oktime = confirmed::makeLabel(m_bgview, "oktime", kOkTimePx, QColor(130, 130, 130));
     m_oktime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_iphonebutton = new QPushButton(m_bgview);
     m_iphonebutton->setObjectName(QStringLiteral("iphonebutton"));
     m_iphonebutton->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_iphonebutton->setFont(systemFontOfSize(13));
+    m_iphonebutton->setFont(systemFontOfSize(kButtonPx));
     m_iphonebutton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 4px; color: white; background: %1; }")
                                       .arg(brandPink().name()));
 }
 
-void DeterCell::refreshUI(const rwa::DeterModel& model)
+DeterCell::Texts DeterCell::textsFor(const rwa::DeterModel& model)
 {
     const QString me = confirmed::memberIdText();
     const QString other = model.ToIDNo() == me ? model.FromDisplayName() : model.ToDisplayName();
-    m_name->setText(QStringLiteral("%1的约会").arg(other));
-    m_dress->setText(QStringLiteral("餐厅：%1").arg(model.MerchantName()));
-    m_time->setText(QStringLiteral("时间：%1").arg(model.ConfirmDate()));
+    Texts t;
+    t.name = QStringLiteral("%1的约会").arg(other);
+    t.dress = QStringLiteral("餐厅：%1").arg(model.MerchantName());
+    t.time = QStringLiteral("时间：%1").arg(model.ConfirmDate());
     if (model.DatingStatus() == 1) {
-        m_iphonebutton->setText(QStringLiteral("处理中"));
-        m_dress->setText(QStringLiteral("餐厅：处理中..."));
-        m_time->setText(QStringLiteral("时间：处理中..."));
+        t.button = QStringLiteral("处理中");
+        t.dress = QStringLiteral("餐厅：处理中...");
+        t.time = QStringLiteral("时间：处理中...");
     } else if (model.DatingStatus() == 2) {
-        m_iphonebutton->setText(QStringLiteral("已安排"));
+        t.button = QStringLiteral("已安排");
     } else {
-        m_iphonebutton->setText(QStringLiteral("已见面"));
+        t.button = QStringLiteral("已见面");
     }
-    m_idtitle->setText(QStringLiteral("约会ID:%1").arg(model.RWDatingNo()));
-    m_oktime->setText(QStringLiteral("达成时间:%1").arg(model.Modi_Date()));
+    t.idtitle = QStringLiteral("约会ID:%1").arg(model.RWDatingNo());
+    t.oktime = QStringLiteral("达成时间:%1").arg(model.Modi_Date());
+    return t;
+}
+
+void DeterCell::drawTextsAhead(const QList<rwa::DeterModel>& models, qsizetype count)
+{
+    QString names, ids, lines, okTimes, buttons;
+    for (qsizetype i = 0; i < std::min(count, models.size()); ++i) {
+        const Texts t = textsFor(models[i]);
+        names += t.name;
+        ids += t.idtitle;
+        lines += t.dress + t.time;
+        okTimes += t.oktime;
+        buttons += t.button;
+    }
+    TextWarmUp::draw(systemFontOfSize(kNamePx, true), names);
+    TextWarmUp::draw(systemFontOfSize(kIdPx), ids);
+    TextWarmUp::draw(systemFontOfSize(kLinePx), lines + buttons);
+    TextWarmUp::draw(systemFontOfSize(kOkTimePx), okTimes);
+}
+
+void DeterCell::refreshUI(const rwa::DeterModel& model)
+{
+    const Texts t = textsFor(model);
+    m_name->setText(t.name);
+    m_dress->setText(t.dress);
+    m_time->setText(t.time);
+    m_iphonebutton->setText(t.button);
+    m_idtitle->setText(t.idtitle);
+    m_oktime->setText(t.oktime);
     layoutTimeLine();
     const QString picture = readInteger(model.DatingType()) == 1 ? model.ToChop_path_414X310() : model.FromChop_path_414X310();
     m_image->setImageWithURL(confirmed::plainImageUrl(picture));

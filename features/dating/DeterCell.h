@@ -31,6 +31,15 @@ public:
     QWidget* bgview() const { return m_bgview; }
 
     void refreshUI(const rwa::DeterModel& model);
+
+    // The texts a row shows for `model`.
+    struct Texts {
+        QString name, dress, time, button, idtitle, oktime;
+    };
+    static Texts textsFor(const rwa::DeterModel& model);
+    // Draws once off screen, each in the font the row shows it in, the texts of the rows
+    // for the first `count` of `models`: rows first painted afterwards find their glyphs made.
+    static void drawTextsAhead(const QList<rwa::DeterModel>& models, qsizetype count);
     void prepareForReuse() override;
 
 protected:

@@ -74,7 +74,7 @@ QString textOf(const QVariantMap& map, const char* key)
 // The texts of a first page's rows on view, each in its face at its size, drawn once off
 // screen: the fixed rows' titles and lines, and the first conversations' names and
 // messages (a row's line shows the start of its message), with the digits and signs of
-// the dates and badges.
+// the dates and badges in their sizes.
 void drawFirstRowsTexts(const QVariant& reply)
 {
     if (!isDictionary(reply)) return;
@@ -96,6 +96,8 @@ void drawFirstRowsTexts(const QVariant& reply)
     TextWarmUp::draw(systemFontOfSize(16), titles);
     TextWarmUp::draw(systemFontOfSize(13), lines);
     TextWarmUp::draw(systemFontOfSize(12), QStringLiteral("0123456789:-+"));
+    // The unread badges' counts: 16 pixels under ten, 15 from ten.
+    for (int px : {15, 16}) TextWarmUp::draw(systemFontOfSize(px), QStringLiteral("0123456789"));
 }
 
 RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title, const QString& message,

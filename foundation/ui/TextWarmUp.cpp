@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace rwa {
 
@@ -84,8 +85,19 @@ void TextWarmUp::startWork(std::function<void()> work)
     schedule();
 }
 
+namespace {
+TextWarmUp::DrawWatch& drawWatch()
+{
+    static TextWarmUp::DrawWatch watch;
+    return watch;
+}
+} // namespace
+
+void TextWarmUp::setDrawWatch(DrawWatch watch) { drawWatch() = std::move(watch); }
+
 void TextWarmUp::draw(const QFont& font, const QString& text)
 {
+    if (const DrawWatch& watch = drawWatch()) watch(font, text);
     QImage canvas(240, 48, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);

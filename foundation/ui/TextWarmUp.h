@@ -37,6 +37,9 @@ public:
     static void startWork(std::function<void()> work);
     // Draws `text` in `font` once, into an image that is thrown away.
     static void draw(const QFont& font, const QString& text);
+    // Told of every text `draw` draws, with its font (tests); empty: none.
+    using DrawWatch = std::function<void(const QFont& font, const QString& text)>;
+    static void setDrawWatch(DrawWatch watch);
 
     static int stepsDone();
     static int stepsQueued();
