@@ -2,12 +2,14 @@
 // (or, ahead of a host, a frame) apart on the scheduler's clock, or made whole the moment
 // the card is filled or handed over. However it was built, the filled card has the same
 // views (names, tags, geometry, stacking, visibility) and draws the same pixels as a card
-// built in one go. The proposals screen builds its card so behind its loading cover.
+// built in one go. The proposals screen and the guest's browsing screen build their cards
+// so behind their loading covers.
 // Real widgets offscreen, the real client against the service double on loopback, the
 // virtual clock.
 #include "tests/support/SignedInMember.h"
 #include "tests/support/ViewTree.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/GuestFixture.h"
 
 #include "features/browse/BasicInfoView.h"
 #include "features/browse/MemberCard.h"
@@ -24,6 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
+#include <optional>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -272,6 +277,84 @@ TEST_F(ProposalsCardPartsTest, TheScreensTurnMakesTheCardsTopAndTheRestComesBehi
         if (auto* w = card->webView->findChild<QWidget*>(name)) w->hide();
     EXPECT_TRUE(pixelsOf(card->webView) == pixelsOf(whole.webView)) << "drawn otherwise";
     delete hostView;
+}
+
+// ---- the guest's browsing screen ---------------------------------------------------------
+
+// Calls `then` when `watched` hides.
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget* watched, std::function<void()> then) : m_then(std::move(then)) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && m_then) m_then();
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+class GuestCardPartsTest : public GuestFixture {
+protected:
+    AimLookViewController* present()
+    {
+        auto* browsing = new AimLookViewController();
+        browsing->Sex = QStringLiteral("false");
+        browsing->DeviceToken = QString(64, QLatin1Char('a'));
+        guide->presentViewController(guestStack(browsing), false);
+        return browsing;
+    }
+};
+
+TEST_F(GuestCardPartsTest, TheScreensTurnMakesTheCardsTopAndTheRestComesBehindTheCover)
+{
+    AimLookViewController* browsing = present();
+    // The turn the screen loads in: the card's top only, under the loading cover.
+    ASSERT_TRUE(browsing->isViewLoaded());
+    MemberCard* card = browsing->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(partsOf(*card), QStringList{"top"});
+    QWidget* cover = browsing->loadingCover();
+    ASSERT_NE(cover, nullptr);
+    QWidget* v = browsing->view();
+    ASSERT_TRUE(cover->isVisibleTo(v));
+    EXPECT_TRUE(cover->geometry().contains(card->webView->geometry()));
+
+    // The next turns: the rest (a guest's card has no criteria), the cover still over it.
+    clock.flush();
+    EXPECT_EQ(partsOf(*card), (QStringList{"top", "bar", "basic"}));
+    EXPECT_TRUE(card->isBuilt());
+    EXPECT_EQ(browsing->loadingCover(), cover);
+
+    // The list comes: the cover goes, the card filled as a card built in one go.
+    ASSERT_TRUE(waitForListAnswer(browsing));
+    ASSERT_FALSE(browsing->memberInfos.isEmpty());
+    ASSERT_TRUE(card->datingView->isVisibleTo(window.get()));
+    auto* hostView = new QWidget(window.get());
+    hostView->setGeometry(v->geometry());
+    hostView->show();
+    MemberCard whole(MemberCard::Config::forHost(MemberCard::Host::Guest));
+    whole.initControls(hostView, card->webView->geometry());
+    whole.loadData(card->member());
+    EXPECT_EQ(viewsOf(card->webView), viewsOf(whole.webView));
+    EXPECT_TRUE(pixelsOf(card->webView) == pixelsOf(whole.webView)) << "drawn otherwise";
+    delete hostView;
+}
+
+TEST_F(GuestCardPartsTest, AListThatFailsTakesTheCoverAwayFromAWholeCard)
+{
+    primary.on("GET", v5("/Dating/GetMYMMatch"), dbl::Reply::text("down", "text/plain", 500));
+    AimLookViewController* browsing = present();
+    MemberCard* card = browsing->card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->isBuilt());
+    // What the card is the moment the cover hides.
+    std::optional<bool> builtWhenUncovered;
+    HideWatch watch(browsing->loadingCover(), [&] { builtWhenUncovered = card->isBuilt(); });
+    ASSERT_TRUE(waitFor([&] { return !browsing->loadingCover(); }, 8000));
+    ASSERT_TRUE(builtWhenUncovered.has_value());
+    EXPECT_TRUE(*builtWhenUncovered) << "the cover went from a card half made";
 }
 
 } // namespace

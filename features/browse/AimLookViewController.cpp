@@ -101,10 +101,12 @@ void AimLookViewController::viewDidLoad()
     appdele = AppState::shared();
     view()->setAttribute(Qt::WA_StyledBackground, true);
     view()->setStyleSheet(QStringLiteral("#AimLookView { background-color: white; }"));
-    // The card, built once and filled for every member.
+    // The card, built once and filled for every member. The loading cover hides it until
+    // the list is in: its first part is made now, the rest a turn at a time behind the
+    // cover (or at once, should the list come first), so no frame shows it half made.
     m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Guest), this);
     m_card->host = this;
-    m_card->initControls(view(), QRectF(0, 64, screenWidth(), screenHeight() - 64).toRect());
+    m_card->beginControls(view(), QRectF(0, 64, screenWidth(), screenHeight() - 64).toRect());
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     // The viewer shows the member's photos as a guest sees them.
@@ -112,6 +114,7 @@ void AimLookViewController::viewDidLoad()
     m_card->pager()->toMemberID = [this] { return member.MemberID(); };
     m_card->relayout();
     initData();
+    m_card->buildRestLater();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
                                                     [this](const Notification&) { isConnectionAvailableZero(); });
     NavigationItem& item = NavigationController::itemFor(this);
@@ -177,6 +180,8 @@ void AimLookViewController::showLoadingCover()
 
 void AimLookViewController::removeLoadingCover()
 {
+    // What the cover hid shows whole.
+    if (m_card && m_cover) m_card->finishControls();
     if (m_coverImage) m_coverImage->stopAnimating();
     removeFromSuperview(m_cover);
     m_cover = nullptr;

@@ -4,6 +4,8 @@
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
 #include "features/browse/GuestStack.h"
+#include "features/browse/MemberCard.h"
+#include "features/browse/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
@@ -154,6 +156,10 @@ void TakeAimViewController::viewDidLoad()
         background->setClipsToBounds(true);
         background->setImage(Bundle::image(QStringLiteral("bg2.jpg")));
     }
+    // The browsing card's placeholders, smoothed on a worker to the sizes it draws them at
+    // while the guest chooses.
+    MemberCard::prefetchPlaceholder(MemberCard::Host::Guest);
+    PhotoPager::prefetchPagePlaceholder(MemberCard::Config::forHost(MemberCard::Host::Guest).placeholder);
     for (QWidget* v : {static_cast<QWidget*>(m_man.data()), static_cast<QWidget*>(m_manCaption.data()),
                        static_cast<QWidget*>(m_woman.data()), static_cast<QWidget*>(m_womanCaption.data())})
         setAlpha(v, kDimmed);
