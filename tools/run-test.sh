@@ -4,10 +4,13 @@
 # LeakSanitizer checks for leaks when the process exits, from a tracer that stops
 # every thread. On a loaded machine that tracer now and then crashes on the
 # dynamic TLS bookkeeping of the C library ("Tracer caught signal 11" followed by
-# "LeakSanitizer has encountered a fatal error"). The tests have run by then, but
-# their result is lost with the process. Only in that case the process runs again,
-# up to three runs in all (under a two-core machine's full load it can crash twice in
-# a row); a failed test, a leak report or any other crash stands as it is.
+# "LeakSanitizer has encountered a fatal error"); in some builds of a test program it
+# crashes so at every exit of one of its tests. The tests have run by then, but their
+# result is lost with the process. Only in that case the process runs again, up to
+# three runs in all, and the runs after such a crash leave the threads' TLS out of the
+# places the checker looks for pointers (use_tls=0): the crash is in that walk, and
+# without it the check is only stricter (memory held only from a TLS slot is then
+# reported). A failed test, a leak report or any other crash stands as it is.
 #
 # The same holds for one report that is the leak checker's, not the test's: a thread
 # Qt deletes at exit (the pools' and the transfer thread's) still runs its own ending
@@ -37,7 +40,8 @@ for attempt in 1 2 3; do
   if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] \
      && grep -q "LeakSanitizer has encountered a fatal error" "$err" \
      && ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$err"; then
-    echo "run-test: the leak checker's tracer crashed at exit; running the test once more" >&2
+    echo "run-test: the leak checker's tracer crashed at exit; running the test once more, its TLS walk left out" >&2
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}use_tls=0"
     continue
   fi
   if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] && only_thread_data_at_exit "$err"; then
