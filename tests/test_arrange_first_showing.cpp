@@ -126,9 +126,7 @@ TEST_F(ArrangeFirstShowingTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeAn
     selectTab(6);
     const QList<TableViewCell*> shown = rowsShown();
     ASSERT_EQ(shown.size(), 6);
-    EXPECT_GT(drawn.count(), 0u);
-    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
-    for (TableViewCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
+    drawn.expectDrawnAheadOf(shown);
 }
 
 TEST_F(ArrangeFirstShowingTest, ARowsProfileDrawsItsPlaceholderAtTheSizeMadeAheadWithTheSamePixels)

@@ -180,9 +180,7 @@ TEST_F(ConfirmedFirstFramesTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeA
     selectTab(3);
     const QList<TableViewCell*> shown = rowsShown();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_GT(drawn.count(), 0u);
-    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
-    for (TableViewCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
+    drawn.expectDrawnAheadOf(shown);
 }
 
 TEST_F(ConfirmedFirstFramesTest, ADetailOpenedFromTheListDrawsItsPlaceholdersMadeAheadWithTheSamePixels)

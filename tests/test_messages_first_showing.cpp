@@ -149,9 +149,7 @@ TEST_F(MessagesFirstShowingTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeA
     selectTab();
     const QList<apportmentCell*> shown = rowsShown();
     ASSERT_GE(shown.size(), 6);
-    EXPECT_GT(drawn.count(), 0u);
-    EXPECT_EQ(drawn.drawnWithRowsOnView(), "") << "drawn once the rows were placed";
-    for (apportmentCell* row : shown) EXPECT_EQ(drawn.notDrawnIn(row), "") << row->y();
+    drawn.expectDrawnAheadOf(shown);
 }
 
 TEST_F(MessagesFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooksAsRowsMadeOnTheSpot)

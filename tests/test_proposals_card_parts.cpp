@@ -207,6 +207,49 @@ TEST_F(CardPartsTest, ACardBuiltInPartsOrAheadIsTheCardBuiltInOneGo)
     }
 }
 
+// ---- the screens that build their cards behind a loading cover ----------------------------
+
+// A screen's card in the turn its view loads: the top only, under the loading cover
+// (`cover` asks the screen for it); the next turns: the rest, `parts` in all, the cover
+// still over it.
+void expectTopThenRestBehindCover(MemberCard* card, QWidget* view, const std::function<QWidget*()>& cover,
+                                  const QStringList& parts)
+{
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(partsOf(*card), QStringList{"top"});
+    QWidget* covering = cover();
+    ASSERT_NE(covering, nullptr);
+    ASSERT_TRUE(covering->isVisibleTo(view));
+    EXPECT_TRUE(covering->geometry().contains(card->webView->geometry()));
+    QWidget* onTop = view->childAt(card->webView->geometry().center());
+    EXPECT_TRUE(onTop == covering || covering->isAncestorOf(onTop)) << "the half-made card shows";
+
+    Scheduler::shared().flush();
+    EXPECT_EQ(partsOf(*card), parts);
+    EXPECT_TRUE(card->isBuilt());
+    EXPECT_EQ(cover(), covering);
+}
+
+// The filled card has the views and pixels of a card of `host` built in one go and filled
+// with the same member; the screen's own views on it (`screensOwn`) left aside.
+void expectFilledAsWhole(MemberCard* card, QWidget* window, QWidget* view, MemberCard::Host host,
+                         const QStringList& screensOwn = {})
+{
+    ASSERT_TRUE(card->datingView->isVisibleTo(window));
+    ASSERT_TRUE(card->basicInfoView->isVisibleTo(window));
+    auto* hostView = new QWidget(window);
+    hostView->setGeometry(view->geometry());
+    hostView->show();
+    MemberCard whole(MemberCard::Config::forHost(host));
+    whole.initControls(hostView, card->webView->geometry());
+    whole.loadData(card->member());
+    EXPECT_EQ(viewsOf(card->webView, screensOwn), viewsOf(whole.webView));
+    for (const QString& name : screensOwn)
+        if (auto* w = card->webView->findChild<QWidget*>(name)) w->hide();
+    EXPECT_TRUE(pixelsOf(card->webView) == pixelsOf(whole.webView)) << "drawn otherwise";
+    delete hostView;
+}
+
 // ---- the proposals screen -------------------------------------------------------------------
 
 class ProposalsCardPartsTest : public ApiFixture {
@@ -240,43 +283,16 @@ TEST_F(ProposalsCardPartsTest, TheScreensTurnMakesTheCardsTopAndTheRestComesBehi
 {
     auto* dating = new DatingController();
     window->setRootViewController(new NavigationController(dating));
-    // The turn the screen loads in: the card's top only, under the loading cover.
     ASSERT_TRUE(dating->isViewLoaded());
     MemberCard* card = dating->card();
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(partsOf(*card), QStringList{"top"});
-    QWidget* cover = dating->loadingCover();
-    ASSERT_NE(cover, nullptr);
-    QWidget* v = dating->view();
-    ASSERT_TRUE(cover->isVisibleTo(v));
-    EXPECT_TRUE(cover->geometry().contains(card->webView->geometry()));
-    QWidget* onTop = v->childAt(card->webView->geometry().center());
-    EXPECT_TRUE(onTop == cover || cover->isAncestorOf(onTop)) << "the half-made card shows";
+    expectTopThenRestBehindCover(card, dating->view(), [dating] { return dating->loadingCover(); },
+                                 {"top", "criteria", "bar", "basic"});
 
-    // The next turns: the rest, the cover still over it.
-    clock.flush();
-    EXPECT_EQ(partsOf(*card), (QStringList{"top", "criteria", "bar", "basic"}));
-    EXPECT_TRUE(card->isBuilt());
-    EXPECT_EQ(dating->loadingCover(), cover);
-
-    // The member comes: the cover goes, the card filled as a card built in one go.
+    // The member comes: the cover goes, the card filled as a card built in one go (the
+    // screen's "考虑" tab and adviser badge on it left aside).
     ASSERT_TRUE(waitFor([&] { return !dating->loadingCover(); }, 8000));
     processEvents();
-    ASSERT_TRUE(card->datingView->isVisibleTo(window.get()));
-    ASSERT_TRUE(card->basicInfoView->isVisibleTo(window.get()));
-    auto* hostView = new QWidget(window.get());
-    hostView->setGeometry(v->geometry());
-    hostView->show();
-    MemberCard whole(MemberCard::Config::forHost(MemberCard::Host::Proposals));
-    whole.initControls(hostView, card->webView->geometry());
-    whole.loadData(card->member());
-    // The screen's own views on the card (its "考虑" tab and adviser badge) left aside.
-    const QStringList screensOwn{"considerView", "ZYtjimage"};
-    EXPECT_EQ(viewsOf(card->webView, screensOwn), viewsOf(whole.webView));
-    for (const QString& name : screensOwn)
-        if (auto* w = card->webView->findChild<QWidget*>(name)) w->hide();
-    EXPECT_TRUE(pixelsOf(card->webView) == pixelsOf(whole.webView)) << "drawn otherwise";
-    delete hostView;
+    expectFilledAsWhole(card, window.get(), dating->view(), MemberCard::Host::Proposals, {"considerView", "ZYtjimage"});
 }
 
 // ---- the guest's browsing screen ---------------------------------------------------------
@@ -310,36 +326,16 @@ protected:
 TEST_F(GuestCardPartsTest, TheScreensTurnMakesTheCardsTopAndTheRestComesBehindTheCover)
 {
     AimLookViewController* browsing = present();
-    // The turn the screen loads in: the card's top only, under the loading cover.
     ASSERT_TRUE(browsing->isViewLoaded());
     MemberCard* card = browsing->card();
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(partsOf(*card), QStringList{"top"});
-    QWidget* cover = browsing->loadingCover();
-    ASSERT_NE(cover, nullptr);
-    QWidget* v = browsing->view();
-    ASSERT_TRUE(cover->isVisibleTo(v));
-    EXPECT_TRUE(cover->geometry().contains(card->webView->geometry()));
-
-    // The next turns: the rest (a guest's card has no criteria), the cover still over it.
-    clock.flush();
-    EXPECT_EQ(partsOf(*card), (QStringList{"top", "bar", "basic"}));
-    EXPECT_TRUE(card->isBuilt());
-    EXPECT_EQ(browsing->loadingCover(), cover);
+    // A guest's card has no criteria.
+    expectTopThenRestBehindCover(card, browsing->view(), [browsing] { return browsing->loadingCover(); },
+                                 {"top", "bar", "basic"});
 
     // The list comes: the cover goes, the card filled as a card built in one go.
     ASSERT_TRUE(waitForListAnswer(browsing));
     ASSERT_FALSE(browsing->memberInfos.isEmpty());
-    ASSERT_TRUE(card->datingView->isVisibleTo(window.get()));
-    auto* hostView = new QWidget(window.get());
-    hostView->setGeometry(v->geometry());
-    hostView->show();
-    MemberCard whole(MemberCard::Config::forHost(MemberCard::Host::Guest));
-    whole.initControls(hostView, card->webView->geometry());
-    whole.loadData(card->member());
-    EXPECT_EQ(viewsOf(card->webView), viewsOf(whole.webView));
-    EXPECT_TRUE(pixelsOf(card->webView) == pixelsOf(whole.webView)) << "drawn otherwise";
-    delete hostView;
+    expectFilledAsWhole(card, window.get(), browsing->view(), MemberCard::Host::Guest);
 }
 
 TEST_F(GuestCardPartsTest, AListThatFailsTakesTheCoverAwayFromAWholeCard)

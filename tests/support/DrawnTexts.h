@@ -5,6 +5,8 @@
 // view) was drawn in that text's face, size and weight before any row was on view.
 #include "foundation/ui/TextWarmUp.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontInfo>
@@ -62,6 +64,16 @@ public:
             if (l->pixmap().isNull()) check(l, l->text());
         for (const QAbstractButton* b : row->findChildren<QAbstractButton*>()) check(b, b->text());
         return missing.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Texts were drawn, none once rows were on view, and each of `rows` finds every
+    // character of its texts drawn ahead in their fonts.
+    template <class Row>
+    void expectDrawnAheadOf(const QList<Row*>& rows) const
+    {
+        EXPECT_GT(count(), 0u);
+        EXPECT_EQ(drawnWithRowsOnView(), "") << "drawn once the rows were placed";
+        for (const Row* row : rows) EXPECT_EQ(notDrawnIn(row), "") << row->y();
     }
 
 private:
