@@ -1,4 +1,5 @@
-// The user defaults survive the app being killed right after a write returns: this
+// The user defaults survive the app being killed right after a write returns (one
+// value's or a batch's): this
 // test runs a second copy of its own binary that writes and kills itself at once,
 // then reads what that copy left in the file.
 #include "tests/support/DefaultsFile.h"
@@ -32,6 +33,19 @@ QVariantMap childValues()
                        {QStringLiteral("displayName"), QStringLiteral("会员42")}};
 }
 
+// Then these, in one call.
+QVariantMap childBatch()
+{
+    return QVariantMap{{QStringLiteral("Progress"), 4}, {QStringLiteral("JPushID"), QStringLiteral("push-42")}};
+}
+
+QVariantMap allChildValues()
+{
+    QVariantMap all = childValues();
+    all.insert(childBatch());
+    return all;
+}
+
 } // namespace
 
 // The child: writes each value on the real clock and is killed the moment the last
@@ -46,6 +60,9 @@ TEST(DefaultsDurability, ChildWritesAndIsKilled)
     d.reload();
     const QVariantMap values = childValues();
     for (auto it = values.begin(); it != values.end(); ++it) d.setObject(it.key(), it.value());
+    QList<std::pair<QString, QVariant>> batch;
+    for (auto [key, value] : childBatch().asKeyValueRange()) batch.append({key, value});
+    d.setObjects(batch);
     std::raise(SIGKILL);
 }
 
@@ -68,11 +85,11 @@ TEST(DefaultsDurability, KilledRightAfterAWriteLosesNothing)
     const std::optional<QVariantMap> onDisk = readDefaultsFile(path);
     UserDefaults::standard().reload();
     QVariantMap read;
-    for (const QString& key : childValues().keys()) read.insert(key, UserDefaults::standard().objectForKey(key));
+    for (const QString& key : allChildValues().keys()) read.insert(key, UserDefaults::standard().objectForKey(key));
     AppPaths::setDataDirOverride(previous);
     UserDefaults::standard().reload();
 
     ASSERT_TRUE(onDisk.has_value());
-    EXPECT_EQ(*onDisk, childValues());
-    EXPECT_EQ(read, childValues());
+    EXPECT_EQ(*onDisk, allChildValues());
+    EXPECT_EQ(read, allChildValues());
 }

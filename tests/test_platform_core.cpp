@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -177,6 +179,45 @@ TEST_F(DefaultsTest, PersistsAcrossReloadOwnerOnlyAndKeepsTheTokenOutOfTheFile)
     d.removeObjectForKey("rwaToken");
     EXPECT_FALSE(d.hasKey("rwaToken"));
     EXPECT_EQ(d.formattedForKey("rwaToken"), "(null)");
+}
+
+TEST_F(DefaultsTest, AValueHeldAlreadyWritesNothingAndABatchWritesItsValuesTogether)
+{
+    auto& d = UserDefaults::standard();
+    // The file's inode: every write makes a new file and renames it over the old one.
+    const auto fileId = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(d.filePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    d.setObject("MemberID", 1234);
+    d.setObject("displayName", QStringLiteral("小明"));
+    const ino_t written = fileId();
+    ASSERT_NE(written, ino_t(0));
+
+    // Held already: nothing is written, by one call, a batch or synchronize.
+    d.setObject("MemberID", 1234);
+    d.setObjects({{"MemberID", 1234}, {"displayName", QStringLiteral("小明")}, {"absent", QVariant()}});
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(fileId(), written) << "a value held already was written again";
+    // The same number as text is another value.
+    d.setObject("MemberID", QStringLiteral("1234"));
+    EXPECT_NE(fileId(), written);
+
+    // A batch: new and changed values, a removal and the token, in one call.
+    d.setObjects({{"MemberID", 5678},
+                  {"Progress", 3},
+                  {"displayName", QVariant()},
+                  {"rwaToken", QStringLiteral("batch-secret-token")}});
+    const std::optional<QVariantMap> file = readDefaultsFile(d.filePath());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, (QVariantMap{{"MemberID", 5678}, {"Progress", 3}}));
+    EXPECT_FALSE(defaultsFileHolds(d.filePath(), "batch-secret-token"));
+    d.reload();
+    EXPECT_EQ(d.stringForKey("MemberID"), "5678");
+    EXPECT_FALSE(d.hasKey("displayName"));
+    EXPECT_EQ(d.stringForKey("rwaToken"), "batch-secret-token");
+    d.setObjects({{"rwaToken", QVariant()}});
+    EXPECT_FALSE(d.hasKey("rwaToken"));
 }
 
 TEST_F(DefaultsTest, FormattedAndTypedReadings)

@@ -52,12 +52,12 @@ QString textOf(const QVariant& v)
 void setupLoginSession(const QVariantMap& reply)
 {
     UserDefaults& defaults = UserDefaults::standard();
-    // 1. The session keys (an absent or null value removes the stored one).
-    defaults.setObject(QStringLiteral("user"), withoutToken(reply));
-    defaults.setObject(QStringLiteral("displayName"), reply.value(QStringLiteral("displayName")));
-    defaults.setObject(QStringLiteral("MemberID"), reply.value(QStringLiteral("MemberID")));
-    defaults.setObject(kTokenKey, reply.value(kTokenKey));
-    defaults.setObject(QStringLiteral("Progress"), reply.value(QStringLiteral("progress")));
+    // 1. The session keys (an absent or null value removes the stored one), written together.
+    defaults.setObjects({{QStringLiteral("user"), withoutToken(reply)},
+                         {QStringLiteral("displayName"), reply.value(QStringLiteral("displayName"))},
+                         {QStringLiteral("MemberID"), reply.value(QStringLiteral("MemberID"))},
+                         {kTokenKey, reply.value(kTokenKey)},
+                         {QStringLiteral("Progress"), reply.value(QStringLiteral("progress"))}});
     defaults.synchronize();
 
     AppState* app = AppState::shared();

@@ -48,6 +48,7 @@ void UserDefaults::ensureLoaded() const
 {
     if (m_loaded) return;
     m_loaded = true;
+    m_unwritten = false;
     m_values.clear();
     QFile f(filePath());
     if (!f.exists()) return;
@@ -151,6 +152,12 @@ bool writeAll(int fd, const QByteArray& bytes)
 // was renamed over the old one. The wait until they are on the disk runs on a worker.
 bool UserDefaults::write()
 {
+    m_unwritten = !writeFile();
+    return !m_unwritten;
+}
+
+bool UserDefaults::writeFile()
+{
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -183,27 +190,35 @@ QVariant UserDefaults::objectForKey(const QString& key) const
     return m_values.value(key);
 }
 
-void UserDefaults::setObject(const QString& key, const QVariant& value)
+bool UserDefaults::change(const QString& key, const QVariant& value)
 {
-    if (isAbsent(value)) { removeObjectForKey(key); return; }
     if (isSecretKey(key)) {
-        CredentialStore::shared().setSecret(key, describe(value));
-        return;
+        if (isAbsent(value)) CredentialStore::shared().removeSecret(key);
+        else CredentialStore::shared().setSecret(key, describe(value));
+        return false;
     }
     ensureLoaded();
+    if (isAbsent(value)) return m_values.remove(key) > 0;
+    const auto held = m_values.constFind(key);
+    // The same value of the same type: the file holds it already.
+    if (held != m_values.constEnd() && held->metaType() == value.metaType() && *held == value) return false;
     m_values.insert(key, value);
-    write();
+    return true;
 }
 
-void UserDefaults::removeObjectForKey(const QString& key)
+void UserDefaults::setObject(const QString& key, const QVariant& value)
 {
-    if (isSecretKey(key)) {
-        CredentialStore::shared().removeSecret(key);
-        return;
-    }
-    ensureLoaded();
-    if (m_values.remove(key) > 0) write();
+    if (change(key, value) || m_unwritten) write();
 }
+
+void UserDefaults::setObjects(const QList<std::pair<QString, QVariant>>& values)
+{
+    bool changed = false;
+    for (const auto& [key, value] : values) changed = change(key, value) || changed;
+    if (changed || m_unwritten) write();
+}
+
+void UserDefaults::removeObjectForKey(const QString& key) { setObject(key, QVariant()); }
 
 QString UserDefaults::stringForKey(const QString& key) const
 {
@@ -237,7 +252,8 @@ QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
 bool UserDefaults::synchronize()
 {
     ensureLoaded();
-    return write();
+    // Every change was written through; only one whose write failed is left to write.
+    return m_unwritten ? write() : true;
 }
 
 void UserDefaults::reload() { m_loaded = false; }
@@ -246,6 +262,7 @@ void UserDefaults::resetForTesting()
 {
     m_values.clear();
     m_loaded = true;
+    m_unwritten = false;
     QFile::remove(filePath());
     CredentialStore::shared().reset();
 }

@@ -8,11 +8,14 @@
 // written to a file of their own and renamed over the old one, so from then on every
 // reader, and a restart after the app is killed, sees them. Waiting until they are on
 // the disk itself (fdatasync, which can take tens of milliseconds) happens on a worker,
-// right after, and never holds up the main thread.
+// right after, and never holds up the main thread. Setting a value the store holds
+// already writes nothing.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace rwa {
 
@@ -23,6 +26,9 @@ public:
 
     QVariant objectForKey(const QString& key) const;       // invalid when absent
     void setObject(const QString& key, const QVariant& value); // an invalid or null value removes the key
+    // Sets each key as setObject does and writes the file once: from then on readers and a
+    // restart see all of them.
+    void setObjects(const QList<std::pair<QString, QVariant>>& values);
     void removeObjectForKey(const QString& key);
     bool hasKey(const QString& key) const { return objectForKey(key).isValid(); }
 
@@ -33,7 +39,7 @@ public:
     QByteArray dataForKey(const QString& key) const;
     QVariantMap dictionaryForKey(const QString& key) const;
 
-    bool synchronize();                 // writes the file now (every change is also written through)
+    bool synchronize();                 // writes what a failed write left unwritten (every change is written through)
     void reload();                      // re-reads the file (drops what is in memory)
     void resetForTesting();             // empty store, file removed
     QString filePath() const;
@@ -43,8 +49,13 @@ public:
 private:
     UserDefaults();
     void ensureLoaded() const;
+    // Changes `key` in memory (a secret in the credential store); true when the file is to change.
+    bool change(const QString& key, const QVariant& value);
     bool write();
+    bool writeFile();
     mutable bool m_loaded = false;
+    // A change the file does not hold yet: its write failed.
+    mutable bool m_unwritten = false;
     mutable QVariantMap m_values;
 };
 
