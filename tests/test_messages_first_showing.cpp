@@ -18,11 +18,6 @@ using rwa::dbl::Reply;
 
 namespace {
 
-const std::string kCounts = "/Member/GetMemberDigitalAngleJson";
-const std::string kList = "/Message/GetMemberListForMessageJson";
-
-QString at(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
 // Counts for the fixed rows (some unread, some not) and a page of conversations with
 // every kind of badge, a minute apart, the fixed rows among the first; the conversations'
 // pictures are not on the image host, so each keeps the placeholder.
@@ -40,7 +35,7 @@ std::string listReply(const QDateTime& now, int conversations)
     QJsonObject o;
     o["LastSystemMessage"] = QStringLiteral("欢迎");
     for (const char* k : {"LastProfileDateTime", "LastPhotoNumDateTime", "LastVisitNumDateTime", "LastSystemDateTime"})
-        o[k] = at(now.addSecs(-90));
+        o[k] = serviceDate(now.addSecs(-90));
     QJsonArray rows;
     const int unread[] = {0, 3, 0, 12, 150, 0, 1};
     for (int i = 0; i < conversations; ++i) {
@@ -49,7 +44,7 @@ std::string listReply(const QDateTime& now, int conversations)
         r["MemberID"] = id;
         r["displayname"] = QStringLiteral("会员%1").arg(i);
         r["mainPhoto"] = "/missing/" + id + ".png";
-        r["date"] = at(now.addSecs(-60 * (i + 1)));
+        r["date"] = serviceDate(now.addSecs(-60 * (i + 1)));
         r["message"] = QStringLiteral("你好，周末有空吗 %1").arg(i);
         r["MemberType"] = "1";
         r["NoReadFlag"] = QString::number(unread[i % 7]);

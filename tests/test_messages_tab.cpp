@@ -27,11 +27,7 @@ using rwa::dbl::Reply;
 
 namespace {
 
-const std::string kCounts = "/Member/GetMemberDigitalAngleJson";
-const std::string kList = "/Message/GetMemberListForMessageJson";
 const std::string kZan = "/Message/GetMemberJsonForZanMessage";
-
-QString at(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 std::string countsReply(int message, int profile, int photo, int visits, int system)
 {
@@ -266,7 +262,7 @@ TEST_F(MessagesTabTest, RowsSortByNearnessWithTheFixedRowsAmongThem)
 {
     const QDateTime now = QDateTime::currentDateTime();
     messageDates::setNowOverride(now);
-    const auto hours = [&](int h) { return at(now.addSecs(-3600LL * h)); };
+    const auto hours = [&](int h) { return serviceDate(now.addSecs(-3600LL * h)); };
     struct Case {
         const char* name;
         QList<Conv> convs;
@@ -276,7 +272,7 @@ TEST_F(MessagesTabTest, RowsSortByNearnessWithTheFixedRowsAmongThem)
     const std::vector<Case> cases{
         {"keys [1, 2, 2, 0]: ascending, the two equal keys reversed",
          {{"1", "one", hours(1)}, {"2", "two-a", hours(2)}, {"3", "two-b", hours(2)}, {"4", "zero", ""}},
-         at(now.addDays(-100)),
+         serviceDate(now.addDays(-100)),
          {"zero", "one", "two-b", "two-a"}},
         {"fixed rows without a date come first in their order",
          {{"1", "one", hours(1)}},
@@ -325,7 +321,7 @@ TEST_F(MessagesTabTest, CellsShowTheirBadgesAndDates)
     };
     QList<Conv> convs;
     for (size_t i = 0; i < cases.size(); ++i)
-        convs << Conv{QString::number(100 + i), QStringLiteral("c%1").arg(i), at(now.addSecs(-3600LL * cases[i].hoursAgo)), cases[i].unread};
+        convs << Conv{QString::number(100 + i), QStringLiteral("c%1").arg(i), serviceDate(now.addSecs(-3600LL * cases[i].hoursAgo)), cases[i].unread};
     primary.on("GET", v5(kList), Reply::json(listReply(convs)));
     open();
     ASSERT_TRUE(waitList(1));

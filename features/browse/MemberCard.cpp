@@ -379,10 +379,7 @@ void MemberCard::buildTop()
         placeholder->setObjectName(QStringLiteral("photoPlaceholder"));
         // Smoothed to the size it is drawn at when its screen asked for that ahead; else
         // the whole picture, which the view scales as it paints.
-        const DisplaySize box = placeholderBox();
-        placeholder->setImage(Bundle::hasImageDrawnIn(m_config.placeholder, box)
-                                  ? Bundle::imageDrawnIn(m_config.placeholder, box)
-                                  : Bundle::image(m_config.placeholder));
+        placeholder->setImage(Bundle::imageDrawnInIfMade(m_config.placeholder, placeholderBox()));
         placeholder->setContentMode(RWImageView::ScaleAspectFill);
         placeholder->setClipsToBounds(true);
     }

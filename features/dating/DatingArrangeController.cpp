@@ -14,6 +14,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
@@ -308,12 +309,9 @@ void DatingArrangeController::loadData()
             // texts are drawn off screen in the turn between, so that the rows' first
             // paint finds their glyphs made.
             auto read = std::make_shared<DatingPage>(std::move(reply));
-            Scheduler::shared().async(
-                [self, segment, read] {
-                    DatingArrangeCell::drawTextsAhead(read->rows, spareRowsWanted());
-                    Scheduler::shared().async([self, segment, read] { self->applyPage(segment, 1, *read); }, self);
-                },
-                self);
+            TextWarmUp::drawThenPlace(
+                self, [read] { DatingArrangeCell::drawTextsAhead(read->rows, spareRowsWanted()); },
+                [self, segment, read] { self->applyPage(segment, 1, *read); });
         },
         [self, segment, page](const NetworkError&) {
             if (self) self->pageFailed(segment, page);

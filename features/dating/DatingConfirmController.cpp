@@ -13,6 +13,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
@@ -389,13 +390,12 @@ void DatingConfirmController::loadData()
             }
             // A first page is placed two turns on: its first rows' texts are drawn off
             // screen in the turn between, so that the rows' first paint finds their glyphs made.
-            Scheduler::shared().async(
-                [self, getType, generation, reply] {
+            TextWarmUp::drawThenPlace(
+                self,
+                [self, generation, reply] {
                     if (generation == self->m_listGeneration) drawFirstRowsTexts(reply);
-                    Scheduler::shared().async([self, getType, generation, reply] { self->handleReply(reply, getType, 1, generation); },
-                                              self);
                 },
-                self);
+                [self, getType, generation, reply] { self->handleReply(reply, getType, 1, generation); });
         },
         [self, getType, generation](const NetworkError&) {
             if (self) self->requestFailed(getType, generation);

@@ -56,7 +56,7 @@ double pageSide() { return int(confirmed::screenWidth() - 16); }
 QPixmap drawnPlaceholder(const QString& name, double side, RWImageView::ContentMode mode, qreal ratio)
 {
     const DisplaySize box = RWImageView::displaySizeFor(QSizeF(side, side), ratio, mode);
-    return Bundle::hasImageDrawnIn(name, box) ? Bundle::imageDrawnIn(name, box) : Bundle::image(name);
+    return Bundle::imageDrawnInIfMade(name, box);
 }
 
 } // namespace

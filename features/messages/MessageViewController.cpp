@@ -282,24 +282,25 @@ void MessageViewController::loadData(qint64 page)
         QStringLiteral("/Message/GetMemberListForMessageJson"),
         {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("PageIndex"), page}}, 1,
         [self, page, generation](const QVariant& reply) {
+            if (!self) return;
             // Placed in a turn of its own: the rows are laid out (and first drawn) apart
             // from the turn that read the reply, which may also be the tab's first showing.
-            // A first page's texts are drawn off screen in the turn before, so that the
-            // rows' first paint finds their glyphs made.
+            // A first page's texts are drawn off screen in the turn before.
             const auto place = [self, page, generation, reply] {
                 // A reply to a request made before the last reload is dropped.
-                if (!self) return;
                 if (generation == self->m_generation) self->applyListReply(reply, page);
                 else ++self->m_listReplies;
             };
             if (page != 1) {
-                Scheduler::shared().async(place);
+                Scheduler::shared().async(place, self);
                 return;
             }
-            Scheduler::shared().async([self, generation, reply, place] {
-                if (self && generation == self->m_generation) drawFirstRowsTexts(reply);
-                Scheduler::shared().async(place);
-            });
+            TextWarmUp::drawThenPlace(
+                self,
+                [self, generation, reply] {
+                    if (generation == self->m_generation) drawFirstRowsTexts(reply);
+                },
+                place);
         },
         {});
 }

@@ -105,6 +105,17 @@ void TextWarmUp::draw(const QFont& font, const QString& text)
     painter.drawText(canvas.rect(), Qt::AlignCenter, text);
 }
 
+void TextWarmUp::drawThenPlace(QObject* context, std::function<void()> drawTexts, std::function<void()> place)
+{
+    Scheduler::shared().async(
+        [context, drawTexts = std::move(drawTexts), place = std::move(place)]() mutable {
+            if (drawTexts) drawTexts();
+            // `context` is alive here: this task goes with it.
+            Scheduler::shared().async(std::move(place), context);
+        },
+        context);
+}
+
 int TextWarmUp::stepsDone() { return queue().done; }
 
 int TextWarmUp::stepsQueued() { return queue().queued; }

@@ -10,6 +10,7 @@
 // clock, so the frames in between stay short. Texts queued while a warm-up runs are
 // drawn after the ones before them.
 #include <QFont>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,11 @@ public:
     static void startWork(std::function<void()> work);
     // Draws `text` in `font` once, into an image that is thrown away.
     static void draw(const QFont& font, const QString& text);
+    // For views about to show texts for the first time (a list's first page): `drawTexts`
+    // (which draws them with draw()) runs in the next turn of the loop and `place` in the
+    // turn after, so that the views' first paint finds their glyphs made and comes in a
+    // turn apart from the drawing. Both are dropped once `context` is gone.
+    static void drawThenPlace(QObject* context, std::function<void()> drawTexts, std::function<void()> place);
     // Told of every text `draw` draws, with its font (tests); empty: none.
     using DrawWatch = std::function<void(const QFont& font, const QString& text)>;
     static void setDrawWatch(DrawWatch watch);

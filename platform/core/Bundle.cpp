@@ -211,6 +211,11 @@ bool Bundle::hasImageDrawnIn(const QString& name, const DisplaySize& box)
     return table.pending.contains(key);
 }
 
+QPixmap Bundle::imageDrawnInIfMade(const QString& name, const DisplaySize& box)
+{
+    return hasImageDrawnIn(name, box) ? imageDrawnIn(name, box) : image(name);
+}
+
 QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
 
 QPixmap Bundle::image(const QString& name, const QSize& coverPixels)

@@ -33,6 +33,10 @@ struct Bundle {
     static void prefetchImageDrawnIn(const QString& name, const DisplaySize& box);
     // Whether that picture drawn in that box is made, or being made ahead.
     static bool hasImageDrawnIn(const QString& name, const DisplaySize& box);
+    // That picture drawn in that box when it is made or being made ahead; else the picture
+    // as it is (image(name)), which the view scales as it paints: nothing is smoothed on
+    // the caller's thread.
+    static QPixmap imageDrawnInIfMade(const QString& name, const DisplaySize& box);
     // How many pictures image() has decoded itself, on its caller's thread, since the
     // start: those neither decoded before nor prefetched.
     static int decodesOnCall();

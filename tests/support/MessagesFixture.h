@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,13 @@ namespace rwa::test {
 
 inline std::string messagesJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 inline std::string messagesJson(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+
+// The messages tab's two lists: the unread counts and the conversations.
+inline const std::string kCounts = "/Member/GetMemberDigitalAngleJson";
+inline const std::string kList = "/Message/GetMemberListForMessageJson";
+
+// A date as the service writes it in the lists.
+inline QString serviceDate(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 class MessagesFixture : public ScreenHostFixture {
 protected:
