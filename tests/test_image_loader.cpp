@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QNetworkDiskCache>
 #include <QPointer>
 #include <QThread>
 #include <optional>
@@ -78,6 +80,47 @@ TEST_F(ImageLoaderTest, LoadsAPictureOnceThenFromTheCaches)
     EXPECT_EQ(service.requestsTo("/img/a.png").size(), 1u);
     EXPECT_TRUE(loader.diskCacheDirectory().startsWith(AppPaths::cacheDir()));
     EXPECT_FALSE(QDir(loader.diskCacheDirectory()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+TEST_F(ImageLoaderTest, APictureIsKeptOnDiskForAWeekUnlessItsHostSaysHowLong)
+{
+    const QDateTime hostsDate = QDateTime::currentDateTimeUtc().addDays(30);
+    dbl::Reply dated = dbl::Reply::text(pngBytes(6, 4, Qt::blue), "image/png");
+    const QString httpDate = QLocale::c().toString(hostsDate, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    dated.headers = {{"Expires", httpDate.toStdString()}};
+    service.on("GET", "/img/dated.png", dated);
+    service.serveFile("/img/plain.png", "image/png", pngBytes(6, 4, Qt::blue));
+
+    const struct {
+        const char* name;
+        const char* path;
+        qint64 keptForSecs;  // from the load
+    } cases[] = {
+        {"no freshness headers", "/img/plain.png", 7 * 24 * 3600},
+        {"the host's own date", "/img/dated.png", 30 * 24 * 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime loaded = QDateTime::currentDateTimeUtc();
+        auto got = loadAndWait(url(c.path));
+        ASSERT_TRUE(got.has_value());
+        ASSERT_FALSE(got->isNull());
+
+        // The entry as another reader of the folder finds it.
+        QNetworkDiskCache reader;
+        reader.setCacheDirectory(ImageLoader::shared().diskCacheDirectory());
+        const QNetworkCacheMetaData meta = reader.metaData(url(c.path));
+        ASSERT_TRUE(meta.isValid());
+        const qint64 keptFor = loaded.secsTo(meta.expirationDate());
+        EXPECT_NEAR(double(keptFor), double(c.keptForSecs), 120.0);
+
+        // Another load after the memory cache is emptied comes from disk.
+        ImageLoader::shared().clearMemoryCache();
+        auto again = loadAndWait(url(c.path));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->size(), QSize(6, 4));
+        EXPECT_EQ(service.requestsTo(c.path).size(), 1u);
+    }
 }
 
 TEST_F(ImageLoaderTest, ConcurrentLoadsOfOneURLShareOneDownload)

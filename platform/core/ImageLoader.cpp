@@ -39,6 +39,24 @@ bool isLoadable(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+// The disk cache of downloaded pictures. Image hosts often send no freshness headers,
+// and the network layer would then fetch a picture again every time; a picture at a
+// path does not change, so one that comes without them is kept for a week. The date
+// goes in with the entry as it is first written: setting it afterwards rewrote the
+// whole file on the main thread once more.
+class PictureDiskCache : public QNetworkDiskCache {
+public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    QIODevice* prepare(const QNetworkCacheMetaData& metaData) override
+    {
+        if (!metaData.isValid() || !metaData.saveToDisk() || metaData.expirationDate().isValid())
+            return QNetworkDiskCache::prepare(metaData);
+        QNetworkCacheMetaData kept = metaData;
+        kept.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(kDiskMaxAgeSecs));
+        return QNetworkDiskCache::prepare(kept);
+    }
+};
 } // namespace
 
 ImageLoader& ImageLoader::shared()
@@ -68,7 +86,7 @@ void ImageLoader::ensureNetwork()
 {
     if (m_network) return;
     m_network = new QNetworkAccessManager(this);
-    m_disk = new QNetworkDiskCache(this);
+    m_disk = new PictureDiskCache(this);
     const QString dir = diskCacheDirectory();
     AppPaths::ensurePrivateDir(dir);
     m_disk->setCacheDirectory(dir);
@@ -283,16 +301,6 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
     }
     const QByteArray bytes = reply->readAll();
     const QUrl url = reply->request().url();
-    if (m_disk) {
-        // Image hosts often send no freshness headers, and the network layer would then
-        // fetch the picture again every time. A picture at a path does not change:
-        // keep it for a week unless the host said otherwise.
-        QNetworkCacheMetaData meta = m_disk->metaData(url);
-        if (meta.isValid() && meta.saveToDisk() && !meta.expirationDate().isValid()) {
-            meta.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(kDiskMaxAgeSecs));
-            m_disk->updateMetaData(meta);
-        }
-    }
     // One decode for each size asked for; a size already decoding takes the waiters on.
     const QList<Waiter> waiters = m_pending.take(key);
     for (const Waiter& w : waiters) {
