@@ -7,13 +7,17 @@
 // thread did not turn its loop, and how many stretches were longer than a frame (16 ms),
 // and the resident memory before, at the peak of and after the load, and per member.
 #include "bench/BenchSupport.h"
+#include "app/FirstScreensWarmUp.h"
 #include "bench/StallDetector.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
+#include "features/browse/MemberCard.h"
+#include "features/browse/PhotoPager.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
@@ -27,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace rwa;
 
@@ -102,8 +107,27 @@ void loopUntil(const std::function<bool()>& done, int ms)
     if (!done()) loop.exec();
 }
 
+// A list never loads into the app's first screen. While the launch picture shows, the app
+// decodes the proposals' pictures on workers and draws the first screens' texts ahead
+// (each face and size's engine made once per process); the guest chooser, which opens
+// before the guests' list, has their card's placeholders made on a worker. Done here
+// once, untimed, before the first load, so a load is measured in the state the app is in
+// when its list comes, whichever case runs first.
+void warmUpAsTheAppDoes()
+{
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    DatingController::prefetchPictures();
+    MemberCard::prefetchPlaceholder(MemberCard::Host::Guest);
+    PhotoPager::prefetchPagePlaceholder(MemberCard::Config::forHost(MemberCard::Host::Guest).placeholder);
+    startFirstScreensWarmUp();
+    loopUntil([] { return TextWarmUp::stepsDone() >= TextWarmUp::stepsQueued(); }, 30000);
+    loopUntil([] { return false; }, 100); // the workers' pictures are in
+}
+
 void BM_ListLoad(benchmark::State& state)
 {
+    warmUpAsTheAppDoes();
     const List list = List(state.range(0));
     const int count = int(state.range(1));
     dbl::ServiceDouble service;
