@@ -54,6 +54,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/QuietLog.h"
+#include "platform/core/QtTranslations.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
@@ -345,6 +346,8 @@ int main(int argc, char** argv)
     // are set up once its first frame is painted (before any screen with text shows).
     rwa::shell::holdLaunchWorkUntilFirstFrame();
     rwa::LaunchPhase::afterFirstFrame([] {
+        // Qt's own texts (the file dialog, a field's menu) in Chinese like the app's.
+        rwa::installQtChineseTranslations();
         rwa::registerIconFont();
         rwa::preferSimplifiedChineseFace();
         // The first tab's pictures, decoded on workers while the launch screen shows.

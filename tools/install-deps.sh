@@ -8,6 +8,7 @@ PKGS=(
   clang libclang-rt-14-dev llvm
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
   qtkeychain-qt6-dev qt6-multimedia-dev qt6-webengine-dev
+  qt6-translations-l10n
   libsqlite3-dev libfontconfig-dev
   libcpp-httplib-dev libssl-dev zlib1g-dev
   libzxing-dev
