@@ -3,6 +3,8 @@
 // detail texts and new-content marks, reloads, the stretching header and bad replies.
 #include "tests/support/MineFixture.h"
 
+#include "features/profile/ChImageCell.h"
+#include "features/profile/ChangeImageController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/MineViewController.h"
@@ -314,6 +316,36 @@ TEST_F(MineTabTest, TheHeaderPhotoOpensTheAlbum)
     userClick(m->avatarView());
     settle();
     EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("ChangeImageController"));
+}
+
+TEST_F(MineTabTest, TheHeaderFollowsTheAlbumsCoverAfterTheCoverIsDeleted)
+{
+    MineViewController* m = open();
+    const QString before = m->dict().value(QStringLiteral("MainPhoto")).toString();
+    ASSERT_FALSE(before.isEmpty());
+    userClick(m->avatarView());
+    settle();
+    auto* album = qobject_cast<ChangeImageController*>(nav->topViewController());
+    ASSERT_NE(album, nullptr);
+    ASSERT_TRUE(waitFor([album] { return album->collectionview()->numberOfItems() > 2; }));
+    waitIdle();
+    // The member deletes the cover: the first tile.
+    album->collectionview()->scrollToItem(0, false);
+    settle(3);
+    auto* cover = qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(0));
+    ASSERT_NE(cover, nullptr);
+    const size_t deletes = count("/Personal/DeleteMobilePhoto");
+    userClick(cover->delete1);
+    ASSERT_TRUE(waitRequests("/Personal/DeleteMobilePhoto", deletes + 1));
+    waitIdle();
+    nav->popViewControllerAnimated(false);
+    settle();
+    waitIdle();
+    // The header shows the cover the service holds now, not the deleted one.
+    const QString after = m->dict().value(QStringLiteral("MainPhoto")).toString();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, QString::fromStdString(world->accounts().byId(me)->mainPhoto));
+    EXPECT_EQ(after, AppState::shared()->Photo1);
 }
 
 TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)

@@ -7,6 +7,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/views/Animation.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ActionSheet.h"
@@ -174,6 +175,9 @@ void ChangeImageController::deleteReplied(const QString& photoId, const QVariant
         if (at == 0) {
             const QList<PhotoModel>& left = m_chimaModel.commonPhotoList;
             AppState::shared()->Photo1 = left.isEmpty() ? QStringLiteral("") : left.first().photo();
+            // The cover went with it: the "我的" header reloads the summary and shows
+            // the cover the album has now, as after a cover chosen in the viewer.
+            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
         }
         logFunctionEvent(QStringLiteral("Onclick 删除图片成功"));
         if (m_collectionview) m_collectionview->reloadData();
