@@ -3,10 +3,12 @@
 // saved-photos album and the notification permission.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -348,6 +350,48 @@ TEST_F(PermissionRecordTest, UnreadableRecordsCountAsOn)
         writeRecord(record);
         EXPECT_TRUE(kit.allowedTypes().testFlag(NotificationPermissionKit::Alert));
         EXPECT_TRUE(kit.isAllowed());
+    }
+}
+
+TEST(LocalPermission, TheSettingsPageOpensBesideTheAppsWindow)
+{
+    struct Case {
+        const char* what;
+        int windowX;
+        bool onTheRight;
+    };
+    const Case cases[] = {
+        {"room on the right", 60, true},
+        {"window near the right edge", 0, false}, // placed from the screen's right edge below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget app;
+        app.resize(375, 480);
+        app.show();
+        const QRect area = app.screen()->availableGeometry();
+        const int x = c.onTheRight ? area.left() + c.windowX : area.right() + 1 - 375 - 40;
+        app.move(x, area.top() + 30);
+        app.activateWindow();
+        QApplication::processEvents();
+
+        QTemporaryDir dir;
+        LocalNotificationPermissionKit kit{dir.filePath(QStringLiteral("notifications.ini"))};
+        kit.openSettings();
+        QWidget* page = kit.settingsPage();
+        ASSERT_NE(page, nullptr);
+        QApplication::processEvents();
+        const QRect window = app.frameGeometry();
+        const QRect shown = page->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y();
+        EXPECT_FALSE(shown.intersects(window));
+        EXPECT_EQ(shown.top(), window.top());
+        // Next to the window, on the side that has room: a small gap, not the far edge.
+        const int gap = c.onTheRight ? shown.left() - window.right() : window.left() - shown.right();
+        EXPECT_GT(gap, 0);
+        EXPECT_LT(gap, 40);
+        page->close();
+        QApplication::processEvents();
     }
 }
 

@@ -3,14 +3,18 @@
 #include "platform/core/AppPaths.h"
 #include "platform/kits/KitSlot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace rwa {
 
@@ -25,6 +29,34 @@ const Switch kSwitches[] = {
     {NotificationPermissionKit::Badge, "badge", "应用图标标记"},
     {NotificationPermissionKit::Sound, "sound", "声音"},
 };
+
+// The app's own window the page opens beside (the active one, else the first shown).
+QWidget* appWindow(const QWidget* page)
+{
+    if (QWidget* active = QApplication::activeWindow(); active && active != page) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != page && w->isVisible() && w->isWindow() && !w->windowFlags().testFlag(Qt::ToolTip)) return w;
+    return nullptr;
+}
+
+// Places the page next to the app's window, on the side of the screen with room for it,
+// its top level with the window's, and wholly on the screen the window is on.
+void placeBesideApp(QWidget* page)
+{
+    constexpr int kGap = 12;
+    const QWidget* app = appWindow(page);
+    if (!app) return;
+    const QRect window = app->frameGeometry();
+    const QScreen* screen = app->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = page->frameGeometry().size();
+    int x = window.right() + 1 + kGap;
+    if (x + size.width() > area.right() + 1) x = window.left() - kGap - size.width();
+    if (x < area.left()) x = std::clamp(window.right() + 1 + kGap, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y = std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    page->move(x, y);
+}
 
 // Only the two written forms count; anything else keeps the switch on.
 bool readSwitch(const QSettings& record, const char* key)
@@ -89,6 +121,7 @@ void LocalNotificationPermissionKit::openSettings()
         column->addStretch(1);
         page->resize(300, 200);
         m_page = page;
+        placeBesideApp(page);
     }
     const Types allowed = allowedTypes();
     for (const Switch& s : kSwitches)
