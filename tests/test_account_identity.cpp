@@ -66,13 +66,15 @@ TEST_F(IdentityTest, TheScreenShowsThePartsOfEachReviewPair)
         int name, photo;
         bool nameForm, approvedName, photoForm, photoStatus;
         const char* statusText;
+        bool submit; // something is left to send
     } cases[] = {
-        {-1, -1, true, false, true, false, ""},
-        {0, 0, true, false, false, true, "身份证照片审核中，请耐心等待！"},
-        {2, 1, true, false, false, true, "身份证照片认证成功！"},
-        {1, 0, false, true, false, true, "身份证照片审核中，请耐心等待！"},
-        {1, 2, false, true, true, false, ""},
-        {1, -1, false, true, true, false, ""},
+        {-1, -1, true, false, true, false, "", true},
+        {0, 0, true, false, false, true, "身份证照片审核中，请耐心等待！", true},
+        {2, 1, true, false, false, true, "身份证照片认证成功！", true},
+        {1, 0, false, true, false, true, "身份证照片审核中，请耐心等待！", false},
+        {1, 1, false, true, false, true, "身份证照片认证成功！", false},
+        {1, 2, false, true, true, false, "", true},
+        {1, -1, false, true, true, false, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
@@ -88,6 +90,7 @@ TEST_F(IdentityTest, TheScreenShowsThePartsOfEachReviewPair)
         EXPECT_EQ(shown(cell->PassPhotoView), c.photoStatus);
         if (c.photoStatus) EXPECT_EQ(cell->passPhotoText->text(), QString::fromUtf8(c.statusText));
         if (c.approvedName) EXPECT_EQ(cell->username->text(), QStringLiteral("真实姓名：张三"));
+        EXPECT_EQ(shown(cell->commint), c.submit);
         EXPECT_EQ(AppState::shared()->AFNetWorkNumber, AuthentiController::kScreenCode);
         nav->popViewControllerAnimated(false);
         settle();

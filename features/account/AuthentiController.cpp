@@ -132,6 +132,9 @@ void AuthentiController::applyStatus(const IdentityStatus& status)
         c->UserIcon->setText(glyphText(kPhotoGlyph));
         m_photoTap->setEnabled(true);
     }
+    // With the name approved and the photo under review or approved there is nothing
+    // left to send: no submit button that would only send the same data again.
+    c->commint->setVisible(!(m_status.IDApproved == IdentityApproved && c->PassPhotoView->isVisibleTo(c)));
     c->relayout();
 }
 
