@@ -22,6 +22,9 @@
 #include "platform/views/PagedScrollView.h"
 #include "servicedouble/SampleActivities.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <functional>
@@ -169,7 +172,8 @@ TEST_F(InfoAreaTest, TheLocalSheetOffersTheTargetsInOrderAndRecordsTheChoice)
     };
     const Case cases[] = {{"shareTarget_qzone", QStringLiteral("qzone")},
                           {"shareCancel", QStringLiteral("cancel")},
-                          {"shareTarget_sina", QStringLiteral("sina")}};
+                          {"shareTarget_sina", QStringLiteral("sina")},
+                          {"shareTarget_wxsession", QStringLiteral("wxsession")}};
     QStringList expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -186,6 +190,24 @@ TEST_F(InfoAreaTest, TheLocalSheetOffersTheTargetsInOrderAndRecordsTheChoice)
         expected << c.recorded;
         EXPECT_EQ(social().shareChoices(), expected);
         EXPECT_EQ(social().shareSheet(), nullptr);
+        // A picked target: no platform app runs here, and the kit's own card says the
+        // share did not go out and offers the link; a cancel shows nothing more.
+        QWidget* outcome = social().shareOutcome();
+        ASSERT_EQ(outcome != nullptr, c.recorded != QLatin1String("cancel"));
+        if (!outcome) continue;
+        ASSERT_TRUE(outcome->isVisible());
+        const auto* title = outcome->findChild<QLabel*>(QStringLiteral("socialShareOutcomeTitle"));
+        const auto* text = outcome->findChild<QLabel*>(QStringLiteral("socialShareOutcomeText"));
+        ASSERT_TRUE(title && text);
+        EXPECT_TRUE(title->text().startsWith(QStringLiteral("无法分享到")));
+        const QString link = social().shares().back().url;
+        ASSERT_FALSE(link.isEmpty());
+        EXPECT_TRUE(text->text().contains(link));
+        QGuiApplication::clipboard()->clear();
+        userClick(outcome->findChild<QPushButton*>(QStringLiteral("shareOutcomeCopy")));
+        settle();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+        EXPECT_EQ(social().shareOutcome(), nullptr);
     }
 }
 

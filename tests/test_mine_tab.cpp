@@ -2,6 +2,7 @@
 // header with the photo's review state, the shortcuts with their marks, the menu's
 // detail texts and new-content marks, reloads, the stretching header and bad replies.
 #include "tests/support/MineFixture.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "features/profile/ChImageCell.h"
 #include "features/profile/ChangeImageController.h"
@@ -10,9 +11,14 @@
 #include "features/profile/MineViewController.h"
 #include "features/profile/MyViewController.h"
 #include "features/dating/RestaurantViewController.h"
+#include "foundation/ui/Alert.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -264,27 +270,47 @@ TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 珂维活动")));
 }
 
-TEST_F(MineTabTest, RatingHandsOnlyAWebAddressToTheSystem)
+TEST_F(MineTabTest, RatingHandsOnlyAWebAddressToTheSystemAndTellsTheOutcome)
 {
+    enum Outcome { Taken, Invalid, NoProgram };
     const struct {
         const char* link;
-        bool opens;
-    } cases[] = {{"https://www.rwadating.com/app", true},
-                 {"http://www.rwadating.com/app?from=mine", true},
-                 {"tel:4008123456", false},
-                 {"javascript:alert(1)", false},
-                 {"www.rwadating.com/app", false},
-                 {"https:///no-host", false},
-                 {"", false}};
+        bool desktopTakes;
+        Outcome outcome;
+    } cases[] = {{"https://www.rwadating.com/app", true, Taken},
+                 {"http://www.rwadating.com/app?from=mine", true, Taken},
+                 {"https://www.rwadating.com/app", false, NoProgram},
+                 {"tel:4008123456", true, Invalid},
+                 {"javascript:alert(1)", true, Invalid},
+                 {"www.rwadating.com/app", true, Invalid},
+                 {"https:///no-host", true, Invalid},
+                 {"", true, Invalid}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.link);
+        SCOPED_TRACE(testing::Message() << c.link << (c.desktopTakes ? "" : " (no program)"));
         urls.clear();
+        urls.setDesktopTakes(c.desktopTakes);
+        clearToasts();
+        QGuiApplication::clipboard()->clear();
         script(R"({"Status":true,"MyInfo":{"ShareUrl":")" + std::string(c.link) + R"("}})");
         MineViewController* m = open();
         tapRow(m->tableview(), IndexPath{5, 2});
-        EXPECT_EQ(urls.opened().size(), c.opens ? 1 : 0);
-        if (c.opens && !urls.opened().isEmpty()) EXPECT_EQ(urls.opened().at(0).toString(), QString::fromUtf8(c.link));
+        clock.advance(1000); // the alert's way in
+        settle(3);
+        const QString link = QString::fromUtf8(c.link);
+        EXPECT_EQ(urls.opened().size(), c.outcome == Invalid ? 0 : 1);
+        if (c.outcome != Invalid && !urls.opened().isEmpty()) EXPECT_EQ(urls.opened().at(0).toString(), link);
+        EXPECT_EQ(hasToast(QStringLiteral("评分地址无效")), c.outcome == Invalid);
+        Alert* unreachable = shownAlert(window.get(), QStringLiteral("webLinkUnreachable"));
+        ASSERT_EQ(unreachable != nullptr, c.outcome == NoProgram) << "the member is told when nothing opens the page";
+        if (!unreachable) continue;
+        EXPECT_TRUE(unreachable->messageLabel()->toPlainText().contains(link));
+        userClick(shownButton(unreachable, WebLinkHandOff::copyTitle()));
+        clock.advance(1000);
+        settle(3);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+        EXPECT_FALSE(shownAlert(window.get(), QStringLiteral("webLinkUnreachable")));
     }
+    urls.setDesktopTakes(true);
 }
 
 TEST_F(MineTabTest, ShortcutsOpenTheirScreens)

@@ -1,8 +1,8 @@
 #include "features/activities/AboutViewController.h"
 
 #include "features/activities/ASTableController.h"
-#include "features/activities/ShareSheet.h"
 #include "features/activities/ASViewController.h"
+#include "features/activities/ShareSheet.h"
 #include "features/profile/HobbyCell.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -11,9 +11,9 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
@@ -149,13 +149,8 @@ void AboutViewController::didSelectRow(TableView& table, const IndexPath& path)
 void AboutViewController::openStorePage()
 {
     const QVariantMap settings = dict.isEmpty() ? fallbackSettings() : dict;
-    const QString link = shownText(settings.value(QStringLiteral("DownloadUrl")));
     // Only an absolute web address goes to the system.
-    if (!ExternalUrlKit::isWebAddress(link)) {
-        Alert::showMessage(QStringLiteral("下载地址无效"), Application::mainScreenSize().height() / 1.21);
-        return;
-    }
-    ExternalUrlKit::shared().open(QUrl(link));
+    WebLinkHandOff::open(shownText(settings.value(QStringLiteral("DownloadUrl"))), QStringLiteral("下载地址无效"));
 }
 
 void AboutViewController::share()

@@ -1,9 +1,9 @@
 #include "features/dating/DatingController.h"
 
-#include "features/browse/MemberReportDialog.h"
 #include "features/account/RWAlretView.h"
 #include "features/account/VerificationGates.h"
 #include "features/browse/BasicInfoView.h"
+#include "features/browse/MemberReportDialog.h"
 #include "features/browse/PhotoPager.h"
 #include "features/profile/RequirementViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -19,13 +19,13 @@
 #include "foundation/ui/PhoneCallConfirm.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/ExternalUrlKit.h"
 #include "platform/kits/NotificationPermissionKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/ActionSheet.h"
@@ -677,14 +677,7 @@ void DatingController::showAlert()
         a->setClickBlock([address](Alert*, qint64 index) {
             AppState::shared()->isShowOne = false;
             if (index != 1) return;
-            const QUrl url(address, QUrl::StrictMode);
-            const QString scheme = url.scheme().toLower();
-            if (url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
-                (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
-                ExternalUrlKit::shared().open(url);
-            } else {
-                Alert::showMessage(QStringLiteral("更新地址无效"), H() / 1.21);
-            }
+            WebLinkHandOff::open(address, QStringLiteral("更新地址无效"));
         });
         a->show();
     }

@@ -14,13 +14,13 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
@@ -427,9 +427,9 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
         return;
     }
     if (opens == kRateTitle) {
-        const QString link = shownText(m_dict.value(QStringLiteral("ShareUrl")));
-        // Only a web address from the reply goes to the system.
-        if (ExternalUrlKit::isWebAddress(link)) ExternalUrlKit::shared().open(QUrl(link));
+        // Only a web address from the reply goes to the system; the member hears when
+        // it is not one or when no program opens it.
+        WebLinkHandOff::open(shownText(m_dict.value(QStringLiteral("ShareUrl"))), QStringLiteral("评分地址无效"));
         return;
     }
     if (opens == kShareTitle) {

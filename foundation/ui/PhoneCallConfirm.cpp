@@ -1,10 +1,8 @@
 #include "foundation/ui/PhoneCallConfirm.h"
 
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "platform/kits/ExternalUrlKit.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace rwa {
 
@@ -33,15 +31,8 @@ QString PhoneCallConfirm::unreachableMessageFor(const QString& number)
 
 Alert* PhoneCallConfirm::showUnreachable(const QString& number)
 {
-    auto* alert = new Alert(unreachableTitle(), unreachableMessageFor(number), nullptr, dismissTitle(), {copyTitle()});
-    alert->setObjectName(QStringLiteral("phoneCallUnreachable"));
-    alert->setMessageSelectable(true);
-    alert->setClickBlock([number](Alert*, qint64 index) {
-        if (index != 1) return;
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(number);
-    });
-    alert->show();
-    return alert;
+    return WebLinkHandOff::showCopyable(unreachableTitle(), unreachableMessageFor(number), number,
+                                        QStringLiteral("phoneCallUnreachable"));
 }
 
 } // namespace rwa

@@ -5,6 +5,8 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -38,6 +40,19 @@ QString shareTargetName(SocialKit::Platform p)
     case SocialKit::Platform::QQ: return QStringLiteral("QQ");
     case SocialKit::Platform::Qzone: return QStringLiteral("QQ空间");
     case SocialKit::Platform::SinaWeibo: return QStringLiteral("新浪微博");
+    }
+    return QString();
+}
+
+// The app of a share target, as the member knows it.
+QString targetAppName(SocialKit::Platform p)
+{
+    switch (p) {
+    case SocialKit::Platform::WeChatSession:
+    case SocialKit::Platform::WeChatTimeline: return QStringLiteral("微信");
+    case SocialKit::Platform::QQ:
+    case SocialKit::Platform::Qzone: return QStringLiteral("QQ");
+    case SocialKit::Platform::SinaWeibo: return QStringLiteral("微博");
     }
     return QString();
 }
@@ -360,6 +375,7 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 
     auto done = std::make_shared<bool>(false);
     QPointer<QWidget> guard(c.backdrop);
+    QPointer<Window> shownOn(window);
     auto answer = [this, callback, done, guard](const QString& choice, int code) {
         if (*done) return;
         *done = true;
@@ -370,7 +386,12 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
     for (Platform p : request.targets) {
         auto* b = addCardButton(c, shareTargetName(p), QStringLiteral("shareTarget_") + platformName(p));
         const QString name = platformName(p);
-        QObject::connect(b, &QPushButton::clicked, b, [answer, name] { answer(name, kResponseSuccess); });
+        const QString link = request.url;
+        QObject::connect(b, &QPushButton::clicked, b, [this, answer, name, p, link, shownOn] {
+            // No platform app runs here: the share does not go out, and the kit says so.
+            answer(name, kResponseFailed);
+            if (shownOn) showShareOutcome(shownOn, p, link);
+        });
     }
     auto* cancel = addCardButton(c, QStringLiteral("取消"), QStringLiteral("shareCancel"));
     QObject::connect(cancel, &QPushButton::clicked, cancel,
@@ -378,6 +399,36 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 
     showOverlayCard(window, c);
     m_shareSheet = c.backdrop;
+}
+
+void LocalSocialKit::showShareOutcome(Window* window, Platform p, const QString& link)
+{
+    dismissOverlay(m_shareOutcome, m_shareOutcome);
+    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialShareOutcome"), QStringLiteral("socialShareOutcomeCard"),
+                                          QStringLiteral("socialShareOutcomeTitle"),
+                                          QStringLiteral("无法分享到") + shareTargetName(p));
+    const QString app = targetAppName(p);
+    auto* text = new QLabel(link.isEmpty()
+                                ? QStringLiteral("这台电脑上没有%1，没有分享出去。").arg(app)
+                                : QStringLiteral("这台电脑上没有%1，没有分享出去。可以复制链接，在手机上发给好友：\n%2").arg(app, link),
+                            c.card);
+    text->setObjectName(QStringLiteral("socialShareOutcomeText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    c.layout->addWidget(text);
+    QPointer<QWidget> guard(c.backdrop);
+    if (!link.isEmpty()) {
+        auto* copy = addCardButton(c, QStringLiteral("复制链接"), QStringLiteral("shareOutcomeCopy"));
+        QObject::connect(copy, &QPushButton::clicked, copy, [this, guard, link] {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(link);
+            dismissOverlay(m_shareOutcome, guard);
+        });
+    }
+    auto* ok = addCardButton(c, QStringLiteral("知道了"), QStringLiteral("shareOutcomeDismiss"));
+    QObject::connect(ok, &QPushButton::clicked, ok, [this, guard] { dismissOverlay(m_shareOutcome, guard); });
+    showOverlayCard(window, c);
+    m_shareOutcome = c.backdrop;
 }
 
 // ---- URLs -----------------------------------------------------------------------------

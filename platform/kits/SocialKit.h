@@ -26,6 +26,8 @@
 
 namespace rwa {
 
+class Window;
+
 class SocialKit : public QObject {
     Q_OBJECT
 public:
@@ -164,6 +166,10 @@ public:
     QWidget* shareSheet() const { return m_shareSheet; }
     // What the member picked on each sheet, in order: a target's name or "cancel".
     QStringList shareChoices() const { return m_shareChoices; }
+    // The card that tells the outcome of a picked target, or null: there is no platform
+    // app here, so it says the share did not go out and offers to copy the link
+    // ("shareOutcomeCopy", "shareOutcomeDismiss").
+    QWidget* shareOutcome() const { return m_shareOutcome; }
 
 protected:
     // Ends a sign-in later on the main queue: keeps the account of a success, then answers.
@@ -172,6 +178,7 @@ protected:
 private:
     void finishSignIn(Platform p, int code, const Account& account, const SignInCallback& callback);
     void showChooser(Platform p, QObject* presenter, SignInCallback callback);
+    void showShareOutcome(Window* window, Platform p, const QString& link);
 
 protected:
     // The state of a launch (drivers restore it).
@@ -180,6 +187,7 @@ protected:
     QMap<int, Account> m_accounts;
     QPointer<QWidget> m_chooser;
     QPointer<QWidget> m_shareSheet;
+    QPointer<QWidget> m_shareOutcome;
     QStringList m_shareChoices;
     int m_orientations = 0;
 };

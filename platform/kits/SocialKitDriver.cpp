@@ -21,6 +21,11 @@ void SocialKitDriver::reset()
         m_shareSheet->deleteLater();
     }
     m_shareSheet = nullptr;
+    if (m_shareOutcome) {
+        m_shareOutcome->hide();
+        m_shareOutcome->deleteLater();
+    }
+    m_shareOutcome = nullptr;
     m_shareChoices.clear();
     m_showsSheet = false;
     m_appKey.clear();
