@@ -387,6 +387,21 @@ TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)
     EXPECT_NEAR(f.x(), -(f.width() - W) / 2, 0.5);
     EXPECT_TRUE(nav->isNavigationBarHidden());
 
+    // What the member sees in the room the pull opens above the header: the picture, not
+    // a blank band. Each point of the band shows the picture's own pixel there.
+    const QImage shown = m->tableview()->grab().toImage();
+    const QImage picture = m->headImageView()->grab().toImage();
+    const QPoint pictureOrigin = m->headImageView()->mapTo(m->tableview(), QPoint(0, 0));
+    ASSERT_LE(pictureOrigin.y(), 0);
+    for (const QPoint at : {QPoint(int(W / 2), 3), QPoint(20, 50), QPoint(int(W) - 20, 97)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        const QColor seen = shown.pixelColor(at * shown.devicePixelRatio());
+        const QColor own = picture.pixelColor((at - pictureOrigin) * picture.devicePixelRatio());
+        EXPECT_NEAR(seen.red(), own.red(), 3);
+        EXPECT_NEAR(seen.green(), own.green(), 3);
+        EXPECT_NEAR(seen.blue(), own.blue(), 3);
+    }
+
     m->tableview()->setContentOffset(QPointF(0, 400));
     settle(3);
     EXPECT_FALSE(nav->isNavigationBarHidden());

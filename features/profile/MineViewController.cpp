@@ -151,9 +151,18 @@ void MineViewController::viewDidLoad()
     m_tableview->registerClass<MineTableViewCell>(QStringLiteral("MineTableViewCell"));
     resetHeaderView();
     m_tableview->setTableHeaderView(m_headBackView);
+    // The header picture lies under the header in the table's content, not inside it: a
+    // widget draws only within its parent, and the picture pulled down grows above the
+    // header into the room the pull opens.
+    if (QWidget* content = m_headBackView->parentWidget()) {
+        m_headImageView->setParent(content);
+        m_headImageView->show();
+        m_headImageView->stackUnder(m_headBackView);
+    }
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
     connect(m_tableview, &ScrollView::didScroll, this, &MineViewController::scrollViewDidScroll);
+    scrollViewDidScroll();
 
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, QStringLiteral("activitiControll"), [this](const Notification&) { activitiChange(); });
@@ -529,13 +538,15 @@ void MineViewController::scrollViewDidScroll()
     const double W = Application::mainScreenSize().width();
     const double H0 = m_headBackView->height();
     const double y = m_tableview->contentOffset().y();
+    // The frame in the header's coordinates, placed where the header lies.
+    QRectF frame(0, 0, W, H0);
     if (y < 0) {
         const double h = H0 - y;
         const double w = W * h / H0;
-        setFrame(m_headImageView, QRectF(-(w - W) / 2, y, w, h));
-    } else {
-        setFrame(m_headImageView, QRectF(0, 0, W, H0));
+        frame = QRectF(-(w - W) / 2, y, w, h);
     }
+    if (m_headImageView->parentWidget() != m_headBackView) frame.translate(m_headBackView->pos());
+    setFrame(m_headImageView, frame);
     applyBarAlpha(true);
 }
 
