@@ -120,6 +120,48 @@ TEST_F(MineTabTest, ThePhotosReviewStateShowsOnTheHeader)
     }
 }
 
+TEST_F(MineTabTest, TheReviewMarkLiesOnTheLowerPhotoAndNothingOfItOutsideTheCircle)
+{
+    // The header as drawn with the photo under review and with it approved (no mark).
+    const auto header = [this](int status, QRect* avatar) {
+        dbl::MineSummary s = dbl::mineSummary(*world, me);
+        s.photoApproveStatus = status;
+        dbl::setMineSummary(*world, me, s);
+        MineViewController* m = open();
+        clock.advance(1000); // the photo is in
+        settle(3);
+        const QWidget* all = m->headAllView();
+        *avatar = QRect(all->mapTo(m->tableview(), QPoint(0, 0)), all->size());
+        EXPECT_EQ(frameOf(m->headJudeView()).topLeft(), QPointF(0, 12));
+        EXPECT_EQ(frameOf(m->headJudeView()).size(), QSizeF(all->width(), all->height()));
+        return m->tableview()->grab().toImage();
+    };
+    QRect avatar;
+    const QImage marked = header(0, &avatar);
+    const QImage plain = header(1, &avatar);
+    const double side = avatar.width();
+    const auto pixel = [&avatar](const QImage& img, QPointF at) {
+        return img.pixelColor((QPointF(avatar.topLeft()) + at).toPoint() * img.devicePixelRatio());
+    };
+    // Beside the circle the header's picture shows as it is, on the word's row too.
+    const double row = 12 + side - Application::mainScreenSize().height() / 17.5526 + 10;
+    for (const double x : {1.0, side - 1}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(pixel(marked, {x, row}), pixel(plain, {x, row}));
+    }
+    // Inside the circle the band darkens the photo evenly: as much beside the word as
+    // below it (the word brings no band of its own).
+    const auto darkening = [&](QPointF at) {
+        return double(pixel(marked, at).lightness()) / std::max(1, pixel(plain, at).lightness());
+    };
+    const double besideWord = darkening({side * 0.14, row});
+    const double belowWord = darkening({side * 0.5, side * 0.97});
+    EXPECT_LT(belowWord, 0.8);
+    EXPECT_NEAR(besideWord, belowWord, 0.08);
+    // Above the band the photo shows as it is.
+    EXPECT_EQ(pixel(marked, {side / 2, side * 0.3}), pixel(plain, {side / 2, side * 0.3}));
+}
+
 TEST_F(MineTabTest, EachIncompletePartShowsItsMarkAndTheCriteriaFlagFollows)
 {
     const struct {

@@ -219,7 +219,7 @@ void MineViewController::resetHeaderView()
     m_headJudeView->setObjectName(QStringLiteral("headJudeView"));
     m_headJudeView->setContentMode(RWImageView::ScaleAspectFit);
     m_headJudeView->setUserInteractionEnabled(false);
-    setFrame(m_headJudeView, QRectF(0, 0, side, side));
+    setFrame(m_headJudeView, QRectF(0, 12, side, side));
     ps::setLayerWithCr(m_headJudeView, side / 2);
 
     m_judeLabel = new QLabel(m_headJudeView);
@@ -227,7 +227,7 @@ void MineViewController::resetHeaderView()
     m_judeLabel->setTextFormat(Qt::PlainText);
     m_judeLabel->setAlignment(Qt::AlignCenter);
     m_judeLabel->setFont(systemFontOfSize(W / 26));
-    m_judeLabel->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,110);"));
+    m_judeLabel->setStyleSheet(QStringLiteral("color: white;"));
     m_judeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFrame(m_judeLabel, QRectF(0, side - H / 17.5526, side, 21));
     m_judeLabel->hide();

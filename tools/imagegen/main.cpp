@@ -383,16 +383,29 @@ void glyph(QPainter& p, const ImageLine& s)
     drawGlyph(p, QRectF(0, 0, s.width, s.height), glyphArg(s, 1), colorArg(s, 0), qMax(s.width, s.height));
 }
 
-void badge(QPainter& p, const ImageLine& s)
+// A round picture's review mark: the circle's lower part a translucent band from
+// `from` (a fraction of the height) down, for the white word the screen writes on it;
+// the rest clear, so the picture shows through. The mark lies `lift` (a fraction of
+// its height) lower than the round picture it marks: the band also keeps within that
+// picture's circle, lifted by as much.
+void sash(QPainter& p, const ImageLine& s)
 {
     const QColor c = colorArg(s, 0);
-    const QRectF r(1, 1, s.width - 2, s.height - 2);
-    p.setPen(QPen(c, 1.5));
-    p.setBrush(QColor(c.red(), c.green(), c.blue(), 40));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(c);
-    p.setFont(textFont(s.height * 0.5, true));
-    p.drawText(r, Qt::AlignCenter, QStringLiteral("审核"));
+    const auto fraction = [&s](int i) {
+        bool ok = false;
+        const double v = textArg(s, i).toDouble(&ok);
+        if (!ok || v < 0 || v > 1) fail(QStringLiteral("%1: bad fraction %2").arg(s.name, textArg(s, i)));
+        return v;
+    };
+    const double from = fraction(1);
+    const double lift = fraction(2);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, s.width, s.height));
+    QPainterPath marked;
+    marked.addEllipse(QRectF(0, -s.height * lift, s.width, s.height));
+    QPainterPath band;
+    band.addRect(QRectF(0, s.height * from, s.width, s.height * (1 - from)));
+    p.fillPath(circle.intersected(marked).intersected(band), c);
 }
 
 void seal(QPainter& p, const ImageLine& s)
@@ -572,7 +585,7 @@ int main(int argc, char** argv)
         {QStringLiteral("tile"), tile},         {QStringLiteral("idcard"), idcard},
         {QStringLiteral("banner"), banner},     {QStringLiteral("gradient"), gradient},
         {QStringLiteral("radio"), radio},       {QStringLiteral("dot"), dot},
-        {QStringLiteral("glyph"), glyph},       {QStringLiteral("badge"), badge},
+        {QStringLiteral("glyph"), glyph},       {QStringLiteral("sash"), sash},
         {QStringLiteral("seal"), seal},         {QStringLiteral("social"), social},
         {QStringLiteral("roundglyph"), roundglyph}, {QStringLiteral("bubble"), bubble},
         {QStringLiteral("pill"), pill},         {QStringLiteral("card"), card},
