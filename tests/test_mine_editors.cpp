@@ -14,6 +14,7 @@
 #include "foundation/ui/Alert.h"
 
 #include <QJsonArray>
+#include <QStyle>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -570,6 +571,37 @@ TEST_F(MineEditorsTest, PrivacyLevelsOpenWithTheVerifiedPhotos)
         }
         EXPECT_EQ(p->tableview()->rectForFooter(0).height() > 1, c.tip);
         back();
+    }
+}
+
+TEST_F(MineEditorsTest, TheChosenLevelShowsACheckedCircleAndTheOthersAnEmptyOne)
+{
+    auto* p = push(new ConcealViewController());
+    tapRow(p->tableview(), IndexPath{3, 0});
+    clock.advance(1000);
+    settle(3);
+    const QColor pink(0xf7, 0xaa, 0xa5);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+    };
+    for (int section = 1; section <= 3; ++section) {
+        SCOPED_TRACE(section);
+        auto* cell = qobject_cast<ConcealCell*>(p->tableview()->cellForRow(IndexPath{section, 0}));
+        ASSERT_NE(cell, nullptr);
+        const bool chosen = section == 3;
+        // The mark as the row draws it, at its 22-point size.
+        const QImage mark = cell->button->grab().toImage();
+        const QRect box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(22, 22) * mark.devicePixelRatio(), mark.rect());
+        const auto at = [&](double fx, double fy) {
+            return mark.pixelColor(box.x() + int(fx * box.width()), box.y() + int(fy * box.height()));
+        };
+        // A circle, filled pink when chosen: its top, bottom and sides inside the ring,
+        // its corners outside it; a white check across the middle.
+        EXPECT_EQ(near(at(0.5, 0.12), pink), chosen);
+        EXPECT_EQ(near(at(0.5, 0.88), pink), chosen);
+        EXPECT_EQ(near(at(0.12, 0.5), pink), chosen);
+        EXPECT_FALSE(near(at(0.04, 0.04), pink));
+        if (chosen) EXPECT_TRUE(near(at(0.44, 0.66), Qt::white));
     }
 }
 
