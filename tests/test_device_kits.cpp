@@ -87,6 +87,36 @@ TEST_F(ExternalUrlTest, PhoneCallsAreMadeOnlyFromNumbers)
     EXPECT_EQ(driver.opened().size(), 2);
 }
 
+TEST_F(ExternalUrlTest, APhoneAddressGoesOnAsItsNumberAlone)
+{
+    // What a page or a reply may hang on a "tel:" address stays behind: the desktop
+    // gets the address rebuilt from the checked number.
+    const struct {
+        const char* url;
+        const char* handedOn;
+    } cases[] = {
+        {"tel:10086", "tel:10086"},
+        {"tel:10086?x=1", "tel:10086"},
+        {"tel:10086#call", "tel:10086"},
+        {"tel:+86 400-812-3456?open=file:///etc/passwd#top", "tel:+86 400-812-3456"},
+        {"TEL:10086?", "tel:10086"},
+        {"tel:%31%30%30%38%36?q", "tel:10086"},
+        {"tel:10086,,2#;?body=x", "tel:10086,,2"},
+        {"tel: 10086 #x", "tel:10086"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        driver.clear();
+        ASSERT_TRUE(ExternalUrlKit::shared().open(QUrl(QString::fromUtf8(c.url))));
+        ASSERT_EQ(driver.opened().size(), 1);
+        const QUrl got = driver.opened().front();
+        EXPECT_EQ(got.toString(QUrl::FullyEncoded), QUrl(QString::fromUtf8(c.handedOn)).toString(QUrl::FullyEncoded));
+        EXPECT_FALSE(got.hasQuery());
+        EXPECT_FALSE(got.hasFragment());
+        EXPECT_TRUE(got.host().isEmpty());
+    }
+}
+
 TEST_F(ExternalUrlTest, DesktopRefusalIsReported)
 {
     driver.setDesktopTakes(false);
