@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "platform/core/Scheduler.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
@@ -292,6 +294,37 @@ TEST(LocalPhotoAlbum, WritesUnderTheAlbumFolderWithNamesOfItsOwn)
     EXPECT_EQ(secondBack.size(), second.size());
     EXPECT_GT(qRed(firstBack.pixel(60, 45)), 200);
     EXPECT_GT(qBlue(secondBack.pixel(30, 40)), 200);
+}
+
+TEST(LocalPhotoAlbum, TheFolderAndItsPicturesAreTheOwnersAlone)
+{
+    // Under the usual mask (files 0644, folders 0755), in a home others may read: the
+    // album folder is 0700, a folder an older version left open included, and each
+    // picture 0600.
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "an open album folder there before" : "no album folder yet");
+        QTemporaryDir pictures;
+        LocalPhotoAlbumKit album(pictures.path());
+        if (folderThere) {
+            ASSERT_TRUE(QDir().mkpath(album.albumDir()));
+            ASSERT_EQ(::chmod(QFile::encodeName(album.albumDir()).constData(), 0755), 0);
+        }
+        ASSERT_TRUE(album.saveImage(solid(Qt::red)));
+        const QString first = album.lastSavedPath();
+        ASSERT_TRUE(album.saveImage(solid(Qt::blue)));
+        EXPECT_EQ(modeOf(album.albumDir()), 0700);
+        for (const QString& file : {first, album.lastSavedPath()}) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_EQ(modeOf(file), 0600);
+            EXPECT_FALSE(QImage(file).isNull());
+        }
+    }
+    ::umask(oldMask);
 }
 
 TEST(LocalPhotoAlbum, NullPictureWritesNothing)
