@@ -92,8 +92,15 @@ void addWidgets(QWidget* w, const QJsonArray& ancestors, QJsonArray& out)
     o["class"] = QString::fromUtf8(w->metaObject()->className());
     o["name"] = w->objectName();
     const QString text = textOf(w);
-    if (!text.isEmpty()) o["text"] = text;
-    if (auto* field = qobject_cast<QLineEdit*>(w)) o["placeholder"] = field->placeholderText();
+    auto* field = qobject_cast<QLineEdit*>(w);
+    if (field && field->echoMode() != QLineEdit::Normal) {
+        // What the screen hides (a password's dots) stays out of the file: its length only.
+        o["masked"] = true;
+        o["length"] = int(text.size());
+    } else if (!text.isEmpty()) {
+        o["text"] = text;
+    }
+    if (field) o["placeholder"] = field->placeholderText();
     const QPoint at = w->mapToGlobal(QPoint(0, 0));
     o["x"] = at.x();
     o["y"] = at.y();
@@ -136,7 +143,10 @@ QJsonObject stateDump(QWidget* window)
 bool writeStateDump(QWidget* window, const QString& path, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stateDump(window)).toJson()) < 0 || !file.commit()) {
+    // The account names what the member typed: the file is the member's alone, whatever
+    // stood at the path before (the new file replaces it).
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(QJsonDocument(stateDump(window)).toJson()) < 0 || !file.commit()) {
         if (error) *error = file.errorString();
         return false;
     }

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace rwa;
@@ -116,6 +118,76 @@ TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
     const QJsonObject after = stateDump(window.get());
     EXPECT_TRUE(widgetNamed(after, QStringLiteral("cover")).isEmpty());
     EXPECT_NEAR(widgetNamed(after, QStringLiteral("tip")).value("shown").toDouble(), 1.0, 0.01);
+}
+
+TEST(StateDump, HiddenFieldsGiveTheirLengthOnlyAndTheFileIsTheOwnersAlone)
+{
+    rwa::test::resetSharedState();
+    auto window = std::make_unique<Window>();
+    auto* screen = new Sample();
+    window->setRootViewController(new NavigationController(screen));
+    window->makeKeyAndVisible();
+    rwa::test::processEvents();
+    const struct {
+        const char* name;
+        QLineEdit::EchoMode mode;
+        const char* typed;
+    } fields[] = {
+        {"passwordField", QLineEdit::Password, "s3cret-Pa55"},
+        {"onEditField", QLineEdit::PasswordEchoOnEdit, "另一个密码xyz"},
+        {"noEchoField", QLineEdit::NoEcho, "quiet-pin-0420"},
+    };
+    int y = 400;
+    for (const auto& f : fields) {
+        auto* field = new QLineEdit(screen->view());
+        field->setObjectName(QString::fromUtf8(f.name));
+        field->setEchoMode(f.mode);
+        field->setText(QString::fromUtf8(f.typed));
+        field->setGeometry(20, y, 200, 30);
+        field->show();
+        y += 40;
+    }
+    window->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Zhang"));
+    rwa::test::processEvents();
+
+    // Under the usual mask (files 0644), both into a new file and over an open one.
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("state.json"));
+    const QString over = dir.filePath(QStringLiteral("there-before.json"));
+    {
+        QFile before(over);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("{}");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(over).constData(), 0644), 0);
+    for (const QString& path : {fresh, over}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(writeStateDump(window.get(), path));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QJsonObject dump = QJsonDocument::fromJson(bytes).object();
+        for (const auto& f : fields) {
+            SCOPED_TRACE(f.name);
+            const QString typed = QString::fromUtf8(f.typed);
+            EXPECT_FALSE(bytes.contains(QByteArray(f.typed)));
+            EXPECT_FALSE(QString::fromUtf8(bytes).contains(typed));
+            const QJsonObject w = widgetNamed(dump, QString::fromUtf8(f.name));
+            ASSERT_FALSE(w.isEmpty());
+            EXPECT_FALSE(w.contains("text"));
+            EXPECT_TRUE(w.value("masked").toBool());
+            EXPECT_EQ(w.value("length").toInt(-1), typed.size());
+        }
+        // A field that shows what is typed still gives its text.
+        const QJsonObject name = widgetNamed(dump, QStringLiteral("nameField"));
+        EXPECT_EQ(name.value("text").toString(), QStringLiteral("Zhang"));
+        EXPECT_FALSE(name.contains("masked"));
+    }
+    ::umask(oldMask);
 }
 
 TEST(StateDump, ANamedFileThatCannotBeWrittenIsReported)

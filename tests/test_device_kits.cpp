@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "platform/core/Scheduler.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
 #include "platform/kits/ImagePickerKitDriver.h"
@@ -87,6 +89,36 @@ TEST_F(ExternalUrlTest, PhoneCallsAreMadeOnlyFromNumbers)
     EXPECT_EQ(driver.calls(),
               (QList<QUrl>{QUrl(QStringLiteral("tel:400-812-3456")), QUrl(QStringLiteral("tel:+8613800138000"))}));
     EXPECT_EQ(driver.opened().size(), 2);
+}
+
+TEST_F(ExternalUrlTest, APhoneAddressGoesOnAsItsNumberAlone)
+{
+    // What a page or a reply may hang on a "tel:" address stays behind: the desktop
+    // gets the address rebuilt from the checked number.
+    const struct {
+        const char* url;
+        const char* handedOn;
+    } cases[] = {
+        {"tel:10086", "tel:10086"},
+        {"tel:10086?x=1", "tel:10086"},
+        {"tel:10086#call", "tel:10086"},
+        {"tel:+86 400-812-3456?open=file:///etc/passwd#top", "tel:+86 400-812-3456"},
+        {"TEL:10086?", "tel:10086"},
+        {"tel:%31%30%30%38%36?q", "tel:10086"},
+        {"tel:10086,,2#;?body=x", "tel:10086,,2"},
+        {"tel: 10086 #x", "tel:10086"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        driver.clear();
+        ASSERT_TRUE(ExternalUrlKit::shared().open(QUrl(QString::fromUtf8(c.url))));
+        ASSERT_EQ(driver.opened().size(), 1);
+        const QUrl got = driver.opened().front();
+        EXPECT_EQ(got.toString(QUrl::FullyEncoded), QUrl(QString::fromUtf8(c.handedOn)).toString(QUrl::FullyEncoded));
+        EXPECT_FALSE(got.hasQuery());
+        EXPECT_FALSE(got.hasFragment());
+        EXPECT_TRUE(got.host().isEmpty());
+    }
 }
 
 TEST_F(ExternalUrlTest, DesktopRefusalIsReported)
@@ -264,6 +296,37 @@ TEST(LocalPhotoAlbum, WritesUnderTheAlbumFolderWithNamesOfItsOwn)
     EXPECT_EQ(secondBack.size(), second.size());
     EXPECT_GT(qRed(firstBack.pixel(60, 45)), 200);
     EXPECT_GT(qBlue(secondBack.pixel(30, 40)), 200);
+}
+
+TEST(LocalPhotoAlbum, TheFolderAndItsPicturesAreTheOwnersAlone)
+{
+    // Under the usual mask (files 0644, folders 0755), in a home others may read: the
+    // album folder is 0700, a folder an older version left open included, and each
+    // picture 0600.
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "an open album folder there before" : "no album folder yet");
+        QTemporaryDir pictures;
+        LocalPhotoAlbumKit album(pictures.path());
+        if (folderThere) {
+            ASSERT_TRUE(QDir().mkpath(album.albumDir()));
+            ASSERT_EQ(::chmod(QFile::encodeName(album.albumDir()).constData(), 0755), 0);
+        }
+        ASSERT_TRUE(album.saveImage(solid(Qt::red)));
+        const QString first = album.lastSavedPath();
+        ASSERT_TRUE(album.saveImage(solid(Qt::blue)));
+        EXPECT_EQ(modeOf(album.albumDir()), 0700);
+        for (const QString& file : {first, album.lastSavedPath()}) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_EQ(modeOf(file), 0600);
+            EXPECT_FALSE(QImage(file).isNull());
+        }
+    }
+    ::umask(oldMask);
 }
 
 TEST(LocalPhotoAlbum, NullPictureWritesNothing)

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace rwa;
 
@@ -175,6 +177,49 @@ TEST(EmptyStatePanel, GreetingReadsTheStoredNameOnceAndShowsTheScreensHint)
     // No stored name: the "%@" of nothing.
     UserDefaults::standard().removeObjectForKey(QStringLiteral("displayName"));
     EXPECT_EQ(EmptyStatePanel::createGreeting(&table, hints[0])->textLabel()->text(), QStringLiteral("Hi，(null)"));
+}
+
+TEST(EmptyStatePanel, GreetingShowsTheNameAsWrittenNeverAsMarkup)
+{
+    // A name from the service that reads as markup: shown letter for letter; no
+    // colour, no picture (here a green one in a local file) comes out of it.
+    test::resetSharedState();
+    ScreenSize screen(QSize(375, 667));
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("green.png"));
+    QImage green(60, 30, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(picture));
+    const QString fileUrl = QUrl::fromLocalFile(picture).toString();
+    const QString names[] = {
+        QStringLiteral("<img src=\"%1\" width=60 height=30>").arg(fileUrl),
+        QStringLiteral("<b>小美</b><img src=%1>").arg(fileUrl),
+        QStringLiteral("<font color=#00ff00 size=7>██████</font>"),
+        QStringLiteral("<span style=\"background:#00ff00\">小美小美小美</span>"),
+    };
+    const auto greenPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+            }
+        return n;
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        UserDefaults::standard().setObject(QStringLiteral("displayName"), name);
+        QWidget table;
+        table.resize(375, 500);
+        EmptyStatePanel* panel = EmptyStatePanel::createGreeting(&table, EmptyStatePanel::hintNotices());
+        QLabel* hi = panel->textLabel();
+        ASSERT_NE(hi, nullptr);
+        EXPECT_EQ(hi->textFormat(), Qt::PlainText);
+        EXPECT_EQ(hi->text(), QStringLiteral("Hi，") + name);
+        const QImage shown = hi->grab().toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(greenPixels(shown), 0);
+    }
 }
 
 TEST(EmptyStatePanel, GreetingHintGrowsWithALongText)

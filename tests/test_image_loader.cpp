@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -13,9 +14,11 @@
 #include <QThread>
 #include <optional>
 
+#include "foundation/api/CKHttpCommunicate.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/Scheduler.h"
+#include "tests/support/HeldPool.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
 #include "servicedouble/ServiceDouble.h"
@@ -273,4 +276,73 @@ TEST(ImageLoaderRealClock, LoadsWithTheRealSchedulerAndAnswersOnTheMainThread)
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
     EXPECT_EQ(got->size(), QSize(9, 7));
     EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}
+
+// A member's pictures end with the member's session on this device: whatever the loader
+// kept, or was still fetching or decoding, the next member gets from the service again.
+TEST_F(ImageLoaderTest, APictureOfAnEndedSessionIsNeverServedFromTheCaches)
+{
+    enum Stage { Kept, Downloading, Decoding };
+    const struct {
+        const char* name;
+        Stage stage;
+    } cases[] = {
+        {"kept in memory and on disk", Kept},
+        {"still downloading", Downloading},
+        {"still decoding", Decoding},
+    };
+    const auto filesOnDisk = [] {
+        int n = 0;
+        for (QDirIterator it(ImageLoader::shared().diskCacheDirectory(), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/img/member-a-" + std::to_string(++n) + ".png";
+        const QUrl u = url(path);
+        const std::string bytes = pngBytes(12, 10, Qt::magenta);
+        dbl::Reply reply = dbl::Reply::text(bytes, "image/png");
+        reply.hang = c.stage == Downloading;
+        service.on("GET", path, reply);
+
+        std::optional<QPixmap> got;
+        if (c.stage == Kept) {
+            got = loadAndWait(u);
+            ASSERT_TRUE(got.has_value() && !got->isNull());
+            ASSERT_FALSE(ImageLoader::shared().cachedImage(u).isNull());
+            ASSERT_GT(filesOnDisk(), 0);
+            CKHttpCommunicate::clearStoredSession();
+        } else {
+            test::HeldPool pool; // a decode waits for the worker until the session has ended
+            ImageLoader::shared().load(u, nullptr, [&](const QPixmap& pm) { got = pm; });
+            if (c.stage == Downloading) {
+                ASSERT_TRUE(test::waitFor([&] { return service.requestsTo(path).size() == 1; }, 10000));
+            } else {
+                // The bytes are in (and on disk); the picture waits for its decode.
+                ASSERT_TRUE(test::waitFor([&] { return filesOnDisk() > 0; }, 10000));
+                test::processEvents(3);
+            }
+            CKHttpCommunicate::clearStoredSession();
+            pool.release();
+            service.releaseHung();
+            ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
+            if (c.stage == Downloading) EXPECT_TRUE(got->isNull()) << "a download stopped by the session's end";
+        }
+        Scheduler::workers()->waitForDone();
+        test::processEvents(5);
+        EXPECT_TRUE(ImageLoader::shared().cachedImage(u).isNull());
+        EXPECT_EQ(filesOnDisk(), 0);
+
+        // The next member's load of the same address goes to the service.
+        service.on("GET", path, dbl::Reply::text(bytes, "image/png"));
+        const size_t before = service.requestsTo(path).size();
+        auto again = loadAndWait(u);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_FALSE(again->isNull());
+        EXPECT_EQ(service.requestsTo(path).size(), before + 1);
+        CKHttpCommunicate::clearStoredSession();
+    }
 }

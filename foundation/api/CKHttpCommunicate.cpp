@@ -11,6 +11,7 @@
 #include "platform/core/ServiceReadiness.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/core/ImageLoader.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -554,6 +555,8 @@ void CKHttpCommunicate::clearStoredSession()
     SocialKit::shared().forgetAllAuthorizations();
 
     AppState::shared()->resetMemberFields();
+    // The member's pictures (matches, conversations) are not the next member's to see.
+    ImageLoader::shared().forgetAll();
     sessionEnd::runHooks();
     emit self.sessionCleared();
 }

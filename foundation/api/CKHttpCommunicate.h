@@ -197,7 +197,8 @@ public:
     static void applySessionHeaders();
     // Signs the member out on this device: removes the nine session keys and "Progress"
     // (every key a sign-in writes but "SocialType"), the session
-    // headers, the stored and the live "ECM_ID" cookie, and the member's app-wide fields.
+    // headers, the stored and the live "ECM_ID" cookie, the member's app-wide fields and
+    // the pictures the image loader keeps (memory and disk).
     // Replies to calls sent before it store no cookie.
     static void clearStoredSession();
     // The credential-store keys of a session (the token and the session cookie): the

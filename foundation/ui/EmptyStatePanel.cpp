@@ -120,7 +120,10 @@ EmptyStatePanel* EmptyStatePanel::createGreeting(QWidget* table, const QString& 
     // The name is read once, now: a later change does not reach a built panel.
     QString greeting = greetingFormat();
     greeting.replace(QLatin1String("%@"), UserDefaults::standard().formattedForKey(QStringLiteral("displayName")));
-    auto* hi = new QLabel(greeting, panel);
+    auto* hi = new QLabel(panel);
+    // The name is the member's own text: shown as it is written, never read as markup.
+    hi->setTextFormat(Qt::PlainText);
+    hi->setText(greeting);
     hi->setObjectName(QStringLiteral("emptyText"));
     hi->setWordWrap(true);
     hi->setFont(systemFontOfSize(W / 20.833));

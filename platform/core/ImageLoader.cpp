@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QHostAddress>
 #include <QPointer>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <memory>
+#include <utility>
 
 namespace rwa {
 
@@ -109,6 +111,26 @@ void ImageLoader::clearDiskCache()
 {
     ensureNetwork();
     m_disk->clear();
+}
+
+void ImageLoader::forgetAll()
+{
+    ++m_era;
+    // Downloads under way end now, unsaved (an aborted reply leaves nothing in the disk
+    // cache); their waiters hear of a failure, after this call as always.
+    const QHash<QString, QList<Waiter>> waiting = std::exchange(m_pending, {});
+    if (m_network)
+        for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>()) reply->abort();
+    for (const QList<Waiter>& waiters : waiting)
+        for (const Waiter& w : waiters) Scheduler::shared().async([w] { callWaiter(w, QPixmap(), QSize()); });
+    m_memory.clear();
+    if (m_disk) {
+        m_disk->clear();
+    } else {
+        // Not opened in this run: what an earlier run kept goes all the same.
+        QDir(diskCacheDirectory()).removeRecursively();
+        AppPaths::ensurePrivateDir(diskCacheDirectory());
+    }
 }
 
 void ImageLoader::callWaiter(const Waiter& w, const QPixmap& pixmap, const QSize& pictureSize)
@@ -254,8 +276,8 @@ void ImageLoader::load(const QUrl& url, const DisplaySize& display, QObject* con
     // A service the app starts itself may still be coming up: the download starts once it listens.
     if (!ServiceReadiness::isReady()) {
         QPointer<ImageLoader> self(this);
-        ServiceReadiness::whenReady([self, url, key] {
-            if (self) self->startDownload(url, key);
+        ServiceReadiness::whenReady([self, url, key, era = m_era] {
+            if (self && self->m_era == era) self->startDownload(url, key);
         });
         return;
     }
@@ -321,8 +343,8 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
         Scheduler::shared().global(
             // Decoding and scaling are the slow part: off the main thread.
             [bytes, display, result] { result->image = decode(bytes, display, &result->pictureSize); },
-            [self, sized, url, result] {
-                if (self) self->decoded(sized, url, std::move(result->image), result->pictureSize);
+            [self, sized, url, result, era = m_era] {
+                if (self) self->decoded(sized, url, std::move(result->image), result->pictureSize, era);
             });
     }
 }
@@ -333,14 +355,14 @@ void ImageLoader::fail(const QString& key)
     for (const Waiter& w : waiters) callWaiter(w, QPixmap(), QSize());
 }
 
-void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize)
+void ImageLoader::decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize, quint64 era)
 {
     QPixmap pm;
     if (!image.isNull()) pm = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
     if (pm.isNull()) {
         // Bytes that are no picture are not worth keeping on disk either.
         if (m_disk) m_disk->remove(url);
-    } else {
+    } else if (era == m_era) {
         m_memory.insert(key, new Decoded{pm, pictureSize}, costOf(pm));
     }
     const QSize size = pm.isNull() ? QSize() : pictureSize;

@@ -94,6 +94,10 @@ public:
     static void setDecodeWatch(std::function<void(const QImage& decoded)> watch);
     void clearMemoryCache();
     void clearDiskCache();
+    // Forgets every picture (a member's session ended: the next one sees none of the
+    // last one's pictures): both caches emptied, the downloads under way stopped (their
+    // waiters get a null pixmap) and what a decode under way makes not kept.
+    void forgetAll();
     // Downloads and decodes under way.
     int pendingCount() const { return int(m_pending.size() + m_decoding.size()); }
     // The folder of the disk cache (AppPaths::cacheDir() + "/images").
@@ -121,7 +125,7 @@ private:
     void finished(const QString& key, QNetworkReply* reply);
     // Hands a failed download to each of its waiters.
     void fail(const QString& key);
-    void decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize);
+    void decoded(const QString& key, const QUrl& url, QImage image, const QSize& pictureSize, quint64 era);
     static void callWaiter(const Waiter& w, const QPixmap& pixmap, const QSize& pictureSize);
 
     QNetworkAccessManager* m_network = nullptr;
@@ -130,6 +134,8 @@ private:
     // Waiters by URL while its bytes download, then by URL and size while they decode.
     QHash<QString, QList<Waiter>> m_pending;
     QHash<QString, QList<Waiter>> m_decoding;
+    // Counts forgetAll(): a download or decode begun before the last one keeps nothing.
+    quint64 m_era = 0;
 };
 
 } // namespace rwa

@@ -52,6 +52,9 @@ bool ExternalUrlKit::open(const QUrl& url)
         emit refused(url);
         return false;
     }
+    // A phone address goes on as the number alone: whatever else it carried (a query,
+    // a fragment) stays here.
+    if (url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0) return deliver(phoneUrl(url.path()));
     return deliver(url);
 }
 

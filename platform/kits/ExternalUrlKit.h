@@ -3,7 +3,8 @@
 // "https:" addresses are handed on; any other scheme (files, scripts, settings pages,
 // other apps) is refused. A phone number is turned into a "tel:" address only when it
 // is made of the characters a dialler takes (digits, "+", "-", spaces, brackets, "*",
-// "#", "," and ";"), so text from a reply can not smuggle in another address.
+// "#", "," and ";"), so text from a reply can not smuggle in another address; a "tel:"
+// address is handed on rebuilt from its checked number alone (no query, no fragment).
 //
 // Local form: QDesktopServices::openUrl. Tests install ExternalUrlKitDriver.
 #include <QObject>
@@ -26,7 +27,8 @@ public:
     // The "tel:" address of a phone number; empty when the number is not one.
     static QUrl phoneUrl(const QString& number);
 
-    // Hands `url` to the desktop; false when refused or when the desktop did not take it.
+    // Hands `url` to the desktop (a "tel:" address rebuilt from its number); false when
+    // refused or when the desktop did not take it.
     bool open(const QUrl& url);
     // Offers a call to `number`; false when the number is not one or the desktop refused.
     bool callPhone(const QString& number);

@@ -1,5 +1,6 @@
 #include "platform/kits/PhotoAlbumKit.h"
 
+#include "platform/core/AppPaths.h"
 #include "platform/kits/KitSlot.h"
 
 #include <QBuffer>
@@ -32,7 +33,8 @@ bool LocalPhotoAlbumKit::saveImage(const QImage& image)
 {
     if (image.isNull()) return false;
     const QString dir = albumDir();
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
+    // The member's pictures are theirs alone, in a home others may read.
+    if (dir.isEmpty() || !AppPaths::ensurePrivateDir(dir)) return false;
 
     QByteArray data;
     QBuffer buffer(&data);
@@ -44,8 +46,9 @@ bool LocalPhotoAlbumKit::saveImage(const QImage& image)
         const QString name = QStringLiteral("RWA_%1_%2.jpg").arg(stamp).arg(++m_counter);
         const QString path = QDir(dir).filePath(name);
         QFile file(path);
-        // NewOnly: a name already taken (by this run or another) is skipped, never overwritten.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // NewOnly: a name already taken (by this run or another) is skipped, never
+        // overwritten. The file is made readable by its owner only.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
             if (file.exists()) continue;
             return false;
         }

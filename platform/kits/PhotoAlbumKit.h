@@ -3,7 +3,8 @@
 // The caller hands over only the picture; the file's name is always made here.
 //
 // Local form: JPEG files in the folder "RWA" under the user's Pictures folder, named
-// "RWA_<date>_<time>_<n>.jpg"; an existing file is never overwritten.
+// "RWA_<date>_<time>_<n>.jpg"; an existing file is never overwritten. The folder is
+// the owner's alone (0700) and so is each file (0600).
 // Tests install PhotoAlbumKitDriver (or a local form on a folder of their own).
 #include <QImage>
 #include <QObject>
