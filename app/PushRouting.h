@@ -13,7 +13,7 @@
 // A notice push ("MessageType" 1) goes through noticePushRouting to a tab, a screen
 // or a notification; a chat push ("MessageType" 2) through chatPushRouting. Time
 // guards keep one push from being routed twice: TabBarController::isGodata (8 s for
-// a date, 5 s for the "我的" tab), AppDelegate::safetyBool (10 s for the date
+// a date, 5 s for the "我的" tab), AppState::safetyBool (10 s for the date
 // follow-up), and the once-flag of the forced-offline alert (8 s).
 //
 // The device is registered with the service ("/Member/RegisterDevice") after every

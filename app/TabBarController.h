@@ -5,7 +5,7 @@
 // The window's root while a member is signed in: every successful sign-in makes a
 // new one. When its view loads it builds the tabs from the bundle's tab list
 // ("tabbar": five entries of "view" class name and "title", in TabIndex order),
-// stores the stacks in AppDelegate::nav1 .. nav5, asks the service for the badge
+// stores the stacks in AppState::nav1 .. nav5, asks the service for the badge
 // counts ("/Member/GetMemberDigitalAngleJson"), becomes the application delegate's
 // push-routing delegate and routes the push that launched the app (once per run).
 //
@@ -56,7 +56,7 @@ public:
     // --- tabs ---
     // Builds the five tabs from the bundle's tab list.
     void createUI();
-    // The navigation stack of a tab (AppDelegate::nav1 for 0 .. nav5 for 4); none for other indexes.
+    // The navigation stack of a tab (AppState::nav1 for 0 .. nav5 for 4); none for other indexes.
     NavigationController* formNav(qint64 index) const;
     // The image of a tab item, normal or selected (null until the tabs are built).
     QPixmap tabItemImage(int index, bool selected) const;
@@ -71,9 +71,9 @@ public:
     static QString maskedMobile(const QString& mobileText);
 
     // --- screen openers (on the selected tab's stack) ---
-    // Opens the chat with AppDelegate::sendPushMemberNumber.
+    // Opens the chat with AppState::sendPushMemberNumber.
     void goChaingControler();
-    // Opens the confirmed date AppDelegate::datingNoNumber.
+    // Opens the confirmed date AppState::datingNoNumber.
     void DatingCounfontroll();
     // Opens the identity verification ("AuthentiController").
     void push();

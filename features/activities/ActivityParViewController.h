@@ -47,7 +47,7 @@ public:
     // The channel button with that tag (1, 2, 3), or the upacp button for any other.
     QPushButton* channelButton(int tag) const;
 
-    // The payment kit's result: clears AppDelegate::payOnclick; "success" is checked with
+    // The payment kit's result: clears AppState::payOnclick; "success" is checked with
     // the service first; "cancel" shows "取消订单", "fail" "支付失败" with the error
     // picture, anything else nothing. The error and the screen are not used.
     void handleResult(const QString& result, const QVariant& error, ViewController* currentViewController);

@@ -5,7 +5,7 @@
 // payment. Rows open the other member's profile; received invitations are called
 // about, accepted (after the phone check) or refused; the member hurries the other
 // side to pay; the footer row opens the expired dates of the list on view. Two red
-// badges over the segments and tab item 1's badge follow AppDelegate::change1/2.
+// badges over the segments and tab item 1's badge follow AppState::change1/2.
 //
 // Every page reply is filed under the list and page it was asked for, and every row
 // action works on the row's own record, so a reply that comes late never lands in

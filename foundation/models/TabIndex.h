@@ -1,7 +1,7 @@
 #pragma once
 // The order of the five tabs. The bundle's tab list follows it, the push routing
 // selects tabs by it, and each tab root reports it as its screen code
-// (AppDelegate::AFNetWorkNumber) while it is on view.
+// (AppState::AFNetWorkNumber) while it is on view.
 #include <QtGlobal>
 
 namespace rwa {
@@ -16,7 +16,7 @@ enum TabIndex : int {
 
 inline constexpr int kTabCount = 5;
 
-// Screen codes of AppDelegate::AFNetWorkNumber beyond the five tab roots.
+// Screen codes of AppState::AFNetWorkNumber beyond the five tab roots.
 enum ScreenCode : qint64 {
     ScreenCodeNone = 5,                   // none of the coded screens is on view
     ScreenCodeDateDetail = 6,             // DeterDetailViewController

@@ -1,7 +1,7 @@
 #pragma once
 // The no-network banner of the tab screens. A screen observes the reachability
 // notification of its screen code in its view-did-load step; on it, with
-// AppDelegate::AFNetWork false, it shows the banner (a new Alert kept in its
+// AppState::AFNetWork false, it shows the banner (a new Alert kept in its
 // `alert` property, the screen as target, y 64 in its view or its table's
 // header), and with AFNetWork true it hides it. Its onTap2 and its
 // view-will-disappear step hide the banner too. What an empty list shows is the
