@@ -4,6 +4,7 @@
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +193,74 @@ void fromSignUp(MemberState& s, const SampleAccountRecord& m)
     }
 }
 
+// The mate criteria in a line, as a profile shows them: "27-35岁,172cm以上,本科以上".
+QString mateInfo(const QJsonObject& mate, const QJsonObject& lists)
+{
+    const auto number = [&mate](const char* key) { return mate.value(QLatin1String(key)).toVariant().toString().toInt(); };
+    const auto named = [&](const char* key, const char* list) {
+        const QString code = mate.value(QLatin1String(key)).toVariant().toString();
+        for (const QJsonValue& e : lists.value(QLatin1String(list)).toArray())
+            if (e.toObject().value("SetDtlKind").toString() == code) return e.toObject().value("SetDtlName").toString();
+        return QString();
+    };
+    QStringList parts;
+    if (number("AgeMin") > 0 && number("AgeMax") > 0) parts << QStringLiteral("%1-%2岁").arg(number("AgeMin")).arg(number("AgeMax"));
+    else if (number("AgeMin") > 0) parts << QStringLiteral("%1岁以上").arg(number("AgeMin"));
+    if (number("HeightMin") > 0) parts << QStringLiteral("%1cm以上").arg(number("HeightMin"));
+    if (const QString education = named("Education", "EducationList"); !education.isEmpty()) parts << education + QStringLiteral("以上");
+    if (const QString income = named("Income", "IncomeList"); !income.isEmpty()) parts << QStringLiteral("月收入") + income;
+    return parts.join(QLatin1Char(','));
+}
+
+// A sample member's record, made from its profile: codes where the lists have them,
+// its own introduction, hobbies and criteria.
+void fromSample(MemberState& s, const SampleMember& m)
+{
+    const int n = m.number;
+    const auto codeOf = [](const std::vector<Code>& codes, const std::string& name) {
+        for (const Code& c : codes)
+            if (name == c.name) return QString::fromUtf8(c.kind);
+        return QStringLiteral("0");
+    };
+    const QDate born = QDate::currentDate().addYears(-m.age).addDays(-(20 + n * 17));
+    const char* const incomes[] = {"5000-10000", "10000-15000", "15000-20000", "20000-30000"};
+    QJsonObject& b = s.base;
+    b["displayName"] = q(m.displayName);
+    b["Sex"] = m.woman;
+    b["mainPhoto"] = m.photoPaths.empty() ? QString() : q(m.photoPaths.front());
+    b["birthday"] = born.toString(Qt::ISODate);
+    b["Height"] = QString::number(QString::fromStdString(m.height).remove(QStringLiteral("cm")).toInt());
+    b["Income"] = QString::fromLatin1(incomes[n % 4]);
+    const auto [min, max] = incomeBounds(QString::fromLatin1(incomes[n % 4]));
+    b["IncomeMin"] = min;
+    b["IncomeMax"] = max;
+    b["Education"] = codeOf(educationCodes(), m.education);
+    b["Professional"] = q(m.profession);
+    for (const char* key : {"OriginProvince", "ResidenceProvince", "JobProvince"}) b[QLatin1String(key)] = q(m.province);
+    for (const char* key : {"OriginCity", "ResidenceCity", "JobCity"}) b[QLatin1String(key)] = q(m.city);
+    b["Religion"] = QStringLiteral("1");
+    b["Mstatus"] = QStringLiteral("1");
+    b["HasHouse"] = n % 2 ? QStringLiteral("1") : QStringLiteral("2");
+    b["HasCar"] = n % 3 ? QStringLiteral("1") : QStringLiteral("2");
+    b["RelationshipSearch"] = QStringLiteral("2");
+    b["BodySize"] = n % 3 == 0 ? QStringLiteral("3") : QStringLiteral("2");
+    b["Smoking"] = QStringLiteral("1");
+    b["Drink"] = n % 4 ? QStringLiteral("1") : QStringLiteral("2");
+    b["HasChild"] = QStringLiteral("1");
+    b["ChildIntention"] = n % 5 == 0 ? QStringLiteral("3") : QStringLiteral("1");
+
+    // Women look for a man of their age or a few years older and taller; men the other way.
+    s.mate["AgeMin"] = m.woman ? m.age : std::max(20, m.age - 7);
+    s.mate["AgeMax"] = m.woman ? m.age + 7 : m.age;
+    s.mate["HeightMin"] = m.woman ? 170 + (n % 3) * 2 : 156 + (n % 3) * 2;
+    s.mate["Education"] = m.woman ? QStringLiteral("3") : QStringLiteral("2");
+
+    const int interests = static_cast<int>(std::size(kInterests)), sports = static_cast<int>(std::size(kSports));
+    for (int i = 0; i < 2 + n % 3; ++i) s.interests["Interest"].push_back(kInterests[(n * 5 + i * 3) % interests].kind);
+    for (int i = 0; i < 1 + n % 3; ++i) s.interests["LikeSports"].push_back(kSports[(n * 2 + i * 4) % sports].kind);
+    s.remark = sampleMemberRemarks(m.memberId);
+}
+
 struct MineArea {
     std::mutex mutex;
     std::map<long long, MemberState> members;
@@ -258,6 +327,8 @@ struct MineArea {
             s.interests["LikeSports"] = {"204", "209"};
             s.remark = "喜欢旅行和美食，周末常去爬山。希望遇见一个真诚、爱笑的你。";
             s.privacy = "1";
+        } else if (const SampleMember* sample = sampleMemberById(m.memberId)) {
+            fromSample(s, *sample);
         } else {
             fromSignUp(s, m);
         }
@@ -623,8 +694,15 @@ std::string mineProfileJson(SampleWorld& world, long long memberId)
             QString name;
             for (const QJsonValue& e : lists.value(QLatin1String(list)).toArray())
                 if (e.toObject().value("SetDtlKind").toString() == code) name = e.toObject().value("SetDtlName").toString();
+            // A height between the list's steps is still a height; a profession given
+            // in words (the sample members') is shown as it is.
+            bool number = false;
+            const int value = code.toInt(&number);
+            if (name.isEmpty() && number && value > 0 && QLatin1String(key) == QLatin1String("Height")) name = code + QStringLiteral("cm");
+            else if (name.isEmpty() && !number && QLatin1String(key) == QLatin1String("Professional")) name = code;
             o[QLatin1String(key)] = name;
         }
+        o["MateInfo"] = mateInfo(s.mate, lists);
         const auto entries = [&](const std::string& type, const auto& options) {
             QStringList out;
             for (const std::string& kind : s.interests[type])
