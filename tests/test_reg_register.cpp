@@ -237,7 +237,8 @@ TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
     step2->datePickerView()->selectRow(32, 0, false); // 1991
     step2->datePickerView()->selectRow(8, 1, false);  // September
     step2->datePickerView()->selectRow(20, 2, false); // the 21st
-    userClick(step2->nextBtn());
+    // (as the test above: the step's own button, which the window may show below its fold)
+    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kRegister, 1));
     const QString birthday = formOf(primary.requestsTo(kRegister).back(), "birthday");
     auto* pages = presentedOver<RadioViewController>(step2);
