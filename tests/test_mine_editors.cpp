@@ -79,7 +79,7 @@ TEST_F(MineEditorsTest, BasicDataLoadsEditsSavesAndShowsTheSavedValues)
     EXPECT_EQ(shown(f, 1, 0), QStringLiteral("男"));
     EXPECT_EQ(shown(f, 1, 2), QStringLiteral("176cm"));
     EXPECT_EQ(shown(f, 1, 3), QStringLiteral("浙江 杭州"));
-    EXPECT_EQ(shown(f, 3, 0), QStringLiteral("8000-12000元"));
+    EXPECT_EQ(shown(f, 3, 0), QStringLiteral("10000-15000"));
     EXPECT_EQ(shown(f, 3, 6), QStringLiteral("---"));
 
     tapRow(f->tableview(), IndexPath{1, 2});
@@ -89,7 +89,7 @@ TEST_F(MineEditorsTest, BasicDataLoadsEditsSavesAndShowsTheSavedValues)
     tapRow(f->tableview(), IndexPath{1, 4});
     ASSERT_TRUE(pick({QStringLiteral("北京"), QStringLiteral("海淀")}));
     tapRow(f->tableview(), IndexPath{3, 0});
-    ASSERT_TRUE(pick({QStringLiteral("5000-8000元")}));
+    ASSERT_TRUE(pick({QStringLiteral("5000-10000")}));
     tapRow(f->tableview(), IndexPath{3, 6});
     ASSERT_TRUE(pick({QStringLiteral("已购车")}));
     EXPECT_EQ(shown(f, 1, 4), QStringLiteral("北京 海淀"));
@@ -107,9 +107,9 @@ TEST_F(MineEditorsTest, BasicDataLoadsEditsSavesAndShowsTheSavedValues)
     EXPECT_EQ(keysOfObject(model), expectedKeys);
     EXPECT_EQ(model.value("MemberID").toString(), QString::number(me));
     EXPECT_EQ(model.value("Height").toString(), QStringLiteral("180"));
-    EXPECT_EQ(model.value("Income").toString(), QStringLiteral("5000-8000"));
+    EXPECT_EQ(model.value("Income").toString(), QStringLiteral("5000-10000"));
     EXPECT_EQ(model.value("IncomeMin").toInteger(), 5000);
-    EXPECT_EQ(model.value("IncomeMax").toInteger(), 8000);
+    EXPECT_EQ(model.value("IncomeMax").toInteger(), 10000);
     EXPECT_EQ(model.value("ResidenceProvince").toString(), QStringLiteral("北京"));
     EXPECT_EQ(model.value("ResidenceCity").toString(), QStringLiteral("海淀"));
     EXPECT_EQ(model.value("HasCar").toString(), QStringLiteral("1"));
@@ -125,7 +125,7 @@ TEST_F(MineEditorsTest, BasicDataLoadsEditsSavesAndShowsTheSavedValues)
     FilesViewController* again = openFiles();
     EXPECT_EQ(shown(again, 1, 2), QStringLiteral("180cm"));
     EXPECT_EQ(shown(again, 1, 4), QStringLiteral("北京 海淀"));
-    EXPECT_EQ(shown(again, 3, 0), QStringLiteral("5000-8000元"));
+    EXPECT_EQ(shown(again, 3, 0), QStringLiteral("5000-10000"));
     EXPECT_EQ(shown(again, 3, 6), QStringLiteral("已购车"));
 }
 
@@ -141,8 +141,8 @@ TEST_F(MineEditorsTest, BasicDataPicksBecomeCodesOrZero)
     } cases[] = {
         {"education ---", {3, 1}, {"---"}, "Education", QJsonValue(0), -1, -1},
         {"income ---", {3, 0}, {"---"}, "Income", QJsonValue(0), 0, 0},
-        {"income without a range", {3, 0}, {"12000元以上"}, "Income", QJsonValue("12000"), 0, 12000},
-        {"income range", {3, 0}, {"3000-5000元"}, "Income", QJsonValue("3000-5000"), 3000, 5000},
+        {"income without a range", {3, 0}, {"30000以上"}, "Income", QJsonValue("30000"), 0, 30000},
+        {"income range", {3, 0}, {"2000-5000"}, "Income", QJsonValue("2000-5000"), 2000, 5000},
         {"height ---", {1, 2}, {"---"}, "Height", QJsonValue(0), -1, -1},
     };
     for (const auto& c : cases) {
@@ -278,7 +278,7 @@ TEST_F(MineEditorsTest, CriteriaRefuseAFourthCondition)
     EXPECT_EQ(r->dict().value(QStringLiteral("Education")).toString(), QStringLiteral("4"));
     // A fourth is refused and the edited condition ends cleared.
     tapRow(r->tableview(), IndexPath{0, 2});
-    ASSERT_TRUE(pick({QStringLiteral("5000-8000元")}));
+    ASSERT_TRUE(pick({QStringLiteral("5000-10000")}));
     Alert* a = alertNamed(QStringLiteral("limitAlert"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->titleText(), QStringLiteral("择偶提示"));

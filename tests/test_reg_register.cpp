@@ -4,6 +4,7 @@
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
@@ -13,6 +14,8 @@
 #include "features/account/RadioViewController.h"
 #include "features/account/RegisterViewController.h"
 #include "features/account/RegistrationKit.h"
+#include "features/profile/FilesViewController.h"
+#include "features/profile/RequirementViewController.h"
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/CredentialStore.h"
@@ -23,6 +26,8 @@
 #include "platform/kits/PushKitDriver.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/LayerTransition.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TableView.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
@@ -215,6 +220,85 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     EXPECT_EQ(kits().stats.eventLabels(),
               (QStringList{QStringLiteral("Onclick 获取验证码成功"), QStringLiteral("Onclick 第一注册界面下一步成功"),
                            QStringLiteral("Onclick 第二注册界面下一步成功"), QStringLiteral("Onclick 注册界面登录成功")}));
+}
+
+// What a newcomer chooses while registering is what "我的档案" and "择偶条件" show
+// afterwards: the service keeps one record per member, written by the registration
+// steps and read by the member's own screens.
+TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
+{
+    RegisterViewController* step1 = step1WithCode(QStringLiteral("15912345679"));
+    userClick(step1->nextbutton());
+    ASSERT_TRUE(waitRequests(kCheckCode, 1));
+    auto* step2 = presentedOver<PhotoViewController>(step1);
+    ASSERT_TRUE(step2);
+    step2->userText()->setText(QStringLiteral("小青"));
+    userClick(step2->womanbutton());
+    step2->datePickerView()->selectRow(32, 0, false); // 1991
+    step2->datePickerView()->selectRow(8, 1, false);  // September
+    step2->datePickerView()->selectRow(20, 2, false); // the 21st
+    // (as the test above: the step's own button, which the window may show below its fold)
+    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitRequests(kRegister, 1));
+    const QString birthday = formOf(primary.requestsTo(kRegister).back(), "birthday");
+    auto* pages = presentedOver<RadioViewController>(step2);
+    ASSERT_TRUE(pages);
+
+    // Steps 3 to 5: a row of each list, tapped where the member taps it; the name it shows is kept.
+    QStringList chosen;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(waitFor([&] { return pages->index() == page && pages->dataSource().size() > 3; }));
+        processEvents(2);
+        const IndexPath row{0, 3 - page};
+        TableViewCell* cell = pages->tableview()->cellForRow(row);
+        ASSERT_NE(cell, nullptr);
+        chosen << pages->dataSource().at(row.row).SetDtlName();
+        userClick(cell);
+        ASSERT_TRUE(waitRequests(kSave, size_t(page) + 1));
+        ASSERT_TRUE(waitFor([&] { return pages->index() == page + 1; }));
+    }
+    // Step 6: the mate's ages.
+    pages->ageView()->selectRow(9, 0, false);
+    pages->pickerViewDidSelectRow(9, 0);
+    pages->ageView()->selectRow(16, 1, false);
+    pages->pickerViewDidSelectRow(16, 1);
+    userClick(pages->netxBtn());
+    ASSERT_TRUE(waitRequests(kCheckLogin, 1));
+    const QStringList ages = formOf(primary.requestsTo(kSave).back(), "UpdateValue").split(QLatin1Char('-'));
+    ASSERT_EQ(ages.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
+
+    // "我的档案" and "择偶条件" as the member opens them.
+    auto* nav = new NavigationController();
+    auto* files = new FilesViewController();
+    nav->setViewControllers({files}, false);
+    window->setRootViewController(nav);
+    ASSERT_TRUE(waitRequests("/v5/Personal/GetMemberBaseInfo", 1));
+    auto* criteria = new RequirementViewController();
+    nav->pushViewController(criteria, false);
+    ASSERT_TRUE(waitRequests("/v5/Personal/GetMemberMateJson", 1));
+    clock.flush();
+
+    const struct {
+        const char* field;
+        QString shown;
+        QString expected;
+    } fields[] = {
+        {"birthday", files->valueText(IndexPath{1, 1}), birthday},
+        {"sex", files->valueText(IndexPath{1, 0}), QStringLiteral("女")},
+        {"education", files->valueText(IndexPath{3, 1}), chosen.value(0)},
+        {"job", files->valueText(IndexPath{3, 2}), chosen.value(1)},
+        {"income", files->valueText(IndexPath{3, 0}), chosen.value(2)},
+        {"mate age", criteria->valueText(0), ages.at(0) + QStringLiteral(" - ") + ages.at(1)},
+    };
+    EXPECT_TRUE(birthday.startsWith(QStringLiteral("1991-"))) << birthday.toStdString();
+    EXPECT_EQ(ages, (QStringList{QStringLiteral("27"), QStringLiteral("34")}));
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        EXPECT_FALSE(f.expected.isEmpty());
+        EXPECT_EQ(f.shown, f.expected);
+    }
 }
 
 TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)

@@ -1,6 +1,7 @@
 #include "servicedouble/SampleArrangement.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -75,21 +76,27 @@ struct Who {
     const SampleMember* sample = nullptr;
 };
 
+// A member as the lists name it: name, photo and sex from the account or the sample
+// member, profession and age from the member's one record.
 Who who(SampleWorld& world, long long id)
 {
     Who w;
-    for (const SampleMember& m : sampleMembers()) {
-        if (m.memberId != id) continue;
-        w = {m.displayName, m.profession, m.photoPaths.empty() ? std::string() : m.photoPaths.front(), m.age, m.woman, true, &m};
-        return w;
-    }
-    if (const auto a = world.accounts().byId(id)) {
+    if (const SampleMember* m = sampleMemberById(id)) {
+        w = {m->displayName, "", m->photoPaths.empty() ? std::string() : m->photoPaths.front(), 0, m->woman, true, m};
+    } else if (const auto a = world.accounts().byId(id)) {
         w.name = a->displayName;
         w.photo = a->mainPhoto;
-        w.age = 30;
-        w.profession = id == sampleAccount().memberId ? "市场经理" : "";
         w.woman = a->woman;
         w.known = true;
+    } else {
+        return w;
+    }
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(mineProfileJson(world, id))).object();
+    w.profession = record.value("Professional").toString().toStdString();
+    const QDate born = QDate::fromString(record.value("birthday").toString(), Qt::ISODate);
+    if (born.isValid()) {
+        const QDate today = QDate::currentDate();
+        w.age = today.year() - born.year() - (today < born.addYears(today.year() - born.year()) ? 1 : 0);
     }
     return w;
 }
@@ -199,43 +206,25 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
     QJsonObject o;
     if (!w.known) return o;
     const SampleMember* m = w.sample;
+    // The member's one record, as the proposals card and every other path show it.
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(mineProfileJson(world, target))).object();
     o["MemberID"] = target;
     o["ToIDNo"] = target;
     o["FromIDNo"] = viewer;
     o["displayName"] = q(w.name);
     o["birthday"] = w.age;
     o["Sex"] = w.woman;
-    o["Professional"] = q(w.profession);
-    o["Height"] = q(m ? m->height : "170cm");
-    o["Education"] = q(m ? m->education : "本科");
-    // Copied as values: a reference into the object goes stale when a key is added before it.
-    const QString province = q(m ? m->province : "上海"), city = q(m ? m->city : "上海");
-    o["ResidenceProvince"] = province;
-    o["ResidenceCity"] = city;
-    o["JobProvince"] = province;
-    o["JobCity"] = city;
-    o["OriginProvince"] = province;
-    o["OriginCity"] = city;
+    for (const char* key : {"Professional", "Height", "Education", "ResidenceProvince", "ResidenceCity", "JobProvince", "JobCity",
+                            "OriginProvince", "OriginCity", "Income", "Mstatus", "Religion", "HasHouse", "HasCar", "HasChild",
+                            "ChildIntention", "Smoking", "Drink", "BodySize", "RelationshipSearch", "Remarks", "MateInfo"})
+        o[QLatin1String(key)] = record.value(QLatin1String(key));
+    o["MemberInterest"] = record.value("Interest");
+    o["MemberLikeSports"] = record.value("LikeSports");
     QStringList photos;
     if (m) for (const std::string& p : m->photoPaths) photos << q(p);
     else if (!w.photo.empty()) photos << q(w.photo);
     o["MemberPhotoPaths"] = photos.join(',');
     o["mainPhoto"] = photos.value(0);
-    o["Income"] = QString::fromUtf8("8000-12000元");
-    o["Mstatus"] = QString::fromUtf8("未婚");
-    o["Religion"] = QString::fromUtf8("无宗教信仰");
-    o["HasHouse"] = QString::fromUtf8("已购房");
-    o["HasCar"] = QString::fromUtf8("暂未购车");
-    o["HasChild"] = QString::fromUtf8("无");
-    o["ChildIntention"] = QString::fromUtf8("想要孩子");
-    o["Smoking"] = QString::fromUtf8("不吸烟");
-    o["Drink"] = QString::fromUtf8("偶尔喝");
-    o["BodySize"] = QString::fromUtf8("匀称");
-    o["RelationshipSearch"] = QString::fromUtf8("以结婚为目的的恋爱");
-    o["Remarks"] = QString::fromUtf8("希望遇到一个真诚的人。");
-    o["MateInfo"] = QString::fromUtf8("25-35岁,160cm以上,本科以上");
-    o["MemberInterest"] = QString::fromUtf8("旅游|icon-travel,音乐|icon-music,美食|icon-food");
-    o["MemberLikeSports"] = QString::fromUtf8("跑步|icon-run,游泳|icon-swimming");
     o["validateStatus"] = true;
     o["csTelephone"] = kServicePhone;
     const int liked = area.likes.count({viewer, target}) ? 1 : 0;

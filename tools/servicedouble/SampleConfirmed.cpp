@@ -1,6 +1,7 @@
 #include "servicedouble/SampleConfirmed.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -192,16 +193,18 @@ QString joinedPaths(const Restaurant& r, const char* kind, int count)
     return paths.join(',');
 }
 
-QJsonObject detailRecord(const DateRecord& d)
+QJsonObject detailRecord(SampleWorld& world, const DateRecord& d)
 {
     const SampleMember& o = *d.other;
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(mineProfileJson(world, o.memberId))).object();
     QJsonObject r;
     r["displayName"] = q(o.displayName);
     r["AverageCost"] = d.restaurant ? QString::fromUtf8(d.restaurant->avg) : QString();
     r["Modi_Date"] = QStringLiteral("2026-12-%1 10:00").arg(1 + d.k % 12, 2, 10, QLatin1Char('0'));
     r["ConfirmDate"] = meetingTime(d);
-    r["birthday"] = QStringLiteral("%1-0%2-1%3").arg(2026 - o.age).arg(1 + d.k % 9).arg(d.k % 10);
-    r["Professional"] = d.k % 3 == 2 ? QString() : q(o.profession);
+    r["birthday"] = record.value("birthday");
+    // Every third date's partner left the profession blank.
+    r["Professional"] = d.k % 3 == 2 ? QString() : record.value("Professional").toString();
     const QString photo = o.photoPaths.empty() ? QString() : q(o.photoPaths.front());
     r["MinMainPhoto"] = photo;
     r["MainPhoto"] = photo; // a value: a reference into the object goes stale when a key is added before it
@@ -327,12 +330,12 @@ void installConfirmedSamples(SampleWorld& world)
         return Reply::json(json(list));
     });
 
-    world.onMember("GET", "/v5/Dating/GetConfirmDatingDtl", [](const Request& r, const SampleAccountRecord&) {
+    world.onMember("GET", "/v5/Dating/GetConfirmDatingDtl", [&world](const Request& r, const SampleAccountRecord&) {
         const std::optional<DateRecord> d = dateByNo(std::atoll(r.param("DatingNo").c_str()));
         if (!d) return Reply::json(R"({"Status":false,"Message":"没有该约会"})");
         QJsonObject o;
         o["Status"] = true;
-        o["ConfirmDatingDtl"] = detailRecord(*d);
+        o["ConfirmDatingDtl"] = detailRecord(world, *d);
         return Reply::json(json(o));
     });
 

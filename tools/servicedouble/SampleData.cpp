@@ -1,6 +1,7 @@
 #include "servicedouble/SampleData.h"
 
 #include "servicedouble/SampleAreas.h"
+#include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleNewcomers.h"
 #include "servicedouble/SamplePainter.h"
 #include "servicedouble/SampleWorld.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -58,24 +60,6 @@ const Profile kProfiles[] = {
     {"孙宏伟", "S", 34, "重庆", "重庆", "174cm", "大专", "餐厅老板", "会做一手好菜，想找个一起吃饭的人。"},
 };
 
-const char* const kInterests[] = {
-    "旅游|icon-travel", "看电影|icon-watchTv", "音乐|icon-music", "摄影|icon-shoot", "美食|icon-food",
-    "宠物|icon-pet", "烹饪|icon-cooking", "购物|icon-shopping", "品茶|icon-tea", "唱歌|icon-ktv",
-};
-const char* const kSports[] = {
-    "篮球|icon-basketball", "羽毛球|icon-badminton", "游泳|icon-swimming", "跑步|icon-run",
-    "瑜伽|icon-yoga", "骑行|icon-bicycle", "徒步|icon-hiking", "网球|icon-tennis",
-};
-const char* const kIncomes[] = {"5000-8000元", "8000-12000元", "12000-20000元", "20000元以上"};
-
-template <size_t N>
-QString pick(const char* const (&pool)[N], int start, int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i) out << QString::fromUtf8(pool[(start + i * 3) % N]);
-    return out.join(',');
-}
-
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -89,13 +73,25 @@ std::string toJson(const QJsonObject& o)
 // A member request: answered with `reply` only for a signed-in member (see "sessions" below).
 void installMemberRequest(SampleWorld& world, const std::string& method, const std::string& path, Reply reply);
 
-QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
+// The age a birthday ("yyyy-MM-dd") gives today; 0 when it is no date.
+int ageOn(const QString& birthday)
+{
+    const QDate born = QDate::fromString(birthday, Qt::ISODate);
+    if (!born.isValid()) return 0;
+    const QDate today = QDate::currentDate();
+    int age = today.year() - born.year();
+    if (today < born.addYears(age)) --age;
+    return std::max(age, 0);
+}
+
+QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QString& dayInfo)
 {
     const int n = m.number;
     const int total = static_cast<int>(sampleMembers().size());
     QStringList photos;
     for (const auto& p : m.photoPaths) photos << q(p);
-    const Profile& p = kProfiles[n - 1];
+    // The member's profile as every path shows it: its one record.
+    const QJsonObject profile = QJsonDocument::fromJson(QByteArray::fromStdString(mineProfileJson(world, m.memberId))).object();
 
     QJsonObject o;
     o["MatchID"] = QString::number(880000 + n);
@@ -103,28 +99,15 @@ QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
     o["MemberID"] = static_cast<qint64>(m.memberId);
     o["FromIDNo"] = 10000;
     o["displayName"] = q(m.displayName);
-    o["birthday"] = m.age;
+    o["birthday"] = ageOn(profile.value("birthday").toString());
     o["Sex"] = m.woman;
-    o["Height"] = q(m.height);
-    o["BodySize"] = m.woman ? "苗条" : "匀称";
-    o["Education"] = q(m.education);
-    o["Professional"] = q(m.profession);
-    o["Income"] = QString::fromUtf8(kIncomes[n % 4]);
-    o["ResidenceProvince"] = q(m.province);
-    o["ResidenceCity"] = q(m.city);
-    o["OriginProvince"] = q(m.province);
-    o["OriginCity"] = q(m.city);
-    o["JobProvince"] = q(m.province);
-    o["JobCity"] = q(m.city);
-    o["Religion"] = "无宗教信仰";
-    o["Mstatus"] = "未婚";
-    o["HasHouse"] = n % 2 ? "已购房" : "暂未购房";
-    o["HasCar"] = n % 3 ? "已购车" : "暂未购车";
-    o["HasChild"] = "无";
-    o["ChildIntention"] = "想要孩子";
-    o["Smoking"] = "不吸烟";
-    o["Drink"] = n % 4 ? "不喝酒" : "偶尔喝";
-    o["RelationshipSearch"] = "以结婚为目的的恋爱";
+    for (const char* key : {"Height", "BodySize", "Education", "Professional", "Income", "ResidenceProvince", "ResidenceCity",
+                            "OriginProvince", "OriginCity", "JobProvince", "JobCity", "Religion", "Mstatus", "HasHouse",
+                            "HasCar", "HasChild", "ChildIntention", "Smoking", "Drink", "RelationshipSearch", "Remarks",
+                            "MateInfo"})
+        o[QLatin1String(key)] = profile.value(QLatin1String(key));
+    o["MemberInterest"] = profile.value("Interest");
+    o["MemberLikeSports"] = profile.value("LikeSports");
     o["MemberPhotoPaths"] = photos.join(',');
     o["mainPhoto"] = photos.value(0);
     o["DayInfo"] = dayInfo;
@@ -136,11 +119,7 @@ QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
     o["ifAdviser"] = n % 4 == 0 ? "1" : "0";
     o["validateStatus"] = n % 3 != 0;
     o["VIPFlag"] = n % 5 == 0 ? "1" : "0";
-    o["MemberInterest"] = pick(kInterests, n, 2 + n % 3);
-    o["MemberLikeSports"] = pick(kSports, n, 1 + n % 3);
-    o["Remarks"] = QString::fromUtf8(p.remarks);
     o["RecommendInfo"] = "同城,年龄相当,学历相当";
-    o["MateInfo"] = m.woman ? "27-35岁,172cm以上,本科以上" : "23-30岁,158cm以上,大专以上";
     o["CreateDate"] = QDate::currentDate().toString(Qt::ISODate);
     o["Status"] = 1;
     o["VideoPath"] = "";
@@ -148,12 +127,12 @@ QJsonObject memberObject(const SampleMember& m, const QString& dayInfo)
     return o;
 }
 
-QJsonArray memberArray()
+QJsonArray memberArray(SampleWorld& world)
 {
     const QDate today = QDate::currentDate();
     const QString dayInfo = QString::asprintf("%d月%d日", today.month(), today.day());
     QJsonArray list;
-    for (const auto& m : sampleMembers()) list.append(memberObject(m, dayInfo));
+    for (const auto& m : sampleMembers()) list.append(memberObject(world, m, dayInfo));
     return list;
 }
 
@@ -504,7 +483,23 @@ const std::vector<std::string>& sampleKnownSocialOpenIds()
 
 std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
 
-std::string sampleMemberArrayJson() { return QJsonDocument(memberArray()).toJson(QJsonDocument::Compact).toStdString(); }
+std::string sampleMemberArrayJson(SampleWorld& world)
+{
+    return QJsonDocument(memberArray(world)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+const SampleMember* sampleMemberById(long long memberId)
+{
+    for (const SampleMember& m : sampleMembers())
+        if (m.memberId == memberId) return &m;
+    return nullptr;
+}
+
+std::string sampleMemberRemarks(long long memberId)
+{
+    const SampleMember* m = sampleMemberById(memberId);
+    return m ? kProfiles[m->number - 1].remarks : std::string();
+}
 
 void installSampleData(SampleWorld& world)
 {

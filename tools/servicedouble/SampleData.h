@@ -10,6 +10,7 @@ class QImage;
 namespace rwa::dbl {
 
 class ServiceDouble;
+class SampleWorld;
 
 struct SampleMember {
     int number = 0;          // 1-based; photo files are m<number>_<k>.png
@@ -48,10 +49,16 @@ size_t samplePicturesDrawn();
 // The launch advertisement's image path (relative to the image root).
 std::string sampleAdvertisementPath();
 
-// The sample members as the member objects of a reply: a JSON array, in proposal order.
-std::string sampleMemberArrayJson();
+// The sample members as the member objects of a reply: a JSON array, in proposal
+// order. Each member's profile fields come from its one record (SampleMine.h), as
+// every other path that shows the member reads them.
+std::string sampleMemberArrayJson(SampleWorld& world);
 // The twelve sample members, in proposal order.
 const std::vector<SampleMember>& sampleMembers();
+// The sample member with that id; null for any other.
+const SampleMember* sampleMemberById(long long memberId);
+// The introduction a sample member wrote (each its own); "" for any other member.
+std::string sampleMemberRemarks(long long memberId);
 
 // The path under which photos are served for a given image root, e.g.
 // "http://127.0.0.1:18080/img" -> "/img" (an empty root counts as "/img").

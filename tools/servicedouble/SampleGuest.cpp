@@ -34,13 +34,6 @@ Reply statusReply(bool ok, const char* message)
     return Reply::json(toJson(o));
 }
 
-// The sample members as reply objects, made once.
-const QJsonArray& memberObjects()
-{
-    static const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson())).array();
-    return members;
-}
-
 const SampleMember* memberById(long long id)
 {
     for (const SampleMember& m : sampleMembers())
@@ -66,7 +59,7 @@ void installGuestSamples(SampleWorld& world)
     });
 
     // The members of the other sex, less those the guest key passed on.
-    service.onHandler("GET", "/v5/Dating/GetMYMMatch", [area](const Request& r) {
+    service.onHandler("GET", "/v5/Dating/GetMYMMatch", [&world, area](const Request& r) {
         const std::string key = r.param("DeviceToken");
         const bool guestIsWoman = r.param("Sex") == "true";
         std::set<long long> passed;
@@ -75,7 +68,8 @@ void installGuestSamples(SampleWorld& world)
             if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
         }
         QJsonArray list;
-        for (const QJsonValue& v : memberObjects()) {
+        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
+        for (const QJsonValue& v : members) {
             const QJsonObject m = v.toObject();
             const long long id = m.value("MemberID").toInteger();
             if (m.value("Sex").toBool() != guestIsWoman && !passed.count(id)) list.append(m);

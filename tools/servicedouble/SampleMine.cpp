@@ -4,11 +4,13 @@
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,7 +37,30 @@ struct Code {
     const char* name;
 };
 
-QJsonArray codeList(std::initializer_list<Code> codes)
+// The code lists the registration steps and the basic data share: a choice made while
+// registering is the same code "我的档案" shows. An income code is the band as it is
+// sent ("5000-10000"; "2000" below the first band, "30000" above the last).
+const std::vector<Code>& educationCodes()
+{
+    static const std::vector<Code> codes{{"1", "高中及以下"}, {"2", "大专"}, {"3", "本科"}, {"4", "硕士"}, {"5", "博士"}};
+    return codes;
+}
+const std::vector<Code>& professionCodes()
+{
+    static const std::vector<Code> codes{{"11", "IT/互联网"}, {"12", "金融"}, {"13", "教育/科研"},
+                                         {"14", "医疗"},      {"15", "公务员"}, {"16", "自由职业"}};
+    return codes;
+}
+const std::vector<Code>& incomeCodes()
+{
+    static const std::vector<Code> codes{{"2000", "2000以下"},          {"2000-5000", "2000-5000"},
+                                         {"5000-10000", "5000-10000"},   {"10000-15000", "10000-15000"},
+                                         {"15000-20000", "15000-20000"}, {"20000-30000", "20000-30000"},
+                                         {"30000", "30000以上"}};
+    return codes;
+}
+
+QJsonArray codeList(const std::vector<Code>& codes)
 {
     QJsonArray a;
     for (const Code& c : codes) {
@@ -45,6 +70,19 @@ QJsonArray codeList(std::initializer_list<Code> codes)
         a.append(e);
     }
     return a;
+}
+
+bool hasCode(const std::vector<Code>& codes, const std::string& kind)
+{
+    return std::any_of(codes.begin(), codes.end(), [&](const Code& c) { return kind == c.kind; });
+}
+
+// "IncomeMin" and "IncomeMax" of an income code: a band's two ends, or 0 and the code.
+std::pair<int, int> incomeBounds(const QString& code)
+{
+    const QStringList parts = code.split(QLatin1Char('-'));
+    if (parts.size() >= 2) return {parts.at(0).toInt(), parts.at(1).toInt()};
+    return {0, code.toInt()};
 }
 
 QJsonObject codeLists()
@@ -58,10 +96,9 @@ QJsonObject codeLists()
         heights.append(e);
     }
     o["personalHeightList"] = heights;
-    o["IncomeList"] = codeList({{"0-3000", "3000以下"}, {"3000-5000", "3000-5000元"}, {"5000-8000", "5000-8000元"},
-                                {"8000-12000", "8000-12000元"}, {"12000", "12000元以上"}});
-    o["EducationList"] = codeList({{"1", "高中及以下"}, {"2", "大专"}, {"3", "本科"}, {"4", "硕士"}, {"5", "博士"}});
-    o["ProfessionalList"] = codeList({{"1", "IT/互联网"}, {"2", "金融"}, {"3", "教育"}, {"4", "医疗"}, {"5", "设计"}, {"6", "自由职业"}});
+    o["IncomeList"] = codeList(incomeCodes());
+    o["EducationList"] = codeList(educationCodes());
+    o["ProfessionalList"] = codeList(professionCodes());
     o["ReligionList"] = codeList({{"1", "无宗教信仰"}, {"2", "佛教"}, {"3", "基督教"}, {"4", "其他"}});
     o["MstatusList"] = codeList({{"1", "未婚"}, {"2", "离异"}, {"3", "丧偶"}});
     o["HasHouseList"] = codeList({{"1", "已购房"}, {"2", "租房"}, {"3", "与父母同住"}});
@@ -130,6 +167,100 @@ struct MemberState {
     MineSummary summary;
 };
 
+// What a member gave when signing up and the account keeps: the birthday of the
+// registration, or the birthday, place, income and mate ages of a social sign-up.
+void fromSignUp(MemberState& s, const SampleAccountRecord& m)
+{
+    const auto given = [&m](const char* key) {
+        auto it = m.fields.find(key);
+        return it == m.fields.end() ? QString() : q(it->second).trimmed();
+    };
+    const QString birthday = !given("birthday").isEmpty() ? given("birthday") : given("Birthday");
+    if (!birthday.isEmpty()) s.base["birthday"] = birthday;
+    if (!given("Province").isEmpty()) {
+        s.base["ResidenceProvince"] = given("Province");
+        s.base["ResidenceCity"] = given("City");
+    }
+    if (hasCode(incomeCodes(), given("Income").toStdString())) {
+        const auto [min, max] = incomeBounds(given("Income"));
+        s.base["Income"] = given("Income");
+        s.base["IncomeMin"] = min;
+        s.base["IncomeMax"] = max;
+    }
+    if (given("MinAge").toInt() > 0 && given("MaxAge").toInt() > 0) {
+        s.mate["AgeMin"] = given("MinAge").toInt();
+        s.mate["AgeMax"] = given("MaxAge").toInt();
+    }
+}
+
+// The mate criteria in a line, as a profile shows them: "27-35岁,172cm以上,本科以上".
+QString mateInfo(const QJsonObject& mate, const QJsonObject& lists)
+{
+    const auto number = [&mate](const char* key) { return mate.value(QLatin1String(key)).toVariant().toString().toInt(); };
+    const auto named = [&](const char* key, const char* list) {
+        const QString code = mate.value(QLatin1String(key)).toVariant().toString();
+        for (const QJsonValue& e : lists.value(QLatin1String(list)).toArray())
+            if (e.toObject().value("SetDtlKind").toString() == code) return e.toObject().value("SetDtlName").toString();
+        return QString();
+    };
+    QStringList parts;
+    if (number("AgeMin") > 0 && number("AgeMax") > 0) parts << QStringLiteral("%1-%2岁").arg(number("AgeMin")).arg(number("AgeMax"));
+    else if (number("AgeMin") > 0) parts << QStringLiteral("%1岁以上").arg(number("AgeMin"));
+    if (number("HeightMin") > 0) parts << QStringLiteral("%1cm以上").arg(number("HeightMin"));
+    if (const QString education = named("Education", "EducationList"); !education.isEmpty()) parts << education + QStringLiteral("以上");
+    if (const QString income = named("Income", "IncomeList"); !income.isEmpty()) parts << QStringLiteral("月收入") + income;
+    return parts.join(QLatin1Char(','));
+}
+
+// A sample member's record, made from its profile: codes where the lists have them,
+// its own introduction, hobbies and criteria.
+void fromSample(MemberState& s, const SampleMember& m)
+{
+    const int n = m.number;
+    const auto codeOf = [](const std::vector<Code>& codes, const std::string& name) {
+        for (const Code& c : codes)
+            if (name == c.name) return QString::fromUtf8(c.kind);
+        return QStringLiteral("0");
+    };
+    const QDate born = QDate::currentDate().addYears(-m.age).addDays(-(20 + n * 17));
+    const char* const incomes[] = {"5000-10000", "10000-15000", "15000-20000", "20000-30000"};
+    QJsonObject& b = s.base;
+    b["displayName"] = q(m.displayName);
+    b["Sex"] = m.woman;
+    b["mainPhoto"] = m.photoPaths.empty() ? QString() : q(m.photoPaths.front());
+    b["birthday"] = born.toString(Qt::ISODate);
+    b["Height"] = QString::number(QString::fromStdString(m.height).remove(QStringLiteral("cm")).toInt());
+    b["Income"] = QString::fromLatin1(incomes[n % 4]);
+    const auto [min, max] = incomeBounds(QString::fromLatin1(incomes[n % 4]));
+    b["IncomeMin"] = min;
+    b["IncomeMax"] = max;
+    b["Education"] = codeOf(educationCodes(), m.education);
+    b["Professional"] = q(m.profession);
+    for (const char* key : {"OriginProvince", "ResidenceProvince", "JobProvince"}) b[QLatin1String(key)] = q(m.province);
+    for (const char* key : {"OriginCity", "ResidenceCity", "JobCity"}) b[QLatin1String(key)] = q(m.city);
+    b["Religion"] = QStringLiteral("1");
+    b["Mstatus"] = QStringLiteral("1");
+    b["HasHouse"] = n % 2 ? QStringLiteral("1") : QStringLiteral("2");
+    b["HasCar"] = n % 3 ? QStringLiteral("1") : QStringLiteral("2");
+    b["RelationshipSearch"] = QStringLiteral("2");
+    b["BodySize"] = n % 3 == 0 ? QStringLiteral("3") : QStringLiteral("2");
+    b["Smoking"] = QStringLiteral("1");
+    b["Drink"] = n % 4 ? QStringLiteral("1") : QStringLiteral("2");
+    b["HasChild"] = QStringLiteral("1");
+    b["ChildIntention"] = n % 5 == 0 ? QStringLiteral("3") : QStringLiteral("1");
+
+    // Women look for a man of their age or a few years older and taller; men the other way.
+    s.mate["AgeMin"] = m.woman ? m.age : std::max(20, m.age - 7);
+    s.mate["AgeMax"] = m.woman ? m.age + 7 : m.age;
+    s.mate["HeightMin"] = m.woman ? 170 + (n % 3) * 2 : 156 + (n % 3) * 2;
+    s.mate["Education"] = m.woman ? QStringLiteral("3") : QStringLiteral("2");
+
+    const int interests = static_cast<int>(std::size(kInterests)), sports = static_cast<int>(std::size(kSports));
+    for (int i = 0; i < 2 + n % 3; ++i) s.interests["Interest"].push_back(kInterests[(n * 5 + i * 3) % interests].kind);
+    for (int i = 0; i < 1 + n % 3; ++i) s.interests["LikeSports"].push_back(kSports[(n * 2 + i * 4) % sports].kind);
+    s.remark = sampleMemberRemarks(m.memberId);
+}
+
 struct MineArea {
     std::mutex mutex;
     std::map<long long, MemberState> members;
@@ -151,11 +282,11 @@ struct MineArea {
         b["mainPhoto"] = q(m.mainPhoto);
         b["Sex"] = m.woman;
         b["Height"] = own ? QStringLiteral("176") : QStringLiteral("0");
-        b["Income"] = own ? QStringLiteral("8000-12000") : QStringLiteral("0");
-        b["IncomeMin"] = own ? 8000 : 0;
-        b["IncomeMax"] = own ? 12000 : 0;
+        b["Income"] = own ? QStringLiteral("10000-15000") : QStringLiteral("0");
+        b["IncomeMin"] = own ? 10000 : 0;
+        b["IncomeMax"] = own ? 15000 : 0;
         b["Education"] = own ? QStringLiteral("3") : QStringLiteral("0");
-        b["Professional"] = own ? QStringLiteral("1") : QStringLiteral("0");
+        b["Professional"] = own ? QStringLiteral("11") : QStringLiteral("0");
         b["OriginProvince"] = own ? QStringLiteral("浙江") : QString();
         b["OriginCity"] = own ? QStringLiteral("杭州") : QString();
         b["Religion"] = own ? QStringLiteral("1") : QStringLiteral("0");
@@ -196,6 +327,10 @@ struct MineArea {
             s.interests["LikeSports"] = {"204", "209"};
             s.remark = "喜欢旅行和美食，周末常去爬山。希望遇见一个真诚、爱笑的你。";
             s.privacy = "1";
+        } else if (const SampleMember* sample = sampleMemberById(m.memberId)) {
+            fromSample(s, *sample);
+        } else {
+            fromSignUp(s, m);
         }
         return members.emplace(m.memberId, std::move(s)).first->second;
     }
@@ -358,6 +493,58 @@ void installRecords(SampleWorld& world, const std::shared_ptr<MineArea>& area)
     });
 }
 
+// The registration steps write the member's one record: the choices of steps 3 to 6
+// land where "我的档案" and "择偶条件" read them, the introduction where the
+// introduction editor does.
+void installSignUpSteps(SampleWorld& world, const std::shared_ptr<MineArea>& area)
+{
+    world.onMember("GET", "/v5/Personal/GetRegisterSetDtl", [](const Request& r, const SampleAccountRecord&) {
+        const std::string set = r.param("SetCode");
+        const std::vector<Code>* codes = set == "Education" ? &educationCodes()
+            : set == "Professional"                         ? &professionCodes()
+            : set == "Income"                               ? &incomeCodes()
+                                                            : nullptr;
+        QJsonArray list;
+        if (codes)
+            for (const Code& c : *codes)
+                list.append(QJsonObject{{"SetDtlKind", QString::fromUtf8(c.kind)},
+                                        {"SetDtlName", QString::fromUtf8(c.name)},
+                                        {"SetDtlNo", QString::fromUtf8(c.kind)}});
+        return Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
+    });
+    world.onMember("POST", "/v5/Personal/UpdateMemberBaseInfo", [area](const Request& r, const SampleAccountRecord& m) {
+        const std::string type = r.param("UpdateType"), value = r.param("UpdateValue");
+        if (type.empty() || value.empty()) return statusReply(false, "请选择一项");
+        std::lock_guard<std::mutex> lock(area->mutex);
+        MemberState& s = area->of(m);
+        if (type == "Education" || type == "Professional") {
+            if (!hasCode(type == "Education" ? educationCodes() : professionCodes(), value)) return statusReply(false, "请选择一项");
+            s.base[q(type)] = q(value);
+        } else if (type == "Income") {
+            if (!hasCode(incomeCodes(), value)) return statusReply(false, "请选择一项");
+            const auto [min, max] = incomeBounds(q(value));
+            s.base["Income"] = q(value);
+            s.base["IncomeMin"] = min;
+            s.base["IncomeMax"] = max;
+        } else if (type == "MateAge") {
+            const QStringList ages = q(value).split(QLatin1Char('-'));
+            bool minOk = false, maxOk = false;
+            const int min = ages.value(0).toInt(&minOk), max = ages.value(1).toInt(&maxOk);
+            if (ages.size() != 2 || !minOk || !maxOk || min < 18 || max < min) return statusReply(false, "请选择一项");
+            s.mate["AgeMin"] = min;
+            s.mate["AgeMax"] = max;
+        } else {
+            return statusReply(false, "参数错误");
+        }
+        return statusReply(true, "保存成功");
+    });
+    world.onMember("POST", "/v5/Personal/UpdateRemarks", [area](const Request& r, const SampleAccountRecord& m) {
+        std::lock_guard<std::mutex> lock(area->mutex);
+        area->of(m).remark = r.param("Remarks");
+        return statusReply(true, "保存成功");
+    });
+}
+
 void installOptions(SampleWorld& world, const std::shared_ptr<MineArea>& area)
 {
     world.onMember("POST", "/v5/Filter/GetInterestInfo", [area](const Request& r, const SampleAccountRecord& m) {
@@ -469,6 +656,7 @@ void installMineSamples(SampleWorld& world)
     auto area = world.area<MineArea>();
     installSummary(world, area);
     installRecords(world, area);
+    installSignUpSteps(world, area);
     installOptions(world, area);
     installTexts(world, area);
     installPrivacy(world, area);
@@ -506,8 +694,15 @@ std::string mineProfileJson(SampleWorld& world, long long memberId)
             QString name;
             for (const QJsonValue& e : lists.value(QLatin1String(list)).toArray())
                 if (e.toObject().value("SetDtlKind").toString() == code) name = e.toObject().value("SetDtlName").toString();
+            // A height between the list's steps is still a height; a profession given
+            // in words (the sample members') is shown as it is.
+            bool number = false;
+            const int value = code.toInt(&number);
+            if (name.isEmpty() && number && value > 0 && QLatin1String(key) == QLatin1String("Height")) name = code + QStringLiteral("cm");
+            else if (name.isEmpty() && !number && QLatin1String(key) == QLatin1String("Professional")) name = code;
             o[QLatin1String(key)] = name;
         }
+        o["MateInfo"] = mateInfo(s.mate, lists);
         const auto entries = [&](const std::string& type, const auto& options) {
             QStringList out;
             for (const std::string& kind : s.interests[type])

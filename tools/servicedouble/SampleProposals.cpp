@@ -65,12 +65,12 @@ void installProposalsSamples(SampleWorld& world)
     auto area = world.area<ProposalsArea>();
 
     // GET "/v5/Dating/MemberDatingJson": the day's proposals.
-    world.onMember("GET", "/v5/Dating/MemberDatingJson", [](const Request&, const SampleAccountRecord&) {
+    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord&) {
         QJsonObject o;
         o["Status"] = true;
         o["Message"] = "";
         o["csTelephone"] = "400-000-0000";
-        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson())).array();
+        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
         return Reply::json(json(o));
     });
 

@@ -91,25 +91,6 @@ QJsonObject signedIn(const SampleAccountRecord& a)
     return o;
 }
 
-struct Option {
-    const char* kind;
-    const char* name;
-};
-
-const std::map<std::string, std::vector<Option>>& codeTables()
-{
-    static const std::map<std::string, std::vector<Option>> tables = {
-        {"Education",
-         {{"1", "高中及以下"}, {"2", "大专"}, {"3", "本科"}, {"4", "硕士"}, {"5", "博士"}}},
-        {"Professional",
-         {{"11", "IT/互联网"}, {"12", "金融"}, {"13", "教育/科研"}, {"14", "医疗"}, {"15", "公务员"}, {"16", "自由职业"}}},
-        {"Income",
-         {{"21", "2000以下"}, {"22", "2000-5000"}, {"23", "5000-10000"}, {"24", "10000-15000"}, {"25", "15000-20000"},
-          {"26", "20000-30000"}, {"27", "30000以上"}}},
-    };
-    return tables;
-}
-
 const char* const kAgreement =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>APP会员协议</title>"
     "<meta name=\"viewport\" content=\"width=device-width\"></head>"
@@ -187,26 +168,8 @@ void installRegistrationSamples(SampleWorld& world)
         return Reply::json(toJson(o));
     });
 
-    // Steps 3 to 6: the option lists and the choices.
-    world.onMember("GET", "/v5/Personal/GetRegisterSetDtl", [](const Request& r, const SampleAccountRecord&) {
-        QJsonArray list;
-        const auto& tables = codeTables();
-        auto it = tables.find(r.param("SetCode"));
-        if (it != tables.end())
-            for (const Option& o : it->second)
-                list.append(QJsonObject{{"SetDtlKind", o.kind}, {"SetDtlName", QString::fromUtf8(o.name)}, {"SetDtlNo", o.kind}});
-        return Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
-    });
-    world.onMember("POST", "/v5/Personal/UpdateMemberBaseInfo", [&world](const Request& r, const SampleAccountRecord& m) {
-        const std::string type = r.param("UpdateType"), value = r.param("UpdateValue");
-        if (type.empty() || value.empty()) return statusReply(false, "请选择一项");
-        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields[type] = value; });
-        return statusReply(true, "保存成功");
-    });
-    world.onMember("POST", "/v5/Personal/UpdateRemarks", [&world](const Request& r, const SampleAccountRecord& m) {
-        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields["Remarks"] = r.param("Remarks"); });
-        return statusReply(true, "保存成功");
-    });
+    // Steps 3 to 6 (the option lists, the choices, the introduction) write the member's
+    // record of the "我的" area: SampleMine.cpp.
     world.onMember("POST", "/v5/Personal/UploadMemberPhoto", [&world](const Request& r, const SampleAccountRecord& m) {
         if (r.files.empty() || r.files.front().content.empty()) return statusReply(false, "请选择照片");
         world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields["MainPhotoBytes"] = std::to_string(r.files.front().content.size()); });
