@@ -54,6 +54,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/QuietLog.h"
+#include "platform/core/SystemThreads.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
@@ -257,6 +258,8 @@ int main(int argc, char** argv)
 {
     // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
     rwa::quietLibraryChatter();
+    // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
+    rwa::systemthreads::waitForEndingThreadsAtExit();
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
@@ -438,6 +441,7 @@ int main(int argc, char** argv)
         std::printf("screenshots go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
         const bool ok = walkRoads(&window, shotsDir, roadNames, openClass);
         rwa::finishEmbeddedService();
+        if (ok) std::printf("the walk reached its end\n");
         return ok ? 0 : 1;
     }
     // With a display, a named road or screen plays in the window, which then stays;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ModuleLoader.h"
+#include "platform/core/SystemThreads.h"
 #include "tests/support/TestEnv.h"
 
 int main(int argc, char** argv)
 {
+    // No thread Qt ended is still ending when the leak checker looks (SystemThreads.h).
+    rwa::systemthreads::waitForEndingThreadsAtExit();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
     // The web engine runs as root here, without a GPU; it needs shared GL contexts
