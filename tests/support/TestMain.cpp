@@ -4,6 +4,7 @@
 
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/SystemThreads.h"
+#include "tests/support/ChildEntry.h"
 #include "tests/support/TestEnv.h"
 
 int main(int argc, char** argv)
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     rwa::ModuleLoader::setFallbackFolder(QStringLiteral(RWA_MODULE_BUILD_DIR));
     rwa::test::prepareTestEnvironment();
+    // A copy started by a test to run a part of it (tests/support/ChildEntry.h).
+    if (int code = 0; rwa::test::runChildEntryIfNamed(&code)) return code;
     return RUN_ALL_TESTS();
 }
