@@ -68,6 +68,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -288,6 +289,14 @@ int main(int argc, char** argv)
     if (!road && roadNames.size() > 1) {
         std::fprintf(stderr, "with a display, one road at a time\n");
         return 2;
+    }
+    // Offscreen, no desktop session gives the app a runtime folder: a road makes a
+    // private one of its own (0700), removed at its end, rather than Qt's stand-in in the
+    // shared temporary folder (and its warning on the terminal).
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (road && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/rwa-runtime-XXXXXX"));
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
     // Several roads: each in a fresh app of its own, one after the other.
     if (road && roadNames.size() > 1) {
