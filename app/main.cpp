@@ -55,6 +55,7 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/QuietLog.h"
 #include "platform/core/QtTranslations.h"
+#include "platform/core/SystemThreads.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
@@ -68,6 +69,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -258,6 +260,8 @@ int main(int argc, char** argv)
 {
     // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
     rwa::quietLibraryChatter();
+    // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
+    rwa::systemthreads::waitForEndingThreadsAtExit();
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
@@ -286,6 +290,14 @@ int main(int argc, char** argv)
     if (!road && roadNames.size() > 1) {
         std::fprintf(stderr, "with a display, one road at a time\n");
         return 2;
+    }
+    // Offscreen, no desktop session gives the app a runtime folder: a road makes a
+    // private one of its own (0700), removed at its end, rather than Qt's stand-in in the
+    // shared temporary folder (and its warning on the terminal).
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (road && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/rwa-runtime-XXXXXX"));
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
     // Several roads: each in a fresh app of its own, one after the other.
     if (road && roadNames.size() > 1) {
@@ -441,6 +453,7 @@ int main(int argc, char** argv)
         std::printf("screenshots go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
         const bool ok = walkRoads(&window, shotsDir, roadNames, openClass);
         rwa::finishEmbeddedService();
+        if (ok) std::printf("the walk reached its end\n");
         return ok ? 0 : 1;
     }
     // With a display, a named road or screen plays in the window, which then stays;

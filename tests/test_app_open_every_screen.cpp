@@ -1,10 +1,12 @@
 // Every screen the run command's `--open <class>` can open, opened over the signed-in
 // sample member's tabs: where it shows a back item, Escape (which clicks it) leaves the
-// screen, as it does where the app itself shows the screen.
+// screen, as it does where the app itself shows the screen. Each screen is a case of its
+// own (a process of its own under ctest).
 #include "tests/support/SignedInTabsFixture.h"
 #include "tests/support/UserInput.h"
 
 #include "app/OpenedScreen.h"
+#include "app/ScreenCatalog.h"
 #include "app/TabBarController.h"
 #include "foundation/models/AppState.h"
 #include "platform/views/DesktopKeys.h"
@@ -17,12 +19,36 @@
 #include <QPointer>
 #include <QTest>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace rwa;
 using namespace rwa::test;
 
 namespace {
 
-class OpenEveryScreenTest : public SignedInTabsFixture {
+// Every class the registry creates by name (the catalogue the app installs).
+std::vector<std::string> screenClassNames()
+{
+    installScreenCatalogue();
+    std::vector<std::string> names;
+    for (const QString& name : ScreenRegistry::classNames()) names.push_back(name.toStdString());
+    return names;
+}
+
+// The screens that show no back item when opened by name: the tab bar and the tabs'
+// roots, the screens that show none when opened alone (as the walk over every screen
+// found them), and the restaurant's screen, which opened with no restaurant says
+// "没有该餐厅信息" and leaves at once.
+const std::set<std::string> kWithoutBackItem = {
+    "TabBarController",   "DatingController",    "DatingArrangeController", "DatingConfirmController",
+    "MessageViewController", "MineViewController", "MemberViewController",  "ContentViewController",
+    "EmailViewController", "PhotoViewController",  "PresentViewController",   "RadioViewController",
+    "RestDetailController",
+};
+
+class OpenEveryScreenTest : public SignedInTabsFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
@@ -44,30 +70,29 @@ protected:
 
 } // namespace
 
-TEST_F(OpenEveryScreenTest, EscapeLeavesEveryScreenOpenedByNameThatShowsABackItem)
+TEST_P(OpenEveryScreenTest, EscapeLeavesTheScreenOpenedByNameWhereItShowsABackItem)
 {
-    int withBackItem = 0;
-    for (const QString& name : ScreenRegistry::classNames()) {
-        SCOPED_TRACE(name.toStdString());
-        auto* tabs = new TabBarController();
-        window->setRootViewController(tabs);
+    const QString name = QString::fromStdString(GetParam());
+    auto* tabs = new TabBarController();
+    window->setRootViewController(tabs);
+    settle();
+    ASSERT_TRUE(showOpenedScreen(tabs, ScreenRegistry::create(name)));
+    settle();
+    QPointer<ViewController> top = desktop::topScreen(window.get());
+    ASSERT_TRUE(top);
+    QAbstractButton* back = desktop::backControl(window.get());
+    // The walk reached the screen: it shows a back item unless it is one that has none.
+    EXPECT_EQ(back != nullptr, kWithoutBackItem.count(GetParam()) == 0)
+        << top->metaObject()->className() << (back ? " shows a back item" : " shows no back item");
+    if (back) {
+        QTest::keyClick(windowOf(window.get()), Qt::Key_Escape);
         settle();
-        ASSERT_TRUE(showOpenedScreen(tabs, ScreenRegistry::create(name)));
-        settle();
-        QPointer<ViewController> top = desktop::topScreen(window.get());
-        ASSERT_TRUE(top);
-        QAbstractButton* back = desktop::backControl(window.get());
-        if (back) {
-            ++withBackItem;
-            QTest::keyClick(windowOf(window.get()), Qt::Key_Escape);
-            settle();
-            EXPECT_TRUE(top.isNull() || desktop::topScreen(window.get()) != top.data())
-                << "the back item of " << top->metaObject()->className() << " does nothing";
-        }
-        window->setRootViewController(nullptr);
-        processEvents(2);
-        newWindow();
+        EXPECT_TRUE(top.isNull() || desktop::topScreen(window.get()) != top.data())
+            << "the back item of " << top->metaObject()->className() << " does nothing";
     }
-    // Most screens show one: the walk reached them.
-    EXPECT_GT(withBackItem, ScreenRegistry::classNames().size() / 2);
+    window->setRootViewController(nullptr);
+    processEvents(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OpenEveryScreenTest, ::testing::ValuesIn(screenClassNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

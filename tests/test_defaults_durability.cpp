@@ -1,7 +1,8 @@
 // The user defaults survive the app being killed right after a write returns (one
-// value's or a batch's): this
-// test runs a second copy of its own binary that writes and kills itself at once,
-// then reads what that copy left in the file.
+// value's or a batch's): this test runs a second copy of its own binary that writes and
+// kills itself at once (a child entry, no test case of its own), then reads what that
+// copy left in the file.
+#include "tests/support/ChildEntry.h"
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -23,7 +24,6 @@ using namespace rwa::test;
 namespace {
 
 const char* const kChildDirVariable = "RWA_DEFAULTS_CHILD_DIR";
-const char* const kChildTest = "DefaultsDurability.ChildWritesAndIsKilled";
 
 // The values the child writes, one call each, in this order.
 QVariantMap childValues()
@@ -49,11 +49,11 @@ QVariantMap allChildValues()
 } // namespace
 
 // The child: writes each value on the real clock and is killed the moment the last
-// write returns. In the suite's own run it has nothing to do.
-TEST(DefaultsDurability, ChildWritesAndIsKilled)
+// write returns.
+RWA_TEST_CHILD_ENTRY(DefaultsChildWritesAndIsKilled)
 {
     const QString dir = qEnvironmentVariable(kChildDirVariable);
-    if (dir.isEmpty()) GTEST_SKIP() << "runs only as the child of KilledRightAfterAWriteLosesNothing";
+    if (dir.isEmpty()) return 2;
     Scheduler::shared().setVirtual(false);
     AppPaths::setDataDirOverride(dir);
     UserDefaults& d = UserDefaults::standard();
@@ -64,6 +64,7 @@ TEST(DefaultsDurability, ChildWritesAndIsKilled)
     for (auto [key, value] : childBatch().asKeyValueRange()) batch.append({key, value});
     d.setObjects(batch);
     std::raise(SIGKILL);
+    return 1;
 }
 
 TEST(DefaultsDurability, KilledRightAfterAWriteLosesNothing)
@@ -71,10 +72,10 @@ TEST(DefaultsDurability, KilledRightAfterAWriteLosesNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = childEntryEnvironment("DefaultsChildWritesAndIsKilled");
     env.insert(QString::fromLatin1(kChildDirVariable), dir.path());
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kChildTest)});
+    child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
 

@@ -1,6 +1,6 @@
-// The terminal stays quiet in normal use: the web engine's start-up block and Qt's
-// "no web browser" lines show only when QT_LOGGING_RULES asks for them; everything
-// else shows as before.
+// The terminal stays quiet in normal use: the web engine's start-up block, its GL
+// set-up lines and Qt's "no web browser" lines show only when QT_LOGGING_RULES
+// asks for them; everything else shows as before.
 #include "platform/core/QuietLog.h"
 
 #include <QLoggingCategory>
@@ -46,6 +46,22 @@ TEST(QuietTerminal, LibraryChatterShowsOnlyWhenTheRulesAskForIt)
         {"no launcher for a file", nullptr, QtWarningMsg, "Unable to detect a launcher for 'file:///tmp/x'", "", false},
         {"no web browser, asked for", nullptr, QtWarningMsg, "Unable to detect a web browser to launch 'tel:1'",
          "rwa.launcher.warning=true", true},
+        {"the web engine loaded after the application", nullptr, QtWarningMsg,
+         "Qt WebEngine seems to be initialized from a plugin. Please set Qt::AA_ShareOpenGLContexts using "
+         "QCoreApplication::setAttribute and QSGRendererInterface::OpenGLRhi using QQuickWindow::setGraphicsApi "
+         "before constructing QGuiApplication.",
+         "", false},
+        {"the shared contexts asked for as the engine starts", nullptr, QtWarningMsg,
+         "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.", "", false},
+        {"the shared contexts' line, asked for", nullptr, QtWarningMsg,
+         "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.",
+         "rwa.webengine.gl.warning=true", true},
+        {"offscreen, the engine without a GL surface", nullptr, QtWarningMsg, "No suitable graphics backend found\n",
+         "", false},
+        {"the engine without a GL surface, asked for", nullptr, QtWarningMsg, "No suitable graphics backend found\n",
+         "rwa.webengine.gl.warning=true", true},
+        {"another attribute set too late", nullptr, QtWarningMsg,
+         "Attribute Qt::AA_UseSoftwareOpenGL must be set before QCoreApplication is created.", "", true},
         {"any other warning", nullptr, QtWarningMsg, "something else went wrong", "", true},
         {"the web engine's warnings", "qt.webenginecontext", QtWarningMsg, "context lost", "", true},
         {"another category's information", "rwa.quietlog.test", QtInfoMsg, "hello", "", true},

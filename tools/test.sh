@@ -21,4 +21,15 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox --
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+# The test runner (tools/run-test.sh) writes a line here for each test it ran again.
+RETRIES="$BUILD/test-retries.log"
+rm -f "$RETRIES"
+rc=0
+ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300 || rc=$?
+if [ -s "$RETRIES" ]; then
+  echo "Tests run again after their tests passed and the leak checker's tracer crashed at exit: $(wc -l < "$RETRIES")"
+  sed 's/^/  /' "$RETRIES"
+else
+  echo "Tests run again: none"
+fi
+exit "$rc"

@@ -1,6 +1,7 @@
 #include "foundation/api/CKHttpCommunicateBodyThread.h"
 
 #include "platform/core/Scheduler.h"
+#include "platform/core/SystemThreads.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -17,6 +18,11 @@ namespace {
 constexpr qint64 kUnreadBytes = 2LL * 1024 * 1024;
 // Room kept after a body's end: the JSON reader reads it where it is, without a padded copy.
 constexpr qint64 kReaderPadding = 64;
+
+// How long the application's end waits for the thread.
+constexpr int kStopTimeoutMs = 10000;
+// The system's id of the transfer thread while it runs (stop() waits until it is gone).
+qint64 g_systemThreadId = 0;
 
 const QByteArray kSecurityStatusHeader = QByteArrayLiteral("SecurityStatus");
 
@@ -64,7 +70,12 @@ void CKHttpCommunicateBodyThread::ensureStarted()
     m_thread->start();
     // The network manager is made on the thread it serves.
     QMetaObject::invokeMethod(
-        m_home, [this] { m_network = new QNetworkAccessManager(); }, Qt::BlockingQueuedConnection);
+        m_home,
+        [this] {
+            m_network = new QNetworkAccessManager();
+            g_systemThreadId = systemthreads::currentId();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QNetworkAccessManager* CKHttpCommunicateBodyThread::network()
@@ -85,6 +96,8 @@ void CKHttpCommunicateBodyThread::stop()
         Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    // The thread's own ending is over before its data is released here.
+    systemthreads::waitUntilGone({g_systemThreadId}, kStopTimeoutMs);
     delete m_home;
     delete m_thread;
     m_home = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/core/QuietLog.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -10,8 +11,10 @@
 namespace rwa {
 
 Q_LOGGING_CATEGORY(lcLauncher, "rwa.launcher", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcEngineGl, "rwa.webengine.gl", QtCriticalMsg)
 
 const QLoggingCategory& launcherLog() { return lcLauncher(); }
+const QLoggingCategory& webEngineGlLog() { return lcEngineGl(); }
 
 namespace {
 
@@ -43,9 +46,27 @@ bool isLauncherLine(QtMsgType type, const QMessageLogContext& context, const QSt
             || message.startsWith(QLatin1String("Unable to detect a launcher")));
 }
 
+// The web engine's lines about its GL set-up that say what the app does on purpose:
+// - Qt's two lines when the engine's module sets up the shared GL context as the engine
+//   starts, after the application exists (asking for shared contexts before it would
+//   load the GL stack at every start);
+// - offscreen, where there is no GL at all and the engine runs without a GPU (as the app
+//   starts it) and draws in software, the engine's line that it found no GL surface.
+bool isEngineGlLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool defaultCategory = !context.category || std::strcmp(context.category, "default") == 0;
+    if (type != QtWarningMsg || !defaultCategory) return false;
+    if (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin."))
+        || message == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created."))
+        return true;
+    return message.trimmed() == QLatin1String("No suitable graphics backend found")
+        && QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (isLauncherLine(type, context, message) && !lcLauncher().isWarningEnabled()) return;
+    if (isEngineGlLine(type, context, message) && !lcEngineGl().isWarningEnabled()) return;
     if (g_previousHandler) {
         g_previousHandler(type, context, message);
         return;

@@ -6,6 +6,14 @@
 //   rwa.launcher          Qt's "Unable to detect a web browser / a launcher ..." when no
 //                         program on the desktop opens a link (the app tells the member
 //                         itself): QT_LOGGING_RULES="rwa.launcher.warning=true"
+//   rwa.webengine.gl      the web engine's GL set-up as the app does it on purpose: Qt's
+//                         "Qt WebEngine seems to be initialized from a plugin..." and
+//                         "Attribute Qt::AA_ShareOpenGLContexts must be set before
+//                         QCoreApplication is created." when the engine's module sets up
+//                         the shared GL context as the engine starts (see modules/webengine),
+//                         and offscreen the engine's "No suitable graphics backend found"
+//                         (no GL there; the engine draws in software):
+//                         QT_LOGGING_RULES="rwa.webengine.gl.warning=true"
 //
 // Every other message goes where it went before.
 #pragma once
@@ -19,5 +27,7 @@ void quietLibraryChatter();
 
 // The category that shows the launcher lines (warnings off unless the rules turn them on).
 const QLoggingCategory& launcherLog();
+// The category that shows the web engine's GL set-up lines (off unless the rules turn them on).
+const QLoggingCategory& webEngineGlLog();
 
 } // namespace rwa

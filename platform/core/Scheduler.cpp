@@ -1,5 +1,7 @@
 #include "platform/core/Scheduler.h"
 
+#include "platform/core/SystemThreads.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -9,6 +11,22 @@
 namespace rwa {
 
 namespace {
+// How long the end of the application waits for the workers' threads.
+constexpr int kJoinTimeoutMs = 10000;
+
+// The workers' threads end with the application, not after it (see joinWorkerPools).
+void joinWorkerThreadsAtExit()
+{
+    static const bool once = [] {
+        qAddPostRoutine([] { systemthreads::joinWorkerPools(); });
+        return true;
+    }();
+    (void)once;
+}
+
+// The workers' pool, once made.
+QThreadPool* g_workers = nullptr;
+
 QElapsedTimer& monotonic()
 {
     static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
@@ -18,7 +36,10 @@ QElapsedTimer& monotonic()
 
 Scheduler& Scheduler::shared()
 {
-    static Scheduler* s = new Scheduler();
+    static Scheduler* s = [] {
+        joinWorkerThreadsAtExit();
+        return new Scheduler();
+    }();
     return *s;
 }
 
@@ -96,11 +117,18 @@ QThreadPool* Scheduler::workers()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
         p->setObjectName(QStringLiteral("rwa-workers"));
-        // The work still queued or running ends with the application, not after it.
-        qAddPostRoutine([] { Scheduler::workers()->waitForDone(); });
+        joinWorkerThreadsAtExit();
+        g_workers = p;
         return p;
     }();
     return pool;
+}
+
+// Here, beside the pool it joins.
+void systemthreads::joinWorkerPools()
+{
+    systemthreads::joinPool(g_workers, kJoinTimeoutMs);
+    systemthreads::joinPool(QThreadPool::globalInstance(), kJoinTimeoutMs);
 }
 
 void Scheduler::global(Task work, Task done)

@@ -2,8 +2,9 @@
 # Every road of the run command walks to its end offscreen: each in an app of its own,
 # with its own data folder, runtime folder and screenshots, four at a time. A road that
 # stops (or shoots nothing) fails the test, named with the end of its output.
-# Each app runs under the test runner, which runs it once more only when the leak
-# checker's tracer crashed at its exit (a finished road is not lost to that).
+# Each app runs under the test runner, which runs it once more only when the road had
+# walked to its end (the app printed so) and the leak checker's tracer then crashed at
+# its exit (a finished road is not lost to that).
 # Usage: app_every_road_test.sh PATH_TO_RWA_APP
 set -uo pipefail
 app="$1"
@@ -20,7 +21,7 @@ walk() {
   local road="$1" dir="$work/$1"
   mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
   env QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory XDG_RUNTIME_DIR="$dir/runtime" \
-    RWA_DATA_DIR="$dir/data" RWA_SHOTS_DIR="$dir/shots" \
+    RWA_DATA_DIR="$dir/data" RWA_SHOTS_DIR="$dir/shots" RWA_TEST_PASSED_LINE="the walk reached its end" \
     timeout 600 bash "$runner" "$app" --road "$road" </dev/null >"$dir/out" 2>&1
   local rc=$?
   if [ "$rc" -ne 0 ]; then

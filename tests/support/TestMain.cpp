@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ModuleLoader.h"
+#include "platform/core/SystemThreads.h"
+#include "tests/support/ChildEntry.h"
 #include "tests/support/TestEnv.h"
 
 int main(int argc, char** argv)
 {
+    // No thread Qt ended is still ending when the leak checker looks (SystemThreads.h).
+    rwa::systemthreads::waitForEndingThreadsAtExit();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("RWA_CREDENTIALS")) qputenv("RWA_CREDENTIALS", "memory");
     // The web engine runs as root here, without a GPU; it needs shared GL contexts
@@ -18,5 +22,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     rwa::ModuleLoader::setFallbackFolder(QStringLiteral(RWA_MODULE_BUILD_DIR));
     rwa::test::prepareTestEnvironment();
+    // A copy started by a test to run a part of it (tests/support/ChildEntry.h).
+    if (int code = 0; rwa::test::runChildEntryIfNamed(&code)) return code;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,100 @@
+#include "platform/core/SystemThreads.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <memory>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace rwa::systemthreads {
+
+qint64 currentId() { return qint64(::syscall(SYS_gettid)); }
+
+bool isAlive(qint64 id)
+{
+    const QByteArray path = "/proc/self/task/" + QByteArray::number(id);
+    return ::access(path.constData(), F_OK) == 0;
+}
+
+bool waitUntilGone(const QList<qint64>& ids, int timeoutMs)
+{
+    // A blocking wait at the end of the process, as QThread::wait() is: the event loop
+    // and the scheduler are gone by then.
+    const QDeadlineTimer deadline(timeoutMs);
+    for (qint64 id : ids) {
+        while (isAlive(id)) {
+            if (deadline.hasExpired()) return false;
+            ::usleep(200);
+        }
+    }
+    return true;
+}
+
+QList<qint64> named(const QByteArray& name)
+{
+    QList<qint64> ids;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ids.append(task.toLongLong());
+    }
+    return ids;
+}
+
+void waitForEndingThreadsAtExit()
+{
+    static const bool once = [] {
+        std::atexit([] {
+            // The threads Qt makes and ends itself, by the names Qt gives them: by now
+            // every one of them has been ended (the application is gone).
+            QList<qint64> ending;
+            for (const char* name : {"QNetworkAccessM", "Thread (pooled)", "rwa-bodies"}) ending += named(name);
+            waitUntilGone(ending, 2000);
+        });
+        return true;
+    }();
+    (void)once;
+}
+
+void joinPool(QThreadPool* pool, int timeoutMs)
+{
+    if (!pool) return;
+    const int threads = pool->maxThreadCount();
+    struct Census {
+        QMutex mutex;
+        QList<qint64> ids;
+        QSemaphore arrived;
+        QSemaphore release;
+    };
+    auto census = std::make_shared<Census>();
+    for (int i = 0; i < threads; ++i) {
+        pool->start([census] {
+            {
+                QMutexLocker lock(&census->mutex);
+                census->ids.append(currentId());
+            }
+            census->arrived.release();
+            census->release.acquire();
+        });
+    }
+    // Every thread holds one task of the census at once: each thread of the pool is in it.
+    census->arrived.tryAcquire(threads, timeoutMs);
+    census->release.release(threads);
+    pool->waitForDone(timeoutMs);
+    QList<qint64> ids;
+    {
+        QMutexLocker lock(&census->mutex);
+        ids = census->ids;
+    }
+    waitUntilGone(ids, timeoutMs);
+}
+
+} // namespace rwa::systemthreads

@@ -1,0 +1,44 @@
+#pragma once
+// Qt's threads are detached from the system's own: QThread::wait() and
+// QThreadPool::waitForDone() return once a thread's work has ended, while the thread
+// still runs its own ending (the C library's per-thread destructors, Qt's release of the
+// thread's data among them). A process that ends in that moment leaves that data held
+// only by a thread on its way out, and the leak checker reports it as lost (152 bytes
+// made inside Qt Core). A thread the app ends at its exit is therefore waited for until
+// the system has removed it.
+#include <QList>
+#include <QtGlobal>
+
+class QThreadPool;
+
+namespace rwa::systemthreads {
+
+// The system's id of the calling thread.
+qint64 currentId();
+// True while `id` is a thread of this process.
+bool isAlive(qint64 id);
+// Waits until none of `ids` is a thread of this process any more, at most `timeoutMs`;
+// true when all are gone.
+bool waitUntilGone(const QList<qint64>& ids, int timeoutMs);
+
+// Ends every thread of `pool` (its queued work runs first) and waits until the system
+// has removed them. Each thread of the pool is found by holding it with a task of its
+// own until the pool runs as many at once as it may (threads it had not made yet are
+// made for that and ended with the rest).
+void joinPool(QThreadPool* pool, int timeoutMs);
+
+// The ids of this process's threads whose system name (at most 15 bytes) is `name`.
+QList<qint64> named(const QByteArray& name);
+
+// At the process's exit (after the application and the statics made after this call
+// are gone, before the leak check), waits until no thread that Qt ended is still ending:
+// the network managers' threads, the pools' and the transfer thread, whoever ended them.
+// Called first thing in main.
+void waitForEndingThreadsAtExit();
+
+// Joins, as joinPool does, the scheduler's workers (once made) and Qt's shared pool,
+// which Qt's painting scales large pictures on. Runs at the application's end (a post
+// routine the scheduler adds); a later use of a pool makes new threads.
+void joinWorkerPools();
+
+} // namespace rwa::systemthreads

@@ -1,0 +1,100 @@
+// The threads the app ends at its exit (the workers' pool, Qt's shared pool that
+// Qt's painting scales pictures on, the transfer thread of the member lists) are gone
+// when their end returns, their own ending included: the process never ends while one
+// of them still releases its thread data, which the leak checker would report as lost.
+#include "foundation/api/CKHttpCommunicateBodyThread.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/SystemThreads.h"
+
+#include <QNetworkAccessManager>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace rwa;
+
+namespace {
+
+// A thread's own ending that takes a while: a per-thread value whose destructor, run
+// by the C library after the thread's work has ended, sleeps before it says it is done.
+struct SlowEnding {
+    std::shared_ptr<std::atomic<bool>> done;
+    ~SlowEnding()
+    {
+        if (!done) return;
+        ::usleep(300 * 1000);
+        done->store(true);
+    }
+};
+
+struct Planted {
+    std::shared_ptr<std::atomic<bool>> endingDone = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<qint64> threadId{0};
+    QSemaphore ready;
+};
+
+// Runs on the thread to end: notes it and gives it the slow ending.
+void plantSlowEnding(const std::shared_ptr<Planted>& planted)
+{
+    thread_local std::optional<SlowEnding> ending;
+    if (!ending) ending.emplace(SlowEnding{planted->endingDone});
+    planted->threadId = systemthreads::currentId();
+    planted->ready.release();
+}
+
+struct ThreadCase {
+    const char* what;
+    std::function<void(std::shared_ptr<Planted>)> plant; // runs plantSlowEnding on the thread
+    std::function<void()> end;                          // what the application's end runs
+};
+
+TEST(SystemThreads, EachThreadEndedAtTheApplicationsEndIsGoneWithItsOwnEnding)
+{
+    const ThreadCase cases[] = {
+        {"the workers' pool",
+         [](std::shared_ptr<Planted> p) { Scheduler::workers()->start([p] { plantSlowEnding(p); }); },
+         [] { systemthreads::joinWorkerPools(); }},
+        {"Qt's shared pool",
+         [](std::shared_ptr<Planted> p) { QThreadPool::globalInstance()->start([p] { plantSlowEnding(p); }); },
+         [] { systemthreads::joinWorkerPools(); }},
+        {"the transfer thread",
+         [](std::shared_ptr<Planted> p) {
+             QMetaObject::invokeMethod(
+                 CKHttpCommunicateBodyThread::shared().network(), [p] { plantSlowEnding(p); }, Qt::QueuedConnection);
+         },
+         [] { CKHttpCommunicateBodyThread::shared().stop(); }},
+    };
+    for (const ThreadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto planted = std::make_shared<Planted>();
+        c.plant(planted);
+        ASSERT_TRUE(planted->ready.tryAcquire(1, 10000));
+        const qint64 id = planted->threadId;
+        ASSERT_NE(id, systemthreads::currentId());
+        ASSERT_TRUE(systemthreads::isAlive(id));
+
+        c.end();
+
+        EXPECT_TRUE(planted->endingDone->load()) << "the end returned while the thread was still ending";
+        EXPECT_FALSE(systemthreads::isAlive(id));
+    }
+}
+
+TEST(SystemThreads, WaitingForThreadsThatAreGoneOrNeverEndReturnsInTime)
+{
+    // A thread that is gone: at once. This thread never ends while it waits: at the deadline.
+    EXPECT_FALSE(systemthreads::isAlive(0));
+    EXPECT_TRUE(systemthreads::waitUntilGone({0}, 0));
+    EXPECT_TRUE(systemthreads::isAlive(systemthreads::currentId()));
+    EXPECT_FALSE(systemthreads::waitUntilGone({systemthreads::currentId()}, 50));
+}
+
+} // namespace
