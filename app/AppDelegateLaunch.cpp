@@ -17,6 +17,7 @@
 #include "platform/kits/KitSettings.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/kits/PushKit.h"
@@ -127,10 +128,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
 
     // 6. the advertisement's two notifications
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, QStringLiteral("onTap1change"));
-    center.removeObserver(this, QStringLiteral("onTap2change"));
-    center.addObserver(this, QStringLiteral("onTap1change"), [this](const Notification&) { onTap1change(); });
-    center.addObserver(this, QStringLiteral("onTap2change"), [this](const Notification&) { onTap2change(); });
+    center.removeObserver(this, notify::kLaunchAdTapped);
+    center.removeObserver(this, notify::kLaunchAdLeft);
+    center.addObserver(this, notify::kLaunchAdTapped, [this](const Notification&) { onTap1change(); });
+    center.addObserver(this, notify::kLaunchAdLeft, [this](const Notification&) { onTap2change(); });
 
     // 7. the latest moment the roads start by themselves
     if (m_launchTimeoutTask) Scheduler::shared().cancel(m_launchTimeoutTask);
@@ -168,10 +169,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     SocialKit::shared().registerFromSettings();
 
     // 11. sign-ins and log-outs
-    center.removeObserver(this, QStringLiteral("AppDelegate"));
-    center.removeObserver(this, QStringLiteral("loginOut"));
-    center.addObserver(this, QStringLiteral("AppDelegate"), [this](const Notification&) { loadView11(); });
-    center.addObserver(this, QStringLiteral("loginOut"), [this](const Notification&) { showWindowHome(); });
+    center.removeObserver(this, notify::kSignedIn);
+    center.removeObserver(this, notify::kLoggedOut);
+    center.addObserver(this, notify::kSignedIn, [this](const Notification&) { loadView11(); });
+    center.addObserver(this, notify::kLoggedOut, [this](const Notification&) { showWindowHome(); });
     return true;
 }
 
@@ -234,14 +235,8 @@ void AppDelegate::isConnectionAvailable()
 void AppDelegate::reachabilityStatusChanged(int status)
 {
     state()->AFNetWork = status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi;
-    static const char* const kNames[] = {
-        "AFNetworkisConnectionAvailableZero",
-        "AFNetworkisConnectionAvailableOne",
-        "AFNetworkisConnectionAvailableTwo",
-        "AFNetworkisConnectionAvailableThree",
-    };
-    if (state()->AFNetWorkNumber >= 0 && state()->AFNetWorkNumber <= 3)
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kNames[state()->AFNetWorkNumber]));
+    const QString name = notify::reachableOnScreen(state()->AFNetWorkNumber);
+    if (!name.isEmpty()) NotificationCenter::defaultCenter().post(name);
 }
 
 // ---- stored-session check -------------------------------------------------------------
@@ -330,7 +325,7 @@ void AppDelegate::applicationWillEnterForeground()
     state()->liaotianBool = false;
     state()->safetyBool = false;
     state()->stateBackground = 0;
-    if (Application::shared().applicationIconBadgeNumber() >= 1) NotificationCenter::defaultCenter().post(QStringLiteral("getData"));
+    if (Application::shared().applicationIconBadgeNumber() >= 1) NotificationCenter::defaultCenter().post(notify::kReloadBadges);
     push.resetBadge();
     Application::shared().setApplicationIconBadgeNumber(0);
     push.cancelAllLocalNotifications();

@@ -8,6 +8,7 @@
 #include "foundation/api/CKRequestType.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/kits/PushKit.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -21,9 +22,9 @@ namespace {
 
 const QString kRegisterDevicePath = QStringLiteral("/Member/RegisterDevice");
 
-void post(const char* name, const QVariantMap& userInfo = {})
+void post(const QString& name, const QVariantMap& userInfo = {})
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), nullptr, userInfo);
+    NotificationCenter::defaultCenter().post(name, nullptr, userInfo);
 }
 
 void selectTab(TabBarController* tab, int index)
@@ -69,7 +70,7 @@ void toggleMessageList()
     AppState* app = AppState::shared();
     if (!app->liaotianBool) {
         app->liaotianBool = true;
-        post("messageViewcontroller");
+        post(notify::kMessagesReload);
     } else {
         app->liaotianBool = false;
     }
@@ -217,7 +218,7 @@ void PushRouting::forcedOfflineLogout(const QVariantMap& userInfo)
     // A launch by this very push has already signed the member out.
     if (AppState::shared()->pushtypebool2) return;
     CKHttpCommunicate::clearStoredSession();
-    post("pushtypetabcontroll", userInfo);
+    post(notify::kSignedInElsewhere, userInfo);
 }
 
 bool PushRouting::takeForcedOfflineOnce()
@@ -249,7 +250,7 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
 
     if (isArrangementPush(type)) {
         if (road == PushRoad::A || road == PushRoad::C) {
-            post("networkViewcontroller");
+            post(notify::kArrangementPushReload);
             selectTab(tab, TabArrangement);
         }
         return;
@@ -258,10 +259,10 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
     switch (type) {
     case PushTypeArrangementPaid:
         if (road == PushRoad::A) {
-            post("buyfresh");
+            post(notify::kArrangementPaidReload);
             selectTab(tab, TabConfirmed);
         } else if (road == PushRoad::B) {
-            post("buyfresh");
+            post(notify::kArrangementPaidReload);
         } else if (road == PushRoad::C) {
             selectTab(tab, TabConfirmed);
         }
@@ -295,7 +296,7 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
         break;
 
     case PushTypeOwnDataChanged:
-        if (road == PushRoad::A || road == PushRoad::B) post("passCallView");
+        if (road == PushRoad::A || road == PushRoad::B) post(notify::kMineReload);
         else if (road == PushRoad::C) selectTab(tab, TabMessages);
         break;
 
@@ -309,7 +310,7 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
             } else {
                 QVariantMap info;
                 info.insert(PushPayload::DatingNo(), push.datingNo());
-                post("safetyHome", info);
+                post(notify::kPushDateFollowUp, info);
                 app->safetyBool = true;
             }
         }
@@ -318,25 +319,25 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
     case PushTypeActivities:
         if (road == PushRoad::A || road == PushRoad::C) {
             app->activitiChange = true;
-            post("activitiControll");
+            post(notify::kMineOpenActivities);
             selectTab(tab, TabMine);
         }
         break;
 
     case PushTypeMessages13:
         if (road == PushRoad::A || road == PushRoad::C) selectTab(tab, TabMessages);
-        else if (road == PushRoad::D) post("passCallView");
+        else if (road == PushRoad::D) post(notify::kMineReload);
         break;
 
     case PushTypeIdentityResult:
         if (road == PushRoad::A) {
-            if (app->AFNetWorkNumber == ScreenCodeIdentityVerification) post("usercheck");
+            if (app->AFNetWorkNumber == ScreenCodeIdentityVerification) post(notify::kIdentityCheckChanged);
             else if (tab) tab->push();
         } else if (road == PushRoad::C) {
             if (tab && app->AFNetWorkNumber != ScreenCodeIdentityVerification) tab->push();
         } else if (road == PushRoad::D) {
-            if (app->AFNetWorkNumber == ScreenCodeIdentityVerification) post("usercheck");
-            post("passCallView");
+            if (app->AFNetWorkNumber == ScreenCodeIdentityVerification) post(notify::kIdentityCheckChanged);
+            post(notify::kMineReload);
         }
         break;
 
@@ -371,7 +372,7 @@ void PushRouting::noticePushRouting(PushRoad road, const QVariantMap& working, T
                 selectTab(tab, TabMine);
             }
         } else if (road == PushRoad::D) {
-            post("passCallView");
+            post(notify::kMineReload);
         }
         break;
 
@@ -406,7 +407,7 @@ void PushRouting::chatPushRouting(PushRoad road, const QVariantMap& working, Tab
             openChat(tab);
             return;
         }
-        post("messageViewcontroller");
+        post(notify::kMessagesReload);
         if (anyOn) {
             if (messOn) {
                 if (app->zidingyiBool) app->zidingyiBool = false;
@@ -414,14 +415,14 @@ void PushRouting::chatPushRouting(PushRoad road, const QVariantMap& working, Tab
             }
             if (chatOn) {
                 if (app->zidingyiBool) app->zidingyiBool = false;
-                else if (sameSender) post("notiChatMessage2");
+                else if (sameSender) post(notify::kChatReload);
             }
             if (lookOn) {
                 if (app->zidingyiBool) {
                     app->zidingyiBool = false;
                     if (sameSender) popSelectedOne(tab);
                 } else if (sameSender) {
-                    post("notiChatMessage2");
+                    post(notify::kChatReload);
                     popSelectedOne(tab);
                 } else {
                     openChat(tab);
@@ -435,19 +436,19 @@ void PushRouting::chatPushRouting(PushRoad road, const QVariantMap& working, Tab
     }
 
     case PushRoad::B: {
-        post("messageViewcontroller");
+        post(notify::kMessagesReload);
         app->choozeBool = true;
         const QVariantMap extras = tab ? tab->extras : working;
         if (anyOn) {
             if (lookOn) {
                 if (tab) tab->showPushBanner();
                 if (app->zidingyiBool) app->zidingyiBool = false;
-                else post("notiChatMessage", extras);
+                else post(notify::kChatMessage, extras);
             }
             if (messOn && app->zidingyiBool) app->zidingyiBool = false;
             if (chatOn) {
                 if (app->zidingyiBool) app->zidingyiBool = false;
-                else if (sameSender) post("notiChatMessage", extras);
+                else if (sameSender) post(notify::kChatMessage, extras);
             }
         } else {
             if (sameSender && app->zidingyiBool) app->zidingyiBool = false;
@@ -473,9 +474,9 @@ void PushRouting::chatPushRouting(PushRoad road, const QVariantMap& working, Tab
         if (lookOn) {
             if (sameSender)
                 if (AppJumeDelegate2* chat = app->delegate2()) chat->notiChatMessage(app->extras);
-            post("messageViewcontroller");
+            post(notify::kMessagesReload);
         }
-        if (messOn) post("messageViewcontroller");
+        if (messOn) post(notify::kMessagesReload);
         if (chatOn && sameSender)
             if (AppJumeDelegate2* chat = app->delegate2()) chat->notiChatMessage(app->extras);
         return;

@@ -11,6 +11,7 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/SqliteDatabase.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ViewTags.h"
@@ -312,7 +313,7 @@ void RWAGuideViewController::isConnectionAvailableLoat()
 void RWAGuideViewController::reachabilityReport(Reachability::Status status)
 {
     if (status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi) getData();
-    else NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+    else NotificationCenter::defaultCenter().post(notify::kLaunchAdLeft);
     startCountdown();
 }
 
@@ -370,7 +371,7 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
                           && url.port() == host.port() && !url.host().isEmpty();
     if (adImg.isEmpty() || !sameHost) {
         if (m_passView) m_passView->hide();
-        NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+        NotificationCenter::defaultCenter().post(notify::kLaunchAdLeft);
         return;
     }
 
@@ -407,13 +408,13 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
 void RWAGuideViewController::onTap1(QObject* sender)
 {
     Q_UNUSED(sender);
-    NotificationCenter::defaultCenter().post(QStringLiteral("onTap1change"));
+    NotificationCenter::defaultCenter().post(notify::kLaunchAdTapped);
 }
 
 void RWAGuideViewController::onTap2(QObject* sender)
 {
     Q_UNUSED(sender);
-    NotificationCenter::defaultCenter().post(QStringLiteral("onTap2change"));
+    NotificationCenter::defaultCenter().post(notify::kLaunchAdLeft);
 }
 
 } // namespace rwa

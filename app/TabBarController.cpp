@@ -17,6 +17,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/core/UserDefaults.h"
@@ -46,9 +47,9 @@ constexpr TabGlyphs kTabGlyphs[kTabCount] = {
 // "%@" of a count of the badge reply; its integer value is what the tabs add up.
 QString countText(const QVariantMap& r, const char* key) { return describe(r.value(QString::fromLatin1(key))); }
 
-void post(const char* name, const QVariantMap& userInfo = {})
+void post(const QString& name, const QVariantMap& userInfo = {})
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), nullptr, userInfo);
+    NotificationCenter::defaultCenter().post(name, nullptr, userInfo);
 }
 
 // The pop-ups that a push opening a screen clears away, by class name (some live in
@@ -110,13 +111,13 @@ void TabBarController::viewDidLoad()
     }
 
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("pushtypetabcontroll"), [this](const Notification&) {
+    nc.addObserver(this, notify::kSignedInElsewhere, [this](const Notification&) {
         if (isWindowRoot()) pushtypeboolController();
     });
-    nc.addObserver(this, QStringLiteral("safetyHome"), [this](const Notification& n) {
+    nc.addObserver(this, notify::kPushDateFollowUp, [this](const Notification& n) {
         if (isWindowRoot()) safetyHome(n.userInfo);
     });
-    nc.addObserver(this, QStringLiteral("getData"), [this](const Notification&) {
+    nc.addObserver(this, notify::kReloadBadges, [this](const Notification&) {
         if (isWindowRoot()) getData();
     });
 }
@@ -258,7 +259,7 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
             setBadgeValue(i, QString::number(arrangementSum));
         } else if (i == TabConfirmed && confirmed >= 1) {
             setBadgeValue(i, confirmedText);
-            if (app->AFNetWorkNumber == TabConfirmed) post("networkFreshbage");
+            if (app->AFNetWorkNumber == TabConfirmed) post(notify::kConfirmedBadgeChanged);
         }
         if (badgeValue(i) == QLatin1String("0")) setBadgeValue(i, QString());
     }
@@ -271,19 +272,19 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     //     "PhotoComment" as its visitors row: the two keys carry each other's counts.
     if (readInteger(profileLikes) != 0 || readInteger(photoLikes) != 0 || readInteger(visitors) != 0 ||
         readInteger(notices) != 0) {
-        post("AllSystemMessageCount", {{QStringLiteral("profileSayGoodCount"), profileLikes},
+        post(notify::kNoticeCounts, {{QStringLiteral("profileSayGoodCount"), profileLikes},
                                        {QStringLiteral("profileReadCount"), photoLikes},
                                        {QStringLiteral("PhotoComment"), visitors},
                                        {QStringLiteral("SystemMessageCount"), notices}});
     }
     // 12.
-    post("ActivityCount", {{QStringLiteral("ActivityCount"), countText(r, "ActivityCount")}});
+    post(notify::kActivityCount, {{QStringLiteral("ActivityCount"), countText(r, "ActivityCount")}});
     // 13.
     app->change1 = countText(r, "DatingMatchCount");
     app->change2 = countText(r, "DatingNoPayCount");
     // 14, 15. The date tabs on view refresh.
-    if (arrangementSum >= 1 && app->isDating) post("networkDidReceiveMessagechange");
-    if (confirmed >= 1 && app->isConfirm) post("ConfirmViewcontroller");
+    if (arrangementSum >= 1 && app->isDating) post(notify::kArrangementBadgeChanged);
+    if (confirmed >= 1 && app->isConfirm) post(notify::kConfirmedCountChanged);
 }
 
 // ---- screen openers -----------------------------------------------------------------
@@ -448,7 +449,7 @@ void TabBarController::onTap3(QAbstractButton* sender)
     closeModalView();
     hideKeyBoard();
     if (sender) sender->setEnabled(false);
-    post("hideViewtabar");
+    post(notify::kPushBannerTapped);
 
     const PushPayload push(extras);
     AppState::shared()->pushNumber = push.pushType();
@@ -478,7 +479,7 @@ void TabBarController::pushtypeboolController()
 void TabBarController::initData()
 {
     CKHttpCommunicate::clearStoredSession();
-    post("loginOut");
+    post(notify::kLoggedOut);
 }
 
 } // namespace rwa

@@ -6,6 +6,7 @@
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
@@ -57,7 +58,7 @@ void AuthentiController::viewDidLoad()
     m_photoTap->setAction([this](GestureRecognizer&) { setImage(); });
     m_photoTap->setEnabled(false);
     loadStatus();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("usercheck"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kIdentityCheckChanged,
                                                     [this](const Notification&) { reload(); });
     auto* tap = new TapGestureRecognizer(root);
     tap->setCancelsTouchesInView(false);

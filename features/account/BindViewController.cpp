@@ -7,6 +7,7 @@
 #include "foundation/models/AppState.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
@@ -131,7 +132,7 @@ void BindViewController::phoneOnclick()
                     UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 注册界面登录成功"));
                     AppState::shared()->changebtn = false;
                     if (button) button->setEnabled(true);
-                    NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+                    NotificationCenter::defaultCenter().post(notify::kSignedIn);
                 } else {
                     const QString message = describe(object.value(QStringLiteral("Message")));
                     if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));

@@ -8,6 +8,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
@@ -81,7 +82,7 @@ void CertificationViewController::viewDidLoad()
     OneBaseViewController::viewDidLoad();
     hiderightItem();
     build();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("usercheck"), [this](const Notification&) { load(); });
+    NotificationCenter::defaultCenter().addObserver(this, notify::kIdentityCheckChanged, [this](const Notification&) { load(); });
     load();
 }
 

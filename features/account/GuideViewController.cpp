@@ -16,6 +16,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
@@ -329,7 +330,7 @@ void GuideViewController::handleSocialReply(const QVariant& reply)
         setupLoginSession(object);
         logEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
         AppState::shared()->changebtn = false;
-        NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+        NotificationCenter::defaultCenter().post(notify::kSignedIn);
     }
     UserDefaults::standard().setObject(QStringLiteral("SocialType"), SocialType);
     UserDefaults::standard().synchronize();

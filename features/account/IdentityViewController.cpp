@@ -9,6 +9,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
@@ -194,7 +195,7 @@ void IdentityViewController::goBackAction()
     for (ViewController* vc : nav->viewControllers()) {
         if (qobject_cast<AuthentiController*>(vc)) {
             nav->popToViewController(vc, true);
-            NotificationCenter::defaultCenter().post(QStringLiteral("usercheck"));
+            NotificationCenter::defaultCenter().post(notify::kIdentityCheckChanged);
             return;
         }
     }

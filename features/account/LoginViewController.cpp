@@ -17,6 +17,7 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
@@ -371,7 +372,7 @@ void LoginViewController::handleReply(const QVariant& reply)
     if (readInteger(object.value(QStringLiteral("Status"))) == 2) {
         UserDefaults::standard().setObject(QStringLiteral("SocialType"), QStringLiteral("mobile"));
         setupLoginSession(object);
-        NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+        NotificationCenter::defaultCenter().post(notify::kSignedIn);
         if (m_logbutton) {
             m_logbutton->setText(signInTitle());
             m_logbutton->setEnabled(true);

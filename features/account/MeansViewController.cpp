@@ -9,6 +9,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
@@ -346,7 +347,7 @@ void MeansViewController::next()
             const qint64 status = readInteger(object.value(QStringLiteral("Status")));
             if (status == 2) {
                 setupLoginSession(object);
-                NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+                NotificationCenter::defaultCenter().post(notify::kSignedIn);
                 return;
             }
             const QString message = describe(object.value(QStringLiteral("Message")));

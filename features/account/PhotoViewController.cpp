@@ -13,6 +13,7 @@
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -282,7 +283,7 @@ void PhotoViewController::next()
             auto* pages = new RadioViewController();
             logEvent(QStringLiteral("Onclick 第二注册界面下一步成功"));
             self->presentViewController(pages, true);
-            NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+            NotificationCenter::defaultCenter().post(notify::kSignedIn);
         },
         [](const NetworkError&) { logEvent(QStringLiteral("Onclick 第二注册界面下一步异常")); }, view());
 }

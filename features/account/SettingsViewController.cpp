@@ -7,6 +7,7 @@
 #include "foundation/ui/Alert.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -257,8 +258,8 @@ void SettingsViewController::handleReply(const QVariant& reply, const QString& n
     if (done && index == 1) {
         UserDefaults::standard().setObject(QStringLiteral("displayName"), newName);
         UserDefaults::standard().synchronize();
-        NotificationCenter::defaultCenter().post(QStringLiteral("displayName"));
-        NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+        NotificationCenter::defaultCenter().post(notify::kDisplayNameChanged);
+        NotificationCenter::defaultCenter().post(notify::kMineReload);
         goBackAction();
     }
     if (!isAbsent(info) && !describe(info).isEmpty()) {

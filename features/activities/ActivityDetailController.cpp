@@ -10,6 +10,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -77,7 +78,7 @@ void ActivityDetailController::viewDidLoad()
     p.setColor(QPalette::Window, Qt::white);
     v->setPalette(p);
     QPointer<ActivityDetailController> self(this);
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("SystemMessageCount"), [self](const Notification& n) {
+    NotificationCenter::defaultCenter().addObserver(this, notify::kActivityPaid, [self](const Notification& n) {
         if (!self) return;
         self->actiPayNumber = readBool(n.userInfo.value(QStringLiteral("SystemMessageCount")));
         if (self->actiPayNumber) self->setJoined();

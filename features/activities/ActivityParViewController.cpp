@@ -10,6 +10,7 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/KitSettings.h"
@@ -72,7 +73,7 @@ void confirmSuccess()
             AppState* state = AppState::shared();
             if (state->payActivityID == activity) state->payActivityID = 0;
             HUDHelper::showSuccess(QStringLiteral("支付成功"));
-            NotificationCenter::defaultCenter().post(QStringLiteral("SystemMessageCount"), nullptr,
+            NotificationCenter::defaultCenter().post(notify::kActivityPaid, nullptr,
                                                      {{QStringLiteral("SystemMessageCount"), 1}});
         },
         [](const NetworkError&) { HUDHelper::showError(QStringLiteral("支付未确认")); });

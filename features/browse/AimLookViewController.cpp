@@ -21,6 +21,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -115,7 +116,7 @@ void AimLookViewController::viewDidLoad()
     m_card->relayout();
     initData();
     m_card->buildRestLater();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kReachableOnProposals,
                                                     [this](const Notification&) { isConnectionAvailableZero(); });
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
@@ -386,7 +387,7 @@ void AimLookViewController::loginOnclick()
 {
     logEvent(QStringLiteral("Onclick 瞄一瞄－立即登录"));
     dismissViewControllerAnimated(false, [] {
-        NotificationCenter::defaultCenter().post(QStringLiteral("takeaimViewcontroller"));
+        NotificationCenter::defaultCenter().post(notify::kGuestBrowsingClose);
     });
 }
 
@@ -467,7 +468,7 @@ void AimLookViewController::handleSignInReply(const QVariant& reply)
         app->MatchmakerCount = readCount(object.value(QStringLiteral("MatchmakerCount")));
         app->changebtn = false;
         app->miaoyimiao = false;
-        NotificationCenter::defaultCenter().post(QStringLiteral("AppDelegate"));
+        NotificationCenter::defaultCenter().post(notify::kSignedIn);
     }
     UserDefaults::standard().setObject(QStringLiteral("SocialType"), socialType);
     UserDefaults::standard().synchronize();

@@ -12,6 +12,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -464,7 +465,7 @@ void ImageBrowserController::conver()
             if (self) {
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
             }
-            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            NotificationCenter::defaultCenter().post(notify::kMineReload);
             logEvent("Onclick 设为封面头像");
         },
         [](const NetworkError&) { logEvent("Onclick 设置头像异常"); }, nullptr);

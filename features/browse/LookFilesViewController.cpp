@@ -13,6 +13,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -359,7 +360,7 @@ void LookFilesViewController::viewDidDisappear(bool animated)
     ViewController::viewDidDisappear(animated);
     UsageStats::shared().endLogPageView(title());
     PopupMenu::hideMenu();
-    if (m_isfCod) NotificationCenter::defaultCenter().post(QStringLiteral("freshCo"));
+    if (m_isfCod) NotificationCenter::defaultCenter().post(notify::kArrangementReloadAfterProfile);
     AppState::shared()->notiLookBool = false;
 }
 

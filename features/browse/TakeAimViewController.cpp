@@ -17,6 +17,7 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
@@ -171,7 +172,7 @@ void TakeAimViewController::viewDidLoad()
         if (nav->topViewController() == this) nav->updateBar();
 
     // Leaving guest browsing with "立即登录" closes the guest screens.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("takeaimViewcontroller"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kGuestBrowsingClose,
                                                     [this](const Notification&) { goBackAction(); });
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -93,9 +94,9 @@ QLabel* badgeLabel(QWidget* parent, const QString& name)
 DatingArrangeController::DatingArrangeController(QObject* parent) : ViewController(parent)
 {
     // The tab bar's badge reply can come before the tab was ever shown.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkDidReceiveMessagechange"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kArrangementBadgeChanged,
                                                     [this](const Notification&) { networkDidReceiveMessagechange(); });
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("networkViewcontroller"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kArrangementPushReload,
                                                     [this](const Notification&) { networkViewcontroller(); });
     m_spareRows = new SpareRows(this, [] { return new DatingArrangeCell(); },
                                 QSize(int(W()), int(DatingArrangeCell::kRowHeight)), spareRowsWanted(), kSpareRowsStartMs);
@@ -160,11 +161,11 @@ void DatingArrangeController::viewDidLoad()
     m_count = 0;
     // The page stays at the one the first load asked for, so the first pull-up asks for page 2.
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("LoData"), [this](const Notification&) { fresh(); });
-    nc.addObserver(this, QStringLiteral("freshCo"), [this](const Notification&) { fresh(); });
-    nc.addObserver(this, QStringLiteral("buyfresh"), [this](const Notification&) { buyfresh(); });
-    nc.addObserver(this, QStringLiteral("considerController"), [this](const Notification&) { considerController(); });
-    nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableOne"),
+    nc.addObserver(this, notify::kArrangementReload, [this](const Notification&) { fresh(); });
+    nc.addObserver(this, notify::kArrangementReloadAfterProfile, [this](const Notification&) { fresh(); });
+    nc.addObserver(this, notify::kArrangementPaidReload, [this](const Notification&) { buyfresh(); });
+    nc.addObserver(this, notify::kArrangementShowConsidered, [this](const Notification&) { considerController(); });
+    nc.addObserver(this, notify::kReachableOnArrangements,
                    [this](const Notification&) { isConnectionAvailableOne(); });
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -71,8 +72,8 @@ void drawFirstRowsTexts(const QVariant& reply)
 DatingConfirmController::DatingConfirmController(QObject* parent) : ViewController(parent)
 {
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("networkFreshbage"), [this](const Notification&) { networkFreshbage(); });
-    nc.addObserver(this, QStringLiteral("ConfirmViewcontroller"), [this](const Notification&) { ConfirmViewcontroller(); });
+    nc.addObserver(this, notify::kConfirmedBadgeChanged, [this](const Notification&) { networkFreshbage(); });
+    nc.addObserver(this, notify::kConfirmedCountChanged, [this](const Notification&) { ConfirmViewcontroller(); });
     m_spareRows = new SpareRows(this, [] { return new DeterCell(); },
                                 QSize(int(confirmed::screenWidth()), int(rowHeight())), spareRowsWanted(),
                                 kSpareRowsStartMs);
@@ -182,7 +183,7 @@ void DatingConfirmController::viewDidLoad()
     v->installEventFilter(this);
     refresh();
 
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableTwo"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kReachableOnConfirmed,
                                                     [this](const Notification&) { isConnectionAvailableTwo(); });
 }
 

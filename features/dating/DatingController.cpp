@@ -23,6 +23,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -171,12 +172,12 @@ void DatingController::viewDidLoad()
     loadProposals();
     m_card->buildRestLater();
     NotificationCenter& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("select1"), [this](const Notification&) {
+    nc.addObserver(this, notify::kChatOpenedFromMember, [this](const Notification&) {
         if (TabBarControllerBase* tabs = tabBarController()) tabs->setSelectedIndex(TabMessages);
     });
-    nc.addObserver(this, QStringLiteral("iSAlertShow"), [this](const Notification&) { showArlet(); });
+    nc.addObserver(this, notify::kProposalsPrompt, [this](const Notification&) { showArlet(); });
     createRightItem();
-    nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableZero"),
+    nc.addObserver(this, notify::kReachableOnProposals,
                    [this](const Notification&) { networkStatusChanged(); });
 }
 
@@ -447,7 +448,7 @@ void DatingController::consider()
             if (readBool(r.value(QStringLiteral("Status")))) {
                 logEvent(QStringLiteral("Onclick 考虑成功"));
                 self->nextUser();
-                NotificationCenter::defaultCenter().post(QStringLiteral("considerController"));
+                NotificationCenter::defaultCenter().post(notify::kArrangementShowConsidered);
             }
             Alert::showMessage(r.value(QStringLiteral("Message")).toString(), H() / 1.21);
         },
@@ -498,7 +499,7 @@ void DatingController::tapOnClick(const QString& mode)
                 if (kind == InviteThroughAgent) {
                     AppState* app = AppState::shared();
                     app->MatchmakerCount = std::max<qint64>(0, app->MatchmakerCount - 1);
-                    NotificationCenter::defaultCenter().post(QStringLiteral("passNextCallView"));
+                    NotificationCenter::defaultCenter().post(notify::kMineRedraw);
                 }
             } else if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1) {
                 Scheduler::shared().after(kToastDelayMs, [self] { if (self) self->showVerification(2); }, self);

@@ -13,6 +13,7 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
@@ -170,7 +171,7 @@ void DatingTableController::viewDidAppear(bool animated)
 void DatingTableController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    if (m_count >= 1) NotificationCenter::defaultCenter().post(QStringLiteral("LoData"));
+    if (m_count >= 1) NotificationCenter::defaultCenter().post(notify::kArrangementReload);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
@@ -56,7 +57,7 @@ void DeterDetailViewController::viewDidLoad()
     m_scroll->show();
     // The card's placeholders, made on a worker while the date is asked for.
     DeterDetailCell::prefetchPlaceholders();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("freshHeight"), [this](const Notification&) { freshUI(); });
+    NotificationCenter::defaultCenter().addObserver(this, notify::kDateDetailHeightChanged, [this](const Notification&) { freshUI(); });
 
     QPointer<DeterDetailViewController> self(this);
     CKHttpCommunicate::createRequest(

@@ -10,6 +10,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
@@ -172,7 +173,7 @@ void MemberViewController::buildLayout()
 
 void MemberViewController::MemberChat()
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("select1"));
+    NotificationCenter::defaultCenter().post(notify::kChatOpenedFromMember);
     isDelegate = true;
     auto* chat = new ChattingViewController();
     chat->setTitle(displayName);

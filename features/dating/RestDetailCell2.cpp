@@ -1,6 +1,7 @@
 #include "features/dating/RestDetailCell2.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 
 #include <QLabel>
 
@@ -20,6 +21,6 @@ void RestDetailCell2::refreshDeterDatilUI(const DeterDetailModel& model)
     address()->setText(QStringLiteral("地址：") + model.Address);
 }
 
-void RestDetailCell2::sized() { NotificationCenter::defaultCenter().post(QStringLiteral("freshHeight")); }
+void RestDetailCell2::sized() { NotificationCenter::defaultCenter().post(notify::kDateDetailHeightChanged); }
 
 } // namespace rwa

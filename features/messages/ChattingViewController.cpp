@@ -12,6 +12,7 @@
 #include "foundation/ui/PhoneCallConfirm.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -160,10 +161,10 @@ void ChattingViewController::viewDidLoad()
     RefreshHeader::add(m_tableView, [self] { if (self) self->headerRereshing(); });
 
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("notiChatMessage"), [this](const Notification& n) { notiChatMessage(n.userInfo); });
-    nc.addObserver(this, QStringLiteral("notiChatMessage2"), [this](const Notification&) { notiChatMessage2(); });
-    nc.addObserver(this, QStringLiteral("messageRight"), [this](const Notification&) { openOwnPreview(); });
-    nc.addObserver(this, QStringLiteral("messageLeft"), [this](const Notification&) { openCounterpart(); });
+    nc.addObserver(this, notify::kChatMessage, [this](const Notification& n) { notiChatMessage(n.userInfo); });
+    nc.addObserver(this, notify::kChatReload, [this](const Notification&) { notiChatMessage2(); });
+    nc.addObserver(this, notify::kChatOwnAvatar, [this](const Notification&) { openOwnPreview(); });
+    nc.addObserver(this, notify::kChatCounterpartAvatar, [this](const Notification&) { openCounterpart(); });
     nc.addObserver(this, Keyboard::willShowNotification(), [this](const Notification& n) { keyboardWillShow(n); });
     nc.addObserver(this, Keyboard::willHideNotification(), [this](const Notification& n) { keyboardWillHide(n); });
 }
@@ -189,7 +190,7 @@ void ChattingViewController::viewWillDisappear(bool animated)
     app->notiChatBool = false;
     if (m_messjieshou || app->choozeBool) {
         app->choozeBool = false;
-        NotificationCenter::defaultCenter().post(QStringLiteral("messageViewcontroller"));
+        NotificationCenter::defaultCenter().post(notify::kMessagesReload);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -119,7 +120,7 @@ MessageViewController::MessageViewController(QObject* parent) : ViewController(p
 {
     setObjectName(QStringLiteral("MessageViewController"));
     // The tab bar hands the counts over before this tab was ever shown, too.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("AllSystemMessageCount"),
+    NotificationCenter::defaultCenter().addObserver(this, notify::kNoticeCounts,
                                                     [this](const Notification& n) { AllSystemMessageCount(n); });
     // The pictures the rows show are decoded with them, one with each row made ahead (a
     // worker's decoding could leave the first page waiting for a busy pool).
@@ -209,8 +210,8 @@ void MessageViewController::viewDidLoad()
     noticeArray.clear();
     for (const QVariant& v : AppState::shared()->noticeArray) noticeArray << readInteger(v);
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("messageViewcontroller"), [this](const Notification&) { messageViewcontroller(); });
-    nc.addObserver(this, QStringLiteral("AFNetworkisConnectionAvailableThree"),
+    nc.addObserver(this, notify::kMessagesReload, [this](const Notification&) { messageViewcontroller(); });
+    nc.addObserver(this, notify::kReachableOnMessages,
                    [this](const Notification&) { isConnectionAvailableThree(); });
     tabarCountArray();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/views/Window.h"
 
 #include <QMouseEvent>
@@ -110,8 +111,8 @@ bool MyTableViewCell::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_head && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && m_head->rect().contains(me->position().toPoint())) {
-            NotificationCenter::defaultCenter().post(m_model.isSent() ? QStringLiteral("messageRight")
-                                                                      : QStringLiteral("messageLeft"));
+            NotificationCenter::defaultCenter().post(m_model.isSent() ? notify::kChatOwnAvatar
+                                                                      : notify::kChatCounterpartAvatar);
             return true;
         }
     }

@@ -13,6 +13,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
@@ -353,7 +354,7 @@ void FilesViewController::Modify()
             if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"), QStringLiteral("资料修改成功"), half))
                 return;
             logFunctionEvent(QStringLiteral("Onclick 资料修改成功"));
-            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            NotificationCenter::defaultCenter().post(notify::kMineReload);
         },
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 资料修改失败，请检查网络连接")); });
 }

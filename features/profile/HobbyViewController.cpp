@@ -7,6 +7,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconAndColor.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
@@ -131,6 +132,6 @@ void HobbyViewController::Modify()
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); });
 }
 
-void HobbyViewController::getData1() { NotificationCenter::defaultCenter().post(QStringLiteral("passCallView")); }
+void HobbyViewController::getData1() { NotificationCenter::defaultCenter().post(notify::kMineReload); }
 
 } // namespace rwa

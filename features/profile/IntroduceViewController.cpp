@@ -6,6 +6,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
@@ -141,7 +142,7 @@ void IntroduceViewController::Modify()
             if (!self) return;
             // Saved only on a bare true; any other shape is not taken as saved.
             if (bareBoolean(reply).value_or(false) != true) return;
-            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            NotificationCenter::defaultCenter().post(notify::kMineReload);
             self->showDialog(QStringLiteral("修改提示"), QStringLiteral("更新成功"), true, false);
             logFunctionEvent(QStringLiteral("Onclick 更新成功"));
         },

@@ -18,6 +18,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -165,9 +166,9 @@ void MineViewController::viewDidLoad()
     scrollViewDidScroll();
 
     auto& nc = NotificationCenter::defaultCenter();
-    nc.addObserver(this, QStringLiteral("activitiControll"), [this](const Notification&) { activitiChange(); });
-    nc.addObserver(this, QStringLiteral("passCallView"), [this](const Notification&) { passCallView(); });
-    nc.addObserver(this, QStringLiteral("passNextCallView"), [this](const Notification&) { passCallView2(); });
+    nc.addObserver(this, notify::kMineOpenActivities, [this](const Notification&) { activitiChange(); });
+    nc.addObserver(this, notify::kMineReload, [this](const Notification&) { passCallView(); });
+    nc.addObserver(this, notify::kMineRedraw, [this](const Notification&) { passCallView2(); });
 
     LoadDateShare();
     m_tableview->reloadData();

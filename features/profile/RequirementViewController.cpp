@@ -10,6 +10,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
@@ -352,7 +353,7 @@ void RequirementViewController::Modify()
             AppState* app = AppState::shared();
             if (app->zeOutiaojianbool) {
                 app->zeOutiaojianbool = false;
-                NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+                NotificationCenter::defaultCenter().post(notify::kMineReload);
             }
             logFunctionEvent(QStringLiteral("Onclick 更新完成"));
         },

@@ -2,6 +2,7 @@
 
 #include "features/profile/PickEditUploadFlow.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
@@ -74,7 +75,7 @@ void UploadPhotoViewController::goback(QObject*)
 void UploadPhotoViewController::viewDidDisappear(bool animated)
 {
     OneBaseViewController::viewDidDisappear(animated);
-    if (!m_isAlert) NotificationCenter::defaultCenter().post(QStringLiteral("iSAlertShow"));
+    if (!m_isAlert) NotificationCenter::defaultCenter().post(notify::kProposalsPrompt);
 }
 
 } // namespace rwa

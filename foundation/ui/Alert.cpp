@@ -10,6 +10,7 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
@@ -939,8 +940,8 @@ void Alert::showNetworkhide()
 void Alert::showMessage2(const QString& text, QObject* target, const QString& imagePath, double coordinateY)
 {
     auto& nc = NotificationCenter::defaultCenter();
-    if (!nc.isObserving(this, QStringLiteral("hideViewtabar")))
-        nc.addObserver(this, QStringLiteral("hideViewtabar"), [this](const Notification&) { hideViewtabar(); });
+    if (!nc.isObserving(this, notify::kPushBannerTapped))
+        nc.addObserver(this, notify::kPushBannerTapped, [this](const Notification&) { hideViewtabar(); });
 
     Window* window = AppState::shared()->window();
     if (!window) window = Application::shared().keyWindow();

@@ -37,6 +37,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/NotificationNames.h"
+
 namespace rwa {
 
 class AlertDelegate;
@@ -83,7 +85,7 @@ public:
     static QList<double> presentationScales() { return {0.8, 1.05, 0.98, 1.0}; }
 
     // Posted by the platform when the status-bar orientation changed; a shown alert lays itself out again.
-    static QString statusBarOrientationNotification() { return QStringLiteral("UIApplicationDidChangeStatusBarOrientationNotification"); }
+    static QString statusBarOrientationNotification() { return notify::kStatusBarOrientation; }
 
     // The plain constructor: an alert that carries banners (or, unused, an empty dialog).
     explicit Alert(QWidget* parent = nullptr);

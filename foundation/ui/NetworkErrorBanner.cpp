@@ -1,17 +1,10 @@
 #include "foundation/ui/NetworkErrorBanner.h"
 
+#include "platform/core/NotificationNames.h"
+
 namespace rwa::networkErrorBanner {
 
-QString notificationForScreen(qint64 afNetWorkNumber)
-{
-    switch (afNetWorkNumber) {
-    case 0: return QStringLiteral("AFNetworkisConnectionAvailableZero");
-    case 1: return QStringLiteral("AFNetworkisConnectionAvailableOne");
-    case 2: return QStringLiteral("AFNetworkisConnectionAvailableTwo");
-    case 3: return QStringLiteral("AFNetworkisConnectionAvailableThree");
-    default: return {};
-    }
-}
+QString notificationForScreen(qint64 afNetWorkNumber) { return notify::reachableOnScreen(afNetWorkNumber); }
 
 namespace {
 Alert* replaceAlert(QPointer<Alert>& alert, QWidget* holder)

@@ -18,8 +18,8 @@ inline QString text() { return QStringLiteral("网络异常，请检查网络");
 constexpr double kY = 64; // under the 64-point navigation bar
 
 // The reachability notification that the app posts while the screen of
-// `afNetWorkNumber` is on view: 0 "AFNetworkisConnectionAvailableZero", 1 "...One",
-// 2 "...Two", 3 "...Three"; empty for every other code.
+// `afNetWorkNumber` is on view (notify::reachableOnScreen): 0 "AFNetworkisConnectionAvailableZero",
+// 1 "...One", 2 "...Two", 3 "...Three"; empty for every other code.
 QString notificationForScreen(qint64 afNetWorkNumber);
 
 // Replaces `alert` with a new Alert (the previous one goes; a banner it still

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/core/NotificationNames.h"
+
 class QLocalServer;
 
 namespace rwa {
@@ -41,7 +43,7 @@ public:
 
     // Name of the in-app message notification, and the launch-options key of the
     // notification that launched the app.
-    static QString inAppMessageNotification() { return QStringLiteral("RWAPushKitDidReceiveMessageNotification"); }
+    static QString inAppMessageNotification() { return notify::kPushKitMessage; }
     static QString launchOptionsRemoteNotificationKey() { return QStringLiteral("UIApplicationLaunchOptionsRemoteNotificationKey"); }
 
     // --- registration ---

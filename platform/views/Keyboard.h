@@ -7,13 +7,14 @@
 #include <QString>
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 
 namespace rwa {
 
 struct Keyboard {
     // Notification names and user-info keys.
-    static QString willShowNotification() { return QStringLiteral("UIKeyboardWillShowNotification"); }
-    static QString willHideNotification() { return QStringLiteral("UIKeyboardWillHideNotification"); }
+    static QString willShowNotification() { return notify::kKeyboardWillShow; }
+    static QString willHideNotification() { return notify::kKeyboardWillHide; }
     static QString frameEndKey() { return QStringLiteral("UIKeyboardFrameEndUserInfoKey"); }              // QRectF, screen points
     static QString animationDurationKey() { return QStringLiteral("UIKeyboardAnimationDurationUserInfoKey"); } // double, seconds
 

@@ -17,6 +17,7 @@
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
@@ -76,7 +77,7 @@ MessageViewController* messagesTab(Window* window, bool online = true)
     waitFor([] { return true; });
     if (online && !AppState::shared()->AFNetWork) {
         AppState::shared()->AFNetWork = true;
-        NotificationCenter::defaultCenter().post(QStringLiteral("AFNetworkisConnectionAvailableThree"));
+        NotificationCenter::defaultCenter().post(notify::kReachableOnMessages);
     }
     return screen;
 }
@@ -153,7 +154,7 @@ RWA_SCENE("messages.tab.offline-banner")
     MessageViewController* screen = messagesTab(window);
     waitFor([&] { return screen->rows().size() > 4; });
     AppState::shared()->AFNetWork = false;
-    NotificationCenter::defaultCenter().post(QStringLiteral("AFNetworkisConnectionAvailableThree"));
+    NotificationCenter::defaultCenter().post(notify::kReachableOnMessages);
     waitFor([] { return true; });
     AppState::shared()->AFNetWork = true;
     return window;
