@@ -8,6 +8,7 @@
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/views/Animation.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ActionSheet.h"
@@ -177,7 +178,7 @@ void ChangeImageController::deleteReplied(const QString& photoId, const QVariant
             AppState::shared()->Photo1 = left.isEmpty() ? QStringLiteral("") : left.first().photo();
             // The cover went with it: the "我的" header reloads the summary and shows
             // the cover the album has now, as after a cover chosen in the viewer.
-            NotificationCenter::defaultCenter().post(QStringLiteral("passCallView"));
+            NotificationCenter::defaultCenter().post(notify::kMineReload);
         }
         logFunctionEvent(QStringLiteral("Onclick 删除图片成功"));
         if (m_collectionview) m_collectionview->reloadData();
