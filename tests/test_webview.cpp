@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
 #include "platform/views/WebView.h"
 #include "servicedouble/ServiceDouble.h"
@@ -342,6 +343,44 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         QObject::disconnect(watch);
     }
     elsewhere.stop();
+}
+
+// The service the app was to run on this machine could not start: its roots are still
+// named, but no page, frame or link of any web view goes there (another program may
+// serve on those ports), as no request of the API client does.
+TEST_F(WebViewTest, TheRootsOfAnUnavailableServiceAreRefusedInEveryFrame)
+{
+    service.serveFile("/agreement", "text/html", page("agreement", ""));
+    service.serveFile("/frame", "text/html", page("frame", ""));
+    view->setServiceOrigins({QUrl(qs(service.root()))});
+    ServiceReadiness::markUnavailable();
+    QList<QUrl> refused;
+    QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
+
+    view->loadUrl(served("/agreement"));
+    ASSERT_TRUE(waitForLoadEnd());
+    EXPECT_EQ(events, QStringList{"fail"});
+    EXPECT_TRUE(refused.contains(served("/agreement")));
+
+    // A page of the app's own with a frame, a refresh and the member's link to those roots.
+    events.clear();
+    const QColor link(0x57, 0xbb, 0xd9);
+    view->loadHtml(QStringLiteral("<html><head><title>own</title></head><body style=\"margin:0\">"
+                                  "<a href=\"%1\" style=\"display:block;width:375px;height:300px;background:#57bbd9\">go</a>"
+                                  "<iframe src=\"%2\"></iframe></body></html>")
+                       .arg(served("/agreement").toString(), served("/frame").toString()));
+    ASSERT_TRUE(waitForLoadEnd());
+    ASSERT_TRUE(waitFor([&] { return refused.contains(served("/frame")); }, kLoadTimeoutMs));
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
+    QWidget* target = view->childAt(QPoint(100, 100));
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+    ASSERT_TRUE(waitFor([&] { return refused.count(served("/agreement")) == 2; }, kLoadTimeoutMs));
+    rwa::test::processEvents(20);
+    EXPECT_EQ(view->title(), QStringLiteral("own"));
+    EXPECT_TRUE(urls.opened().isEmpty()) << "nor is it handed to the desktop";
+    EXPECT_TRUE(service.requests().empty()) << service.requests().size() << " request(s) reached the former port";
+    ServiceReadiness::markReady();
 }
 
 } // namespace

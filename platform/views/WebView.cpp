@@ -2,6 +2,7 @@
 
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/WebEngineBackend.h"
 
@@ -246,6 +247,12 @@ bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
         else refuse(url);
         return false;
     }
+    // The service the app was to run here is unavailable: its former ports may be
+    // another program's now, and nothing goes there, as with the API client.
+    if (ServiceReadiness::refuses(url)) {
+        refuse(url);
+        return false;
+    }
     if (!isMainFrame) return true;
     if (kind == NavigationKind::Requested) {
         m_ownUrl = url; // the app's own load
@@ -268,6 +275,11 @@ void WebView::loadUrl(const QUrl& url)
     if (isFile(url)) {
         refuse(url);
         failLoad(-1, QStringLiteral("The page could not be loaded: files are not shown"), false);
+        return;
+    }
+    if (ServiceReadiness::refuses(url)) {
+        refuse(url);
+        failLoad(-1, QStringLiteral("The page could not be loaded: the service is unavailable"), false);
         return;
     }
     if (m_page)

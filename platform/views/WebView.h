@@ -11,7 +11,8 @@
 // (setServiceOrigins). A link the member follows anywhere else (another host, "tel:")
 // goes to the external URL kit, for the desktop; any other move elsewhere (a
 // <meta refresh>, a script, a form) is stopped. "file:" is refused in every frame, and
-// local content reads no file.
+// local content reads no file. While the service the app was to run on this machine is
+// unavailable (ServiceReadiness), nothing on this machine is loaded in any frame.
 //
 // The engine lives in the web engine module (WebEngineBackend.h), loaded when the first
 // web view is made or warmUpEngine() is asked; its profile is made then too, so a run
