@@ -53,6 +53,7 @@
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/LaunchPhase.h"
+#include "platform/core/ModuleLoader.h"
 #include "platform/core/QuietLog.h"
 #include "platform/core/QtTranslations.h"
 #include "platform/core/SystemThreads.h"
@@ -262,6 +263,16 @@ int main(int argc, char** argv)
     rwa::quietLibraryChatter();
     // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
     rwa::systemthreads::waitForEndingThreadsAtExit();
+    // Qt looks beside the executable for its plugins (platforms/, imageformats/...) and
+    // its qt.conf, as the module loader does for modules: an app whose file or folder
+    // another user may change would run that user's code. It says why and does not
+    // start, before any Qt object exists; Qt's other plugin folders are the system's.
+    if (const QString why = rwa::ModuleLoader::untrustedExecutableReason(); !why.isNull()) {
+        std::fprintf(stderr, "cannot start: %s; Qt's plugins and the app's modules would be loaded from there. "
+                             "Install the app where only you (or root) can change it.\n",
+                     qPrintable(why));
+        return 2;
+    }
     if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
     if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
     if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);

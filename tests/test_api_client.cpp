@@ -375,6 +375,53 @@ TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
     EXPECT_EQ(AppState::shared()->imgdomain, ServiceConfig::imageRoot());
 }
 
+// Only the API root is named, and it stops answering: the switch to the backup stays on
+// the named root. The build's default ports (nobody's here; another user may hold them)
+// receive nothing, the session headers least of all.
+TEST_F(ApiClientTest, AClosedNamedApiRootSendsNothingToTheDefaultPorts)
+{
+    const QUrl defaultBackup(QStringLiteral(RWA_BACKUP_ROOT));
+    const QUrl defaultImages(QStringLiteral(RWA_IMAGE_ROOT));
+    if (defaultBackup.host() != QStringLiteral("127.0.0.1") || defaultImages.host() != QStringLiteral("127.0.0.1"))
+        GTEST_SKIP() << "this build's default roots are not on this machine";
+    // Another user's listeners on the default ports.
+    QTcpServer backupPort, imagePort;
+    QList<QTcpSocket*> reached;
+    for (const auto& listener : {std::pair{&backupPort, defaultBackup.port()}, std::pair{&imagePort, defaultImages.port()}}) {
+        QTcpServer* server = listener.first;
+        const int port = listener.second;
+        ASSERT_TRUE(waitFor([&] { return server->listen(QHostAddress::LocalHost, quint16(port)); }, 10000))
+            << "port " << port << " is taken: " << server->errorString().toStdString();
+        QObject::connect(server, &QTcpServer::newConnection, server, [server, &reached] {
+            while (QTcpSocket* s = server->nextPendingConnection()) reached << s;
+        });
+    }
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
+    qputenv("RWA_API_ROOT", closed.toUtf8());
+    ServiceConfig::setApiRoot(QString());
+    ServiceConfig::setBackupRoot(QString());
+    ServiceConfig::setImageRoot(QString());
+    AppState::shared()->imgdomain = ServiceConfig::imageRoot();
+    client().resetToLaunchState();
+    storeSession("77", "tok-named-only");
+
+    CallRecord r;
+    CKHttpCommunicate::createRequest("/Member/CheckLogin", {}, 0, r.success(), r.failure(), nullptr);
+    const bool called = waitCalls(r, 1);
+    // The re-send goes to the backup root, which is the named root again, and fails too.
+    const bool settled = waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
+    processEvents(10);
+    const QString backupRoot = ServiceConfig::backupRoot();
+    qunsetenv("RWA_API_ROOT");
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(r.order, QStringList{"failure"});
+    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
+    EXPECT_EQ(backupRoot.toStdString(), closed.toStdString());
+    EXPECT_TRUE(AppState::shared()->imgdomain.startsWith(closed)) << AppState::shared()->imgdomain.toStdString();
+    EXPECT_TRUE(reached.isEmpty()) << reached.size() << " connection(s) reached a default port";
+}
+
 TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)
 {
     pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
@@ -884,46 +931,65 @@ TEST(ServiceConfigTest, RemoteRootsMustBeHttpsAndOtherSchemesAreRefused)
 
 TEST(ServiceConfigTest, RootsOnThisMachineHoldOnlyWhenAllThreeAreHere)
 {
-    // Roots left unset take the build's defaults, which are on this machine; beside a
-    // remote API root they are derived from it instead.
+    // Roots left unset follow a named API root, on this machine or elsewhere; the build's
+    // defaults (on this machine) hold only when no root is named at all.
     if (QUrl(QStringLiteral(RWA_BACKUP_ROOT)).host() != QStringLiteral("127.0.0.1"))
         GTEST_SKIP() << "this build's default roots are not on this machine";
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("RWA_API_ROOT") && qEnvironmentVariableIsEmpty("RWA_BACKUP_ROOT") &&
+                qEnvironmentVariableIsEmpty("RWA_IMAGE_ROOT"))
+        << "the test names its roots itself";
     const struct {
         const char* what;
-        const char* api;
+        const char* api;    // "" leaves the root unnamed
+        bool apiFromEnvironment; // the API root comes from RWA_API_ROOT rather than code
         const char* backup; // "" leaves the root unset
         const char* image;
         const char* wantBackup; // the roots in use
         const char* wantImage;
         const char* refused; // part of the message; "" when the set is accepted
     } cases[] = {
-        {"all on this machine (the embedded service)", "http://127.0.0.1:18080", "http://127.0.0.1:18081",
+        {"all on this machine (the embedded service)", "http://127.0.0.1:18080", false, "http://127.0.0.1:18081",
          "http://127.0.0.1:18080/img", "http://127.0.0.1:18081", "http://127.0.0.1:18080/img", ""},
-        {"a local API root with the local defaults", "http://localhost:9000", "", "", RWA_BACKUP_ROOT, RWA_IMAGE_ROOT, ""},
-        {"all remote and https", "https://api.example.com", "https://backup.example.com", "https://img.example.com",
-         "https://backup.example.com", "https://img.example.com", ""},
-        {"a remote API root alone: the others follow it", "https://api.example.com", "", "", "https://api.example.com",
-         "https://api.example.com/img", ""},
-        {"a remote API root with a local backup root", "https://api.example.com", "http://127.0.0.1:18081",
+        {"no root named: the build's defaults", "", false, "", "", RWA_BACKUP_ROOT, RWA_IMAGE_ROOT, ""},
+        {"a local API root alone: the others follow it", "http://localhost:9000", false, "", "",
+         "http://localhost:9000", "http://localhost:9000/img", ""},
+        {"a local API root alone in the environment: the others follow it", "http://127.0.0.1:40123", true, "", "",
+         "http://127.0.0.1:40123", "http://127.0.0.1:40123/img", ""},
+        {"a local API root in the environment with an image root", "http://127.0.0.1:40123", true, "",
+         "http://127.0.0.1:40124/img", "http://127.0.0.1:40123", "http://127.0.0.1:40124/img", ""},
+        {"a local API root with a backup root", "http://127.0.0.1:40123", false, "http://127.0.0.1:40125", "",
+         "http://127.0.0.1:40125", "http://127.0.0.1:40123/img", ""},
+        {"all remote and https", "https://api.example.com", false, "https://backup.example.com",
+         "https://img.example.com", "https://backup.example.com", "https://img.example.com", ""},
+        {"a remote API root alone: the others follow it", "https://api.example.com", false, "", "",
+         "https://api.example.com", "https://api.example.com/img", ""},
+        {"a remote API root alone in the environment", "https://api.example.com", true, "", "",
+         "https://api.example.com", "https://api.example.com/img", ""},
+        {"a remote API root with a local backup root", "https://api.example.com", false, "http://127.0.0.1:18081",
          "https://img.example.com", "http://127.0.0.1:18081", "https://img.example.com",
          "backup root \"http://127.0.0.1:18081\" uses plain http on this machine"},
-        {"a remote API root with a local image root", "https://api.example.com", "", "http://localhost:18080/img",
-         "https://api.example.com", "http://localhost:18080/img", "image root \"http://localhost:18080/img\""},
-        {"a local API root beside remote ones", "http://127.0.0.1:18080", "https://backup.example.com",
+        {"a remote API root with a local image root", "https://api.example.com", false, "",
+         "http://localhost:18080/img", "https://api.example.com", "http://localhost:18080/img",
+         "image root \"http://localhost:18080/img\""},
+        {"a local API root beside remote ones", "http://127.0.0.1:18080", false, "https://backup.example.com",
          "https://img.example.com", "https://backup.example.com", "https://img.example.com",
          "service root \"http://127.0.0.1:18080\" uses plain http on this machine"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ServiceConfig::setApiRoot(QString::fromUtf8(c.api));
+        if (c.apiFromEnvironment) qputenv("RWA_API_ROOT", c.api);
+        ServiceConfig::setApiRoot(c.apiFromEnvironment ? QString() : QString::fromUtf8(c.api));
         ServiceConfig::setBackupRoot(QString::fromUtf8(c.backup));
         ServiceConfig::setImageRoot(QString::fromUtf8(c.image));
+        if (*c.api) EXPECT_EQ(ServiceConfig::apiRoot(), QString::fromUtf8(c.api));
+        else EXPECT_EQ(ServiceConfig::apiRoot(), QStringLiteral(RWA_API_ROOT));
         EXPECT_EQ(ServiceConfig::backupRoot(), QString::fromUtf8(c.wantBackup));
         EXPECT_EQ(ServiceConfig::imageRoot(), QString::fromUtf8(c.wantImage));
         const QString problem = ServiceConfig::problem();
         const QString refused = QString::fromUtf8(c.refused);
         EXPECT_EQ(problem.isNull(), refused.isEmpty()) << problem.toStdString();
         if (!refused.isEmpty()) EXPECT_TRUE(problem.contains(refused)) << problem.toStdString();
+        qunsetenv("RWA_API_ROOT");
     }
     ServiceConfig::setApiRoot(QString());
     ServiceConfig::setBackupRoot(QString());

@@ -480,3 +480,68 @@ TEST(CredentialStore, AKeychainSlowerThanTheGuardStillGetsEveryWriteAndRemoval)
         test::processEvents();
     }
 }
+
+TEST_F(DefaultsTest, AChangeHeldForASlowKeychainWhenTheAppQuitsIsUndoneBeforeTheNextStartReads)
+{
+    // A member signed in on an earlier run. This run the keyring stays locked past the
+    // read guard, the member signs out (or changes the token) and quits before it is
+    // unlocked: the change never reaches the keychain. The next start must not hand
+    // the old token back, whether the keyring answers then or stays locked.
+    const struct {
+        const char* what;
+        bool remove;           // the held change: a removal (a log-out), else a new token
+        bool lockedAtNextStart;
+    } cases[] = {
+        {"a log-out; the keychain answers at the next start", true, false},
+        {"a log-out; the keychain is still locked at the next start", true, true},
+        {"a new token; the keychain answers at the next start", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults::standard().resetForTesting();
+        VirtualClock clock;
+        KeychainBackendDriver keychain;
+        keychain.entries = {{"rwaToken", "tok-old"}, {"other", "kept"}};
+        keychain.locked = true;
+        {
+            LocalCredentialStore run(&keychain);
+            run.load({"rwaToken"});
+            clock.advance(LocalCredentialStore::kReadGuardMs);
+            ASSERT_TRUE(run.isKeychainSlow());
+            if (c.remove) run.removeSecret("rwaToken");
+            else run.setSecret("rwaToken", "tok-unsent");
+            EXPECT_EQ(run.heldChanges(), 1);
+        } // the app quits before the keyring is unlocked
+        EXPECT_EQ(keychain.entries.value("rwaToken"), "tok-old") << "the change never reached the keychain";
+        EXPECT_FALSE(defaultsFileHolds(UserDefaults::standard().filePath(), QStringLiteral("tok-unsent")))
+            << "the mark holds no secret";
+
+        // The next start: a new process reads the defaults file afresh.
+        UserDefaults::standard().reload();
+        keychain.log.clear();
+        keychain.locked = c.lockedAtNextStart;
+        LocalCredentialStore next(&keychain);
+        bool loaded = false;
+        next.load({"rwaToken", "other"}, [&] { loaded = true; });
+        if (c.lockedAtNextStart) clock.advance(LocalCredentialStore::kReadGuardMs);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(next.secret("rwaToken").isNull()) << next.secret("rwaToken").toStdString();
+        EXPECT_EQ(next.secret("other").isNull(), c.lockedAtNextStart) << "other keys read as before";
+        // The removal goes ahead of the read.
+        ASSERT_GE(keychain.log.size(), 2);
+        EXPECT_EQ(keychain.log.mid(0, 2), (QStringList{"remove rwaToken", "read rwaToken"}));
+        EXPECT_FALSE(keychain.entries.contains("rwaToken"));
+        if (c.lockedAtNextStart) keychain.unlock();
+
+        // Done once: the member signs in again, and the start after that reads the new token.
+        next.setSecret("rwaToken", "tok-new");
+        EXPECT_EQ(keychain.entries.value("rwaToken"), "tok-new");
+        UserDefaults::standard().reload();
+        keychain.log.clear();
+        LocalCredentialStore third(&keychain);
+        third.load({"rwaToken"});
+        EXPECT_EQ(third.secret("rwaToken"), "tok-new");
+        EXPECT_EQ(keychain.log, QStringList{"read rwaToken"});
+        test::processEvents();
+    }
+}

@@ -20,9 +20,12 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,53 @@ private:
     QTemporaryDir m_empty;
     QByteArray m_saved;
 };
+
+// The descriptor of this process's socket bound to the loopback `port`, or -1.
+int listeningSocketOn(int port)
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return -1;
+    int found = -1;
+    while (dirent* e = ::readdir(fds)) {
+        const int fd = std::atoi(e->d_name);
+        if (e->d_name[0] == '.' || fd == ::dirfd(fds)) continue;
+        sockaddr_in addr{};
+        socklen_t len = sizeof(addr);
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.sin_family == AF_INET
+            && ntohs(addr.sin_port) == port && addr.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) {
+            int type = 0;
+            socklen_t typeLen = sizeof(type);
+            if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) == 0 && type == SOCK_STREAM) {
+                // Only a socket bound to the port, not a connection from it.
+                sockaddr_in peer{};
+                socklen_t peerLen = sizeof(peer);
+                if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) {
+                    found = fd;
+                    break;
+                }
+            }
+        }
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// Whether another program could bind and listen on the loopback `port` (with
+// SO_REUSEADDR, which shares a port that is bound but not listened on).
+bool otherProgramTakes(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(quint16(port));
+    const bool took = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(fd, 4) == 0;
+    ::close(fd);
+    return took;
+}
 
 } // namespace
 
@@ -228,21 +278,33 @@ TEST_F(StartupEmbeddedService, WithoutItsModuleTheServiceReportsUnavailableAndRe
     EXPECT_TRUE(ServiceReadiness::isReady());
 }
 
-TEST_F(StartupEmbeddedService, AServiceThatCannotServeSendsNothingToItsFormerPorts)
+TEST_F(StartupEmbeddedService, AServiceThatCannotServeKeepsItsPortsForTheRunAndSendsNothingThere)
 {
     NoModules none; // (a service module loaded earlier in the process stays loaded: this runs first)
     startWithLaunchRequest();
     const QUrl api(ServiceConfig::apiRoot());
+    const int ports[] = {api.port(), QUrl(ServiceConfig::backupRoot()).port()};
     LaunchPhase::markFirstFrame();
     ASSERT_TRUE(waitFor([&] { return readyCalls == 1 && launch.calls() == 1; }));
     EXPECT_EQ(started, nullptr);
     EXPECT_EQ(launch.failures, 1);
     EXPECT_TRUE(ServiceReadiness::isUnavailable());
+    EXPECT_EQ(ServiceConfig::apiRoot(), api.toString()) << "the roots stay where they were";
 
-    // Another program now listens on the ports the service was to serve on.
-    QTcpServer primaryThief, backupThief;
-    ASSERT_TRUE(primaryThief.listen(QHostAddress::LocalHost, quint16(api.port())));
-    ASSERT_TRUE(backupThief.listen(QHostAddress::LocalHost, quint16(QUrl(ServiceConfig::backupRoot()).port())));
+    // A service that could not serve shuts its descriptors of the sockets down, as it
+    // does when it stops: done here to the app's sockets themselves.
+    for (const int port : ports) {
+        const int fd = listeningSocketOn(port);
+        ASSERT_GE(fd, 0) << "the app holds the port " << port;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    // Another program tries to take the ports, with the options that let it share a bound
+    // port nobody listens on: they are still held.
+    for (const int port : ports) {
+        SCOPED_TRACE(port);
+        EXPECT_FALSE(otherProgramTakes(port)) << "the port was let go";
+    }
+
     CallRecord signIn;
     CKHttpCommunicate::sharedInstance().createUnloginedRequest(QStringLiteral("/Member/Login"),
                                               {{QStringLiteral("Phone"), QStringLiteral("13800000101")},
@@ -256,10 +318,15 @@ TEST_F(StartupEmbeddedService, AServiceThatCannotServeSendsNothingToItsFormerPor
     });
     ASSERT_TRUE(waitFor([&] { return signIn.calls() == 1 && pictureArrived; }));
     EXPECT_EQ(signIn.failures, 1) << "it fails as against an unreachable service";
+    EXPECT_EQ(signIn.error.code, NetworkErrorCode::CannotConnectToHost);
     EXPECT_TRUE(picture.isNull());
-    processEvents(10);
-    EXPECT_FALSE(primaryThief.hasPendingConnections()) << "nothing reached the other program";
-    EXPECT_FALSE(backupThief.hasPendingConnections());
+
+    // At the end of the run the ports are let go.
+    finishEmbeddedService();
+    for (const int port : ports) {
+        SCOPED_TRACE(port);
+        EXPECT_LT(listeningSocketOn(port), 0);
+    }
 }
 
 TEST_F(StartupEmbeddedService, ItsAddressIsKnownAtOnceAndItStartsAfterTheFirstFrameAnsweringWhatWaited)

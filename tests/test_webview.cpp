@@ -9,10 +9,23 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
+#include "platform/views/WebEngineBackend.h"
 #include "platform/views/WebView.h"
 #include "servicedouble/ServiceDouble.h"
 #include "tests/support/TestEnv.h"
+
+namespace rwa {
+// The navigation rules as the engine asks them, for the table below.
+struct WebViewProbe {
+    static bool navigate(WebView& view, const QUrl& ownUrl, const QUrl& url, NavigationKind kind, bool isMainFrame)
+    {
+        view.m_ownUrl = ownUrl;
+        return view.acceptNavigation(url, int(kind), isMainFrame);
+    }
+};
+} // namespace rwa
 
 using namespace rwa;
 using rwa::test::waitFor;
@@ -342,6 +355,139 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         QObject::disconnect(watch);
     }
     elsewhere.stop();
+}
+
+// Where the main frame and the frames within it may go, for each way a navigation comes
+// about: every frame shows the page's own document, what a frame makes itself, or the
+// service's pages; a link the member follows elsewhere goes to the desktop; the rest is
+// stopped.
+TEST_F(WebViewTest, EveryFrameFollowsThePagesRuleForEachWayOfNavigating)
+{
+    const QUrl own(qs(service.root() + "/page"));
+    const QUrl serviceOrigin(QStringLiteral("https://api.example.com"));
+    view->setServiceOrigins({serviceOrigin});
+    const NavigationKind kinds[] = {NavigationKind::Requested, NavigationKind::Link,    NavigationKind::Redirect,
+                                    NavigationKind::Form,      NavigationKind::History, NavigationKind::Other};
+    // One letter per kind, in the order above: A accepted, H handed to the desktop
+    // (refused in the page), R refused.
+    const struct {
+        const char* what;
+        bool mainFrame;
+        QUrl url;
+        const char* outcomes;
+    } cases[] = {
+        {"main frame: its own document", true, QUrl(own.toString() + "#part"), "AAAAAA"},
+        {"main frame: the service", true, QUrl(QStringLiteral("https://api.example.com/v5/Agreement")), "AAAAAA"},
+        {"main frame: another origin", true, QUrl(QStringLiteral("https://login.example.net/reenter")), "AHRRAR"},
+        {"main frame: another port of its host", true, QUrl(QStringLiteral("http://127.0.0.1:1/page")), "AHRRAR"},
+        {"main frame: a file", true, QUrl(QStringLiteral("file:///etc/passwd")), "RRRRRR"},
+        {"main frame: a phone number", true, QUrl(QStringLiteral("tel:10086")), "RHRRRR"},
+        {"a frame: the page's own document", false, own, "AAAAAA"},
+        {"a frame: the service", false, QUrl(QStringLiteral("https://api.example.com/frame")), "AAAAAA"},
+        {"a frame: another origin", false, QUrl(QStringLiteral("https://login.example.net/reenter")), "RHRRRR"},
+        {"a frame: another port of its host", false, QUrl(QStringLiteral("http://127.0.0.1:1/page")), "RHRRRR"},
+        {"a frame: a file", false, QUrl(QStringLiteral("file:///etc/passwd")), "RRRRRR"},
+        {"a frame: a phone number", false, QUrl(QStringLiteral("tel:10086")), "RHRRRR"},
+        {"a frame: a blank document", false, QUrl(QStringLiteral("about:blank")), "AAAAAA"},
+        {"a frame: a data: document", false, QUrl(QStringLiteral("data:text/html,<p>x</p>")), "AAAAAA"},
+    };
+    for (const auto& c : cases) {
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(k));
+            urls.clear();
+            QList<QUrl> refused, handedOn;
+            const auto r = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& u) { refused << u; });
+            const auto h = QObject::connect(view.get(), &WebView::navigationHandedOn, [&](const QUrl& u) { handedOn << u; });
+            const bool accepted = WebViewProbe::navigate(*view, own, c.url, kinds[k], c.mainFrame);
+            QObject::disconnect(r);
+            QObject::disconnect(h);
+            const char want = c.outcomes[k];
+            EXPECT_EQ(accepted, want == 'A');
+            EXPECT_EQ(handedOn, want == 'H' ? QList<QUrl>{c.url} : QList<QUrl>{});
+            EXPECT_EQ(urls.opened(), want == 'H' ? QList<QUrl>{c.url} : QList<QUrl>{});
+            EXPECT_EQ(refused, want == 'R' ? QList<QUrl>{c.url} : QList<QUrl>{});
+        }
+    }
+}
+
+// A page built from the service's text with a frame, a picture, a style and a form
+// target on another loopback origin (a second host): that host receives nothing, while
+// the same things from the service load.
+TEST_F(WebViewTest, APageFromTheServicesTextReachesNoOtherOrigin)
+{
+    dbl::ServiceDouble elsewhere;
+    ASSERT_GT(elsewhere.start(), 0);
+    elsewhere.serveFile("/reenter", "text/html",
+                        page("re-enter", "<form action=\"/steal\" method=\"post\"><input name=\"password\"></form>"));
+    service.serveFile("/frame", "text/html", page("frame", ""));
+    service.serveFile("/style.css", "text/css", "body { margin: 0 }");
+    view->setServiceOrigins({QUrl(qs(service.root()))});
+    const QString other = qs(elsewhere.root());
+    const QString ours = qs(service.root());
+    view->loadHtml(QStringLiteral("<html><head><title>tip</title>"
+                                  "<link rel=\"stylesheet\" href=\"%1/style.css\">"
+                                  "<link rel=\"stylesheet\" href=\"%2/style.css\"></head><body>"
+                                  "<iframe src=\"%1/reenter\" width=\"300\" height=\"200\"></iframe>"
+                                  "<img src=\"%1/pic.png\"><img src=\"%2/pic.png\">"
+                                  "<iframe src=\"%2/frame\"></iframe>"
+                                  "<iframe srcdoc=\"<img src='%1/inner.png'>\"></iframe>"
+                                  "<script>fetch('%1/call').catch(() => {});</script>"
+                                  "</body></html>")
+                       .arg(other, ours));
+    ASSERT_TRUE(waitForLoadEnd());
+    // The service's own frame, picture and style are asked for: the page did load.
+    auto asked = [&](const std::string& path) {
+        for (const auto& r : service.requests())
+            if (r.path == path) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return asked("/frame") && asked("/pic.png") && asked("/style.css"); }, kLoadTimeoutMs));
+    rwa::test::processEvents(50);
+    EXPECT_EQ(view->title(), QStringLiteral("tip"));
+    const auto reached = elsewhere.requests();
+    std::string paths;
+    for (const auto& r : reached) paths += r.path + " ";
+    EXPECT_TRUE(reached.empty()) << "the other origin was asked for: " << paths;
+    EXPECT_TRUE(urls.opened().isEmpty());
+    elsewhere.stop();
+}
+
+// The service the app was to run on this machine could not start: its roots are still
+// named, but no page, frame or link of any web view goes there (another program may
+// serve on those ports), as no request of the API client does.
+TEST_F(WebViewTest, TheRootsOfAnUnavailableServiceAreRefusedInEveryFrame)
+{
+    service.serveFile("/agreement", "text/html", page("agreement", ""));
+    service.serveFile("/frame", "text/html", page("frame", ""));
+    view->setServiceOrigins({QUrl(qs(service.root()))});
+    ServiceReadiness::markUnavailable();
+    QList<QUrl> refused;
+    QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
+
+    view->loadUrl(served("/agreement"));
+    ASSERT_TRUE(waitForLoadEnd());
+    EXPECT_EQ(events, QStringList{"fail"});
+    EXPECT_TRUE(refused.contains(served("/agreement")));
+
+    // A page of the app's own with a frame, a refresh and the member's link to those roots.
+    events.clear();
+    const QColor link(0x57, 0xbb, 0xd9);
+    view->loadHtml(QStringLiteral("<html><head><title>own</title></head><body style=\"margin:0\">"
+                                  "<a href=\"%1\" style=\"display:block;width:375px;height:300px;background:#57bbd9\">go</a>"
+                                  "<iframe src=\"%2\"></iframe></body></html>")
+                       .arg(served("/agreement").toString(), served("/frame").toString()));
+    ASSERT_TRUE(waitForLoadEnd());
+    ASSERT_TRUE(waitFor([&] { return refused.contains(served("/frame")); }, kLoadTimeoutMs));
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
+    QWidget* target = view->childAt(QPoint(100, 100));
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+    ASSERT_TRUE(waitFor([&] { return refused.count(served("/agreement")) == 2; }, kLoadTimeoutMs));
+    rwa::test::processEvents(20);
+    EXPECT_EQ(view->title(), QStringLiteral("own"));
+    EXPECT_TRUE(urls.opened().isEmpty()) << "nor is it handed to the desktop";
+    EXPECT_TRUE(service.requests().empty()) << service.requests().size() << " request(s) reached the former port";
+    ServiceReadiness::markReady();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "features/activities/ActivityParViewController.h"
 #include "features/activities/ShareSheet.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/api/ServiceOrigins.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"
@@ -157,8 +158,10 @@ void ActivityDetailController::buildPage()
     m_webView = new WebView(m_scrollView);
     m_webView->setObjectName(QStringLiteral("webView"));
     setFrame(m_webView, QRectF(0, 0, W, H - NavigationBar::kHeight - 50));
-    // The body is the service's HTML as it stands: it is shown, never run.
+    // The body is the service's HTML as it stands: it is shown, never run, and its
+    // pictures come from the service's hosts only.
     m_webView->setJavaScriptEnabled(false);
+    m_webView->setServiceOrigins(serviceOrigins());
     m_html = pageHtml(AppState::shared()->imgdomain, activityObj);
     m_webView->loadHtml(m_html);
     contentHeight = m_webView->height();

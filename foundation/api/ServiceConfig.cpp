@@ -38,18 +38,19 @@ bool isLoopbackRoot(const QString& root)
     const QUrl url(root, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() && isLoopbackHost(url.host());
 }
-// The backup or image root named by code or the environment; else the build's default
-// when it suits the API root: a default on this machine serves only an API root on this
-// machine too. Beside a remote API root the root is derived from it instead (`suffix`
-// appended), so nothing meant for the remote service is sent to a port on this machine.
+// Whether the API root is named, by code or the environment (not the build's default).
+bool apiRootNamed() { return !overrides().api.isEmpty() || !qEnvironmentVariable("RWA_API_ROOT").isEmpty(); }
+// The backup or image root named by code or the environment. One left unnamed follows a
+// named API root (`suffix` appended), wherever that is: nothing meant for the named
+// service, the session headers least of all, goes to a port the user did not name. The
+// build's defaults hold only when no root is named at all.
 QString rootBeside(const QString& set, const char* env, const char* built, const QString& apiRoot, const QString& suffix)
 {
     if (!set.isEmpty()) return set;
     const QString fromEnv = qEnvironmentVariable(env);
     if (!fromEnv.isEmpty()) return fromEnv;
-    const QString builtRoot = QString::fromUtf8(built);
-    if (isLoopbackRoot(builtRoot) && !isLoopbackRoot(apiRoot)) return apiRoot + suffix;
-    return builtRoot;
+    if (apiRootNamed()) return apiRoot + suffix;
+    return QString::fromUtf8(built);
 }
 } // namespace
 

@@ -2,8 +2,9 @@
 // The service's hosts. Defaults are fixed at build time; each can be overridden
 // at run time by the environment (RWA_API_ROOT, RWA_BACKUP_ROOT, RWA_IMAGE_ROOT)
 // or by code (tests and the demo point them at the local service double). A backup or
-// image root that is neither set nor given in the environment, beside a remote API root,
-// is derived from the API root rather than left at a default on this machine.
+// image root that is neither set nor given in the environment follows a named API root
+// (the backup is the API root itself, the images its "/img"); the build's defaults hold
+// only when no root is named.
 #include <QString>
 
 namespace rwa {

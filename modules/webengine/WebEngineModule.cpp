@@ -18,6 +18,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <atomic>
@@ -99,6 +101,23 @@ private:
     std::function<bool(const QUrl&, rwa::NavigationKind, bool)> m_accept;
 };
 
+// Every request of a page is put to the web view's fence first (on the main thread).
+class RequestFence : public QWebEngineUrlRequestInterceptor {
+public:
+    RequestFence(std::function<bool(const QUrl&, bool)> accept, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_accept(std::move(accept))
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (m_accept && !m_accept(info.requestUrl(), mainFrame)) info.block(true);
+    }
+
+private:
+    std::function<bool(const QUrl&, bool)> m_accept;
+};
+
 class EnginePage : public rwa::WebEnginePage {
 public:
     EnginePage(QWebEngineProfile* profile, QWidget* parent, WebEngineEvents events) : m_events(std::move(events))
@@ -110,6 +129,7 @@ public:
         // A page of local content (an HTML text, a file) reads no file of the machine.
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        if (m_events.acceptRequest) m_page->setUrlRequestInterceptor(new RequestFence(m_events.acceptRequest, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
                          [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });

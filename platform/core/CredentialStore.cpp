@@ -3,6 +3,7 @@
 #include "platform/core/KeychainBackend.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QPointer>
 #include <memory>
@@ -12,6 +13,27 @@ namespace rwa {
 
 namespace {
 const char* kService = "rwa-client";
+
+// The keys whose last change was held for a slow keychain and has not reached it: the
+// keychain may still hand back a value the member replaced or removed. Kept in the
+// defaults (key names only), so a run that ends first leaves the mark to the next.
+const char* kPendingRemovals = "keychainRemovalsPending";
+
+QStringList pendingRemovals() { return UserDefaults::standard().objectForKey(QLatin1String(kPendingRemovals)).toStringList(); }
+bool isPendingRemoval(const QString& key) { return pendingRemovals().contains(key); }
+void markPendingRemoval(const QString& key)
+{
+    QStringList keys = pendingRemovals();
+    if (keys.contains(key)) return;
+    keys << key;
+    UserDefaults::standard().setObject(QLatin1String(kPendingRemovals), keys);
+}
+void clearPendingRemoval(const QString& key)
+{
+    QStringList keys = pendingRemovals();
+    if (!keys.removeAll(key)) return;
+    UserDefaults::standard().setObject(QLatin1String(kPendingRemovals), keys.isEmpty() ? QVariant() : QVariant(keys));
+}
 
 bool memoryOnlyRequested() { return qEnvironmentVariable("RWA_CREDENTIALS") == QLatin1String("memory"); }
 
@@ -137,6 +159,11 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
         done(false, QString());
         return;
     }
+    // A change held for a slow keychain in an earlier run never reached it: what it holds
+    // for the key is stale. It is removed before the read, and the key reads as absent;
+    // the mark goes once the keychain has answered after the removal.
+    const bool stale = isPendingRemoval(key);
+    if (stale) keychain->remove(QString::fromLatin1(kService), key);
     // One answer per read: the keychain's, or the guard's when the keychain keeps silent.
     auto answer = std::make_shared<ReadDone>(std::move(done));
     QPointer<LocalCredentialStore> self(this);
@@ -146,14 +173,15 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
         const ReadDone fn = std::exchange(*answer, ReadDone());
         fn(false, QString());
     }, this);
-    keychain->read(QString::fromLatin1(kService), key, this, [self, answer, guard](KeychainBackend::Result result, const QString& value) {
+    keychain->read(QString::fromLatin1(kService), key, this, [self, answer, guard, stale, key](KeychainBackend::Result result, const QString& value) {
         Scheduler::shared().cancel(guard);
         if (!self) return;
+        if (stale && result == KeychainBackend::Result::NotFound) clearPendingRemoval(key);
         // Not found is an answer; any other error means no keychain here: memory for this run.
         self->keychainAnswered(result == KeychainBackend::Result::Failed);
         if (!*answer) return; // the guard answered this read already
         const ReadDone fn = std::exchange(*answer, ReadDone());
-        if (result == KeychainBackend::Result::Found) fn(true, value);
+        if (result == KeychainBackend::Result::Found && !stale) fn(true, value);
         else fn(false, QString());
     });
 }
@@ -181,12 +209,16 @@ void LocalCredentialStore::send(const Change& change)
     }
     if (change.remove) keychain->remove(QString::fromLatin1(kService), change.key);
     else keychain->write(QString::fromLatin1(kService), change.key, change.value);
+    clearPendingRemoval(change.key); // the keychain holds the key's last change now
 }
 
 void LocalCredentialStore::hold(Change change)
 {
     // Only the last change of a key matters: it replaces any held before it.
     m_held.removeIf([&](const Change& held) { return held.key == change.key; });
+    // Should the run end before the keychain answers, the next one removes what the
+    // keychain holds for the key before reading it (a held value itself is never kept).
+    markPendingRemoval(change.key);
     m_held.append(std::move(change));
 }
 

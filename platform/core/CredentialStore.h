@@ -75,7 +75,10 @@ private:
 // A keychain that keeps silent past the read guard (a locked keyring waiting to be
 // unlocked) is slow, not gone: reads stop waiting for it and answer from memory, while
 // writes and removals are held, one per key in the order made, and reach the keychain
-// as soon as it answers a read. A log-out in such a run still clears the keychain.
+// as soon as it answers a read. A log-out in such a run still clears the keychain. A
+// run that ends first leaves a mark in the defaults for each key with a held change
+// (its name only): the next run removes the key from the keychain before reading it,
+// and the key reads as absent, so a token removed (or replaced) is never handed back.
 class LocalCredentialStore : public CredentialStore {
     Q_OBJECT
 public:

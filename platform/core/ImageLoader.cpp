@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QHostAddress>
 #include <QPointer>
 #include <QImage>
 #include <QImageReader>
@@ -288,10 +287,7 @@ void ImageLoader::startDownload(const QUrl& url, const QString& key)
 {
     // The service the app was to run here is unavailable: nothing goes to a port on this
     // machine (another program may hold the one it was to serve on).
-    const QHostAddress host(url.host());
-    const bool here = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-                      || (!host.isNull() && host.isLoopback());
-    if (ServiceReadiness::isUnavailable() && here) {
+    if (ServiceReadiness::refuses(url)) {
         QPointer<ImageLoader> self(this);
         Scheduler::shared().async([self, key] {
             if (self) self->fail(key);

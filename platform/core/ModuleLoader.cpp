@@ -144,6 +144,13 @@ QString ModuleLoader::untrustedReason(const QString& path)
     return QString();
 }
 
+QString ModuleLoader::untrustedExecutableReason()
+{
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (executable.isEmpty()) return QStringLiteral("the running executable cannot be found");
+    return untrustedReason(executable);
+}
+
 void* ModuleLoader::resolve(const QString& name, const char* symbol, QString* error)
 {
     QLibrary* library = load(name, error);

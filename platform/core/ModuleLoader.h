@@ -36,6 +36,11 @@ public:
     // file and its folder (and, for a link, the file it names and that one's folder)
     // belong to this user or root and are writable by nobody else.
     static QString untrustedReason(const QString& path);
+    // The same check for the running executable and its folder, which Qt searches for
+    // its own plugins (and its qt.conf) as this loader searches it for modules: why they
+    // may not be trusted, or a null text. Needs no application object (main() asks this
+    // before Qt looks anywhere).
+    static QString untrustedExecutableReason();
 };
 
 } // namespace rwa

@@ -1,5 +1,6 @@
 #include "platform/core/ServiceReadiness.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <utility>
 
@@ -30,6 +31,15 @@ void ServiceReadiness::markUnavailable()
 }
 
 bool ServiceReadiness::isUnavailable() { return g_unavailable; }
+
+bool ServiceReadiness::refuses(const QUrl& url)
+{
+    if (!g_unavailable) return false;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 void ServiceReadiness::markReady()
 {

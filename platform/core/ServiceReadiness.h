@@ -5,6 +5,8 @@
 // in the order they were made, once it is ready. A service elsewhere is always ready.
 //
 // Main thread only.
+#include <QUrl>
+
 #include <functional>
 
 namespace rwa {
@@ -22,6 +24,10 @@ public:
     static void markUnavailable();
     static bool isReady();
     static bool isUnavailable();
+    // Whether nothing may go to `url`: the service is unavailable and `url` is on this
+    // machine (the loopback or "localhost"), where its ports were. What does not go to
+    // the service's roots (the API client, the picture loader, the web views) asks this.
+    static bool refuses(const QUrl& url);
     // Runs `fn` now when the service is ready, else once it is.
     static void whenReady(std::function<void()> fn);
 };

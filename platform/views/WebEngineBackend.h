@@ -35,6 +35,10 @@ struct WebEngineEvents {
     // for by the member comes as a link of the main frame. Unset: every navigation of
     // a scheme the engine loads goes ahead.
     std::function<bool(const QUrl& url, NavigationKind kind, bool isMainFrame)> acceptNavigation;
+    // Asked before each request the page makes (its frames' documents, pictures, styles,
+    // scripts, fonts, calls, sockets); false blocks it. `isMainFrame`: the request of the
+    // main frame's document, which acceptNavigation has decided. Unset: every request goes.
+    std::function<bool(const QUrl& url, bool isMainFrame)> acceptRequest;
 };
 
 class WebEnginePage {

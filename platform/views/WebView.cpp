@@ -2,6 +2,7 @@
 
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/WebEngineBackend.h"
 
@@ -32,6 +33,12 @@ bool isShownByEngine(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return isWeb(url) || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
            scheme == QLatin1String("blob");
+}
+// What a frame makes itself: a blank document, or one written out in its address.
+bool isMadeByPage(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("about") || scheme == QLatin1String("data");
 }
 int portOf(const QUrl& url) { return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80); }
 
@@ -186,6 +193,9 @@ WebView::WebView(QWidget* parent) : QWidget(parent)
         events.acceptNavigation = [self](const QUrl& url, NavigationKind kind, bool isMainFrame) {
             return self && self->acceptNavigation(url, int(kind), isMainFrame);
         };
+        events.acceptRequest = [self](const QUrl& url, bool isMainFrame) {
+            return self && self->acceptRequest(url, isMainFrame);
+        };
         m_page.reset(e->createPage(this, std::move(events)));
         m_view = m_page->widget();
     } else {
@@ -217,12 +227,30 @@ void WebView::setServiceOrigins(const QList<QUrl>& origins) { m_serviceOrigins =
 bool WebView::isServiceOrigin(const QUrl& url) const
 {
     if (!isWeb(url)) return false;
-    for (const QUrl& origin : m_serviceOrigins) {
-        if (origin.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0 &&
-            origin.host().compare(url.host(), Qt::CaseInsensitive) == 0 && portOf(origin) == portOf(url))
-            return true;
-    }
+    for (const QUrl& origin : m_serviceOrigins)
+        if (sameOrigin(origin, url)) return true;
     return false;
+}
+
+bool WebView::sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return isWeb(a) && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+bool WebView::isOwn(const QUrl& url) const
+{
+    return !m_ownUrl.isEmpty() && url.adjusted(QUrl::RemoveFragment) == m_ownUrl.adjusted(QUrl::RemoveFragment);
+}
+
+bool WebView::acceptRequest(const QUrl& url, bool isMainFrame)
+{
+    if (isFile(url) || ServiceReadiness::refuses(url)) return false;
+    // The main frame's document: acceptNavigation has decided.
+    if (isMainFrame || !m_fenced || !isWeb(url)) return true;
+    // A page built from a text (the service's): what it loads comes from the service,
+    // or from its own address or base address; nothing goes anywhere else.
+    return isServiceOrigin(url) || sameOrigin(m_ownUrl, url) || sameOrigin(m_ownBase, url);
 }
 
 void WebView::refuse(const QUrl& url) { emit navigationRefused(url); }
@@ -246,14 +274,27 @@ bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
         else refuse(url);
         return false;
     }
-    if (!isMainFrame) return true;
+    // The service the app was to run here is unavailable: its former ports may be
+    // another program's now, and nothing goes there, as with the API client.
+    if (ServiceReadiness::refuses(url)) {
+        refuse(url);
+        return false;
+    }
+    if (!isMainFrame) {
+        // A frame within the page follows the page's rule: its own document, what the
+        // frame makes itself (about:blank, a data: address) or the service's pages. The
+        // app loads nothing into a frame, so no frame's load counts as the app's own.
+        if (isOwn(url) || isMadeByPage(url) || isServiceOrigin(url)) return true;
+        if (kind == NavigationKind::Link && isWeb(url)) handOn(url);
+        else refuse(url);
+        return false;
+    }
     if (kind == NavigationKind::Requested) {
         m_ownUrl = url; // the app's own load
         return true;
     }
     if (kind == NavigationKind::History) return true; // only pages accepted before are in it
-    if (url.adjusted(QUrl::RemoveFragment) == m_ownUrl.adjusted(QUrl::RemoveFragment) || isServiceOrigin(url))
-        return true;
+    if (isOwn(url) || isServiceOrigin(url)) return true;
     if (kind == NavigationKind::Link && isWeb(url)) handOn(url);
     else refuse(url);
     return false;
@@ -270,6 +311,13 @@ void WebView::loadUrl(const QUrl& url)
         failLoad(-1, QStringLiteral("The page could not be loaded: files are not shown"), false);
         return;
     }
+    if (ServiceReadiness::refuses(url)) {
+        refuse(url);
+        failLoad(-1, QStringLiteral("The page could not be loaded: the service is unavailable"), false);
+        return;
+    }
+    m_fenced = false;
+    m_ownBase = QUrl();
     if (m_page)
         m_page->load(url);
     else
@@ -278,6 +326,8 @@ void WebView::loadUrl(const QUrl& url)
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
 {
+    m_fenced = true;
+    m_ownBase = baseUrl;
     if (m_page)
         m_page->setHtml(html, baseUrl);
     else

@@ -10,8 +10,13 @@
 // text), and may then move only within that content or to the service's own origins
 // (setServiceOrigins). A link the member follows anywhere else (another host, "tel:")
 // goes to the external URL kit, for the desktop; any other move elsewhere (a
-// <meta refresh>, a script, a form) is stopped. "file:" is refused in every frame, and
-// local content reads no file.
+// <meta refresh>, a script, a form) is stopped. Frames within a page follow the same
+// rule: they show the page's own document, what they make themselves (about:blank, a
+// data: address) or the service's pages, and nothing else. A page shown from an HTML
+// text (the service's) loads nothing (no picture, style, script, frame or call) from
+// anywhere but the service's origins and its own base address. "file:" is refused in every frame, and
+// local content reads no file. While the service the app was to run on this machine is
+// unavailable (ServiceReadiness), nothing on this machine is loaded in any frame.
 //
 // The engine lives in the web engine module (WebEngineBackend.h), loaded when the first
 // web view is made or warmUpEngine() is asked; its profile is made then too, so a run
@@ -39,7 +44,8 @@ public:
     // Loads an address; "tel:" goes to the external URL kit instead, and "file:" is refused
     // (see above).
     void loadUrl(const QUrl& url);
-    // Shows an HTML text; relative addresses in it resolve against `baseUrl`.
+    // Shows an HTML text; relative addresses in it resolve against `baseUrl`. What the
+    // page loads comes from the service's origins and the base address's only.
     void loadHtml(const QString& html, const QUrl& baseUrl = QUrl());
     void stopLoading();
     void reload();
@@ -101,13 +107,19 @@ signals:
 
 private:
     void failLoad(int code, const QString& error, bool stopped);
+    friend struct WebViewProbe; // the tests' view of the navigation rules
     bool acceptNavigation(const QUrl& url, int kind, bool isMainFrame);
+    bool acceptRequest(const QUrl& url, bool isMainFrame);
     bool isServiceOrigin(const QUrl& url) const;
+    bool isOwn(const QUrl& url) const;
+    static bool sameOrigin(const QUrl& a, const QUrl& b);
     void refuse(const QUrl& url);
     void handOn(const QUrl& url);
 
     QList<QUrl> m_serviceOrigins;
     QUrl m_ownUrl; // the address of what the app loaded last
+    QUrl m_ownBase; // the base address of the HTML text loaded last
+    bool m_fenced = false; // an HTML text is shown: its requests stay on the service
 
     std::unique_ptr<WebEnginePage> m_page;
     QWidget* m_view = nullptr;
