@@ -133,9 +133,9 @@ struct Row {
     const char* goodReply = nullptr;
     // Defaults keys the flow stores on purpose whatever the answer (named in the row's comment).
     std::vector<const char*> storesAnyway = {};
-    // The flow ends the session on any reply it can read as an object (log-out): the
-    // session's keys and entries go then; on a transport failure they stay.
-    bool endsSessionOnAnyObject = false;
+    // The flow ends the session here whatever the reply (log-out): the session's keys and
+    // entries go at once, and its notice to the service fails without a word.
+    bool endsSessionAnyway = false;
 };
 
 struct Stored;
@@ -624,6 +624,13 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
     // (a screen may take the client's message away when it handles the failure).
     const QStringList texts = shownTexts();
     const QStringList told = shown->texts() + texts;
+    if (row.endsSessionAnyway) {
+        for (const char* message : {"网络异常", "请求超时", "抱歉！无权限查看"})
+            EXPECT_FALSE(told.contains(QString::fromUtf8(message))) << told.join(u'|').toStdString();
+        EXPECT_FALSE(UserDefaults::standard().hasKey(QStringLiteral("MemberID"))) << "the member is still signed in";
+        EXPECT_FALSE(CredentialStore::shared().hasSecret(QStringLiteral("rwaToken"))) << "the token stays";
+        return; // the screen has gone with the session
+    }
     switch (fault) {
     case Fault::NoAnswer: EXPECT_TRUE(told.contains(QStringLiteral("请求超时"))) << told.join(u'|').toStdString(); break;
     case Fault::Http500:
@@ -662,8 +669,6 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         defaultsBefore.remove(key);
         defaultsAfter.remove(key);
     }
-    const bool objectReply = fault == Fault::Nulls || fault == Fault::NumbersAsStrings;
-    if (row.endsSessionOnAnyObject && objectReply) return;
     const QStringList defaultsChanged = changedKeys(defaultsBefore, defaultsAfter, readable);
     EXPECT_TRUE(defaultsChanged.isEmpty()) << "defaults: " << defaultsChanged.join(u',').toStdString();
     QVariantMap secretsBefore, secretsAfter;

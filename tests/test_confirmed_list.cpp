@@ -267,6 +267,42 @@ TEST_F(ConfirmedListTest, BadgesFollowTheCountsAndClearWithTheirList)
     EXPECT_EQ(primary.requestsTo(v5(kList)).back().param("GetType"), "1");
 }
 
+TEST_F(ConfirmedListTest, HugeCountsAreReadIntoTheCountRangeBeforeTheyAreAddedUp)
+{
+    // The two segment counts as the badge reply left them: each is read as at most
+    // 99999 (at least 0) before the tab's badge adds them up.
+    const struct {
+        const char* name;
+        const char* pending;
+        const char* reach;
+        const char* tabBadge; // null: none
+        bool pendingShown, reachShown;
+    } cases[] = {
+        {"two of the largest 64-bit counts", "9223372036854775807", "9223372036854775807", "199998", true, true},
+        {"the largest and one", "9223372036854775807", "1", "100000", true, true},
+        {"past 64 bits", "99999999999999999999", "0", "99999", true, false},
+        {"two of the smallest", "-9223372036854775808", "-9223372036854775808", nullptr, false, false},
+        {"the smallest and the largest", "-9223372036854775808", "9223372036854775807", "99999", false, true},
+        {"ordinary counts", "2", "3", "5", true, true},
+    };
+    Reply hang = Reply::json(page(1));
+    hang.hang = true;
+    primary.on("GET", v5(kList), hang);
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState::shared()->change3 = QString::fromLatin1(c.pending);
+        AppState::shared()->change4 = QString::fromLatin1(c.reach);
+        NotificationCenter::defaultCenter().post(QStringLiteral("networkFreshbage"));
+        processEvents(2);
+        EXPECT_EQ(screen->pendingbadeg()->isVisible(), c.pendingShown);
+        EXPECT_EQ(screen->reachNoReadbadeg()->isVisible(), c.reachShown);
+        if (c.tabBadge) EXPECT_EQ(tabs->badgeValue(TabConfirmed), QString::fromLatin1(c.tabBadge));
+        else EXPECT_TRUE(tabs->badgeValue(TabConfirmed).isNull());
+    }
+    primary.releaseHung();
+}
+
 TEST_F(ConfirmedListTest, AFailedLoadClearsTheBadgeAndKeepsTheRows)
 {
     primary.on("GET", v5(kList), Reply::json(page(3)));

@@ -40,9 +40,19 @@ std::string countsReply(int message, int profile, int photo, int visits, int sys
     return messagesJson(QJsonArray{c});
 }
 
+// The counts reply with every one of the five counts written as `value` (raw JSON).
+std::string countsReplyOf(const std::string& value)
+{
+    std::string o;
+    for (const char* key : {"MessageCount", "profileSayGoodCount", "PhotoComment", "profileReadCount", "SystemMessageCount"})
+        o += std::string(o.empty() ? "" : ",") + "\"" + key + "\":" + value;
+    return "[{" + o + "}]";
+}
+
 struct Conv {
     QString id, name, date;
     int unread = 0;
+    QString unreadText = {}; // when set, the unread count as the reply writes it
 };
 
 std::string listReply(const QList<Conv>& convs, const QString& fixedDate = QStringLiteral("1900/01/01 00:00:00"),
@@ -61,7 +71,7 @@ std::string listReply(const QList<Conv>& convs, const QString& fixedDate = QStri
         r["date"] = c.date;
         r["message"] = "hello " + c.name;
         r["MemberType"] = "1";
-        r["NoReadFlag"] = QString::number(c.unread);
+        r["NoReadFlag"] = c.unreadText.isEmpty() ? QString::number(c.unread) : c.unreadText;
         r["MCID"] = "9" + c.id;
         rows.append(r);
     }
@@ -236,11 +246,18 @@ TEST_F(MessagesTabTest, TheBadgeIsTheSumOfTheFiveCounts)
         const char* name;
         std::string reply;
         QString badge;
+        qint64 rowCount = -1; // each fixed row's count, when checked
     };
     const std::vector<Case> cases{
         {"2+0+3+0+95", countsReply(2, 0, 3, 0, 95), "100"},
         {"all zero", countsReply(0, 0, 0, 0, 0), ""},
-        {"a sum below 1", countsReply(-5, 1, 0, 0, 0), ""},
+        {"counts below 0 count as none", countsReply(-5, -1, 0, 0, 0), ""},
+        {"a count below 0 takes nothing from the others", countsReply(-5, 1, 0, 0, 0), "1"},
+        // Each count is read as at most 99999: five of the largest add up to 499995.
+        {"the largest 64-bit counts", countsReplyOf("9223372036854775807"), "499995", kMaxCount},
+        {"the largest as texts", countsReplyOf("\"9223372036854775807\""), "499995", kMaxCount},
+        {"past 64 bits", countsReplyOf("18446744073709551615"), "499995", kMaxCount},
+        {"the smallest 64-bit counts", countsReplyOf("-9223372036854775808"), "", 0},
         {"an empty list changes nothing", "[]", "7"},
         {"no list changes nothing", R"({"Status":true})", "7"},
         {"a list of no object changes nothing", "[1]", "7"},
@@ -255,6 +272,71 @@ TEST_F(MessagesTabTest, TheBadgeIsTheSumOfTheFiveCounts)
         screen->tabarCountArray();
         ASSERT_TRUE(settle([&] { return screen->countsReplies() == handled + 1; }));
         EXPECT_EQ(badge(), c.badge);
+        if (c.rowCount >= 0) EXPECT_EQ(screen->rowCounts(), QList<qint64>(4, c.rowCount));
+    }
+}
+
+// The badge goes down by a conversation's unread count when it is opened, and up by
+// what a list hands back: with counts and badges of any size, read into their range.
+TEST_F(MessagesTabTest, HugeCountsAndBadgesKeepTheBadgeArithmeticInRange)
+{
+    struct Case {
+        const char* name;
+        QString badgeBefore; // the tab's badge as something else left it
+        QString unread;      // the conversation's count
+        QString afterOpening;
+        QString handedBack;  // what the list opened last hands back
+        QString afterComingBack;
+    };
+    const std::vector<Case> cases{
+        {"a badge below 64 bits, the largest count", "-9223372036854775808", "9223372036854775807", "", "5", "5"},
+        {"the largest badge of counts, the largest count", "499995", "9223372036854775807", "399996",
+         "9223372036854775807", "499995"},
+        {"the largest 64-bit badge", "9223372036854775807", "1", "499994", "9223372036854775807", "499995"},
+        {"a badge past 64 bits", "99999999999999999999", "-9223372036854775808", "99999999999999999999", "3", "499995"},
+        {"nothing handed back", "3", "2", "1", "12345678", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs = nullptr;
+        primary.clearRequests();
+        primary.on("GET", v5(kList),
+                   Reply::json(listReply({Conv{QStringLiteral("30001"), QStringLiteral("huge"), serviceDate(QDateTime::currentDateTime()),
+                                               0, c.unread}})));
+        primary.on("GET", v5(kCounts), Reply::json(countsReply(1, 0, 0, 0, 0)));
+        open();
+        ASSERT_TRUE(waitList(1));
+        ASSERT_TRUE(settle([&] { return screen->countsReplies() >= 1; }));
+        tabs->setBadgeValue(TabMessages, c.badgeBefore);
+        tapRow(rowOf(QStringLiteral("huge")));
+        ASSERT_NE(nav->topViewController(), screen);
+        EXPECT_EQ(badge(), c.afterOpening);
+        AppState::shared()->notReaderString = c.handedBack;
+        nav->popViewControllerAnimated(false);
+        processEvents(3);
+        EXPECT_EQ(badge(), c.afterComingBack);
+        clock.advance(3000);
+        window->setRootViewController(new ViewController());
+        processEvents(3);
+    }
+}
+
+TEST_F(MessagesTabTest, HugeNoticeCountsAreReadIntoTheCountRange)
+{
+    open();
+    ASSERT_TRUE(waitList(1));
+    const struct {
+        const char* value;
+        qint64 readAs;
+    } cases[] = {{"9223372036854775807", kMaxCount}, {"-9223372036854775808", 0}, {"99999999999999999999", kMaxCount}, {"42", 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QVariantMap info;
+        for (const char* key : {"profileSayGoodCount", "profileReadCount", "PhotoComment", "SystemMessageCount"})
+            info.insert(QString::fromLatin1(key), QString::fromLatin1(c.value));
+        NotificationCenter::defaultCenter().post(QStringLiteral("AllSystemMessageCount"), nullptr, info);
+        processEvents(2);
+        EXPECT_EQ(screen->rowCounts(), QList<qint64>(4, c.readAs));
     }
 }
 

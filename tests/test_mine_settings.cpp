@@ -5,6 +5,7 @@
 
 #include "features/account/LoginViewController.h"
 #include "features/account/ManageViewController.h"
+#include "features/messages/RWADataBase.h"
 #include "features/profile/MyViewController.h"
 #include "features/profile/NotifyViewController.h"
 #include "features/profile/SetViewController.h"
@@ -17,7 +18,7 @@ class MineSettingsTest : public MineFixture {
 protected:
     SetViewController* openSettings() { return push(new SetViewController()); }
     // Taps "退出登录" and the question's button.
-    void logOutWith(SetViewController* s, const QString& button)
+    void logOutWith(SetViewController* s, const QString& button, bool waitForReplies = true)
     {
         tapRow(s->tableview(), IndexPath{0, 2});
         waitFor([&] { return shownAlert(window.get(), QStringLiteral("logoutAlert")) != nullptr; }, 3000);
@@ -30,7 +31,7 @@ protected:
         userClick(chosen);
         clock.advance(Alert::kPresentationMs + 50);
         settle();
-        waitIdle();
+        if (waitForReplies) waitIdle();
         // Either answer takes the question away.
         EXPECT_EQ(shownAlert(window.get(), QStringLiteral("logoutAlert")), nullptr);
     }
@@ -172,18 +173,32 @@ TEST_F(MineSettingsTest, LogOutTellsTheServiceAndLeadsToTheLoginScreen)
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 退出登录成功")));
 }
 
-TEST_F(MineSettingsTest, LogOutAnswersDecideWhatStays)
+// The member who confirms is signed out on this device at once, whatever becomes of
+// the notice to the service: an answer of any kind, an error, a refused connection or
+// none at all. The notice carries the session's token and cookie, taken before they
+// were cleared.
+TEST_F(MineSettingsTest, LogOutEndsTheSessionHereWhateverTheServiceAnswers)
 {
+    enum Road { Answered, Refused, TimedOut };
     const struct {
         const char* name;
+        Road road;
         dbl::Reply reply;
-        bool signedOut;
-        const char* event;
-    } cases[] = {{"refused", dbl::Reply::json(R"({"Status":false,"Message":"稍后再试"})"), true, "Onclick 退出登录成功"},
-                 {"server error", dbl::Reply::json("{}", 500), false, "Onclick 退出登录异常"},
-                 {"no object", dbl::Reply::text("ok"), false, nullptr}};
+        bool noticeFails;
+    } cases[] = {
+        {"an object", Answered, dbl::Reply::json(R"({"Status":false,"Message":"稍后再试"})"), false},
+        {"a text", Answered, dbl::Reply::text("<html>portal</html>", "text/html"), false},
+        {"HTTP 503", Answered, dbl::Reply::json("{}", 503), true},
+        {"refused", Refused, dbl::Reply::json("{}"), true},
+        {"time-out", TimedOut, dbl::Reply::json("{}"), true},
+    };
+    const QString cookieName = QStringLiteral("ECM_ID");
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        pointClientAt(qs(primary.root()), qs(backup.root()));
+        primary.clearRequests();
+        backup.clearRequests();
         newWindow();
         nav = new NavigationController();
         base = new ViewController();
@@ -192,13 +207,71 @@ TEST_F(MineSettingsTest, LogOutAnswersDecideWhatStays)
         settle();
         signInSample();
         storeSession();
+        const std::string token = world->accounts().byId(me)->token;
+        const std::string cookie = "session-" + std::to_string(++n);
+        CredentialStore::shared().setSecret(cookieName, QStringLiteral("ECM_ID=%1; path=/").arg(qs(cookie)));
+        RWAChatModel chat;
+        chat.MemberID = QStringLiteral("20001");
+        chat.displayname = QStringLiteral("林晓雯");
+        chat.NoReadFlag = QStringLiteral("1");
+        RWADataBase::sharedDataBase()->mirrorRows(true, {chat});
+        ASSERT_TRUE(RWADataBase::sharedDataBase()->isDataExists());
         kits().stats.clear();
-        primary.on("POST", "/v5/Member/LoginOut", c.reply);
+        if (c.road == Refused) {
+            // Neither host listens.
+            pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
+                          QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
+        }
+        dbl::Reply reply = c.reply;
+        reply.hang = c.road == TimedOut;
+        primary.on("POST", "/v5/Member/LoginOut", reply);
+
         SetViewController* s = openSettings();
-        logOutWith(s, QStringLiteral("狠下心退出"));
-        EXPECT_EQ(storedKeys(), c.signedOut ? 0 : sessionKeys().size());
-        EXPECT_EQ(qobject_cast<LoginViewController*>(window->rootViewController()) != nullptr, c.signedOut);
-        if (c.event) EXPECT_TRUE(events().contains(QString::fromUtf8(c.event)));
-        else EXPECT_TRUE(events().filter(QStringLiteral("退出登录")).isEmpty());
+        logOutWith(s, QStringLiteral("狠下心退出"), /*waitForReplies=*/false);
+
+        // Signed out before any answer: the login screen, and nothing of the session left.
+        const auto expectSignedOut = [&] {
+            EXPECT_NE(qobject_cast<LoginViewController*>(window->rootViewController()), nullptr);
+            EXPECT_EQ(storedKeys(), 0);
+            EXPECT_FALSE(UserDefaults::standard().hasKey(QStringLiteral("rwaToken")));
+            EXPECT_FALSE(CredentialStore::shared().hasSecret(QStringLiteral("rwaToken")));
+            EXPECT_FALSE(CredentialStore::shared().hasSecret(cookieName));
+            for (const QNetworkCookie& k : CKHttpCommunicate::sharedInstance().HTTPManager()->cookieStorage()->allStoredCookies())
+                EXPECT_NE(k.name(), cookieName.toLatin1());
+            const CKRequestSerializer& headers = CKHttpCommunicate::sharedInstance().HTTPManager()->requestSerializer();
+            EXPECT_TRUE(headers.valueForHTTPHeaderField(QStringLiteral("appID")).isEmpty());
+            EXPECT_TRUE(headers.valueForHTTPHeaderField(QStringLiteral("appToken")).isEmpty());
+            EXPECT_FALSE(RWADataBase::sharedDataBase()->isDataExists());
+        };
+        expectSignedOut();
+        EXPECT_TRUE(events().contains(QStringLiteral("Onclick 退出登录成功")));
+
+        if (c.road == TimedOut) {
+            ASSERT_TRUE(waitFor([&] { return count("/Member/LoginOut") == 1; }, 5000));
+            clock.advance(15001);
+        }
+        if (c.noticeFails)
+            EXPECT_TRUE(waitFor([&] { settle(2); return events().contains(QStringLiteral("Onclick 退出登录异常")); }, 10000));
+        waitIdle();
+        primary.releaseHung();
+        settle();
+        // Whatever came back changed nothing, and said nothing on the login screen.
+        expectSignedOut();
+        EXPECT_EQ(events().contains(QStringLiteral("Onclick 退出登录异常")), c.noticeFails);
+        for (const QString& hud : hudTexts()) EXPECT_TRUE(hud.isEmpty()) << hud.toStdString();
+
+        if (c.road == Refused) {
+            EXPECT_EQ(primary.requestCount(), 0u);
+            EXPECT_EQ(backup.requestCount(), 0u);
+            continue;
+        }
+        // The notice spoke for the ended session.
+        ASSERT_EQ(count("/Member/LoginOut"), 1u);
+        const dbl::Request r = last("/Member/LoginOut");
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.param("MemberID"), std::to_string(me));
+        EXPECT_EQ(r.header("appID"), std::to_string(me));
+        EXPECT_EQ(r.header("appToken"), token);
+        EXPECT_EQ(r.cookies.count("ECM_ID") ? r.cookies.at("ECM_ID") : std::string(), cookie);
     }
 }

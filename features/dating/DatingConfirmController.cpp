@@ -343,7 +343,7 @@ void DatingConfirmController::freshLoad()
 {
     if (!m_segment) return;
     const int seg = m_segment->selectedSegmentIndex();
-    if ((seg == 0 && readInteger(m_pendingbadeg->text()) >= 1) || (seg == 1 && readInteger(m_reachNoReadbadeg->text()) >= 1))
+    if ((seg == 0 && readCount(m_pendingbadeg->text()) >= 1) || (seg == 1 && readCount(m_reachNoReadbadeg->text()) >= 1))
         refresh();
 }
 
@@ -450,10 +450,10 @@ void DatingConfirmController::clearBadgeOnView()
 {
     AppState* app = AppState::shared();
     const int seg = m_segment->selectedSegmentIndex();
-    if (seg == 0 && readInteger(m_pendingbadeg->text()) >= 1) {
+    if (seg == 0 && readCount(m_pendingbadeg->text()) >= 1) {
         m_pendingbadeg->setText(QStringLiteral("0"));
         app->change3 = QStringLiteral("0");
-    } else if (seg == 1 && readInteger(m_reachNoReadbadeg->text()) >= 1) {
+    } else if (seg == 1 && readCount(m_reachNoReadbadeg->text()) >= 1) {
         m_reachNoReadbadeg->setText(QStringLiteral("0"));
         app->change4 = QStringLiteral("0");
     }
@@ -462,8 +462,9 @@ void DatingConfirmController::clearBadgeOnView()
 void DatingConfirmController::badgeNil()
 {
     if (!m_pendingbadeg) return;
-    const qint64 a = readInteger(m_pendingbadeg->text());
-    const qint64 b = readInteger(m_reachNoReadbadeg->text());
+    // Each count is read into the count range, so their sum never overflows.
+    const qint64 a = readCount(m_pendingbadeg->text());
+    const qint64 b = readCount(m_reachNoReadbadeg->text());
     m_pendingbadeg->setVisible(a >= 1);
     m_reachNoReadbadeg->setVisible(b >= 1);
     const QString sum = QString::number(a + b);

@@ -58,6 +58,10 @@ int& checksOfTheRun()
     return count;
 }
 
+// The tab's badge is at most the five counts of the counts reply added up, each read
+// into the count range: no arithmetic on it can overflow.
+constexpr qint64 kMaxTabBadge = 5 * kMaxCount;
+
 // The table's top (under the navigation bar) and the tab bar's height under it.
 constexpr int kTableTop = 64;
 constexpr int kTabBarHeight = 49;
@@ -208,7 +212,7 @@ void MessageViewController::viewDidLoad()
     ViewController::viewDidLoad();
     // The counts of the last badge reply, when one came before the tab was first shown.
     noticeArray.clear();
-    for (const QVariant& v : AppState::shared()->noticeArray) noticeArray << readInteger(v);
+    for (const QVariant& v : AppState::shared()->noticeArray) noticeArray << readCount(v);
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, notify::kMessagesReload, [this](const Notification&) { messageViewcontroller(); });
     nc.addObserver(this, notify::kReachableOnMessages,
@@ -313,7 +317,7 @@ void MessageViewController::applyCountsReply(const QVariant& reply)
     const QVariantList list = reply.toList();
     if (list.isEmpty() || !isDictionary(list.first())) return; // nothing to count: no change
     const QVariantMap c = list.first().toMap();
-    const auto count = [&](const char* key) { return readInteger(describe(c.value(QString::fromLatin1(key)))); };
+    const auto count = [&](const char* key) { return readCount(describe(c.value(QString::fromLatin1(key)))); };
     setTabBadge(count("MessageCount") + count("profileSayGoodCount") + count("PhotoComment") + count("profileReadCount")
                 + count("SystemMessageCount"));
     noticeArray = {count("profileSayGoodCount"), count("PhotoComment"), count("profileReadCount"), count("SystemMessageCount")};
@@ -414,7 +418,7 @@ void MessageViewController::AllSystemMessageCount(const Notification& notificati
     // land on the rows profile likes, photo likes, visitors, system notices.
     QList<qint64> counts;
     for (const char* key : {"profileSayGoodCount", "profileReadCount", "PhotoComment", "SystemMessageCount"})
-        counts << readInteger(describe(info.value(QString::fromLatin1(key))));
+        counts << readCount(describe(info.value(QString::fromLatin1(key))));
     noticeArray = counts;
     if (!isViewLoaded()) return; // kept for the first load
     for (qint64 c : counts) {
@@ -524,20 +528,21 @@ void MessageViewController::removeNotDataView()
 qint64 MessageViewController::tabBadge() const
 {
     TabBarControllerBase* tab = tabBarController();
-    return tab ? readInteger(tab->badgeValue(TabMessages)) : 0;
+    return tab ? std::clamp<qint64>(readInteger(tab->badgeValue(TabMessages)), 0, kMaxTabBadge) : 0;
 }
 
 void MessageViewController::setTabBadge(qint64 value)
 {
     if (TabBarControllerBase* tab = tabBarController())
-        tab->setBadgeValue(TabMessages, value >= 1 ? QString::number(value) : QString());
+        tab->setBadgeValue(TabMessages, value >= 1 ? QString::number(std::min(value, kMaxTabBadge)) : QString());
 }
 
 void MessageViewController::unreadHandBack()
 {
     const QString handed = AppState::shared()->notReaderString;
-    const qint64 n = readInteger(handed);
-    if (n == 12345678 || n == 0) return;
+    if (readInteger(handed) == 12345678) return; // nothing handed back
+    const qint64 n = readCount(handed);
+    if (n == 0) return;
     for (RWAChatModel& m : messageArray)
         if (m.pkey == pkeyString && !m.pkey.isNull()) m.NoReadFlag = handed;
     if (m_tableView) m_tableView->reloadData();
@@ -562,7 +567,7 @@ void MessageViewController::didSelectRow(TableView& table, const IndexPath& path
     pkeyString = QStringLiteral("notNull");
     app->notReaderString = nothingToHandBack();
     app->sendPushMemberNumber = readInteger(row.MemberID);
-    const qint64 unread = readInteger(row.NoReadFlag);
+    const qint64 unread = readCount(row.NoReadFlag);
     if (unread >= 1) setTabBadge(tabBadge() - unread);
 
     NavigationController* nav = navigationController();

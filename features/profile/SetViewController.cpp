@@ -91,21 +91,19 @@ void SetViewController::askLogout()
 
 void SetViewController::initData()
 {
-    QPointer<SetViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Member/LoginOut"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0,
-        [self](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
-            // Whatever the service says, the member is signed out on this device.
-            CKHttpCommunicate::clearStoredSession();
-            Window* window = self && self->isViewLoaded() ? qobject_cast<Window*>(self->view()->window()) : nullptr;
-            if (!window) window = AppState::shared()->window();
-            if (window)
-                if (ViewController* login = ScreenRegistry::create(QStringLiteral("LoginViewController")))
-                    window->setRootViewController(login);
-            logFunctionEvent(QStringLiteral("Onclick 退出登录成功"));
-        },
+    // The member is signed out on this device now, whatever the service answers and
+    // whether it answers at all. The service hears of it as well as it can: the notice
+    // goes with the session's token and cookie, taken before they are cleared.
+    CKHttpCommunicate::createRequestForCurrentSession(
+        QStringLiteral("/Member/LoginOut"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0, {},
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 退出登录异常")); });
+    CKHttpCommunicate::clearStoredSession();
+    Window* window = isViewLoaded() ? qobject_cast<Window*>(view()->window()) : nullptr;
+    if (!window) window = AppState::shared()->window();
+    if (window)
+        if (ViewController* login = ScreenRegistry::create(QStringLiteral("LoginViewController")))
+            window->setRootViewController(login);
+    logFunctionEvent(QStringLiteral("Onclick 退出登录成功"));
 }
 
 } // namespace rwa

@@ -1,7 +1,8 @@
 #pragma once
 // The settings list "设置": "账号管理" opens account management, "消息通知" the
 // notification state, "退出登录" asks and logs the member out: the service hears of
-// it ("/Member/LoginOut"), the stored session is cleared and the login screen
+// it ("/Member/LoginOut", sent with the session's token before it is cleared, and
+// answered or not), the stored session is cleared at once and the login screen
 // becomes the window's root.
 #include "features/profile/ProfilePageController.h"
 #include "features/profile/SideCell.h"
@@ -35,7 +36,7 @@ public:
 
 public slots:
     void loadData();
-    // Sends the log-out.
+    // Logs the member out on this device and tells the service.
     void initData();
 
 protected:

@@ -347,6 +347,14 @@ struct CKHttpCommunicate::Call {
     quint64 session = 0; // the member's session the call was sent in
     bool upload = false;
     bool primaryBase = false; // sent to the primary base whatever the current host
+    // A call on behalf of the session in force when it was made, sent even once that
+    // session has ended here: the session headers and cookies it carries, taken then.
+    // Such a call is quiet: no message of the client's own, no sign-out by its reply.
+    struct TakenSession {
+        QList<QPair<QString, QString>> headers;
+        QList<QNetworkCookie> cookies;
+    };
+    std::shared_ptr<const TakenSession> taken;
     QMap<QString, QByteArray> files;
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 
@@ -477,6 +485,20 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
     call->success = std::move(success);
     call->view = showHUD;
     send(call);
+}
+
+void CKHttpCommunicate::createRequestForCurrentSession(const QString& path, const QVariantMap& params, int method,
+                                                      SuccessFn success, FailureFn failure)
+{
+    CKHttpCommunicate& client = sharedInstance();
+    auto taken = std::make_shared<Call::TakenSession>();
+    taken->headers = client.m_manager->requestSerializer().HTTPRequestHeaders();
+    client.restoreSessionCookie();
+    taken->cookies = client.m_manager->cookieStorage()->allStoredCookies();
+    auto call = Call::make(path, params, method, std::move(failure), client.m_session);
+    call->success = std::move(success);
+    call->taken = std::move(taken);
+    client.send(call);
 }
 
 void CKHttpCommunicate::createBuildingRequest(const QString& path, const QVariantMap& params, int method,
@@ -657,15 +679,24 @@ bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& se
 
 // ---- sending ------------------------------------------------------------------------
 
-QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url) const
+QNetworkRequest CKHttpCommunicate::buildRequest(const QUrl& url, const Call& call) const
 {
     QNetworkRequest request(url);
     // The reply's cookies are taken by hand, and only while the session the call was sent in lasts.
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // The session headers travel with the request: a redirect may not carry them to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    for (const auto& [name, value] : m_manager->requestSerializer().HTTPRequestHeaders())
-        request.setRawHeader(name.toLatin1(), headerValue(value));
+    const QList<QPair<QString, QString>> headers =
+        call.taken ? call.taken->headers : m_manager->requestSerializer().HTTPRequestHeaders();
+    for (const auto& [name, value] : headers) request.setRawHeader(name.toLatin1(), headerValue(value));
+    if (call.taken) {
+        // The cookies the session had for this address, not the jar's of today.
+        CKCookieStorage jar;
+        for (const QNetworkCookie& cookie : call.taken->cookies) jar.insertCookie(cookie);
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        const QList<QNetworkCookie> cookies = jar.cookiesForUrl(url);
+        if (!cookies.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
+    }
     return request;
 }
 
@@ -707,7 +738,7 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
     QNetworkAccessManager* net = m_manager->network();
     QNetworkReply* reply = nullptr;
     if (call->upload) {
-        const QNetworkRequest request = buildRequest(url);
+        const QNetworkRequest request = buildRequest(url, *call);
         auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (auto it = call->params.begin(); it != call->params.end(); ++it) {
             QHttpPart part;
@@ -740,10 +771,10 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
                 const QString existing = url.query(QUrl::FullyEncoded);
                 url.setQuery(existing.isEmpty() ? QString::fromLatin1(form) : existing + QLatin1Char('&') + QString::fromLatin1(form));
             }
-            const QNetworkRequest request = buildRequest(url);
+            const QNetworkRequest request = buildRequest(url, *call);
             reply = method == QLatin1String("GET") ? net->get(request) : net->deleteResource(request);
         } else {
-            QNetworkRequest request = buildRequest(url);
+            QNetworkRequest request = buildRequest(url, *call);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
             reply = method == QLatin1String("PUT") ? net->put(request, form) : net->post(request, form);
         }
@@ -780,13 +811,15 @@ void CKHttpCommunicate::sendForModel(const std::shared_ptr<Call>& call, const QS
         url.setQuery(existing.isEmpty() ? QString::fromLatin1(form) : existing + QLatin1Char('&') + QString::fromLatin1(form));
         form.clear();
     }
-    QNetworkRequest request = buildRequest(url);
+    QNetworkRequest request = buildRequest(url, *call);
     if (!inQuery)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     // The transfer thread's network keeps no cookies: the client's own go with the request.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    const QList<QNetworkCookie> cookies = m_manager->cookieStorage()->cookiesForUrl(url);
-    if (!cookies.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
+    if (!call->taken) {
+        const QList<QNetworkCookie> cookies = m_manager->cookieStorage()->cookiesForUrl(url);
+        if (!cookies.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
+    }
 
     const qint64 timeoutMs = m_manager->requestSerializer().timeoutIntervalMs;
     const std::shared_ptr<Transfer> transfer = call->transfer;
@@ -914,7 +947,8 @@ void CKHttpCommunicate::requestCompletionHandler(const std::shared_ptr<Call>& ca
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
     if (call->view) LoadingOverlay::removeFrom(call->view);
     QWidget* keyWindow = Application::shared().keyWindow();
-    securityStatusLogout(outcome.securityStatus, keyWindow);
+    // The reply to a call of a session already ended here can not end the one in force.
+    if (!call->taken) securityStatusLogout(outcome.securityStatus, keyWindow);
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
     // The caller hears of this failure now; a re-sent request reports no failure of its own.
     finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/false);
@@ -924,7 +958,7 @@ void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& cal
 {
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
     QWidget* keyWindow = Application::shared().keyWindow();
-    securityStatusLogout(outcome.securityStatus, keyWindow);
+    if (!call->taken) securityStatusLogout(outcome.securityStatus, keyWindow);
     // An upload sent again keeps all three callbacks.
     finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/true);
 }
@@ -934,8 +968,10 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
 {
     if (outcome.failed) {
         const int code = outcome.error.code;
+        // A quiet call shows nothing: the screen it was made on may be gone.
+        const bool quiet = call->taken != nullptr;
         if (code == NetworkErrorCode::TimedOut) {
-            HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
+            if (!quiet) HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
         } else if (code == NetworkErrorCode::CannotConnectToHost) {
             if (_str != ServiceConfig::backupBase()) {
                 switchToBackupHost();
@@ -943,7 +979,7 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
                 if (!resendKeepsFailure) again->failure = nullptr;
                 send(again);
             }
-        } else {
+        } else if (!quiet) {
             HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);
         }
         if (call->failure) call->failure(outcome.error);

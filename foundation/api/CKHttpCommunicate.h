@@ -161,6 +161,14 @@ public:
     }
     static void createBuildingRequest(const QString& path, const QVariantMap& params, int method, BuildFn build,
                                       BuiltFn done, FailureFn failure, QWidget* showHUD = nullptr);
+    // Sends a request on behalf of the session in force now that still goes, with that
+    // session's headers ("appID", "appToken") and cookies taken now, once the session
+    // has ended here (the log-out's notice to the service): also when it waits for the
+    // service to come up, and when it is sent again to the backup host. It is quiet: its
+    // reply keeps no cookie and signs nobody out ("SecurityStatus"), and its failures
+    // show no message; the callbacks still come.
+    static void createRequestForCurrentSession(const QString& path, const QVariantMap& params, int method,
+                                               SuccessFn success, FailureFn failure);
     // Sends a multipart upload: one text part per parameter, then one JPEG file part
     // per entry of `exParam` (part name -> JPEG data). No overlay.
     static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
@@ -253,7 +261,7 @@ private:
     CKHttpCommunicate();
     void setUpHeaders();
     void send(const std::shared_ptr<Call>& call);
-    QNetworkRequest buildRequest(const QUrl& url) const;
+    QNetworkRequest buildRequest(const QUrl& url, const Call& call) const;
     using ReplyFacts = CKHttpCommunicateBodyThread::Facts;
     void sendForModel(const std::shared_ptr<Call>& call, const QString& method, QUrl url);
     void finished(const std::shared_ptr<Call>& call, QNetworkReply* reply);
