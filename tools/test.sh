@@ -22,3 +22,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stac
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+# The readers of outside input under libFuzzer, a minute in all, in a build folder of
+# their own (tools/fuzz.sh); any finding fails the run.
+bash tools/fuzz.sh 60
