@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<QVariantMap> values = UserDefaults::readFileContents(bytes);
     if (!values) return 0;
     for (auto it = values->cbegin(); it != values->cend(); ++it) {
-        volatile qint64 sink = readInteger(it.value()) + qint64(readBool(it.value())) + describe(it.value()).size();
-        Q_UNUSED(sink);
+        fuzz::keep(quint64(readInteger(it.value())));
+        fuzz::keep(quint64(readBool(it.value())));
+        fuzz::keep(quint64(describe(it.value()).size()));
     }
     // Read back from what it writes, the store holds the same values.
     const std::optional<QVariantMap> again = UserDefaults::readFileContents(UserDefaults::fileContents(*values));

@@ -28,6 +28,13 @@ inline void startApp(int* argc, char*** argv, AppKind kind)
     Q_UNUSED(app);
 }
 
+// Keeps a reading from being optimised away (unsigned: any value may come).
+inline void keep(quint64 value)
+{
+    static volatile quint64 sink = 0;
+    sink = sink ^ value;
+}
+
 // A broken promise of the code under test: a finding like any crash.
 [[noreturn]] inline void fail(const char* what)
 {

@@ -18,11 +18,11 @@ namespace {
 void readAsTheRoutingDoes(const QVariantMap& workingCopy)
 {
     const PushPayload push(workingCopy);
-    volatile qint64 sink = push.pushType() + push.messageType() + push.datingNoNumber() + push.sendPushMemberID();
-    sink = sink + qint64(isArrangementPush(push.pushType()));
-    sink = sink + push.datingNoText().size() + push.mainPhoto().size() + push.alertText().size() + push.contentText().size();
-    sink = sink + describe(push.datingNo()).size() + readCount(workingCopy.value(PushPayload::PushType()));
-    Q_UNUSED(sink);
+    for (qint64 n : {push.pushType(), push.messageType(), push.datingNoNumber(), push.sendPushMemberID(),
+                     qint64(isArrangementPush(push.pushType())), readCount(workingCopy.value(PushPayload::PushType()))})
+        fuzz::keep(quint64(n));
+    for (const QString& text : {push.datingNoText(), push.mainPhoto(), push.alertText(), push.contentText(), describe(push.datingNo())})
+        fuzz::keep(quint64(text.size()));
 }
 
 QObject* g_listener = nullptr;

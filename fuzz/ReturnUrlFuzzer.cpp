@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty()) return 0;
     if (SocialKit::shared().handleOpenURL(url)) return 0;
     PaymentKit::shared().handleOpenURL(url, [](const QString& result, const PaymentError& error) {
-        volatile qsizetype sink = result.size() + error.message.size() + qsizetype(error.toVariant().isValid());
-        Q_UNUSED(sink);
+        fuzz::keep(quint64(result.size()) ^ quint64(error.message.size()) ^ quint64(error.toVariant().isValid()));
     });
     return 0;
 }
