@@ -54,6 +54,8 @@ if(RWA_LINKER STREQUAL "auto")
 elseif(NOT RWA_LINKER STREQUAL "default")
   set(_rwa_linker ${RWA_LINKER})
 endif()
+# Folders added after this file (fuzz/) link their programs with the same linker.
+set(RWA_FAST_LINKER "${_rwa_linker}")
 if(_rwa_linker)
   message(STATUS "Linking with ${_rwa_linker}")
   get_property(_rwa_targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)

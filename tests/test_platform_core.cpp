@@ -10,11 +10,13 @@
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -265,6 +268,113 @@ TEST_F(DefaultsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     d.setObject("MemberID", "2");
     d.reload();
     EXPECT_EQ(d.stringForKey("MemberID"), "2");
+}
+
+TEST_F(DefaultsTest, EveryKindOfValueTheStoreHoldsReadsBack)
+{
+    const QDateTime when(QDate(2024, 6, 11), QTime(20, 15, 7, 250));
+    const QVariantMap values{
+        {"text", QStringLiteral("小明")},
+        {"emptyText", QString("")},
+        {"nullText", QString()},
+        {"int", 1234},
+        {"unsigned", 4000000000u},
+        {"long", qlonglong(-9000000000000)},
+        {"ulong", qulonglong(18000000000000000000ull)},
+        {"double", 2.5},
+        {"bool", true},
+        {"char", QChar(0x5c0f)},
+        {"data", QByteArray("\x89PNG\r\n\x1a\n", 8)},
+        {"nullData", QByteArray()},
+        {"texts", QStringList{"a", QString(), "b"}},
+        {"null", QVariant::fromValue(nullptr)},
+        {"local", when},
+        {"utc", when.toUTC()},
+        {"offset", QDateTime(QDate(2024, 6, 11), QTime(8, 0), Qt::OffsetFromUTC, 8 * 3600)},
+        {"date", QDate(2024, 6, 11)},
+        {"time", QTime(23, 59, 59, 999)},
+        {"user", QVariantMap{{"MemberID", "1234"}, {"tags", QVariantList{1, "x", QVariant::fromValue(nullptr), QVariantList{}}}}},
+        {"hash", QVariantHash{{"k", 1}}},
+    };
+    const std::optional<QVariantMap> read = UserDefaults::readFileContents(UserDefaults::fileContents(values));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->keys(), values.keys());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        EXPECT_EQ(read->value(it.key()).metaType(), it.value().metaType()) << it.key().toStdString();
+        if (it.value().typeId() != QMetaType::Nullptr) EXPECT_EQ(read->value(it.key()), it.value()) << it.key().toStdString();
+    }
+    // Through the file: the store reads back what it wrote, nested as deep as a reply may be.
+    QVariant deep = QVariantMap{{"leaf", 1}};
+    for (int i = 0; i < 520; ++i) deep = QVariantList{deep};
+    auto& d = UserDefaults::standard();
+    d.setObjects({{"user", values.value("user")}, {"shown", when}, {"deep", deep}});
+    d.reload();
+    EXPECT_EQ(d.dictionaryForKey("user"), values.value("user").toMap());
+    EXPECT_EQ(d.objectForKey("shown"), QVariant(when));
+    EXPECT_EQ(d.objectForKey("deep"), deep);
+}
+
+// A damaged file that claims more than it holds (a length or count in the millions or
+// billions), holds a value of a kind the store never writes, or nests without end is set
+// aside unread: the store starts empty, the app keeps running.
+TEST_F(DefaultsTest, ADamagedFileIsRefusedBeforeAnyOfItIsMade)
+{
+    auto& d = UserDefaults::standard();
+    const QByteArray head = UserDefaults::fileContents({}).left(8); // magic and version
+    // One dictionary entry "k" whose value is written by `value`.
+    auto file = [&head](const std::function<void(QDataStream&)>& value) {
+        QByteArray bytes = head;
+        QDataStream out(&bytes, QIODevice::Append);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << quint32(1) << QStringLiteral("k");
+        value(out);
+        return bytes;
+    };
+    QByteArray deep = head;
+    {
+        QDataStream out(&deep, QIODevice::Append);
+        out << quint32(1) << QStringLiteral("k");
+        for (int i = 0; i < 100000; ++i) out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        out << quint32(QMetaType::Int) << qint8(0) << qint32(1);
+    }
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a list of four billion values", file([](QDataStream& o) { o << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFFF); })},
+        {"a list of texts of four billion", file([](QDataStream& o) { o << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xFFFFFFF0); })},
+        {"a dictionary of four billion", file([](QDataStream& o) { o << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0xFFFFFFF0); })},
+        {"a text longer than the file", file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(0x7FFFFFF0); })},
+        {"data longer than the file", file([](QDataStream& o) { o << quint32(QMetaType::QByteArray) << qint8(0) << quint32(0x7FFFFFF0); })},
+        {"a text of half a character", file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(3) << "abc"; })},
+        {"a key longer than the file", head + QByteArray("\x00\x00\x00\x01\x7f\xff\xff\xf0", 8)},
+        {"a picture", file([&picture](QDataStream& o) { o << QVariant(picture); })},
+        {"a kind of the app's own", file([](QDataStream& o) { o << quint32(QMetaType::User) << qint8(0) << QByteArray("rwa::Secret"); })},
+        {"a time in a named zone", file([](QDataStream& o) { o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(2460473) << quint32(0) << qint8(Qt::TimeZone) << QStringLiteral("Asia/Shanghai"); })},
+        {"a nesting 100000 deep", deep},
+        {"a file cut short", UserDefaults::fileContents({{"k", QStringLiteral("value")}}).chopped(3)},
+    };
+    const QDir folder = QFileInfo(d.filePath()).absoluteDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(UserDefaults::readFileContents(c.bytes).has_value());
+        for (const QString& kept : folder.entryList({"*.damaged-*"})) QFile::remove(folder.filePath(kept));
+        {
+            QFile f(d.filePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        d.reload();
+        EXPECT_FALSE(d.hasKey("k"));
+        EXPECT_EQ(folder.entryList({"*.damaged-*"}).size(), 1) << "the damaged file is kept aside";
+        d.setObject("k", 1);
+        d.reload();
+        EXPECT_EQ(d.integerForKey("k"), 1) << "the store writes a new file";
+        d.removeObjectForKey("k");
+    }
 }
 
 TEST(ValueReading, DescribeIntegerAndBoolOfReplyValues)

@@ -204,6 +204,37 @@ TEST_F(ServiceDoubleTest, SequencesHandlersAndReplacement)
     EXPECT_EQ(service.requestsTo(path).size(), 8u);
 }
 
+// The scripted routes are listed (the fuzz seeds ask each of them): each method and path
+// once, whatever scripts it, in order; a removed one is gone.
+TEST_F(ServiceDoubleTest, RoutesListEveryScriptedMethodAndPathOnce)
+{
+    using Route = std::pair<std::string, std::string>;
+    EXPECT_TRUE(service.routes().empty());
+    service.on("post", "/v5/Member/Login", Reply::json("{}"));
+    service.onSequence("GET", "/v5/Dating/GetMYMMatch", {Reply::json("[]"), Reply::json("{}")});
+    service.onHandler("GET", "/v5/AppSetting/AppFlashAd", [](const Request&) { return Reply::json("{}"); });
+    service.on("POST", "/v5/Member/Login", Reply::json("{\"again\":1}"));
+    service.serveFile("/img/a.png", "image/png", "png");
+    EXPECT_EQ(service.routes(), (std::vector<Route>{{"GET", "/img/a.png"},
+                                                    {"GET", "/v5/AppSetting/AppFlashAd"},
+                                                    {"GET", "/v5/Dating/GetMYMMatch"},
+                                                    {"POST", "/v5/Member/Login"}}));
+    service.remove("GET", "/v5/Dating/GetMYMMatch");
+    EXPECT_EQ(service.routes(), (std::vector<Route>{{"GET", "/img/a.png"},
+                                                    {"GET", "/v5/AppSetting/AppFlashAd"},
+                                                    {"POST", "/v5/Member/Login"}}));
+    // The sample data's routes answer as listed: none falls back to "not found".
+    service.loadSampleData(service.root() + "/img");
+    const std::vector<Route> sample = service.routes();
+    EXPECT_GT(sample.size(), 40u);
+    for (const Route& route : sample) {
+        if (route.first != "GET" || route.second.rfind("/v5/", 0) != 0) continue;
+        auto res = send("GET", route.second);
+        ASSERT_TRUE(res) << route.second;
+        EXPECT_NE(res->status, 404) << route.second;
+    }
+}
+
 TEST_F(ServiceDoubleTest, FallbackAnswersUnscriptedPaths)
 {
     auto res = send("GET", "/v5/Nowhere");

@@ -25,11 +25,23 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 RETRIES="$BUILD/test-retries.log"
 rm -f "$RETRIES"
 rc=0
-ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300 || rc=$?
+set +e
+ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300 2>&1 | tee "$BUILD/ctest-summary.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
+set -e
 if [ -s "$RETRIES" ]; then
   echo "Tests run again after their tests passed and the leak checker's tracer crashed at exit: $(wc -l < "$RETRIES")"
   sed 's/^/  /' "$RETRIES"
 else
   echo "Tests run again: none"
+fi
+# The readers of outside input under libFuzzer, a minute in all, in a build folder of
+# their own (tools/fuzz.sh); any finding fails the run.
+bash tools/fuzz.sh 60 || rc=1
+# ctest's count again as the run's last line (the fuzzing's output comes after ctest's).
+if summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$BUILD/ctest-summary.log" | tail -n 1); then
+  failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+  total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+  echo "tests: $((total - failed)) passed, $failed failed"
 fi
 exit "$rc"

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -53,20 +54,158 @@ void UserDefaults::ensureLoaded() const
     QFile f(filePath());
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly)) return;
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0, version = 0;
-    QVariantMap values;
-    in >> magic >> version;
-    if (magic == kMagic && version == kVersion) in >> values;
-    if (magic != kMagic || version != kVersion || in.status() != QDataStream::Ok) {
+    std::optional<QVariantMap> values = readFileContents(f.readAll());
+    f.close();
+    if (!values) {
         // A damaged file is kept aside rather than overwritten, and the store starts empty.
-        f.close();
         QFile::rename(filePath(), filePath() + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
         return;
     }
-    values.remove(QStringLiteral("rwaToken"));
-    m_values = values;
+    values->remove(QStringLiteral("rwaToken"));
+    m_values = std::move(*values);
+}
+
+QByteArray UserDefaults::fileContents(const QVariantMap& values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kVersion << values;
+    return bytes;
+}
+
+namespace {
+
+// Walks the values of a defaults file before Qt's stream reads them: only the plain kinds
+// the store holds may stand in it, every count and length must fit in the bytes that are
+// left and values nest at most kMaxNesting deep. Qt's stream trusts what the file says: a
+// list that claims four billion elements is made room for before its first one is read
+// (the app then ended at every start), a picture is decoded, and a deep enough nesting
+// exhausts the stack.
+class DefaultsFileCheck {
+public:
+    // Deeper than any reply the app stores (the reply reader takes 512 levels) can make it.
+    static constexpr int kMaxNesting = 600;
+
+    explicit DefaultsFileCheck(const QByteArray& bytes) : m_at(bytes.constData()), m_end(m_at + bytes.size()) {}
+
+    // After the magic and the version: one dictionary of values, whatever follows it.
+    bool dictionaryAt(qsizetype offset)
+    {
+        if (offset > m_end - m_at) return false;
+        m_at += offset;
+        return dictionary(0);
+    }
+
+private:
+    bool take(qsizetype n)
+    {
+        if (n < 0 || n > m_end - m_at) return false;
+        m_at += n;
+        return true;
+    }
+
+    bool count(quint32& n)
+    {
+        if (m_end - m_at < 4) return false;
+        const auto* b = reinterpret_cast<const uchar*>(m_at);
+        n = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+        m_at += 4;
+        return true;
+    }
+
+    // A text or a byte array: its length (all ones for a null one), then its bytes.
+    bool block(bool text)
+    {
+        quint32 n = 0;
+        if (!count(n)) return false;
+        if (n == 0xFFFFFFFFu) return true;
+        if (text && n % 2 != 0) return false;
+        return take(qsizetype(n));
+    }
+
+    bool dictionary(int depth)
+    {
+        quint32 n = 0;
+        if (depth > kMaxNesting || !count(n)) return false;
+        for (quint32 i = 0; i < n; ++i)
+            if (!block(true) || !value(depth + 1)) return false;
+        return true;
+    }
+
+    bool list(int depth, bool texts)
+    {
+        quint32 n = 0;
+        if (depth > kMaxNesting || !count(n)) return false;
+        for (quint32 i = 0; i < n; ++i)
+            if (!(texts ? block(true) : value(depth + 1))) return false;
+        return true;
+    }
+
+    // A variant: its type, its null mark, then the value of its type.
+    bool value(int depth)
+    {
+        quint32 type = 0;
+        if (!count(type) || !take(1)) return false;
+        switch (type) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return true;
+        case QMetaType::Bool:
+            return take(1);
+        case QMetaType::QChar:
+            return take(2);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::QTime:
+            return take(4);
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::QDate:
+            return take(8);
+        case QMetaType::QString:
+            return block(true);
+        case QMetaType::QByteArray:
+            return block(false);
+        case QMetaType::QStringList:
+            return list(depth, true);
+        case QMetaType::QVariantList:
+            return list(depth, false);
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            return dictionary(depth);
+        case QMetaType::QDateTime: {
+            // Date, time and how the time is meant: local, UTC, or at an offset from UTC.
+            if (!take(8 + 4) || m_at >= m_end) return false;
+            const qint8 spec = qint8(*m_at++);
+            if (spec == Qt::LocalTime || spec == Qt::UTC) return true;
+            quint32 offset = 0;
+            return spec == Qt::OffsetFromUTC && count(offset) && std::abs(qint64(qint32(offset))) <= 14 * 3600;
+        }
+        default:
+            return false;
+        }
+    }
+
+    const char* m_at;
+    const char* const m_end;
+};
+
+} // namespace
+
+std::optional<QVariantMap> UserDefaults::readFileContents(const QByteArray& bytes)
+{
+    if (!DefaultsFileCheck(bytes).dictionaryAt(2 * sizeof(quint32))) return std::nullopt;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, version = 0;
+    in >> magic >> version;
+    if (magic != kMagic || version != kVersion) return std::nullopt;
+    QVariantMap values;
+    in >> values;
+    if (in.status() != QDataStream::Ok) return std::nullopt;
+    return values;
 }
 
 namespace {
@@ -158,12 +297,7 @@ bool UserDefaults::write()
 
 bool UserDefaults::writeFile()
 {
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << m_values;
-    }
+    const QByteArray bytes = fileContents(m_values);
     const QString path = filePath();
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".writing";

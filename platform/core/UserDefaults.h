@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
 #include <utility>
 
 namespace rwa {
@@ -45,6 +46,12 @@ public:
     QString filePath() const;
 
     static bool isSecretKey(const QString& key);
+
+    // The bytes of a defaults file holding `values`, and the values a file's bytes hold:
+    // nothing when they are no defaults file (damaged, cut short, of another version, or
+    // holding anything but the plain values above, dates and times among them).
+    static QByteArray fileContents(const QVariantMap& values);
+    static std::optional<QVariantMap> readFileContents(const QByteArray& bytes);
 
 private:
     UserDefaults();

@@ -600,6 +600,17 @@ void ServiceDouble::remove(const std::string& method, const std::string& path)
     d->scripts.erase(key(method, path));
 }
 
+std::vector<std::pair<std::string, std::string>> ServiceDouble::routes() const
+{
+    std::lock_guard lock(d->mu);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [lookup, script] : d->scripts) {
+        const size_t space = lookup.find(' ');
+        out.emplace_back(lookup.substr(0, space), lookup.substr(space + 1));
+    }
+    return out;
+}
+
 void ServiceDouble::setFallback(Reply r)
 {
     std::lock_guard lock(d->mu);

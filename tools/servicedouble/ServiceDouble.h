@@ -82,6 +82,8 @@ public:
     // replies answer it): an area that shares a path with another passes on what it
     // does not answer itself.
     Handler handlerFor(const std::string& method, const std::string& path) const;
+    // Every scripted method and path, as {"METHOD", "/path"}, in order of method and path.
+    std::vector<std::pair<std::string, std::string>> routes() const;
     void setFallback(Reply r); // unscripted paths; default 404 {"Status":false,"Message":"not found"}
     void serveFile(const std::string& path, std::string contentType, std::string bytes); // GET (and HEAD)
     void releaseHung(); // lets every request that is hanging now answer
