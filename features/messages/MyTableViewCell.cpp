@@ -3,6 +3,7 @@
 #include "features/messages/MyLable.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
@@ -10,7 +11,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -98,7 +98,7 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
     m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"),
                                         px(bubble).size()));
     m_label->setGeometry(px(label));
-    m_head->setMask(QRegion(m_head->rect(), QRegion::Ellipse)); // a circle
+    ps::setLayerWithCr(m_head, m_head->width() / 2.0); // a circle
     ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),
                           Bundle::image(QStringLiteral("noavatar_middle")));
     m_label->setText(model.message);
