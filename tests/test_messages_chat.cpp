@@ -8,6 +8,7 @@
 #include "features/messages/MyLable.h"
 #include "features/messages/MyTableViewCell.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "platform/core/Bundle.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/PopupMenu.h"
 #include "platform/views/RefreshControl.h"
@@ -388,6 +389,61 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
         EXPECT_EQ(cell.messageLable()->text(), c.text);
     }
     Application::setMainScreenSize(saved);
+}
+
+// The bubble picture is stretched by its caps: its corners and tail come out as they
+// are in the picture (nothing scaled, at the view's pixels), only the plain body grows,
+// and the body holds the whole text with room on every side.
+TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
+{
+    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    const QString fullLine = QStringLiteral("一行刚好差不多占满了气泡");
+    struct Case {
+        bool own;
+        QString text;
+    };
+    std::vector<Case> cases;
+    for (bool own : {true, false})
+        for (const QString& t : {QStringLiteral("hi"), QStringLiteral("好的"), fullLine, longText, longText + longText, QString()})
+            cases.push_back({own, t});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.own ? "own" : "theirs", c.text).toStdString());
+        MyTableViewCell cell(QStringLiteral("RWA"));
+        cell.resize(Application::mainScreenSize().width(), 300);
+        DataModel m;
+        m.MessageType = c.own ? QStringLiteral("sent") : QStringLiteral("received");
+        m.message = c.text;
+        cell.setCellWithModel(m);
+        QLabel* bubble = cell.messageImageView();
+        const QImage source = Bundle::image(c.own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"))
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = bubble->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(source.isNull());
+        ASSERT_EQ(drawn.size(), bubble->size() * bubble->devicePixelRatioF());
+        // The four corners, 8 pixels square, are the picture's own.
+        const int k = 8, w = drawn.width(), h = drawn.height(), sw = source.width(), sh = source.height();
+        int differing = 0;
+        for (int y = 0; y < k; ++y)
+            for (int x = 0; x < k; ++x) {
+                differing += drawn.pixel(x, y) != source.pixel(x, y);
+                differing += drawn.pixel(w - k + x, y) != source.pixel(sw - k + x, y);
+                differing += drawn.pixel(x, h - k + y) != source.pixel(x, sh - k + y);
+                differing += drawn.pixel(w - k + x, h - k + y) != source.pixel(sw - k + x, sh - k + y);
+            }
+        EXPECT_EQ(differing, 0) << "corner pixels unlike the picture's";
+        // The body (the picture's middle colour) lies under the text and 6 points beside it.
+        const QRgb body = source.pixel(sw / 2, sh - 10 - 2);
+        EXPECT_EQ(qAlpha(body), 255);
+        const QRect text = cell.messageLable()->geometry().adjusted(-6, 0, 6, 0);
+        int outside = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                outside += !drawn.rect().contains(x, y) || drawn.pixel(x, y) != body;
+        EXPECT_EQ(outside, 0) << "points of the text's box off the bubble's body: bubble " << bubble->width() << " x "
+                              << bubble->height() << ", text box " << text.x() << "," << text.y() << " " << text.width()
+                              << " x " << text.height();
+    }
 }
 
 TEST_F(MessagesChatTest, AHeldPressOrARightClickOffersOnlyCopy)
