@@ -483,6 +483,65 @@ TEST_F(MessagesChatTest, AHeldPressOrARightClickOffersOnlyCopy)
     PopupMenu::hideMenu();
 }
 
+// The copy menu sits above its bubble (below it when the list has no room above) and
+// inside the part of the list that shows: it covers neither its own message nor the
+// tool bar nor the navigation bar.
+TEST_F(MessagesChatTest, TheCopyMenuSitsBesideItsBubbleInsideTheVisibleList)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    // A long message of each side at the end, so rows of one and of several lines are on view.
+    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    type(longText);
+    tapSend();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));
+    clock.advance(1000);
+    const int last = chat->rows().size() - 1;
+    struct Case {
+        const char* name;
+        int row;
+        TableView::ScrollPosition at;
+        bool above; // room above the bubble: the menu hangs over it
+    };
+    const Case cases[] = {
+        {"the last row, at the list's foot", last, TableView::ScrollPosition::Bottom, true},
+        {"the row before it", last - 1, TableView::ScrollPosition::Bottom, true},
+        {"a row at the list's top", 3, TableView::ScrollPosition::Top, false},
+        {"a row in the middle", 5, TableView::ScrollPosition::Middle, true},
+        {"the first row", 0, TableView::ScrollPosition::Top, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat->tableView()->scrollToRow(IndexPath{0, c.row}, c.at, false);
+        processEvents(3);
+        auto* cell = qobject_cast<MyTableViewCell*>(chat->tableView()->cellForRow(IndexPath{0, c.row}));
+        ASSERT_NE(cell, nullptr);
+        MyLable* label = cell->messageLable();
+        QWindow* win = windowOf(label);
+        const QPoint p = pointInWindow(label);
+        QTest::mousePress(win, Qt::LeftButton, {}, p);
+        clock.advance(MyLable::kPressMs);
+        PopupMenu* menu = PopupMenu::shownMenu();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+        const QRect panel = menu->panel()->geometry(); // the menu covers the window: window points
+        const QRect bubble = PopupMenu::visibleRectInWindow(cell->messageImageView());
+        const QRect list = PopupMenu::visibleRectInWindow(chat->tableView());
+        const QRect bar = PopupMenu::visibleRectInWindow(chat->toolBar());
+        ASSERT_FALSE(bubble.isEmpty());
+        EXPECT_FALSE(panel.intersects(bubble)) << "the menu covers its message";
+        EXPECT_TRUE(list.contains(panel)) << "the menu leaves the list's visible part";
+        EXPECT_FALSE(panel.intersects(bar)) << "the menu covers the tool bar by " << (panel.bottom() - bar.top() + 1);
+        EXPECT_EQ(!menu->pointsUp(), c.above);
+        // Its arrow points at the bubble's edge, within the bubble's width.
+        EXPECT_EQ(menu->anchorInWindow().y(), c.above ? bubble.top() : bubble.top() + bubble.height());
+        EXPECT_GE(menu->anchorInWindow().x(), bubble.left());
+        EXPECT_LE(menu->anchorInWindow().x(), bubble.right());
+        PopupMenu::hideMenu();
+        processEvents(2);
+    }
+}
+
 TEST_F(MessagesChatTest, TheAdvisersCallButtonHandsOnlyAPlainNumberToTheDialler)
 {
     struct Case {
