@@ -8,6 +8,7 @@
 #include "features/messages/MyLable.h"
 #include "features/messages/MyTableViewCell.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "platform/core/Bundle.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/PopupMenu.h"
 #include "platform/views/RefreshControl.h"
@@ -390,6 +391,61 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
     Application::setMainScreenSize(saved);
 }
 
+// The bubble picture is stretched by its caps: its corners and tail come out as they
+// are in the picture (nothing scaled, at the view's pixels), only the plain body grows,
+// and the body holds the whole text with room on every side.
+TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
+{
+    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    const QString fullLine = QStringLiteral("一行刚好差不多占满了气泡");
+    struct Case {
+        bool own;
+        QString text;
+    };
+    std::vector<Case> cases;
+    for (bool own : {true, false})
+        for (const QString& t : {QStringLiteral("hi"), QStringLiteral("好的"), fullLine, longText, longText + longText, QString()})
+            cases.push_back({own, t});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.own ? "own" : "theirs", c.text).toStdString());
+        MyTableViewCell cell(QStringLiteral("RWA"));
+        cell.resize(Application::mainScreenSize().width(), 300);
+        DataModel m;
+        m.MessageType = c.own ? QStringLiteral("sent") : QStringLiteral("received");
+        m.message = c.text;
+        cell.setCellWithModel(m);
+        QLabel* bubble = cell.messageImageView();
+        const QImage source = Bundle::image(c.own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"))
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = bubble->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(source.isNull());
+        ASSERT_EQ(drawn.size(), bubble->size() * bubble->devicePixelRatioF());
+        // The four corners, 8 pixels square, are the picture's own.
+        const int k = 8, w = drawn.width(), h = drawn.height(), sw = source.width(), sh = source.height();
+        int differing = 0;
+        for (int y = 0; y < k; ++y)
+            for (int x = 0; x < k; ++x) {
+                differing += drawn.pixel(x, y) != source.pixel(x, y);
+                differing += drawn.pixel(w - k + x, y) != source.pixel(sw - k + x, y);
+                differing += drawn.pixel(x, h - k + y) != source.pixel(x, sh - k + y);
+                differing += drawn.pixel(w - k + x, h - k + y) != source.pixel(sw - k + x, sh - k + y);
+            }
+        EXPECT_EQ(differing, 0) << "corner pixels unlike the picture's";
+        // The body (the picture's middle colour) lies under the text and 6 points beside it.
+        const QRgb body = source.pixel(sw / 2, sh - 10 - 2);
+        EXPECT_EQ(qAlpha(body), 255);
+        const QRect text = cell.messageLable()->geometry().adjusted(-6, 0, 6, 0);
+        int outside = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                outside += !drawn.rect().contains(x, y) || drawn.pixel(x, y) != body;
+        EXPECT_EQ(outside, 0) << "points of the text's box off the bubble's body: bubble " << bubble->width() << " x "
+                              << bubble->height() << ", text box " << text.x() << "," << text.y() << " " << text.width()
+                              << " x " << text.height();
+    }
+}
+
 TEST_F(MessagesChatTest, AHeldPressOrARightClickOffersOnlyCopy)
 {
     open();
@@ -425,6 +481,65 @@ TEST_F(MessagesChatTest, AHeldPressOrARightClickOffersOnlyCopy)
     ASSERT_NE(PopupMenu::shownMenu(), nullptr);
     EXPECT_EQ(PopupMenu::shownMenu()->count(), 1);
     PopupMenu::hideMenu();
+}
+
+// The copy menu sits above its bubble (below it when the list has no room above) and
+// inside the part of the list that shows: it covers neither its own message nor the
+// tool bar nor the navigation bar.
+TEST_F(MessagesChatTest, TheCopyMenuSitsBesideItsBubbleInsideTheVisibleList)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    // A long message of each side at the end, so rows of one and of several lines are on view.
+    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    type(longText);
+    tapSend();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));
+    clock.advance(1000);
+    const int last = chat->rows().size() - 1;
+    struct Case {
+        const char* name;
+        int row;
+        TableView::ScrollPosition at;
+        bool above; // room above the bubble: the menu hangs over it
+    };
+    const Case cases[] = {
+        {"the last row, at the list's foot", last, TableView::ScrollPosition::Bottom, true},
+        {"the row before it", last - 1, TableView::ScrollPosition::Bottom, true},
+        {"a row at the list's top", 3, TableView::ScrollPosition::Top, false},
+        {"a row in the middle", 5, TableView::ScrollPosition::Middle, true},
+        {"the first row", 0, TableView::ScrollPosition::Top, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat->tableView()->scrollToRow(IndexPath{0, c.row}, c.at, false);
+        processEvents(3);
+        auto* cell = qobject_cast<MyTableViewCell*>(chat->tableView()->cellForRow(IndexPath{0, c.row}));
+        ASSERT_NE(cell, nullptr);
+        MyLable* label = cell->messageLable();
+        QWindow* win = windowOf(label);
+        const QPoint p = pointInWindow(label);
+        QTest::mousePress(win, Qt::LeftButton, {}, p);
+        clock.advance(MyLable::kPressMs);
+        PopupMenu* menu = PopupMenu::shownMenu();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+        const QRect panel = menu->panel()->geometry(); // the menu covers the window: window points
+        const QRect bubble = PopupMenu::visibleRectInWindow(cell->messageImageView());
+        const QRect list = PopupMenu::visibleRectInWindow(chat->tableView());
+        const QRect bar = PopupMenu::visibleRectInWindow(chat->toolBar());
+        ASSERT_FALSE(bubble.isEmpty());
+        EXPECT_FALSE(panel.intersects(bubble)) << "the menu covers its message";
+        EXPECT_TRUE(list.contains(panel)) << "the menu leaves the list's visible part";
+        EXPECT_FALSE(panel.intersects(bar)) << "the menu covers the tool bar by " << (panel.bottom() - bar.top() + 1);
+        EXPECT_EQ(!menu->pointsUp(), c.above);
+        // Its arrow points at the bubble's edge, within the bubble's width.
+        EXPECT_EQ(menu->anchorInWindow().y(), c.above ? bubble.top() : bubble.top() + bubble.height());
+        EXPECT_GE(menu->anchorInWindow().x(), bubble.left());
+        EXPECT_LE(menu->anchorInWindow().x(), bubble.right());
+        PopupMenu::hideMenu();
+        processEvents(2);
+    }
 }
 
 TEST_F(MessagesChatTest, TheAdvisersCallButtonHandsOnlyAPlainNumberToTheDialler)

@@ -91,6 +91,67 @@ TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
     }
 }
 
+// Scenes that show one state of a screen, each against another state of it: each pair
+// must draw differently (a scene that set its state before the app's state existed
+// drew the launch values instead, the same picture for both).
+struct StatePair {
+    const char* a;
+    const char* b;
+};
+
+void expectPairsDiffer(const std::vector<StatePair>& pairs)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QStringList scenes;
+    for (const StatePair& p : pairs)
+        for (const char* s : {p.a, p.b})
+            if (!scenes.contains(QString::fromUtf8(s))) scenes << QString::fromUtf8(s);
+    QString output;
+    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
+    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
+    for (const StatePair& p : pairs) {
+        SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+        const QImage a = shot(p.a), b = shot(p.b);
+        ASSERT_FALSE(a.isNull());
+        ASSERT_FALSE(b.isNull());
+        EXPECT_GT(differingPixels(a, b), 0) << "the two states draw the same picture";
+    }
+}
+
+// Four scenes a test, so each stays short.
+TEST(ScreenshotTool, TheAccountPageAndTheMineTabShowTheirStates)
+{
+    expectPairsDiffer({
+        {"mine.account.verified", "mine.account.unverified"},
+        {"mine.tab", "mine.tab.no-invitations"}, // "剩3次" against "剩0次"
+    });
+}
+
+TEST(ScreenshotTool, TheNotificationAndPrivacyScenesShowTheirStates)
+{
+    expectPairsDiffer({
+        {"mine.notifications.on", "mine.notifications.off"},
+        {"mine.privacy.two-photos", "mine.privacy.five-photos"},
+    });
+}
+
+TEST(ScreenshotTool, TheIdentityScenesShowTheirStates)
+{
+    expectPairsDiffer({
+        {"account.identity.approved", "account.identity.review"},
+        {"account.certification.none", "account.certification.done"},
+    });
+}
+
+TEST(ScreenshotTool, TheCallTimeAndLikesScenesShowTheirStates)
+{
+    expectPairsDiffer({
+        {"account.timeopt", "account.timeopt.unset"},
+        {"messages.likes", "messages.likes.unverified"},
+    });
+}
+
 // The mean difference of `shot` from `expected` per colour channel (0 to 255) over the
 // rows and columns both hold, leaving out `skip` (a view drawn over the picture).
 double meanDifference(const QImage& shot, const QImage& expected, const QRect& skip)

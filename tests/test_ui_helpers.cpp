@@ -141,23 +141,35 @@ TEST(ViewGeometry, EachSetterChangesOneMemberAndKeepsTheOthers)
 
 TEST(ViewGeometry, CornerRadiusClipsAndFollowsResizes)
 {
-    QWidget v;
-    v.resize(100, 60);
-    v.show(); // a hidden widget gets its resize events only when shown
-    ps::setLayerWithCr(&v, 20);
-    EXPECT_DOUBLE_EQ(ps::cornerRadius(&v), 20);
-    EXPECT_TRUE(v.property("rwaClipsToBounds").toBool());
-    ASSERT_FALSE(v.mask().isEmpty());
-    EXPECT_FALSE(v.mask().contains(QPoint(0, 0)));
-    EXPECT_TRUE(v.mask().contains(QPoint(50, 30)));
-    EXPECT_TRUE(v.mask().contains(QPoint(99, 30)));
+    // A black view over a white one: the rounded corners show the white.
+    QWidget host;
+    host.resize(300, 200);
+    host.setAutoFillBackground(true);
+    QPalette white = host.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    host.setPalette(white);
+    auto* v = new QWidget(&host);
+    v->setAutoFillBackground(true);
+    QPalette black = v->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    v->setPalette(black);
+    v->resize(100, 60);
+    host.show();
+    const auto shade = [&](int x, int y) { return qGray(host.grab().toImage().pixel(x, y)); };
+    ps::setLayerWithCr(v, 20);
+    EXPECT_DOUBLE_EQ(ps::cornerRadius(v), 20);
+    EXPECT_TRUE(v->property("rwaClipsToBounds").toBool());
+    EXPECT_EQ(shade(0, 0), 255);
+    EXPECT_EQ(shade(50, 30), 0);
+    EXPECT_EQ(shade(99, 30), 0);
 
-    v.resize(200, 120);
-    EXPECT_TRUE(v.mask().contains(QPoint(190, 60)));
-    EXPECT_FALSE(v.mask().contains(QPoint(199, 119)));
+    v->resize(200, 120);
+    EXPECT_EQ(shade(190, 60), 0);
+    EXPECT_EQ(shade(199, 119), 255);
 
-    ps::setLayerWithCr(&v, 0);
-    EXPECT_TRUE(v.mask().isEmpty());
+    ps::setLayerWithCr(v, 0);
+    EXPECT_EQ(shade(199, 119), 0);
+    EXPECT_EQ(shade(0, 0), 0);
 }
 
 TEST(ViewGeometry, BorderIsDrawnOverTheEdges)

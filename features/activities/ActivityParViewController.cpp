@@ -9,6 +9,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
@@ -133,7 +134,8 @@ QPushButton* ActivityParViewController::makeChannel(QWidget* root, int tag, cons
     badge->setObjectName(QStringLiteral("channelMark"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(systemFontOfSize(15, true));
-    badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 15px;").arg(colour));
+    badge->setStyleSheet(QStringLiteral("color: white; background: %1;").arg(colour));
+    ps::setLayerWithCr(badge, 15);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFrame(badge, QRectF(15, 10, 30, 30));
     connect(b, &QPushButton::clicked, this, [this, b] { selectPay(b); });

@@ -51,7 +51,8 @@ QLabel* makeBadge(QWidget* parent, const char* name)
     l->setAlignment(Qt::AlignCenter);
     l->setTextFormat(Qt::PlainText);
     l->setFont(systemFontOfSize(13));
-    l->setStyleSheet(QStringLiteral("QLabel { background: red; color: white; border-radius: 10px; }"));
+    l->setStyleSheet(QStringLiteral("QLabel { background: red; color: white; }"));
+    ps::setLayerWithCr(l, 10);
     return l;
 }
 

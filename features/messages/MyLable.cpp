@@ -1,6 +1,7 @@
 #include "features/messages/MyLable.h"
 
 #include "platform/views/PopupMenu.h"
+#include "platform/views/ScrollView.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,11 +55,13 @@ void MyLable::contextMenuEvent(QContextMenuEvent* e)
 PopupMenu* MyLable::showCopyMenu()
 {
     setFocus(Qt::OtherFocusReason);
-    QWidget* host = parentWidget() ? parentWidget() : this;
-    const QRect frame = geometry();
-    const QPoint anchor(frame.center().x(), frame.top());
+    // The menu points at the whole bubble (the label's parent) from above or below,
+    // never over it, and stays within the part of the list that shows.
+    QWidget* bubble = parentWidget() ? parentWidget() : this;
+    QWidget* list = nullptr;
+    for (QWidget* w = bubble->parentWidget(); w && !list; w = w->parentWidget()) list = qobject_cast<ScrollView*>(w);
     QPointer<MyLable> self(this);
-    return PopupMenu::showFromPoint(host, anchor, 90, {MenuItem{copyTitle(), {}}}, [self](int index) {
+    return PopupMenu::showBeside(bubble, list, 90, {MenuItem{copyTitle(), {}}}, [self](int index) {
         if (self && index == 0) self->copy();
     });
 }

@@ -18,7 +18,7 @@ public:
     explicit MyLable(QWidget* parent = nullptr);
     ~MyLable() override;
 
-    // Shows the menu pointing at the label (what the long press does).
+    // Shows the menu beside the bubble (what the long press does).
     PopupMenu* showCopyMenu();
     // The only action it takes: the whole text to the clipboard.
     void copy();

@@ -3,6 +3,8 @@
 #include "features/messages/MyLable.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIImageRwa.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/NotificationCenter.h"
@@ -10,8 +12,6 @@
 #include "platform/views/Window.h"
 
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -20,23 +20,16 @@ namespace {
 double W() { return Application::mainScreenSize().width(); }
 QFont bubbleFont() { return systemFontOfSize(MyTableViewCell::kFontSize); }
 
-// The bubble image stretched with a left cap of 30 and a top cap of 44: the left
-// 30 points and the top 44 keep their size, the rest of the picture stretches.
-QPixmap stretchedBubble(const QString& name, const QSize& size)
+// The bubble image stretched by its caps, a left cap of 30 and a top cap of 44: the
+// corners and the tail keep their size and only the plain body between them grows,
+// drawn at the view's device pixels.
+QPixmap stretchedBubble(const QString& name, const QSize& size, qreal devicePixelRatio)
 {
-    const QPixmap src = Bundle::image(name);
-    if (src.isNull() || size.isEmpty()) return src;
-    QPixmap out(size);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    const int capL = std::min(30, src.width() - 1), capT = std::min(44, src.height() - 1);
-    const int restW = std::max(1, src.width() - capL), restH = std::max(1, src.height() - capT);
-    const int outRestW = std::max(0, size.width() - capL), outRestH = std::max(0, size.height() - capT);
-    p.drawPixmap(QRect(0, 0, capL, capT), src, QRect(0, 0, capL, capT));
-    p.drawPixmap(QRect(capL, 0, outRestW, capT), src, QRect(capL, 0, restW, capT));
-    p.drawPixmap(QRect(0, capT, capL, outRestH), src, QRect(0, capT, capL, restH));
-    p.drawPixmap(QRect(capL, capT, outRestW, outRestH), src, QRect(capL, capT, restW, restH));
-    return out;
+    StretchableImage bubble;
+    bubble.image = Bundle::image(name);
+    bubble.leftCapWidth = 30;
+    bubble.topCapHeight = 44;
+    return bubble.stretchedTo(size, devicePixelRatio);
 }
 } // namespace
 
@@ -97,9 +90,9 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
     m_head->setGeometry(px(head));
     m_bubble->setGeometry(px(bubble));
     m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"),
-                                        px(bubble).size()));
+                                        px(bubble).size(), m_bubble->devicePixelRatioF()));
     m_label->setGeometry(px(label));
-    m_head->setMask(QRegion(m_head->rect(), QRegion::Ellipse)); // a circle
+    ps::setLayerWithCr(m_head, m_head->width() / 2.0); // a circle
     ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),
                           Bundle::image(QStringLiteral("noavatar_middle")));
     m_label->setText(model.message);

@@ -3,11 +3,11 @@
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/ValueReading.h"
 
-#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -78,8 +78,8 @@ void apportmentCell::layoutParts()
     m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
     m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
     // Round avatar and badge: corner radius half the width, clipped.
-    m_headerView->setMask(QRegion(m_headerView->rect(), QRegion::Ellipse));
-    m_goodNumberView->setMask(QRegion(m_goodNumberView->rect(), QRegion::Ellipse));
+    ps::setLayerWithCr(m_headerView, m_headerView->width() / 2.0); // a circle
+    ps::setLayerWithCr(m_goodNumberView, m_goodNumberView->width() / 2.0); // a circle
 }
 
 void apportmentCell::setBadgeColours(const QColor& background, const QColor& text)
@@ -87,10 +87,9 @@ void apportmentCell::setBadgeColours(const QColor& background, const QColor& tex
     if (background == m_badgeBackground && text == m_badgeText) return;
     m_badgeBackground = background;
     m_badgeText = text;
-    m_goodNumberLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; }")
+    m_goodNumberLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
                                          .arg(background.alpha() == 0 ? QStringLiteral("transparent") : background.name(),
-                                              text.alpha() == 0 ? QStringLiteral("transparent") : text.name())
-                                         .arg(int(kBadgeSide / 2)));
+                                              text.alpha() == 0 ? QStringLiteral("transparent") : text.name()));
     QPalette p = m_goodNumberLabel->palette();
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::WindowText, text);

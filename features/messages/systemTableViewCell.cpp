@@ -3,13 +3,13 @@
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/views/Window.h"
 
 #include <QFontMetricsF>
 #include <QTransform>
-#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -65,7 +65,7 @@ void systemTableViewCell::layoutParts()
 {
     const int w = std::max(width(), 320);
     m_image->setGeometry(12, 12, kAvatar, kAvatar);
-    m_image->setMask(QRegion(m_image->rect(), QRegion::Ellipse));
+    ps::setLayerWithCr(m_image, m_image->width() / 2.0); // a circle
     m_title->setGeometry(kContentLeft, 10, w - kContentLeft - 110, 22);
     m_clock->setGeometry(w - 100, 14, 12, 12);
     m_date->setGeometry(w - 84, 10, 72, 20);

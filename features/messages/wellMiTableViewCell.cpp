@@ -1,13 +1,12 @@
 #include "features/messages/wellMiTableViewCell.h"
 #include "features/messages/wellElseTableViewCell.h"
-
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 
-#include <QRegion>
 #include <QUrl>
 
 namespace rwa {
@@ -70,7 +69,7 @@ void wellMiTableViewCell::layoutParts()
 {
     const int w = std::max(width(), 320);
     m_image->setGeometry(12, 12, kAvatar, kAvatar);
-    m_image->setMask(QRegion(m_image->rect(), QRegion::Ellipse));
+    ps::setLayerWithCr(m_image, m_image->width() / 2.0); // a circle
     m_name->setGeometry(74, 10, w - 74 - 12, 22);
     m_id->setGeometry(74, 32, w - 74 - 12, 18);
     m_time->setGeometry(74, 52, w - 74 - 12, 16);
@@ -101,7 +100,7 @@ void wellElseTableViewCell::layoutParts()
     if (!m_photo) return;
     const int w = std::max(width(), 320);
     m_photo->setGeometry(w - 12 - kAvatar, 12, kAvatar, kAvatar);
-    m_photo->setMask(QRegion(m_photo->rect(), QRegion::Ellipse));
+    ps::setLayerWithCr(m_photo, m_photo->width() / 2.0); // a circle
     for (QLabel* l : {m_name, m_id, m_time}) l->resize(w - 74 - 24 - kAvatar, l->height());
 }
 

@@ -2,11 +2,10 @@
 
 #include "platform/core/ImageLoader.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/RoundedCorners.h"
 
-#include <QBrush>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTransform>
 #include <algorithm>
 #include <cstdlib>
 
@@ -143,8 +142,7 @@ QRectF RWImageView::imageRect() const
 void RWImageView::setCornerRadius(double radius)
 {
     m_cornerRadius = std::max(0.0, radius);
-    setAttribute(Qt::WA_TranslucentBackground, m_cornerRadius > 0);
-    update();
+    roundCorners(this, m_cornerRadius);
 }
 
 void RWImageView::paintEvent(QPaintEvent* e)
@@ -156,23 +154,6 @@ void RWImageView::paintEvent(QPaintEvent* e)
     }
     const QRectF target = imageRect();
     QPainter p(this);
-    if (m_cornerRadius > 0) {
-        // The picture fills the rounded shape as a brush, so the shape's edge is antialiased
-        // (a clip or a mask would cut it pixel by pixel).
-        const double r = std::min(m_cornerRadius, std::min(width(), height()) / 2.0);
-        QBrush brush(pm);
-        QTransform t;
-        t.translate(target.left(), target.top());
-        t.scale(target.width() / std::max(1, pm.width()) * pm.devicePixelRatio(),
-                target.height() / std::max(1, pm.height()) * pm.devicePixelRatio());
-        brush.setTransform(t);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(brush);
-        p.drawRoundedRect(QRectF(rect()).intersected(target), r, r);
-        return;
-    }
     if (m_clips) p.setClipRect(rect());
     const double dpr = devicePixelRatioF();
     const QSize pixels(qRound(target.width() * dpr), qRound(target.height() * dpr));

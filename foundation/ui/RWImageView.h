@@ -61,8 +61,8 @@ public:
     void setUserInteractionEnabled(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
 
     // Rounds the view's corners by `radius` (half the side: a circle), drawn with a
-    // smooth edge: the image is painted inside the rounded shape, antialiased, and the
-    // corners show what lies under the view. 0 draws square corners.
+    // smooth edge (roundCorners): the corners show what lies under the view. 0 draws
+    // square corners.
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
 namespace rwa {
 
@@ -16,7 +17,9 @@ void StretchableImage::draw(QPainter& p, const QRectF& target) const
     const bool stretchAllX = leftCapWidth <= 0 || leftCapWidth >= sz.width();
     const bool stretchAllY = topCapHeight <= 0 || topCapHeight >= sz.height();
 
-    // Source and target edges along one axis: [cap | 1-point middle | rest].
+    // Source and target edges along one axis: [cap | 1-point middle | rest]. The caps
+    // keep their size; a target too short for both shows the picture with its middle
+    // taken out: each cap keeps its outer part, in proportion to its length, unscaled.
     auto split = [](qreal srcLen, qreal cap, bool all, qreal dstLen, qreal src[4], qreal dst[4]) {
         if (all) {
             src[0] = 0; src[1] = 0; src[2] = srcLen; src[3] = srcLen;
@@ -25,13 +28,13 @@ void StretchableImage::draw(QPainter& p, const QRectF& target) const
         }
         const qreal rest = qMax<qreal>(0, srcLen - cap - 1);
         src[0] = 0; src[1] = cap; src[2] = cap + 1; src[3] = srcLen;
-        qreal a = cap, b = rest;
-        if (a + b > dstLen) { // too small: shrink the caps in proportion
-            const qreal k = dstLen / (a + b);
-            a *= k;
-            b *= k;
+        dst[0] = 0; dst[1] = cap; dst[2] = dstLen - rest; dst[3] = dstLen;
+        if (cap + rest > dstLen) {
+            const qreal lead = qRound(dstLen * cap / (cap + rest));
+            src[1] = lead;
+            src[2] = srcLen - (dstLen - lead);
+            dst[1] = dst[2] = lead;
         }
-        dst[0] = 0; dst[1] = a; dst[2] = dstLen - b; dst[3] = dstLen;
     };
     qreal sx[4], dx[4], sy[4], dy[4];
     split(sz.width(), leftCapWidth, stretchAllX, target.width(), sx, dx);
@@ -41,6 +44,7 @@ void StretchableImage::draw(QPainter& p, const QRectF& target) const
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
+            if (sx[c + 1] <= sx[c] || sy[r + 1] <= sy[r]) continue;
             const QRectF s(sx[c] * dpr, sy[r] * dpr, (sx[c + 1] - sx[c]) * dpr, (sy[r + 1] - sy[r]) * dpr);
             const QRectF d(target.left() + dx[c], target.top() + dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]);
             if (s.isEmpty() || d.isEmpty()) continue;
@@ -50,10 +54,12 @@ void StretchableImage::draw(QPainter& p, const QRectF& target) const
     p.restore();
 }
 
-QPixmap StretchableImage::stretchedTo(const QSize& size) const
+QPixmap StretchableImage::stretchedTo(const QSize& size, qreal devicePixelRatio) const
 {
     if (image.isNull() || size.isEmpty()) return QPixmap();
-    QPixmap out(size);
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap out(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)));
+    out.setDevicePixelRatio(dpr);
     out.fill(Qt::transparent);
     QPainter p(&out);
     draw(p, QRectF(QPointF(0, 0), QSizeF(size)));

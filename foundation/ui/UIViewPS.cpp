@@ -1,10 +1,10 @@
 #include "foundation/ui/UIViewPS.h"
 
+#include "platform/views/RoundedCorners.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QRegion>
 #include <QtMath>
 
 namespace rwa::ps {
@@ -12,43 +12,6 @@ namespace rwa::ps {
 namespace {
 
 int px(double v) { return qRound(v); }
-
-// Keeps a rounded mask on its parent view through resizes.
-class CornerClipper : public QObject {
-public:
-    CornerClipper(QWidget* view, double radius) : QObject(view), m_view(view), m_radius(radius)
-    {
-        setObjectName(QStringLiteral("rwaCornerClipper"));
-        view->installEventFilter(this);
-        apply();
-    }
-    void setRadius(double r)
-    {
-        m_radius = r;
-        apply();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_view && event->type() == QEvent::Resize) apply();
-        return false;
-    }
-private:
-    void apply()
-    {
-        if (!m_view) return;
-        const QRect r = m_view->rect();
-        if (m_radius <= 0 || r.isEmpty()) {
-            m_view->clearMask();
-            return;
-        }
-        QPainterPath path;
-        const double rr = qMin(m_radius, qMin(r.width(), r.height()) / 2.0);
-        path.addRoundedRect(QRectF(r), rr, rr);
-        m_view->setMask(QRegion(path.toFillPolygon().toPolygon()));
-    }
-    QPointer<QWidget> m_view;
-    double m_radius;
-};
 
 // Draws a border over its parent's edges and follows the parent's size.
 class BorderOverlay : public QWidget {
@@ -169,10 +132,7 @@ void setLayerWithCr(QWidget* v, double radius)
     if (!v) return;
     v->setProperty("rwaClipsToBounds", true);
     v->setProperty("rwaCornerRadius", radius);
-    if (auto* c = v->findChild<QObject*>(QStringLiteral("rwaCornerClipper"), Qt::FindDirectChildrenOnly))
-        static_cast<CornerClipper*>(c)->setRadius(radius);
-    else
-        new CornerClipper(v, radius);
+    roundCorners(v, radius);
 }
 
 double cornerRadius(const QWidget* v)

@@ -28,8 +28,9 @@ void setCenterY(QWidget* v, double value);
 void setOrigin(QWidget* v, const QPointF& value);
 void setSize(QWidget* v, const QSizeF& value);
 
-// Clips the view to its bounds with rounded corners of `radius` (kept through
-// later resizes). The radius is kept in the property "rwaCornerRadius".
+// Clips the view and its children to its bounds with rounded corners of `radius`,
+// drawn with a smooth edge (roundCorners, kept through later resizes). The radius is
+// kept in the property "rwaCornerRadius".
 void setLayerWithCr(QWidget* v, double radius);
 double cornerRadius(const QWidget* v);
 

@@ -3,23 +3,38 @@
 #include "foundation/ui/UIViewPS.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <algorithm>
 
 namespace rwa::shadow {
 
 namespace {
 
+// Black in the view's rounded shape (the shadow effect takes the layer's one
+// graphics effect, so the layer draws its corners itself).
+class ShadowLayer : public QWidget {
+public:
+    ShadowLayer(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {}
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        const double r = std::min(m_radius, std::min(width(), height()) / 2.0);
+        p.drawRoundedRect(QRectF(rect()), r, r);
+    }
+private:
+    double m_radius;
+};
+
 QWidget* backing(QWidget* view, const QPointF& offset)
 {
     if (!view || !view->parentWidget()) return nullptr;
-    auto* layer = new QWidget(view->parentWidget());
+    auto* layer = new ShadowLayer(view->parentWidget(), std::max(0.0, ps::cornerRadius(view)));
     layer->setObjectName(QStringLiteral("rwaShadowLayer"));
     layer->setGeometry(view->geometry());
-    layer->setAutoFillBackground(true);
-    QPalette pal = layer->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    layer->setPalette(pal);
-    const double r = ps::cornerRadius(view);
-    if (r > 0) ps::setLayerWithCr(layer, r);
     auto* effect = new QGraphicsDropShadowEffect(layer);
     effect->setBlurRadius(10);
     effect->setOffset(offset);

@@ -48,7 +48,32 @@ PopupMenu* PopupMenu::showFromPoint(QWidget* host, const QPoint& anchor, int wid
     if (!host || items.empty()) return nullptr;
     QWidget* window = host->window();
     hideMenu();
-    auto* menu = new PopupMenu(window, host->mapTo(window, anchor), width, items, std::move(chosen));
+    const QPoint at = host->mapTo(window, anchor);
+    auto* menu = new PopupMenu(window, QRect(at, QSize(0, 0)), window->rect(), false, width, items, std::move(chosen));
+    current() = menu;
+    return menu;
+}
+
+QRect PopupMenu::visibleRectInWindow(const QWidget* view)
+{
+    if (!view) return {};
+    const QWidget* window = view->window();
+    QRect shown(view->mapTo(window, QPoint(0, 0)), view->size());
+    for (const QWidget* w = view->parentWidget(); w && w != window; w = w->parentWidget())
+        shown &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    return shown & window->rect();
+}
+
+PopupMenu* PopupMenu::showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items,
+                                 Chosen chosen)
+{
+    if (!target || items.empty()) return nullptr;
+    QWidget* window = target->window();
+    const QRect bounds = area && area->window() == window ? visibleRectInWindow(area) : window->rect();
+    QRect shown = visibleRectInWindow(target) & bounds;
+    if (shown.isEmpty()) shown = QRect(target->mapTo(window, QPoint(0, 0)), target->size());
+    hideMenu();
+    auto* menu = new PopupMenu(window, shown, bounds, true, width, items, std::move(chosen));
     current() = menu;
     return menu;
 }
@@ -66,9 +91,9 @@ void PopupMenu::hideMenu()
 
 PopupMenu* PopupMenu::shownMenu() { return current(); }
 
-PopupMenu::PopupMenu(QWidget* window, const QPoint& anchorInWindow, int width, const std::vector<MenuItem>& items,
-                     Chosen chosen)
-    : QWidget(window), m_chosen(std::move(chosen)), m_anchor(anchorInWindow)
+PopupMenu::PopupMenu(QWidget* window, const QRect& target, const QRect& bounds, bool preferAbove, int width,
+                     const std::vector<MenuItem>& items, Chosen chosen)
+    : QWidget(window), m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("popupMenu"));
     setProperty("rwaOverlay", true);
@@ -76,12 +101,24 @@ PopupMenu::PopupMenu(QWidget* window, const QPoint& anchorInWindow, int width, c
 
     const int rows = int(items.size());
     const int h = rows * kRowHeight + kArrowSize;
-    width = std::clamp(width, 40, std::max(40, window->width() - 2 * kMargin));
-    m_pointsUp = anchorInWindow.y() + h + kMargin <= window->height() || anchorInWindow.y() < h + kMargin;
-    int x = anchorInWindow.x() - width / 2;
-    x = std::clamp(x, kMargin, std::max(kMargin, window->width() - kMargin - width));
-    const int y = m_pointsUp ? anchorInWindow.y() : anchorInWindow.y() - h;
-    const int arrowX = std::clamp(anchorInWindow.x() - x, kArrowSize + 6, width - kArrowSize - 6);
+    const int left = bounds.left() + kMargin, right = bounds.left() + bounds.width() - kMargin;
+    width = std::clamp(width, 40, std::max(40, right - left));
+    int y = 0;
+    if (preferAbove) {
+        const int bottom = bounds.top() + bounds.height();
+        const int roomAbove = target.top() - bounds.top(), roomBelow = bottom - (target.top() + target.height());
+        m_pointsUp = roomAbove < h && (roomBelow >= h || roomBelow > roomAbove);
+        m_anchor = QPoint(target.center().x(), m_pointsUp ? target.top() + target.height() : target.top());
+        y = m_pointsUp ? m_anchor.y() : m_anchor.y() - h;
+        y = std::clamp(y, bounds.top(), std::max(bounds.top(), bottom - h));
+    } else {
+        m_anchor = target.topLeft();
+        m_pointsUp = m_anchor.y() + h + kMargin <= window->height() || m_anchor.y() < h + kMargin;
+        y = m_pointsUp ? m_anchor.y() : m_anchor.y() - h;
+    }
+    int x = m_anchor.x() - width / 2;
+    x = std::clamp(x, left, std::max(left, right - width));
+    const int arrowX = std::clamp(m_anchor.x() - x, kArrowSize + 6, width - kArrowSize - 6);
 
     m_panel = new MenuPanel(this, m_pointsUp, arrowX);
     m_panel->setObjectName(QStringLiteral("popupMenu.panel"));

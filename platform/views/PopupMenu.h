@@ -36,6 +36,15 @@ public:
                                     Chosen chosen);
     // Shows the menu under the bottom centre of `anchor` (a bar button, say).
     static PopupMenu* showFromWidget(QWidget* anchor, int width, const std::vector<MenuItem>& items, Chosen chosen);
+    // Shows the menu for `target` (a message, say) without covering it: above the part
+    // of `target` that shows, its arrow pointing down at it, or below it when there is
+    // no room above; always inside what shows of `area` (a list's visible part), less
+    // kMargin at the sides. Where neither side has room, the menu takes the side with
+    // more room and is kept inside `area`.
+    static PopupMenu* showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items,
+                                 Chosen chosen);
+    // What shows of `view` in its window's coordinates: its rect cut by its ancestors'.
+    static QRect visibleRectInWindow(const QWidget* view);
     // Hides the menu that is shown, if any (no index is reported).
     static void hideMenu();
     // Escape on the window: closes the menu without a choice, as a tap beside it does.
@@ -57,7 +66,12 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    PopupMenu(QWidget* window, const QPoint& anchorInWindow, int width, const std::vector<MenuItem>& items, Chosen chosen);
+    // The panel `width` wide with its arrow at `target`'s top centre (hanging above it)
+    // or bottom centre (below it), inside `bounds` (window coordinates). With
+    // `preferAbove` false, `target` is a point and the panel hangs below it unless
+    // there is no room in the window.
+    PopupMenu(QWidget* window, const QRect& target, const QRect& bounds, bool preferAbove, int width,
+              const std::vector<MenuItem>& items, Chosen chosen);
     void choose(int index);
     void closeMenu();
 

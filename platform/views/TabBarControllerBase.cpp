@@ -1,5 +1,6 @@
 #include "platform/views/TabBarControllerBase.h"
 
+#include "platform/views/RoundedCorners.h"
 #include "platform/views/Window.h"
 
 #include <QEvent>
@@ -235,8 +236,9 @@ void TabBarControllerBase::rebuildBar()
         auto* badge = new QLabel(b);
         badge->setObjectName(QStringLiteral("badge"));
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background:#ff3b30;color:white;border-radius:8px;font-size:11px;padding:0;"));
+        badge->setStyleSheet(QStringLiteral("background:#ff3b30;color:white;font-size:11px;padding:0;"));
         badge->setText(m_badges.value(i));
+        roundCorners(badge, 8); // a smooth disc (a style sheet's radius cuts whole pixels)
         badge->setVisible(!m_badges.value(i).isNull());
         connect(b, &QPushButton::clicked, this, [this, i] { setSelectedIndex(i); });
         b->show();

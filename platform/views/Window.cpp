@@ -1,6 +1,7 @@
 #include "platform/views/Window.h"
 
 #include "platform/views/DesktopKeys.h"
+#include "platform/views/LabelEliding.h"
 #include "platform/views/ViewController.h"
 
 #include <QDesktopServices>
@@ -31,6 +32,8 @@ Window::Window(QWidget* parent) : QWidget(parent)
     setFixedSize(Application::mainScreenSize());
     Application::shared().registerWindow(this);
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    // A label too narrow for its line ends it with "…" rather than a cut glyph.
+    LabelEliding::install();
 }
 
 Window::~Window()

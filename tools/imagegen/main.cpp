@@ -485,25 +485,30 @@ void roundglyph(QPainter& p, const ImageLine& s)
 
 void bubble(QPainter& p, const ImageLine& s)
 {
+    // A chat bubble stretched by caps of 30 (left) and 44 (top): the tail and the top
+    // corners lie in the top 44 rows, the bottom corners in the rows below the 45th,
+    // and every row between the tail and the bottom corners is the same.
     const QColor fill = colorArg(s, 0);
     const bool right = textArg(s, 1) == QLatin1String("right");
-    const qreal w = s.width, h = s.height, tail = 8;
+    const qreal w = s.width, h = s.height, tail = 8, radius = 10;
+    const bool outlined = fill.lightness() > 235;
+    const qreal inset = outlined ? 0.5 : 0; // a 1-pixel outline lies on whole pixels
     QPainterPath path;
-    const QRectF body(right ? 0 : tail, 0, w - tail, h);
-    path.addRoundedRect(body, 10, 10);
+    const QRectF body(right ? inset : tail + inset, inset, w - tail - 2 * inset, h - 2 * inset);
+    path.addRoundedRect(body, radius, radius);
     QPainterPath t;
     if (right) {
-        t.moveTo(w - tail - 1, 12);
-        t.lineTo(w, 18);
-        t.lineTo(w - tail - 1, 24);
+        t.moveTo(body.right() - 1, 12);
+        t.lineTo(w - inset, 18);
+        t.lineTo(body.right() - 1, 24);
     } else {
-        t.moveTo(tail + 1, 12);
-        t.lineTo(0, 18);
-        t.lineTo(tail + 1, 24);
+        t.moveTo(body.left() + 1, 12);
+        t.lineTo(inset, 18);
+        t.lineTo(body.left() + 1, 24);
     }
     t.closeSubpath();
     path = path.united(t);
-    p.setPen(fill.lightness() > 235 ? QPen(QColor(0xe0, 0xe0, 0xe0), 1) : Qt::NoPen);
+    p.setPen(outlined ? QPen(QColor(0xe0, 0xe0, 0xe0), 1) : Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(path);
 }

@@ -141,6 +141,15 @@ RWA_SCENE("mine.tab")
     return window;
 }
 
+// The tab of a member with no agent invitations left (the menu's account row says so).
+RWA_SCENE("mine.tab.no-invitations")
+{
+    signedIn(0);
+    AppState::shared()->MatchmakerCount = 0;
+    mineTab(window);
+    return window;
+}
+
 RWA_SCENE("mine.tab.rejected-photo")
 {
     signedIn(2);

@@ -8,6 +8,7 @@
 // Each scene is drawn alone, from a clean state: --all draws every scene in a fresh
 // process of its own (this program with "<scene> <out.png>"; RWA_SHOT_JOBS at a time,
 // 2 unless set), so --all and a single scene give the same picture.
+#include "app/AppDelegate.h"
 #include "app/ScreenCatalog.h"
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
@@ -39,6 +40,9 @@ int usage()
 
 bool render(const rwa::shots::Scene& scene, const QString& path)
 {
+    // The app's state exists before the scene sets what it shows: the application
+    // delegate, made on first use, starts the state from its launch values.
+    rwa::AppDelegate::shared();
     auto* window = new rwa::Window();
     QWidget* shown = scene.make ? scene.make(window) : nullptr;
     if (shown && shown != window && !shown->parentWidget()) {
