@@ -104,7 +104,7 @@ TEST_F(ConfirmedDetailTest, LoadsTheDateAndFillsTheCard)
     EXPECT_EQ(card->oktime()->text(), "达成时间:2026-12-01 10:00");
     EXPECT_EQ(card->name()->text(), "小雨/1996-05-02/设计师");
     EXPECT_EQ(card->dress()->text(), "衡山路 88 号");
-    EXPECT_EQ(card->timetitle()->text(), "12月20日\n 19:00 至 12月21日\n");
+    EXPECT_EQ(card->timetitle()->text(), "12月20日\n19:00 至 12月21日\n");
     EXPECT_EQ(screen->csTelephone, "400-820-5200");
     // The partner's photo is asked for percent-escaped.
     EXPECT_TRUE(waitFor([&] {

@@ -1,5 +1,7 @@
 #include "features/dating/DeterDetailCell.h"
 
+#include <QRegularExpression>
+
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -152,8 +155,13 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     m_name->setText(model.Professional.isEmpty() ? QStringLiteral("%1/%2").arg(model.displayName, model.birthday)
                                                  : QStringLiteral("%1/%2/%3").arg(model.displayName, model.birthday, model.Professional));
     m_dress->setText(model.Address);
+    // The day on the first line, what follows it on the second; the space that
+    // separated them in the reply does not start the second line.
     QString when = model.ConfirmDate;
-    m_timetitle->setText(when.replace(QStringLiteral("日"), QStringLiteral("日\n")));
+    when.replace(QStringLiteral("日"), QStringLiteral("日\n"));
+    static const QRegularExpression blanksAfterBreak(QStringLiteral("\n[ \t\x{3000}]+"));
+    when.replace(blanksAfterBreak, QStringLiteral("\n"));
+    m_timetitle->setText(when);
 
     data = model.ServiceImgInfo.split(QLatin1Char(','));
     if (data.value(0).isEmpty()) data.clear();
