@@ -5,10 +5,12 @@
 #include "features/profile/PickEditUploadFlow.h"
 #include "features/profile/UploadPhotoViewController.h"
 #include "foundation/ui/HUDView.h"
+#include "foundation/ui/UIColorRW.h"
 #include "platform/kits/PhotoEditKit.h"
 #include "platform/views/ViewTags.h"
 #include "servicedouble/SamplePhotos.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -127,6 +129,62 @@ TEST_F(UploadPhotoTest, EditedPictureGoesUpAsTheMembersCommonPhotoAndClosesTheSc
     EXPECT_EQ(nav->topViewController(), base);
     EXPECT_EQ(posted("iSAlertShow"), 1);
     EXPECT_TRUE(!shown || !shown->isVisible());
+}
+
+// The editor's first frame: the picture fills the space over its buttons (not the size
+// the label had before it was laid out), and its back item is white on the brand bar;
+// the back item cancels the edit and sends nothing.
+TEST_F(UploadPhotoTest, TheEditorShowsThePictureAtItsSizeAndAWhiteBackItem)
+{
+    nav->navigationBar()->setBarTintColor(brandPink());
+    const QColor blue(30, 140, 200);
+    ASSERT_TRUE(pickThrough(false, picture(blue, 320, 200)));
+    settle(3);
+    QWidget* frame = editor()->view();
+    auto* image = frame->findChild<QLabel*>(QStringLiteral("photoEditorImage"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->isVisible());
+    const int side = std::min(image->width(), image->height());
+    ASSERT_GT(side, 200);
+
+    // On the screen: the picture's colour over the centred square the label shows, black
+    // just outside it along the longer side.
+    const QImage shown = window->grab().toImage();
+    const QRect square = rectInWindow(image, QRect((image->width() - side) / 2, (image->height() - side) / 2, side, side));
+    const qreal dpr = shown.devicePixelRatio();
+    auto colourAt = [&](QPoint p) { return shown.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+    for (QPoint p : {square.center(), square.topLeft() + QPoint(4, 4), square.bottomRight() - QPoint(4, 4),
+                     QPoint(square.left() + 4, square.bottom() - 4), QPoint(square.right() - 4, square.top() + 4)}) {
+        const QColor c = colourAt(p);
+        EXPECT_LE(std::abs(c.red() - blue.red()) + std::abs(c.green() - blue.green()) + std::abs(c.blue() - blue.blue()), 12)
+            << p.x() << "," << p.y();
+    }
+
+    // The back item the member sees at the bar's left: a white glyph on the pink bar,
+    // no dark ink.
+    NavigationBar* bar = nav->navigationBar();
+    QWidget* back = widgetUnder(bar, QPoint(20, NavigationBar::kStatusBarHeight + 22));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back, bar);
+    const QImage barShown = bar->grab().toImage();
+    const qreal bdpr = barShown.devicePixelRatio();
+    const QRect itemRect(back->mapTo(bar, QPoint(0, 0)), back->size());
+    int white = 0, dark = 0;
+    for (int y = itemRect.top(); y <= itemRect.bottom(); ++y)
+        for (int x = itemRect.left(); x <= itemRect.right(); ++x) {
+            const QColor c = barShown.pixelColor(int(x * bdpr), int(y * bdpr));
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240) ++white;
+            if (std::max({c.red(), c.green(), c.blue()}) < 120) ++dark;
+        }
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(dark, 0);
+
+    QPointer<PhotoEditorViewController> open = editor();
+    userClick(back);
+    settle();
+    EXPECT_NE(nav->topViewController(), open.data());
+    finishUploads();
+    EXPECT_TRUE(uploads().empty());
 }
 
 TEST_F(UploadPhotoTest, SavedPhotosWritesAndUploadsFollowSourceAndEditorChoice)

@@ -10,6 +10,7 @@
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
+#include "foundation/ui/PhotoEditorShowing.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Scheduler.h"
@@ -111,12 +112,7 @@ void ContentViewController::didFinishPickingImage(const QImage& picture)
 {
     m_userImage = picture;
     if (m_isCreame) PhotoAlbumKit::shared().saveImage(picture);
-    if (PhotoEditorViewController* editor = PhotoEditKit::shared().createEditor(picture.copy(), this, this)) {
-        if (NavigationController* nav = navigationController())
-            nav->pushViewController(editor, false);
-        else
-            presentViewController(editor, false);
-    }
+    showPhotoEditor(this, PhotoEditKit::shared().createEditor(picture.copy(), this, this));
 }
 
 void ContentViewController::closeEditor(PhotoEditorViewController* editor)

@@ -3,6 +3,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
+#include "foundation/ui/PhotoEditorShowing.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/ImagePickerKit.h"
@@ -59,11 +60,7 @@ void pickEditUploadFlow::didFinishPickingImage(const QImage& picture)
     if (m_isCreame) PhotoAlbumKit::shared().saveImage(m_image);
     if (!m_screen) return;
     PhotoEditorViewController* editor = PhotoEditKit::shared().createEditor(m_image.copy(), this, this);
-    if (!editor) return;
-    if (NavigationController* nav = m_screen->navigationController())
-        nav->pushViewController(editor, false);
-    else
-        m_screen->presentViewController(editor, false);
+    showPhotoEditor(m_screen.data(), editor);
 }
 
 void pickEditUploadFlow::closeEditor(PhotoEditorViewController* editor)

@@ -1,9 +1,11 @@
 #include "platform/kits/PhotoEditKit.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -40,6 +42,10 @@ void PhotoEditorViewController::loadView()
     image->setObjectName(QStringLiteral("photoEditorImage"));
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(1, 1);
+    // The picture fills the space the bar leaves, whatever its own size; it is drawn
+    // again at the label's size each time the label is laid out.
+    image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    image->installEventFilter(this);
     m_imageLabel = image;
     column->addWidget(image, 1);
 
@@ -76,11 +82,29 @@ void PhotoEditorViewController::loadView()
     showImage();
 }
 
+bool PhotoEditorViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_imageLabel && event->type() == QEvent::Resize) showImage();
+    return ViewController::eventFilter(watched, event);
+}
+
 void PhotoEditorViewController::showImage()
 {
     if (!m_imageLabel) return;
-    const QSize box = m_imageLabel->size().isValid() && !m_imageLabel->size().isEmpty() ? m_imageLabel->size() : QSize(375, 560);
-    m_imageLabel->setPixmap(QPixmap::fromImage(m_edited.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // Until the label has been laid out it has no size of its own: nothing to draw yet.
+    if (!m_imageLabel->testAttribute(Qt::WA_Resized) && !m_imageLabel->isVisible()) {
+        m_imageLabel->clear();
+        return;
+    }
+    const QSize box = m_imageLabel->size();
+    if (box.isEmpty() || m_edited.isNull()) {
+        m_imageLabel->clear();
+        return;
+    }
+    const qreal dpr = m_imageLabel->devicePixelRatioF();
+    QImage fitted = m_edited.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(dpr);
+    m_imageLabel->setPixmap(QPixmap::fromImage(fitted));
 }
 
 void PhotoEditorViewController::rotateRight()
