@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleActivityLedger.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
@@ -115,6 +116,16 @@ void installActivityPages(SampleWorld& world)
     const long long me = sampleAccount().memberId;
     ledger->markJoined(me, Ids::kJoined);
     ledger->markJoined(me, Ids::kOverJoined);
+    // Who joined what (free joins and paid ones) outlives a restart.
+    world.persist(
+        "activities",
+        [ledger] { return QJsonObject{{"joined", state::putPairs(ledger->all())}}; },
+        [ledger](const QJsonObject& saved) {
+            std::set<std::pair<long long, long long>> joined;
+            for (const auto& pair : state::pairs(saved.value("joined"))) joined.insert(pair);
+            ledger->replace(std::move(joined));
+            return true;
+        });
 
     const std::string prefix = world.photoPrefix();
     for (const Activity& a : kActivities)

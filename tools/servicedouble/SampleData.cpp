@@ -338,7 +338,7 @@ void installPhoneLogin(SampleWorld& world)
 {
     world.service().onHandler("POST", "/v5/Member/Login", [&world](const Request& r) {
         const std::optional<SampleAccountRecord> a = world.accounts().byPhone(r.param("username"));
-        if (a && !a->password.empty() && r.param("password") == a->password) return Reply::json(toJson(signInReply(*a)));
+        if (a && world.accounts().passwordMatches(*a, r.param("password"))) return Reply::json(toJson(signInReply(*a)));
         return refusal("手机号或密码错误");
     });
 }
