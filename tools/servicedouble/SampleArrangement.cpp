@@ -1,5 +1,6 @@
 #include "servicedouble/SampleArrangement.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SampleState.h"
@@ -23,7 +24,7 @@ namespace rwa::dbl {
 namespace {
 
 constexpr int kPageSize = 10;
-const char* const kServicePhone = "400-812-3456";
+const char* const kServicePhone = SampleAccountMembers::kServicePhone;
 
 // One invitation, or one member kept under consideration (`consider`, the owner in `from`).
 struct SampleDate {

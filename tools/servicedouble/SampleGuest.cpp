@@ -90,7 +90,7 @@ void installGuestSamples(SampleWorld& world)
             if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
         }
         QJsonArray list;
-        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
+        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !guestIsWoman))).array();
         for (const QJsonValue& v : members) {
             const QJsonObject m = v.toObject();
             const long long id = m.value("MemberID").toInteger();

@@ -1,5 +1,6 @@
 #include "servicedouble/SampleMessages.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr long long kAdviserId = 30001;
 const char* const kAdviserName = "专员小周";
-const char* const kServicePhone = "400-812-3456";
+const char* const kServicePhone = SampleAccountMembers::kServicePhone;
 const char* const kNoDate = "1900/01/01 00:00:00";
 const char* const kBadgePath = "/v5/Member/GetMemberDigitalAngleJson";
 

@@ -1,5 +1,6 @@
 #include "servicedouble/SampleMine.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
@@ -407,7 +408,7 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         i["MediaCoverageID"] = static_cast<qint64>(s.summary.ids.mediaCoverage);
         i["ShareUrl"] = QStringLiteral("https://www.rwadating.com/app/download");
         i["ShareImg"] = QString();
-        i["csTelephone"] = QString::fromLatin1("4008123456");
+        i["csTelephone"] = QString::fromLatin1(SampleAccountMembers::kServicePhone);
         QJsonObject o;
         o["Status"] = true;
         o["MyInfo"] = i;

@@ -1,5 +1,6 @@
 #include "servicedouble/SampleProposals.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
@@ -85,12 +86,13 @@ void installProposalsSamples(SampleWorld& world)
         });
 
     // GET "/v5/Dating/MemberDatingJson": the day's proposals.
-    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord&) {
+    // A member is proposed members of the other sex.
+    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord& me) {
         QJsonObject o;
         o["Status"] = true;
         o["Message"] = "";
-        o["csTelephone"] = "400-000-0000";
-        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
+        o["csTelephone"] = SampleAccountMembers::kServicePhone;
+        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !me.woman))).array();
         return Reply::json(json(o));
     });
 
