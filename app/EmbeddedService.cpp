@@ -1,6 +1,7 @@
 #include "app/EmbeddedService.h"
 
 #include "foundation/api/ServiceConfig.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
@@ -112,7 +113,25 @@ Run& run()
 
 std::string rootOf(int port) { return "http://127.0.0.1:" + std::to_string(port); }
 
+// The world file of the next start (main thread only).
+struct WorldFile {
+    std::string path;
+    bool startOver = false;
+};
+WorldFile& worldFile()
+{
+    static WorldFile w;
+    return w;
+}
+
 } // namespace
+
+void setEmbeddedServiceWorld(std::string file, bool startOver) { worldFile() = {std::move(file), startOver}; }
+
+std::string embeddedServiceWorldFile()
+{
+    return (AppPaths::dataDir() + QStringLiteral("/service/sample-world.sqlite")).toStdString();
+}
 
 EmbeddedService* loadEmbeddedService(std::string* error)
 {
@@ -156,9 +175,12 @@ bool startEmbeddedServiceInBackground(std::function<void(EmbeddedService*, const
     LaunchPhase::afterFirstFrame([start, generation = run().generation, ready = std::move(ready)]() mutable {
         if (run().generation != generation) return;
         run().begun = true;
+        // Starting over happens once: a later start in the run keeps what this one made.
+        const WorldFile world = std::exchange(worldFile().startOver, false) ? WorldFile{worldFile().path, true} : worldFile();
         Scheduler::shared().global(
-            [start] {
+            [start, world] {
                 EmbeddedService* service = loadEmbeddedService(&start->error);
+                if (service) service->keepWorldIn(world.path, world.startOver);
                 // The service serves on the very sockets held for it, or not at all; they
                 // stay held here either way (see Run).
                 if (service) {

@@ -28,6 +28,13 @@ public:
     // them when it stops, or at once when it cannot start). False (with `error` set)
     // when either cannot serve.
     virtual bool start(int primarySocket, int backupSocket, std::string* error) = 0;
+    // Where the primary service keeps its world (members, edits, dates, conversations,
+    // photos, payments) from one run to the next: a SQLite file; empty keeps it in memory,
+    // as the backup's always is. `startOver` forgets what the file holds and starts from
+    // the sample world. Used by the next start.
+    virtual void keepWorldIn(const std::string& file, bool startOver) = 0;
+    // What the last start did with a world file it could not use; empty when nothing.
+    virtual std::string worldNote() const = 0;
     // Stops both and waits for their threads; safe to call twice.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
@@ -62,6 +69,13 @@ inline constexpr const char* kEmbeddedServiceEntry = "rwa_service_instance";
 
 // Loads the module (once); null with `error` set when it cannot be loaded.
 EmbeddedService* loadEmbeddedService(std::string* error = nullptr);
+
+// The world file of the embedded service's next start (see EmbeddedService::keepWorldIn):
+// the app keeps it in its data folder; empty (the default, and the tests') keeps the
+// world in memory. `startOver` begins again from the sample world.
+void setEmbeddedServiceWorld(std::string file, bool startOver);
+// The embedded service's world file in the app's data folder.
+std::string embeddedServiceWorldFile();
 
 // Starts the embedded service for the run: reserves two loopback ports now (bound and
 // listening, so no other program can take them) and points the service roots at them

@@ -20,6 +20,11 @@
 //                                 it would (a payment app's return, "<scheme>://pay?result=...")
 //   rwa_app --exit-on-first-frame ends as soon as the window has painted its first
 //                                 frame (start-up measurements)
+//   rwa_app --reset-sample        runs the app with the embedded service's world started
+//                                 over from the sample data (members registered, edits,
+//                                 dates, conversations, photos and payments are gone);
+//                                 otherwise that world is kept from run to run in
+//                                 <data folder>/service/sample-world.sqlite
 //
 // The app runs once per user: a later start hands its arguments to the running
 // app, which brings its window forward, and ends.
@@ -102,6 +107,14 @@ bool isOffscreen(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0) return std::strncmp(argv[i + 1], "offscreen", 9) == 0;
     return qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+}
+
+// Whether `flag` is on the command line.
+bool hasFlag(int argc, char** argv, const char* flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) return true;
+    return false;
 }
 
 // The value after `flag` on the command line, or null.
@@ -343,6 +356,8 @@ int main(int argc, char** argv)
         switch (instance.start(arguments, &error)) {
         case rwa::SingleInstance::Role::HandedOver:
             std::printf("the app is already running: its window comes forward\n");
+            if (hasFlag(argc, argv, "--reset-sample"))
+                std::printf("the sample world is not started over while the app runs: quit it and start it with --reset-sample\n");
             return 0;
         case rwa::SingleInstance::Role::Failed:
             std::fprintf(stderr, "could not start or reach the running app: %s\n", qPrintable(error));
@@ -396,6 +411,8 @@ int main(int argc, char** argv)
         // Against the embedded service the kits run their local forms, which reach no
         // platform: the social platforms work without the secrets a deployment supplies.
         rwa::KitSettings::setLocalFormsOnly(true);
+        // The service's world is kept in the data folder from run to run (a road's is its own).
+        rwa::setEmbeddedServiceWorld(rwa::embeddedServiceWorldFile(), hasFlag(argc, argv, "--reset-sample"));
         const bool reserved = rwa::startEmbeddedServiceInBackground(
             [](rwa::EmbeddedService* service, const std::string& error) {
                 if (!service) {
@@ -403,6 +420,7 @@ int main(int argc, char** argv)
                     return;
                 }
                 g_embedded = service;
+                if (const std::string note = service->worldNote(); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
                 const rwa::DemoMember account = service->sampleAccount();
                 std::printf("local service at %s (sample account %s / %s)\n",
                             qPrintable(rwa::ServiceConfig::apiRoot()), account.phone.c_str(), account.password.c_str());

@@ -90,7 +90,7 @@ TEST_F(MineTabTest, TheSummaryFillsTheHeaderShortcutsAndMenu)
     EXPECT_EQ(m->messageLabel()->text(), qs(dbl::sampleAccount().displayName));
     EXPECT_EQ(m->memberIDLabel()->text(), QStringLiteral("ID：%1").arg(me));
     EXPECT_EQ(m->judeLabel()->text(), QStringLiteral("未审核"));
-    EXPECT_EQ(m->tell(), QStringLiteral("4008123456"));
+    EXPECT_EQ(m->tell(), QString::fromLatin1(dbl::SampleAccountMembers::kServicePhone));
     const QString finish = m->dict().value(QStringLiteral("finish")).toString();
     EXPECT_FALSE(finish.isEmpty());
     EXPECT_EQ(m->headerCell()->fileModify->text(), QStringLiteral("档案修改 %1％").arg(finish));

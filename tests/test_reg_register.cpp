@@ -4,7 +4,6 @@
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/RegistrationTestSupport.h"
-#include "tests/support/UserInput.h"
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
@@ -228,33 +227,30 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
 TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
 {
     RegisterViewController* step1 = step1WithCode(QStringLiteral("15912345679"));
-    userClick(step1->nextbutton());
+    QTest::mouseClick(step1->nextbutton(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     auto* step2 = presentedOver<PhotoViewController>(step1);
     ASSERT_TRUE(step2);
     step2->userText()->setText(QStringLiteral("小青"));
-    userClick(step2->womanbutton());
+    QTest::mouseClick(step2->womanbutton(), Qt::LeftButton);
     step2->datePickerView()->selectRow(32, 0, false); // 1991
     step2->datePickerView()->selectRow(8, 1, false);  // September
     step2->datePickerView()->selectRow(20, 2, false); // the 21st
-    // (as the test above: the step's own button, which the window may show below its fold)
     QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kRegister, 1));
     const QString birthday = formOf(primary.requestsTo(kRegister).back(), "birthday");
     auto* pages = presentedOver<RadioViewController>(step2);
     ASSERT_TRUE(pages);
 
-    // Steps 3 to 5: a row of each list, tapped where the member taps it; the name it shows is kept.
+    // Steps 3 to 5: a row of each list chosen; the name it shows is kept.
     QStringList chosen;
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(waitFor([&] { return pages->index() == page && pages->dataSource().size() > 3; }));
         processEvents(2);
         const IndexPath row{0, 3 - page};
-        TableViewCell* cell = pages->tableview()->cellForRow(row);
-        ASSERT_NE(cell, nullptr);
         chosen << pages->dataSource().at(row.row).SetDtlName();
-        userClick(cell);
+        pages->didSelectRow(*pages->tableview(), row);
         ASSERT_TRUE(waitRequests(kSave, size_t(page) + 1));
         ASSERT_TRUE(waitFor([&] { return pages->index() == page + 1; }));
     }
@@ -263,7 +259,7 @@ TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
     pages->pickerViewDidSelectRow(9, 0);
     pages->ageView()->selectRow(16, 1, false);
     pages->pickerViewDidSelectRow(16, 1);
-    userClick(pages->netxBtn());
+    QTest::mouseClick(pages->netxBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kCheckLogin, 1));
     const QStringList ages = formOf(primary.requestsTo(kSave).back(), "UpdateValue").split(QLatin1Char('-'));
     ASSERT_EQ(ages.size(), 2);

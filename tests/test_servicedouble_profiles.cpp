@@ -6,8 +6,13 @@
 #include "tests/support/AccountFixture.h"
 
 #include "platform/core/ValueReading.h"
+#include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleConfirmed.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QJsonObject>
 
 #include <set>
@@ -43,7 +48,18 @@ protected:
 
 TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
 {
-    const QVariantList cards = send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList();
+    // The proposals: the women as the sample member (a man) sees them, the men as a woman sees them.
+    const auto proposals = [this] {
+        return send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList();
+    };
+    QVariantList cards = proposals();
+    signIn(dbl::SampleAccountMembers::kUnboundId);
+    const QVariantList toHer = proposals();
+    for (const auto& [list, women] : {std::pair{cards, true}, std::pair{toHer, false}}) {
+        EXPECT_EQ(list.size(), 6);
+        for (const QVariant& card : list) EXPECT_EQ(readBool(card.toMap().value(QStringLiteral("Sex"))), women);
+    }
+    cards += toHer;
     QVariantList guests;
     for (const char* sex : {"true", "false"})
         guests += send(QStringLiteral("/Dating/GetMYMMatch"),
@@ -105,7 +121,7 @@ TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
                   .toString(),
               QStringLiteral("true"));
 
-    signInSample();
+    signIn(dbl::SampleAccountMembers::kUnboundId); // a woman: the partner is proposed to her
     const QVariantMap card = byMember(
         send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList(), partner);
     const QVariantMap page =
@@ -113,6 +129,70 @@ TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
     for (const QVariantMap& shown : {card, page}) {
         EXPECT_EQ(shown.value(QStringLiteral("Remarks")).toString(), QStringLiteral("周末在江边骑车。"));
         EXPECT_EQ(shown.value(QStringLiteral("HasCar")).toString(), QStringLiteral("未购车"));
+    }
+}
+
+// The sample data agrees with itself: one service number on every reply that names
+// one, a date's card and detail with the same times, dates near today, information
+// pages with content, and the sample member proposed women only (above).
+TEST_F(MemberProfilesTest, TheSampleDataAgreesWithItself)
+{
+    const dbl::SampleAccount& me = dbl::sampleAccount();
+    const QString arranged = QString::number(dbl::sampleConfirmedDatingNo(1, 0));
+    QVariantList confirmed = send(QStringLiteral("/Dating/GetConfirmDating"), {{QStringLiteral("GetType"), 1}, {QStringLiteral("PageIndex"), 1}}, 1).toList();
+    ASSERT_FALSE(confirmed.isEmpty());
+    const QVariantMap card = confirmed.first().toMap();
+    const QVariantMap detail = send(QStringLiteral("/Dating/GetConfirmDatingDtl"), {{QStringLiteral("DatingNo"), arranged}}, 1)
+                                   .toMap()
+                                   .value(QStringLiteral("ConfirmDatingDtl"))
+                                   .toMap();
+    ASSERT_EQ(card.value(QStringLiteral("DatingNo")).toString(), arranged);
+    for (const QVariant& each : confirmed) {
+        const QVariantMap c = each.toMap();
+        const QVariantMap d = send(QStringLiteral("/Dating/GetConfirmDatingDtl"), {{QStringLiteral("DatingNo"), c.value(QStringLiteral("DatingNo"))}}, 1)
+                                  .toMap()
+                                  .value(QStringLiteral("ConfirmDatingDtl"))
+                                  .toMap();
+        for (const char* key : {"Modi_Date", "ConfirmDate"})
+            EXPECT_EQ(c.value(QLatin1String(key)), d.value(QLatin1String(key))) << key << " of " << c.value(QStringLiteral("DatingNo")).toString().toStdString();
+    }
+
+    const QVariantMap activities = send(QStringLiteral("/Activity/GetActivityJson"), {{QStringLiteral("pageindex"), 1}}, 1).toMap();
+    const QVariantMap phones[] = {
+        send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap(),
+        send(QStringLiteral("/Member/ViewToMember"), {{QStringLiteral("ToMemberID"), 20001}}, 1).toMap(),
+        send(QStringLiteral("/Member/GetUserMessage"), {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("PageIndex"), 1}}, 1).toMap(),
+        card,
+        detail,
+        send(QStringLiteral("/Member/GetMyInfo"), {{QStringLiteral("MemberID"), me.memberId}}, 1).toMap().value(QStringLiteral("MyInfo")).toMap(),
+    };
+    for (const QVariantMap& reply : phones) EXPECT_EQ(reply.value(QStringLiteral("csTelephone")).toString(), QString::fromLatin1(dbl::SampleAccountMembers::kServicePhone));
+
+    // Dates near today: the meeting within two weeks, the activities within a few months.
+    const QDate today = QDate::currentDate();
+    const QDate meeting = QDate::fromString(card.value(QStringLiteral("ConfirmDate")).toString().section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy年M月d日"));
+    ASSERT_TRUE(meeting.isValid());
+    EXPECT_LE(std::abs(today.daysTo(meeting)), 15);
+    const QVariantList list = activities.value(QStringLiteral("activity")).toList();
+    EXPECT_FALSE(list.isEmpty());
+    for (const QVariant& a : list) {
+        const QDate begins = QDateTime::fromString(a.toMap().value(QStringLiteral("BeginTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm")).date();
+        EXPECT_TRUE(begins.isValid());
+        EXPECT_LE(std::abs(today.daysTo(begins)), 120) << a.toMap().value(QStringLiteral("Title")).toString().toStdString();
+    }
+
+    // Information pages read as content.
+    for (const QString& page : {QStringLiteral("/rwainfo/about?RWAInformation=10"), QStringLiteral("/rwainfo/about?RWAInformation=6"),
+                                QStringLiteral("/rwainfo/getInformation?ID=202")}) {
+        QNetworkAccessManager net;
+        QNetworkReply* reply = net.get(QNetworkRequest(QUrl(qs(primary.root()) + QStringLiteral("/v5") + page)));
+        ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
+        const QString html = QString::fromUtf8(reply->readAll());
+        delete reply;
+        EXPECT_FALSE(html.contains(QStringLiteral("信息分类"))) << page.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("的正文"))) << page.toStdString();
+        EXPECT_GE(html.count(QStringLiteral("<p>")), 1) << page.toStdString();
+        EXPECT_GT(html.section(QStringLiteral("<p>"), 1).size(), 40) << "a page with a body of its own: " << page.toStdString();
     }
 }
 

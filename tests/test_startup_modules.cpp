@@ -9,6 +9,8 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/ServiceReadiness.h"
+#include "platform/core/UserDefaults.h"
+#include "servicedouble/SampleData.h"
 #include "platform/kits/QrDecoder.h"
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/QrPictures.h"
@@ -17,6 +19,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -231,6 +234,7 @@ protected:
     void TearDown() override
     {
         finishEmbeddedService();
+        setEmbeddedServiceWorld(std::string(), false);
         ServiceReadiness::markReady();
         processEvents();
         CKHttpCommunicate::sharedInstance().resetToLaunchState();
@@ -403,6 +407,63 @@ TEST_F(StartupEmbeddedService, ItsPortsAreHeldListeningSoNoOtherProgramCanTakeTh
     }, 20000)) << answer.toStdString();
     answer += early.readAll();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
+}
+
+// The app names a world file: what a member did is found by the next start, and a start
+// told to start over (the app's --reset-sample) brings back the sample world.
+TEST_F(StartupEmbeddedService, ItsWorldOutlivesARestartInItsFileAndStartsOverWhenAsked)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const std::string file = data.filePath(QStringLiteral("service/sample-world.sqlite")).toStdString();
+    const dbl::SampleAccount& sample = dbl::sampleAccount();
+    const auto startRun = [&](bool startOver) {
+        finishEmbeddedService();
+        readyCalls = 0;
+        started = nullptr;
+        setEmbeddedServiceWorld(file, startOver);
+        EXPECT_TRUE(startEmbeddedServiceInBackground([this](EmbeddedService* service, const std::string& error) {
+            readyCalls++;
+            started = service;
+            startError = error;
+        }));
+        CKHttpCommunicate::sharedInstance().resetToLaunchState();
+        UserDefaults::standard().setObject(QStringLiteral("MemberID"), sample.memberId);
+        UserDefaults::standard().setObject(QStringLiteral("rwaToken"), QString::fromStdString(sample.token));
+        CKHttpCommunicate::applySessionHeaders();
+        EXPECT_TRUE(waitFor([&] { return readyCalls == 1; }, 20000)) << startError;
+        return started != nullptr && started->worldNote().empty();
+    };
+    const auto send = [](const QString& path, const QVariantMap& params) {
+        CallRecord r;
+        CKHttpCommunicate::createRequest(path, params, 0, r.success(), r.failure(), nullptr);
+        EXPECT_TRUE(waitFor([&] { return r.calls() == 1; }, 10000));
+        return r.reply;
+    };
+    const auto remark = [&] {
+        return send(QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), sample.memberId}})
+            .toMap()
+            .value(QStringLiteral("Remark"))
+            .toString();
+    };
+
+    ASSERT_TRUE(startRun(false));
+    const QString seeded = remark();
+    ASSERT_FALSE(seeded.isEmpty());
+    EXPECT_EQ(send(QStringLiteral("/Personal/UpdateMemberRemark"),
+                   {{QStringLiteral("MemberID"), sample.memberId}, {QStringLiteral("Remark"), QStringLiteral("重启之后还在。")}})
+                  .toString(),
+              QStringLiteral("true"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file)));
+
+    ASSERT_TRUE(startRun(false));
+    EXPECT_EQ(remark(), QStringLiteral("重启之后还在。"));
+    ASSERT_TRUE(startRun(true));
+    EXPECT_EQ(remark(), seeded);
+    ASSERT_TRUE(startRun(false));
+    EXPECT_EQ(remark(), seeded) << "starting over is kept too";
+    finishEmbeddedService();
+    setEmbeddedServiceWorld(std::string(), false);
 }
 
 TEST_F(StartupEmbeddedService, AStartTheRunEndsBeforeTheFirstFrameNeverBeginsAndLeavesNothingWaiting)

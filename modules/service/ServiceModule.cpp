@@ -52,7 +52,12 @@ public:
         }
         // The sample data is in place before the first connection is taken: one that was
         // made while the service came up waits on the held socket, and gets an answer.
-        m_primary.loadSampleData(rootOf(primarySocket) + "/img");
+        // The primary keeps its world in the file named for it (a restart finds what the
+        // members did); the backup's starts from the sample data each time.
+        m_note.clear();
+        if (m_worldFile.empty()) m_primary.loadSampleData(rootOf(primarySocket) + "/img");
+        else m_primary.loadSampleData(rootOf(primarySocket) + "/img", m_worldFile, m_startOver, &m_note);
+        m_startOver = false;
         m_backup.loadSampleData(rootOf(backupSocket) + "/img");
         const int primary = m_primary.startOnSocket(primarySocket);
         const int backup = m_backup.startOnSocket(backupSocket);
@@ -63,6 +68,17 @@ public:
             return false;
         }
         return true;
+    }
+    void keepWorldIn(const std::string& file, bool startOver) override
+    {
+        std::lock_guard guard(m_lock);
+        m_worldFile = file;
+        m_startOver = startOver;
+    }
+    std::string worldNote() const override
+    {
+        std::lock_guard guard(m_lock);
+        return m_note;
     }
     void stop() override
     {
@@ -101,12 +117,18 @@ public:
     }
     void decideReview(long long memberId, bool approve) override
     {
-        if (rwa::dbl::SampleWorld* w = world()) rwa::dbl::accountDecideReview(*w, memberId, approve);
+        if (rwa::dbl::SampleWorld* w = world()) {
+            rwa::dbl::accountDecideReview(*w, memberId, approve);
+            w->save();
+        }
     }
     int decidePhotos(long long memberId, bool approve) override
     {
         rwa::dbl::SampleWorld* w = world();
-        return w ? rwa::dbl::decidePhotoReview(*w, memberId, approve) : 0;
+        if (!w) return 0;
+        const int decided = rwa::dbl::decidePhotoReview(*w, memberId, approve);
+        w->save();
+        return decided;
     }
     rwa::DemoMember photolessMember() const override
     {
@@ -116,7 +138,10 @@ public:
     std::string counterpartWrites(long long owner, long long counterpart, const std::string& text) override
     {
         rwa::dbl::SampleWorld* w = world();
-        return w ? rwa::dbl::messagesCounterpartWrites(*w, owner, counterpart, text) : std::string();
+        if (!w) return std::string();
+        std::string push = rwa::dbl::messagesCounterpartWrites(*w, owner, counterpart, text);
+        w->save();
+        return push;
     }
     std::vector<long long> conversationCounterparts(long long owner) const override
     {
@@ -127,7 +152,10 @@ public:
 private:
     rwa::dbl::SampleWorld* world() const { return m_primary.isRunning() ? m_primary.sampleWorld() : nullptr; }
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
+    std::string m_worldFile;
+    bool m_startOver = false;
+    std::string m_note;
     rwa::dbl::ServiceDouble m_primary;
     rwa::dbl::ServiceDouble m_backup;
 };

@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleRegistration.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -194,7 +195,7 @@ void installPasswordReset(SampleWorld& world, const std::shared_ptr<AccountArea>
 void installAccountEdits(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
 {
     world.onMember("POST", "/v5/Personal/SaveNewPassword", [&world](const Request& r, const SampleAccountRecord& m) {
-        if (r.param("oldPwd") != m.password) return successReply(false, "原密码错误");
+        if (!world.accounts().passwordMatches(m, r.param("oldPwd"))) return successReply(false, "原密码错误");
         const std::string newPwd = r.param("newPwd");
         world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.password = newPwd; });
         return successReply(true, world.accounts().renewToken(m.memberId));
@@ -353,6 +354,32 @@ void installAccountSamples(SampleWorld& world)
 {
     seedMembers(world.accounts());
     auto area = world.area<AccountArea>();
+    // The reviews and call times outlive a restart; codes sent do not.
+    world.persist(
+        "account",
+        [area] {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            QJsonObject reviews, talkTimes;
+            for (const auto& [id, r] : area->reviews)
+                reviews[state::key(id)] = QJsonArray{r.IDApproved, r.IDImgApproved, r.photoApproved};
+            for (const auto& [id, time] : area->talkTimes) talkTimes[state::key(id)] = state::put(time);
+            return QJsonObject{{"reviews", reviews}, {"talkTimes", talkTimes}, {"serial", area->serial}};
+        },
+        [area](const QJsonObject& saved) {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            area->reviews.clear();
+            area->talkTimes.clear();
+            const QJsonObject reviews = saved.value("reviews").toObject(), talkTimes = saved.value("talkTimes").toObject();
+            for (auto it = reviews.begin(); it != reviews.end(); ++it) {
+                const QJsonArray r = it.value().toArray();
+                area->reviews[state::idOf(it.key())] = {int(state::integer(r.at(0))), int(state::integer(r.at(1))),
+                                                        int(state::integer(r.at(2)))};
+            }
+            for (auto it = talkTimes.begin(); it != talkTimes.end(); ++it)
+                area->talkTimes[state::idOf(it.key())] = state::text(it.value());
+            area->serial = int(state::integer(saved.value("serial")));
+            return true;
+        });
     installBadgeCounts(world, area);
     installSignInIdentity(world, area);
     installPasswordReset(world, area);

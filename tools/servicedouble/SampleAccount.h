@@ -19,7 +19,8 @@ struct SampleAccountMembers {
     static constexpr const char* kUnverifiedPhone = "13813813888"; // pop-up type 1
     static constexpr long long kUnboundId = 30101;
     static constexpr long long kUnverifiedId = 30102;
-    static constexpr const char* kServicePhone = "4008123456"; // "csTelephone"
+    // The service's one telephone number ("csTelephone"), on every reply that names one.
+    static constexpr const char* kServicePhone = "400-812-3456";
 };
 
 void installAccountSamples(SampleWorld& world);

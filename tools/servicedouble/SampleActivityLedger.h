@@ -22,6 +22,18 @@ public:
         return m_joined.count({memberId, activityId}) > 0;
     }
 
+    // Every (member, activity) joined, and a saved set put back (the world file).
+    std::set<std::pair<long long, long long>> all() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_joined;
+    }
+    void replace(std::set<std::pair<long long, long long>> joined)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_joined = std::move(joined);
+    }
+
 private:
     mutable std::mutex m_mutex;
     std::set<std::pair<long long, long long>> m_joined;

@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleActivityLedger.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SamplePictures.h"
 #include "servicedouble/SampleWorld.h"
@@ -9,6 +10,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -67,17 +69,29 @@ bool isFree(const Activity& a)
     return QString::fromUtf8(a.charge).trimmed().isEmpty() || (ok && v == 0);
 }
 
+// When an activity is: one that is over some weeks ago, an open one in the coming weeks,
+// an afternoon each.
+std::pair<QString, QString> activityTimes(const Activity& a)
+{
+    const long long index = &a - kActivities;
+    const bool over = QString::fromUtf8(a.type) == QLatin1String("0");
+    const QDate day = QDate::currentDate().addDays(over ? -(14 + index * 5) : 3 + index * 4);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    return {QDateTime(day, QTime(14, 0)).toString(format), QDateTime(day, QTime(18, 0)).toString(format)};
+}
+
 QJsonObject activityObject(const Activity& a)
 {
+    const auto [begins, ends] = activityTimes(a);
     QJsonObject o{{"ID", a.id},
                   {"ActivityType", QString::fromUtf8(a.type)},
                   {"Title", QString::fromUtf8(a.title)},
-                  {"BeginTime", "2016-06-01 14:00"},
-                  {"EndTime", "2016-06-30 18:00"},
+                  {"BeginTime", begins},
+                  {"EndTime", ends},
                   {"CoverImgUrl", QString::fromStdString(activityCoverPath(a.id))},
                   {"BreifRemark", QString::fromUtf8(a.remark)},
                   {"Content", QString::fromUtf8(a.content)},
-                  {"ActivityPlace", "武汉"},
+                  {"ActivityPlace", "上海"},
                   {"LimitNum", "30"},
                   {"DressReq", ""},
                   {"Sort", "1"},
@@ -115,6 +129,16 @@ void installActivityPages(SampleWorld& world)
     const long long me = sampleAccount().memberId;
     ledger->markJoined(me, Ids::kJoined);
     ledger->markJoined(me, Ids::kOverJoined);
+    // Who joined what (free joins and paid ones) outlives a restart.
+    world.persist(
+        "activities",
+        [ledger] { return QJsonObject{{"joined", state::putPairs(ledger->all())}}; },
+        [ledger](const QJsonObject& saved) {
+            std::set<std::pair<long long, long long>> joined;
+            for (const auto& pair : state::pairs(saved.value("joined"))) joined.insert(pair);
+            ledger->replace(std::move(joined));
+            return true;
+        });
 
     const std::string prefix = world.photoPrefix();
     for (const Activity& a : kActivities)

@@ -1,7 +1,9 @@
 #include "servicedouble/SampleArrangement.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -22,7 +24,7 @@ namespace rwa::dbl {
 namespace {
 
 constexpr int kPageSize = 10;
-const char* const kServicePhone = "400-812-3456";
+const char* const kServicePhone = SampleAccountMembers::kServicePhone;
 
 // One invitation, or one member kept under consideration (`consider`, the owner in `from`).
 struct SampleDate {
@@ -315,8 +317,69 @@ ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId)
     return c;
 }
 
+namespace {
+
+QJsonObject saveArrangement(const ArrangementArea& area)
+{
+    using namespace state;
+    QJsonArray dates;
+    for (const SampleDate& d : area.dates)
+        dates.append(QJsonObject{{"no", static_cast<qint64>(d.no)},       {"matchId", put(d.matchId)},
+                                 {"from", static_cast<qint64>(d.from)},   {"to", static_cast<qint64>(d.to)},
+                                 {"status", d.status},                    {"consider", d.consider},
+                                 {"expired", put(d.expired)},             {"fromSeen", d.fromSeen},
+                                 {"toSeen", d.toSeen},                    {"fromPaid", d.fromPaid},
+                                 {"toPaid", d.toPaid},                    {"fromHurried", d.fromHurried},
+                                 {"toHurried", d.toHurried},              {"daysLeft", d.daysLeft}});
+    return QJsonObject{{"dates", dates}, {"likes", putPairs(area.likes)}, {"nextNo", static_cast<qint64>(area.nextNo)}};
+}
+
+void loadArrangement(ArrangementArea& area, const QJsonObject& saved)
+{
+    using namespace state;
+    area.dates.clear();
+    for (const QJsonValue& v : saved.value("dates").toArray()) {
+        const QJsonObject o = v.toObject();
+        SampleDate d;
+        d.no = integer(o.value("no"));
+        d.matchId = text(o.value("matchId"));
+        d.from = integer(o.value("from"));
+        d.to = integer(o.value("to"));
+        d.status = static_cast<int>(integer(o.value("status")));
+        d.consider = o.value("consider").toBool();
+        d.expired = text(o.value("expired"));
+        d.fromSeen = o.value("fromSeen").toBool();
+        d.toSeen = o.value("toSeen").toBool();
+        d.fromPaid = o.value("fromPaid").toBool();
+        d.toPaid = o.value("toPaid").toBool();
+        d.fromHurried = o.value("fromHurried").toBool();
+        d.toHurried = o.value("toHurried").toBool();
+        d.daysLeft = static_cast<int>(integer(o.value("daysLeft")));
+        area.dates.push_back(d);
+    }
+    area.likes.clear();
+    for (const auto& like : pairs(saved.value("likes"))) area.likes.insert(like);
+    area.nextNo = std::max<long long>(integer(saved.value("nextNo")), 5001);
+}
+
+} // namespace
+
 void installArrangementSamples(SampleWorld& world)
 {
+    {
+        auto area = world.area<ArrangementArea>();
+        world.persist(
+            "arrangement",
+            [area] {
+                std::lock_guard<std::mutex> lock(area->mutex);
+                return saveArrangement(*area);
+            },
+            [area](const QJsonObject& saved) {
+                std::lock_guard<std::mutex> lock(area->mutex);
+                loadArrangement(*area, saved);
+                return true;
+            });
+    }
     // The partner signs in by phone like the demo's own member.
     const SampleMember& partnerSample = sampleMembers().at(1);
     if (!world.accounts().byId(arrangementPartner().memberId)) {

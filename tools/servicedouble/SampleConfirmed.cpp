@@ -1,5 +1,6 @@
 #include "servicedouble/SampleConfirmed.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SamplePictures.h"
@@ -7,6 +8,7 @@
 #include "servicedouble/ServiceDouble.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -160,7 +162,20 @@ std::optional<DateRecord> dateByNo(long long datingNo)
     return std::nullopt;
 }
 
-QString meetingTime(const DateRecord& d) { return QStringLiteral("2026年12月%1日 19:00").arg(15 + d.k % 14); }
+// When the date is: an arranged one in the coming days, a met one in the days past, at 19:00.
+QString meetingTime(const DateRecord& d)
+{
+    const int days = 1 + d.k % 14;
+    const QDate day = QDate::currentDate().addDays(d.status == 3 ? -days : days);
+    return day.toString(QStringLiteral("yyyy年M月d日 19:00"));
+}
+
+// When the date's arrangement last changed: a few days ago, the same on its card and its detail.
+QString modifiedAt(const DateRecord& d)
+{
+    const QDate day = QDate::currentDate().addDays(-(1 + d.k % 12));
+    return QDateTime(day, QTime(10, (d.k * 7) % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 QJsonObject listRecord(const DateRecord& d, const SampleAccountRecord& me)
 {
@@ -178,7 +193,7 @@ QJsonObject listRecord(const DateRecord& d, const SampleAccountRecord& me)
     r["ToChop_path_414X310"] = sent ? otherPhoto : q(me.mainPhoto);
     r["MerchantName"] = d.restaurant ? QString::fromUtf8(d.restaurant->name) : QString();
     r["ConfirmDate"] = d.status == 1 ? QString() : meetingTime(d);
-    r["Modi_Date"] = QStringLiteral("2026-12-%1 10:%2").arg(1 + d.k % 12, 2, 10, QLatin1Char('0')).arg(10 + d.k, 2, 10, QLatin1Char('0'));
+    r["Modi_Date"] = modifiedAt(d);
     r["RWDatingNo"] = QStringLiteral("RW%1").arg(d.datingNo);
     r["DatingNo"] = QString::number(d.datingNo);
     r["csTelephone"] = q(sampleServiceTelephone());
@@ -200,8 +215,9 @@ QJsonObject detailRecord(SampleWorld& world, const DateRecord& d)
     QJsonObject r;
     r["displayName"] = q(o.displayName);
     r["AverageCost"] = d.restaurant ? QString::fromUtf8(d.restaurant->avg) : QString();
-    r["Modi_Date"] = QStringLiteral("2026-12-%1 10:00").arg(1 + d.k % 12, 2, 10, QLatin1Char('0'));
-    r["ConfirmDate"] = meetingTime(d);
+    r["Modi_Date"] = modifiedAt(d);
+    // A date still being arranged has no time yet, on its card as on its detail.
+    r["ConfirmDate"] = d.status == 1 ? QString() : meetingTime(d);
     r["birthday"] = record.value("birthday");
     // Every third date's partner left the profession blank.
     r["Professional"] = d.k % 3 == 2 ? QString() : record.value("Professional").toString();
@@ -211,7 +227,7 @@ QJsonObject detailRecord(SampleWorld& world, const DateRecord& d)
     r["DatingStatus"] = QString::number(d.status);
     r["csTelephone"] = q(sampleServiceTelephone());
     r["DatingNo"] = QString::number(d.datingNo);
-    r["ConfirmTime"] = QStringLiteral("19:00");
+    r["ConfirmTime"] = d.status == 1 ? QString() : QStringLiteral("19:00");
     r["Status"] = QStringLiteral("1");
     r["MemberID"] = QString::number(o.memberId);
     r["Remark"] = QStringLiteral(
@@ -314,7 +330,7 @@ long long sampleDateWithRestaurant() { return dateAt(1, 0).datingNo; }
 long long sampleDateWithoutPictures() { return dateAt(1, 4).datingNo; }
 long long sampleDateWithoutRestaurant() { return dateAt(1, 3).datingNo; }
 long long sampleFollowUpDatingNo() { return dateAt(3, 0).datingNo; }
-std::string sampleServiceTelephone() { return "400-820-5200"; }
+std::string sampleServiceTelephone() { return SampleAccountMembers::kServicePhone; }
 
 void installConfirmedSamples(SampleWorld& world)
 {

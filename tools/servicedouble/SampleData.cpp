@@ -84,10 +84,9 @@ int ageOn(const QString& birthday)
     return std::max(age, 0);
 }
 
-QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QString& dayInfo)
+QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QString& dayInfo, int place, int total)
 {
     const int n = m.number;
-    const int total = static_cast<int>(sampleMembers().size());
     QStringList photos;
     for (const auto& p : m.photoPaths) photos << q(p);
     // The member's profile as every path shows it: its one record.
@@ -111,8 +110,8 @@ QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QStrin
     o["MemberPhotoPaths"] = photos.join(',');
     o["mainPhoto"] = photos.value(0);
     o["DayInfo"] = dayInfo;
-    // The proposals title counts AllDatingCount + 1 - MatchCount: the first member is 1 of 12.
-    o["MatchCount"] = total - (n - 1);
+    // The proposals title counts AllDatingCount + 1 - MatchCount: the first member is 1 of all.
+    o["MatchCount"] = total - place;
     o["AllDatingCount"] = total;
     o["HasProfileSayGood"] = 0;
     o["MatchmakerCount"] = 3;
@@ -127,12 +126,16 @@ QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QStrin
     return o;
 }
 
-QJsonArray memberArray(SampleWorld& world)
+QJsonArray memberArray(SampleWorld& world, std::optional<bool> women)
 {
     const QDate today = QDate::currentDate();
     const QString dayInfo = QString::asprintf("%d月%d日", today.month(), today.day());
+    std::vector<const SampleMember*> shown;
+    for (const auto& m : sampleMembers())
+        if (!women || m.woman == *women) shown.push_back(&m);
     QJsonArray list;
-    for (const auto& m : sampleMembers()) list.append(memberObject(world, m, dayInfo));
+    for (size_t k = 0; k < shown.size(); ++k)
+        list.append(memberObject(world, *shown[k], dayInfo, static_cast<int>(k), static_cast<int>(shown.size())));
     return list;
 }
 
@@ -338,7 +341,7 @@ void installPhoneLogin(SampleWorld& world)
 {
     world.service().onHandler("POST", "/v5/Member/Login", [&world](const Request& r) {
         const std::optional<SampleAccountRecord> a = world.accounts().byPhone(r.param("username"));
-        if (a && !a->password.empty() && r.param("password") == a->password) return Reply::json(toJson(signInReply(*a)));
+        if (a && world.accounts().passwordMatches(*a, r.param("password"))) return Reply::json(toJson(signInReply(*a)));
         return refusal("手机号或密码错误");
     });
 }
@@ -483,9 +486,9 @@ const std::vector<std::string>& sampleKnownSocialOpenIds()
 
 std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
 
-std::string sampleMemberArrayJson(SampleWorld& world)
+std::string sampleMemberArrayJson(SampleWorld& world, std::optional<bool> women)
 {
-    return QJsonDocument(memberArray(world)).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(memberArray(world, women)).toJson(QJsonDocument::Compact).toStdString();
 }
 
 const SampleMember* sampleMemberById(long long memberId)

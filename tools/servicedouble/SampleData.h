@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ std::string sampleAdvertisementPath();
 
 // The sample members as the member objects of a reply: a JSON array, in proposal
 // order. Each member's profile fields come from its one record (SampleMine.h), as
-// every other path that shows the member reads them.
-std::string sampleMemberArrayJson(SampleWorld& world);
+// every other path that shows the member reads them. `women`: only the women (true)
+// or only the men (false), as proposed to a member of the other sex; none: all.
+std::string sampleMemberArrayJson(SampleWorld& world, std::optional<bool> women = std::nullopt);
 // The twelve sample members, in proposal order.
 const std::vector<SampleMember>& sampleMembers();
 // The sample member with that id; null for any other.

@@ -1,6 +1,7 @@
 #include "servicedouble/SampleGuest.h"
 
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -47,6 +48,27 @@ void installGuestSamples(SampleWorld& world)
 {
     ServiceDouble& service = world.service();
     std::shared_ptr<GuestArea> area = world.area<GuestArea>();
+    world.persist(
+        "guests",
+        [area] {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            QJsonObject passes;
+            for (const auto& [key, ids] : area->passes) {
+                QJsonArray list;
+                for (long long id : ids) list.append(static_cast<qint64>(id));
+                passes[QString::fromStdString(key)] = list;
+            }
+            return QJsonObject{{"keys", state::putTexts(area->keys)}, {"passes", passes}};
+        },
+        [area](const QJsonObject& saved) {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            area->keys = state::texts(saved.value("keys"));
+            area->passes.clear();
+            const QJsonObject passes = saved.value("passes").toObject();
+            for (auto it = passes.begin(); it != passes.end(); ++it)
+                for (const QJsonValue& id : it.value().toArray()) area->passes[it.key().toStdString()].insert(state::integer(id));
+            return true;
+        });
 
     // A guest identity: a sex and a device key.
     service.onHandler("POST", "/v5/Dating/CreateVisitorsMember", [area](const Request& r) {
@@ -68,7 +90,7 @@ void installGuestSamples(SampleWorld& world)
             if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
         }
         QJsonArray list;
-        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
+        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !guestIsWoman))).array();
         for (const QJsonValue& v : members) {
             const QJsonObject m = v.toObject();
             const long long id = m.value("MemberID").toInteger();

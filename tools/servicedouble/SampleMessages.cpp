@@ -1,6 +1,8 @@
 #include "servicedouble/SampleMessages.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -22,7 +24,7 @@ namespace {
 
 constexpr long long kAdviserId = 30001;
 const char* const kAdviserName = "专员小周";
-const char* const kServicePhone = "400-812-3456";
+const char* const kServicePhone = SampleAccountMembers::kServicePhone;
 const char* const kNoDate = "1900/01/01 00:00:00";
 const char* const kBadgePath = "/v5/Member/GetMemberDigitalAngleJson";
 
@@ -402,7 +404,112 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
 
 } // namespace
 
-void installMessagesSamples(SampleWorld& world) { install(world, world.area<MessagesArea>()); }
+namespace {
+
+QJsonObject saveMessages(const MessagesArea& area)
+{
+    using namespace state;
+    QJsonObject boxes;
+    for (const auto& [owner, box] : area.boxes) {
+        QJsonArray conversations;
+        for (const Conversation& c : box.conversations)
+            conversations.append(QJsonObject{{"counterpart", static_cast<qint64>(c.counterpart)}, {"name", put(c.name)},
+                                             {"photo", put(c.photo)}, {"memberType", c.memberType},
+                                             {"mcid", static_cast<qint64>(c.mcid)}, {"unread", c.unread},
+                                             {"last", put(c.last)}, {"date", put(c.date)}});
+        QJsonObject history;
+        for (const auto& [counterpart, messages] : box.history) {
+            QJsonArray list;
+            for (const Message& m : messages)
+                list.append(QJsonObject{{"from", static_cast<qint64>(m.from)}, {"to", static_cast<qint64>(m.to)},
+                                        {"text", put(m.text)}, {"date", put(m.date)}});
+            history[key(counterpart)] = list;
+        }
+        QJsonArray lists, unread, dates;
+        for (int k = 0; k < 3; ++k) {
+            QJsonArray list;
+            for (const Visitor& v : box.lists[k])
+                list.append(QJsonObject{{"memberId", static_cast<qint64>(v.memberId)}, {"name", put(v.name)},
+                                        {"photo", put(v.photo)}, {"time", put(v.time)}, {"myPhoto", put(v.myPhoto)}});
+            lists.append(list);
+            unread.append(box.listUnread[k]);
+            dates.append(put(box.listDates[k]));
+        }
+        QJsonArray notices;
+        for (const Notice& n : box.notices)
+            notices.append(QJsonObject{{"photo", put(n.photo)}, {"name", put(n.name)}, {"text", put(n.text)}, {"date", put(n.date)}});
+        boxes[key(owner)] = QJsonObject{{"conversations", conversations}, {"history", history},     {"lists", lists},
+                                        {"listUnread", unread},           {"listDates", dates},       {"notices", notices},
+                                        {"noticesUnread", box.noticesUnread}, {"systemDate", put(box.systemDate)}};
+    }
+    return QJsonObject{{"boxes", boxes}, {"nextMcid", static_cast<qint64>(area.nextMcid)}};
+}
+
+void loadMessages(MessagesArea& area, const QJsonObject& saved)
+{
+    using namespace state;
+    area.boxes.clear();
+    const QJsonObject boxes = saved.value("boxes").toObject();
+    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+        const long long owner = idOf(it.key());
+        if (!owner) continue;
+        const QJsonObject o = it.value().toObject();
+        Mailbox box;
+        for (const QJsonValue& v : o.value("conversations").toArray()) {
+            const QJsonObject c = v.toObject();
+            box.conversations.push_back({integer(c.value("counterpart")), text(c.value("name")), text(c.value("photo")),
+                                         static_cast<int>(integer(c.value("memberType"))), integer(c.value("mcid")),
+                                         static_cast<int>(integer(c.value("unread"))), text(c.value("last")),
+                                         text(c.value("date"))});
+        }
+        const QJsonObject history = o.value("history").toObject();
+        for (auto h = history.begin(); h != history.end(); ++h) {
+            std::vector<Message>& messages = box.history[idOf(h.key())];
+            for (const QJsonValue& v : h.value().toArray()) {
+                const QJsonObject m = v.toObject();
+                messages.push_back({integer(m.value("from")), integer(m.value("to")), text(m.value("text")), text(m.value("date"))});
+            }
+        }
+        const QJsonArray lists = o.value("lists").toArray(), unread = o.value("listUnread").toArray(),
+                         dates = o.value("listDates").toArray();
+        for (int k = 0; k < 3; ++k) {
+            for (const QJsonValue& v : lists.at(k).toArray()) {
+                const QJsonObject e = v.toObject();
+                box.lists[k].push_back({integer(e.value("memberId")), text(e.value("name")), text(e.value("photo")),
+                                        text(e.value("time")), text(e.value("myPhoto"))});
+            }
+            box.listUnread[k] = static_cast<int>(integer(unread.at(k)));
+            box.listDates[k] = text(dates.at(k));
+        }
+        for (const QJsonValue& v : o.value("notices").toArray()) {
+            const QJsonObject n = v.toObject();
+            box.notices.push_back({text(n.value("photo")), text(n.value("name")), text(n.value("text")), text(n.value("date"))});
+        }
+        box.noticesUnread = static_cast<int>(integer(o.value("noticesUnread")));
+        box.systemDate = text(o.value("systemDate"));
+        area.boxes[owner] = std::move(box);
+    }
+    area.nextMcid = std::max<long long>(integer(saved.value("nextMcid")), 7001);
+}
+
+} // namespace
+
+void installMessagesSamples(SampleWorld& world)
+{
+    auto area = world.area<MessagesArea>();
+    world.persist(
+        "messages",
+        [area] {
+            std::lock_guard lock(area->mutex);
+            return saveMessages(*area);
+        },
+        [area](const QJsonObject& saved) {
+            std::lock_guard lock(area->mutex);
+            loadMessages(*area, saved);
+            return true;
+        });
+    install(world, area);
+}
 
 long long sampleMessagesAdviserId() { return kAdviserId; }
 std::string sampleMessagesServiceTelephone() { return kServicePhone; }

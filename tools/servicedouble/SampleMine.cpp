@@ -1,6 +1,8 @@
 #include "servicedouble/SampleMine.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -406,7 +408,7 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         i["MediaCoverageID"] = static_cast<qint64>(s.summary.ids.mediaCoverage);
         i["ShareUrl"] = QStringLiteral("https://www.rwadating.com/app/download");
         i["ShareImg"] = QString();
-        i["csTelephone"] = QString::fromLatin1("4008123456");
+        i["csTelephone"] = QString::fromLatin1(SampleAccountMembers::kServicePhone);
         QJsonObject o;
         o["Status"] = true;
         o["MyInfo"] = i;
@@ -651,9 +653,72 @@ auto withState(SampleWorld& world, long long memberId, F f)
 
 } // namespace
 
+// The area's state in the world file.
+QJsonObject saveMine(const MineArea& area)
+{
+    using namespace state;
+    QJsonObject members;
+    for (const auto& [id, s] : area.members) {
+        QJsonObject interests;
+        for (const auto& [type, codes] : s.interests) interests[q(type)] = putTexts(codes);
+        const MineSummary& m = s.summary;
+        members[key(id)] = QJsonObject{
+            {"base", s.base},
+            {"mate", s.mate},
+            {"interests", interests},
+            {"remark", put(s.remark)},
+            {"privacy", put(s.privacy)},
+            {"summary", QJsonObject{{"photoApproveStatus", m.photoApproveStatus},
+                                    {"photoCount", m.photoCount},
+                                    {"matchmakerCount", static_cast<qint64>(m.matchmakerCount)},
+                                    {"latestActivities", put(m.latestActivities)},
+                                    {"ids", QJsonArray{static_cast<qint64>(m.ids.restaurant), static_cast<qint64>(m.ids.datingTips),
+                                                       static_cast<qint64>(m.ids.successStory),
+                                                       static_cast<qint64>(m.ids.mediaCoverage)}}}}};
+    }
+    return QJsonObject{{"members", members}, {"suggestions", state::putTexts(area.suggestions)}};
+}
+
+void loadMine(MineArea& area, const QJsonObject& saved)
+{
+    using namespace state;
+    area.members.clear();
+    const QJsonObject members = saved.value("members").toObject();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        MemberState s;
+        s.base = o.value("base").toObject();
+        s.mate = o.value("mate").toObject();
+        const QJsonObject interests = o.value("interests").toObject();
+        for (auto i = interests.begin(); i != interests.end(); ++i) s.interests[i.key().toStdString()] = texts(i.value());
+        s.remark = text(o.value("remark"));
+        s.privacy = text(o.value("privacy"));
+        const QJsonObject m = o.value("summary").toObject();
+        s.summary.photoApproveStatus = static_cast<int>(integer(m.value("photoApproveStatus")));
+        s.summary.photoCount = static_cast<int>(integer(m.value("photoCount")));
+        s.summary.matchmakerCount = integer(m.value("matchmakerCount"));
+        s.summary.latestActivities = text(m.value("latestActivities"));
+        const QJsonArray ids = m.value("ids").toArray();
+        s.summary.ids = {integer(ids.at(0)), integer(ids.at(1)), integer(ids.at(2)), integer(ids.at(3))};
+        if (const long long id = idOf(it.key())) area.members[id] = std::move(s);
+    }
+    area.suggestions = texts(saved.value("suggestions"));
+}
+
 void installMineSamples(SampleWorld& world)
 {
     auto area = world.area<MineArea>();
+    world.persist(
+        "mine",
+        [area] {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            return saveMine(*area);
+        },
+        [area](const QJsonObject& saved) {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            loadMine(*area, saved);
+            return true;
+        });
     installSummary(world, area);
     installRecords(world, area);
     installSignUpSteps(world, area);

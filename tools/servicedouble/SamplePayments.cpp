@@ -1,9 +1,11 @@
 #include "servicedouble/SamplePayments.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleActivityLedger.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -94,12 +96,12 @@ QJsonObject ownDetail(const SamplePaidActivity& a, bool joined)
                        {"CoverImgUrl", ""},
                        {"BreifRemark", QStringLiteral("%1，名额有限。").arg(title)},
                        {"Content", QStringLiteral("<p>报名费 %1 元，报名后客服会与您联系。</p>").arg(QString::fromUtf8(a.charge))},
-                       {"EndTime", "2027-01-31 18:00"}};
+                       {"EndTime", QDateTime(QDate::currentDate().addDays(30), QTime(18, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
     return QJsonObject{{"Status", true},
                        {"activityPay", joined},
                        {"activityDetail", detail},
                        {"ShareUrl", QStringLiteral("https://www.rwadating.com/activity/%1").arg(a.id)},
-                       {"csTelephone", "400-812-3456"}};
+                       {"csTelephone", SampleAccountMembers::kServicePhone}};
 }
 
 // What the payment needs of an activity: its title, charge and state.

@@ -3,6 +3,7 @@
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SamplePainter.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/ServiceDouble.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -236,6 +237,67 @@ void installAlbum(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
     });
 }
 
+// An uploaded photo, served under the image root while the album holds it.
+void serveUpload(SampleWorld& world, const std::shared_ptr<PhotoArea>& area, long long member, const SamplePhoto& photo)
+{
+    const long long id = photo.id;
+    world.service().onHandler("GET", world.photoPrefix() + photo.path, [area, member, id](const Request&) {
+        std::lock_guard<std::mutex> lock(area->mutex);
+        const SamplePhoto* p = area->find(member, id);
+        return p ? Reply::text(p->bytes, "image/jpeg") : Reply::json(R"({"Status":false,"Message":"not found"})", 404);
+    });
+}
+
+QJsonObject savePhotos(const PhotoArea& area)
+{
+    using namespace state;
+    QJsonObject albums;
+    for (const auto& [member, album] : area.albums) {
+        QJsonArray photos;
+        for (const SamplePhoto& p : album.photos)
+            photos.append(QJsonObject{{"id", static_cast<qint64>(p.id)},
+                                      {"path", put(p.path)},
+                                      {"fileName", put(p.fileName)},
+                                      {"bytes", QString::fromLatin1(QByteArray::fromStdString(p.bytes).toBase64())},
+                                      {"approve", p.approve},
+                                      {"status", put(p.status)}});
+        albums[key(member)] = QJsonObject{{"cover", static_cast<qint64>(album.cover)}, {"photos", photos}};
+    }
+    return QJsonObject{{"albums", albums}, {"nextId", static_cast<qint64>(area.nextId)}};
+}
+
+// Puts the saved albums back; returns the uploads to serve again.
+std::vector<std::pair<long long, SamplePhoto>> loadPhotos(PhotoArea& area, const QJsonObject& saved)
+{
+    using namespace state;
+    std::vector<std::pair<long long, SamplePhoto>> uploads;
+    area.albums.clear();
+    const QJsonObject albums = saved.value("albums").toObject();
+    for (auto it = albums.begin(); it != albums.end(); ++it) {
+        const long long member = idOf(it.key());
+        if (!member) continue;
+        Album album;
+        album.cover = integer(it.value().toObject().value("cover"));
+        for (const QJsonValue& v : it.value().toObject().value("photos").toArray()) {
+            const QJsonObject o = v.toObject();
+            SamplePhoto p;
+            p.id = integer(o.value("id"));
+            p.path = text(o.value("path"));
+            p.fileName = text(o.value("fileName"));
+            p.bytes = QByteArray::fromBase64(o.value("bytes").toString().toLatin1()).toStdString();
+            p.approve = static_cast<int>(integer(o.value("approve")));
+            p.status = text(o.value("status"));
+            // Only the album's own paths are served: a path is never taken from elsewhere.
+            const std::string own = "/album/" + std::to_string(member) + "/" + std::to_string(p.id) + ".jpg";
+            if (!p.bytes.empty() && p.path == own) uploads.emplace_back(member, p);
+            album.photos.push_back(p);
+        }
+        area.albums[member] = std::move(album);
+    }
+    area.nextId = std::max<long long>(integer(saved.value("nextId")), 9001);
+    return uploads;
+}
+
 void installUploads(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
 {
     world.onMember("POST", "/v5/Personal/UploadMemberPhoto", [&world, area](const Request& r, const SampleAccountRecord& m) {
@@ -260,13 +322,7 @@ void installUploads(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
             mainPhoto = coverPath(album);
             count = album.photos.size();
         }
-        // Served under the image root while the album holds it.
-        const long long member = m.memberId, id = photo.id;
-        world.service().onHandler("GET", world.photoPrefix() + photo.path, [area, member, id](const Request&) {
-            std::lock_guard<std::mutex> lock(area->mutex);
-            const SamplePhoto* p = area->find(member, id);
-            return p ? Reply::text(p->bytes, "image/jpeg") : Reply::json(R"({"Status":false,"Message":"not found"})", 404);
-        });
+        serveUpload(world, area, m.memberId, photo);
         syncAccount(world, m.memberId, mainPhoto, count);
         return status(true, "上传成功");
     });
@@ -286,6 +342,21 @@ void installPhotoSamples(SampleWorld& world)
     syncAccount(world, me, sampleAccount().mainPhoto, samplePhotos(world, me).size());
     installAlbum(world, area);
     installUploads(world, area);
+    world.persist(
+        "photos",
+        [area] {
+            std::lock_guard<std::mutex> lock(area->mutex);
+            return savePhotos(*area);
+        },
+        [&world, area](const QJsonObject& saved) {
+            std::vector<std::pair<long long, SamplePhoto>> uploads;
+            {
+                std::lock_guard<std::mutex> lock(area->mutex);
+                uploads = loadPhotos(*area, saved);
+            }
+            for (const auto& [member, photo] : uploads) serveUpload(world, area, member, photo);
+            return true;
+        });
 }
 
 std::vector<SamplePhoto> samplePhotos(SampleWorld& world, long long memberId)

@@ -1,6 +1,8 @@
 #include "servicedouble/SampleProposals.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
 
@@ -63,14 +65,34 @@ SampleProposalsRecord sampleProposalsRecord(SampleWorld& world)
 void installProposalsSamples(SampleWorld& world)
 {
     auto area = world.area<ProposalsArea>();
+    world.persist(
+        "proposals",
+        [area] {
+            std::lock_guard lock(area->mutex);
+            const SampleProposalsRecord& r = area->record;
+            return QJsonObject{{"record", QJsonArray{r.passes, r.considerations, r.invitations, r.reports}},
+                               {"likedPhotos", state::putTexts({area->likedPhotos.begin(), area->likedPhotos.end()})},
+                               {"likedProfiles", state::putTexts({area->likedProfiles.begin(), area->likedProfiles.end()})}};
+        },
+        [area](const QJsonObject& saved) {
+            std::lock_guard lock(area->mutex);
+            const QJsonArray r = saved.value("record").toArray();
+            area->record = {int(state::integer(r.at(0))), int(state::integer(r.at(1))), int(state::integer(r.at(2))),
+                            int(state::integer(r.at(3)))};
+            const auto photos = state::texts(saved.value("likedPhotos")), profiles = state::texts(saved.value("likedProfiles"));
+            area->likedPhotos = {photos.begin(), photos.end()};
+            area->likedProfiles = {profiles.begin(), profiles.end()};
+            return true;
+        });
 
     // GET "/v5/Dating/MemberDatingJson": the day's proposals.
-    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord&) {
+    // A member is proposed members of the other sex.
+    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord& me) {
         QJsonObject o;
         o["Status"] = true;
         o["Message"] = "";
-        o["csTelephone"] = "400-000-0000";
-        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world))).array();
+        o["csTelephone"] = SampleAccountMembers::kServicePhone;
+        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !me.woman))).array();
         return Reply::json(json(o));
     });
 

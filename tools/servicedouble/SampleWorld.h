@@ -5,6 +5,8 @@
 // threads: everything here locks.
 #pragma once
 
+#include <QJsonObject>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 namespace rwa::dbl {
 
 class ServiceDouble;
+class SampleWorldFile;
 struct Reply;
 struct Request;
 
@@ -31,6 +34,11 @@ struct SampleAccountRecord {
     std::string socialOpenId; // "" unless the member came from a social sign-in
     bool woman = false;
     std::map<std::string, std::string> fields; // anything else an area records ("Email", "QQ"...)
+    // Kept from an earlier run (the world file holds no secret in the clear): the
+    // password as its salted digest (while `password` is ""), and the session token of
+    // that run as its digest, so its stored session still passes.
+    std::string passwordDigest;
+    std::string tokenDigest;
 };
 
 class SampleAccounts {
@@ -47,8 +55,17 @@ public:
     // Hands the member a new token (the old one stops passing) and returns it; "" when unknown.
     std::string renewToken(long long memberId);
 
-    // True when `memberId` (as sent) names a member and `token` is its current token.
+    // True when `memberId` (as sent) names a member and `token` is its current token
+    // (or the token of an earlier run it was kept with).
     bool tokenMatches(const std::string& memberId, const std::string& token) const;
+    // Whether `given` is the member's password (as set, or as kept from an earlier run).
+    bool passwordMatches(const SampleAccountRecord& member, const std::string& given) const;
+
+    // The members as the world file keeps them, and a kept state put back (each member
+    // with a new token of its own; false, nothing changed, for a state that is no list
+    // of members).
+    QJsonObject saveState() const;
+    bool loadState(const QJsonObject& saved);
 
     // Ends the seeding: members created from now on (registrations, first social
     // sign-ins) are newcomers, with nothing of the sample members' history.
@@ -62,6 +79,7 @@ private:
     int m_tokenSerial = 0;
     bool m_seedingClosed = false;
     std::vector<long long> m_newcomers;
+    mutable std::map<long long, std::pair<std::string, std::string>> m_digests; // password -> its digest, made once
 };
 
 class SampleWorld {
@@ -91,13 +109,35 @@ public:
     // The member a request's "appID"/"appToken" names, if they pass.
     std::optional<SampleAccountRecord> memberOf(const Request& r);
 
+    // ---- keeping the world in a file (SampleWorldFile.h) ----
+    // An area whose state outlives the process when the world is kept in a file: `save`
+    // gives its state as JSON (locking for itself), `load` puts a saved one back.
+    using SaveState = std::function<QJsonObject()>;
+    using LoadState = std::function<bool(const QJsonObject&)>;
+    void persist(const std::string& name, SaveState save, LoadState load);
+    // Puts the saved states back (the areas installed, nothing served yet); false when
+    // one cannot be read or names no area: the world is then not to be used.
+    bool restore(const std::map<std::string, QJsonObject>& saved);
+    // From now on every request the service answers writes what it changed to `file`.
+    void keepIn(std::shared_ptr<SampleWorldFile> file);
+    // Writes what changed now (after a change made outside a request); nothing without a file.
+    void save();
+
 private:
+    struct Kept {
+        SaveState save;
+        LoadState load;
+    };
     ServiceDouble& m_service;
     std::string m_imageRoot;
     std::string m_photoPrefix;
     SampleAccounts m_accounts;
     std::mutex m_areasMutex;
     std::map<std::type_index, std::shared_ptr<void>> m_areas;
+    std::mutex m_keepMutex; // m_kept, m_file
+    std::map<std::string, Kept> m_kept;
+    std::shared_ptr<SampleWorldFile> m_file;
+    std::mutex m_saveMutex; // one save at a time
 };
 
 // The reply to a request without a valid session: "SecurityStatus" false.

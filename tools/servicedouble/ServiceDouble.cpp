@@ -3,6 +3,7 @@
 #include "servicedouble/HttpLib.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleWorld.h"
+#include "servicedouble/SampleWorldFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -335,6 +336,7 @@ struct ServiceDouble::Impl {
     std::map<std::string, Script> scripts;     // by "METHOD /path"
     Reply fallback = Reply::json(R"({"Status":false,"Message":"not found"})", 404);
     std::vector<Request> log;
+    std::function<void(const Request&)> after; // runs after every request a handler answered
     bool stopping = false;
     std::uint64_t hangGeneration = 0;
 
@@ -405,6 +407,12 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
         } catch (...) {
             reply = Reply::text("handler failed", "text/plain", 500);
         }
+        std::function<void(const Request&)> then;
+        {
+            std::lock_guard lock(mu);
+            then = after;
+        }
+        if (then) then(req);
     }
 
     if (reply.hang || reply.delayMs > 0) {
@@ -672,6 +680,31 @@ void ServiceDouble::loadSampleData(const std::string& imageRoot)
     std::swap(m_world, world);
     // An earlier world goes only once the server is stopped: its handlers may still run.
     if (world) m_retiredWorlds.push_back(std::move(world));
+}
+
+bool ServiceDouble::loadSampleData(const std::string& imageRoot, const std::string& worldFile, bool startOver,
+                                   std::string* note)
+{
+    auto file = std::make_shared<SampleWorldFile>();
+    std::string why;
+    const SampleWorldFile::Found found = file->open(worldFile, &why);
+    loadSampleData(imageRoot);
+    if (found == SampleWorldFile::Found::World && !startOver && !m_world->restore(file->saved())) {
+        // A state that cannot be put back: the file goes aside and the sample world starts.
+        file->setAside("a saved state cannot be read", &why);
+        loadSampleData(imageRoot);
+    }
+    if (startOver) file->clear();
+    const bool kept = file->isOpen();
+    if (kept) m_world->keepIn(file);
+    if (note) *note = why;
+    return kept;
+}
+
+void ServiceDouble::setAfterHandler(std::function<void(const Request&)> after)
+{
+    std::lock_guard lock(d->mu);
+    d->after = std::move(after);
 }
 
 SampleWorld* ServiceDouble::sampleWorld() const { return m_world.get(); }

@@ -102,6 +102,14 @@ public:
     // photos are served.
     // Calling it again starts a new sample world.
     void loadSampleData(const std::string& imageRoot);
+    // The sample world kept in a SQLite file (the embedded service's): a world saved
+    // there before is found again, and every answered request writes what it changed.
+    // `startOver` forgets the saved world. A file that is damaged or cannot be read is
+    // moved aside and the sample world starts, with `note` saying so. False when no
+    // file can be kept at all (the world then lives in memory).
+    bool loadSampleData(const std::string& imageRoot, const std::string& worldFile, bool startOver, std::string* note);
+    // Runs after every request a handler answered, on the server thread that answered it.
+    void setAfterHandler(std::function<void(const Request&)> after);
     // The members and state of the sample data; null before loadSampleData().
     SampleWorld* sampleWorld() const;
 
