@@ -126,6 +126,11 @@ TEST_F(MessagesListsTest, PagesEmptyStatesAndPullDowns)
     list->footerRereshing();
     ASSERT_TRUE(settle([&] { return list->rows().size() == 13; }));
     EXPECT_EQ(list->currentPage(), 2);
+    // A page shorter than the first is the last: the footer says everything is loaded.
+    RefreshFooter* footer = RefreshFooter::of(list->tableView());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->state(), RefreshFooter::State::NoMoreData);
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
     list->footerRereshing(); // page 3 brings nothing
     ASSERT_TRUE(waitRequests(kZan, 3));
     ASSERT_TRUE(settle([&] { return list->currentPage() == 3; }));
@@ -151,6 +156,10 @@ TEST_F(MessagesListsTest, AnEmptyFirstPageGreetsTheMember)
     ASSERT_TRUE(settle([&] { return list->view1() && list->view1()->isVisible(); }));
     EXPECT_EQ(list->view1()->textLabel()->text(), QStringLiteral("Hi，测试会员"));
     EXPECT_EQ(list->view1()->hintLabel()->text(), EmptyStatePanel::hintVisitors());
+    // No footer under the empty state.
+    RefreshFooter* footer = RefreshFooter::of(list->tableView());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->isVisible());
     nav->popViewControllerAnimated(false);
     processEvents(2);
     EXPECT_EQ(AppState::shared()->notReaderString, QStringLiteral("0"));

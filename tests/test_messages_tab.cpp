@@ -389,6 +389,60 @@ TEST_F(MessagesTabTest, PagesMoveOnOnlyWhenTheyArrive)
     EXPECT_EQ(cachedNames().size(), screen->rows().size());
 }
 
+// "点击或上拉加载更多": the next page lands below the rows on view, which keep their
+// places (a row tapped next opens its own chat), no conversation without a message shows,
+// and the footer then says everything is loaded.
+TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
+{
+    open();
+    ASSERT_TRUE(waitList(1));
+    const auto all = dbl::sampleMessagesCounterparts(world(), kMe);
+    ASSERT_GT(all.size(), size_t(dbl::kMessagesListPageSize)) << "the sample has a second page";
+    ASSERT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
+    const QStringList firstPage = titles(screen->rows());
+    TableView* table = screen->tableView();
+    RefreshFooter* footer = RefreshFooter::of(table);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->stateText(), QStringLiteral("点击或上拉加载更多"));
+
+    // Scrolled to the end, the member clicks the footer.
+    for (int i = 0; i < 20 && table->contentOffset().y() < table->maximumOffset(); ++i) {
+        userWheel(table->viewport(), QPoint(0, -120));
+        processEvents(1);
+    }
+    clock.advance(ScrollView::kBounceMs);
+    ASSERT_TRUE(footer->isVisible());
+    const size_t lists = count(kList);
+    userClick(footer, QPoint(footer->width() / 2, footer->height() / 2));
+    ASSERT_TRUE(waitRequests(kList, lists + 1));
+    EXPECT_EQ(lastRequest(kList).param("PageIndex"), "2");
+    ASSERT_TRUE(settle([&] { return screen->rows().size() == 4 + qsizetype(all.size()); }));
+    drain();
+
+    const QStringList now = titles(screen->rows());
+    EXPECT_EQ(now.mid(0, firstPage.size()), firstPage) << "the rows on view moved: " << now.join('|').toStdString();
+    for (const RWAChatModel& r : screen->rows())
+        if (r.pkey.isEmpty()) EXPECT_FALSE(r.message.isEmpty()) << "a conversation without a message: " << r.displayname.toStdString();
+    EXPECT_EQ(footer->state(), RefreshFooter::State::NoMoreData);
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
+    // The end is reached: a further click asks for nothing.
+    userClick(footer, QPoint(footer->width() / 2, footer->height() / 2));
+    drain();
+    EXPECT_EQ(count(kList), lists + 1);
+
+    // The first conversation opens its own chat.
+    int first = -1;
+    for (int i = 0; i < screen->rows().size() && first < 0; ++i)
+        if (screen->rows()[i].pkey.isEmpty()) first = i;
+    ASSERT_GE(first, 0);
+    const qint64 expected = readInteger(screen->rows()[first].MemberID);
+    tapRow(first);
+    auto* chat = qobject_cast<ChattingViewController*>(nav->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->number, expected);
+    EXPECT_EQ(chat->title(), firstPage.at(first));
+}
+
 TEST_F(MessagesTabTest, ARequestMadeBeforeAReloadIsDropped)
 {
     open();

@@ -203,6 +203,48 @@ TEST_F(RefreshTest, FooterLoadsMoreUntilToldThereIsNoMore)
     EXPECT_EQ(runs, 3);
 }
 
+// Pages as they come in: the first tells how many rows a full page holds, a shorter one
+// (or an empty one) is the last, and the footer then says everything is loaded and a
+// pull past the end loads nothing; a reload from the top starts over.
+TEST_F(RefreshTest, AShortPageTellsTheEnd)
+{
+    struct Page {
+        qint64 page;
+        int rows;
+        bool ended;
+    };
+    const struct {
+        const char* name;
+        std::vector<Page> pages;
+    } cases[] = {
+        {"full pages, then a short one", {{1, 10, false}, {2, 10, false}, {3, 3, true}}},
+        {"an empty first page", {{1, 0, true}}},
+        {"an empty second page", {{1, 10, false}, {2, 0, true}}},
+        {"a reload starts over", {{1, 10, false}, {2, 4, true}, {1, 10, false}, {2, 10, false}}},
+        {"a short first page, then nothing", {{1, 3, false}, {2, 3, false}, {3, 0, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        RefreshFooter* footer = RefreshFooter::add(table, [&] { ++runs; });
+        table->setContentOffset(QPointF(0, table->maximumOffset()));
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const Page& p = c.pages[i];
+            const bool ended = p.ended;
+            footer->beginRefreshing();
+            footer->pageArrived(p.page, p.rows);
+            EXPECT_EQ(footer->state(), ended ? RefreshFooter::State::NoMoreData : RefreshFooter::State::Idle) << "page " << i;
+            EXPECT_EQ(label(footer, "refreshStateLabel"), ended ? QStringLiteral("已经全部加载完毕") : QStringLiteral("点击或上拉加载更多"));
+        }
+        const int before = runs;
+        table->setContentOffset(QPointF(0, table->maximumOffset()));
+        drag({200, 500}, {200, 300});
+        const bool ended = footer->state() == RefreshFooter::State::NoMoreData;
+        EXPECT_EQ(runs, before + (ended ? 0 : 1)) << "a pull past the end";
+        clock.advance(ScrollView::kBounceMs);
+    }
+}
+
 TEST_F(RefreshTest, HeaderAndFooterTogetherOnAShortList)
 {
     rows.count = 3;

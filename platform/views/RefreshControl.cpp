@@ -261,4 +261,31 @@ void RefreshFooter::resetNoMoreData()
     if (m_state == State::NoMoreData) setState(State::Idle);
 }
 
+bool PagedListEnd::arrived(qint64 page, int rows)
+{
+    rows = std::max(0, rows);
+    if (page <= 1) {
+        fullPage = rows;
+        ended = rows == 0;
+    } else if (rows == 0 || rows < fullPage) {
+        ended = true;
+    }
+    return ended;
+}
+
+void RefreshFooter::pageArrived(qint64 page, int rows)
+{
+    showEnded(m_pages.arrived(page, rows));
+}
+
+void RefreshFooter::showEnded(bool ended)
+{
+    if (ended) {
+        endRefreshingWithNoMoreData();
+        return;
+    }
+    resetNoMoreData();
+    endRefreshing();
+}
+
 } // namespace rwa

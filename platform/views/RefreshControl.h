@@ -67,6 +67,15 @@ private:
     QLabel* m_timeLabel = nullptr;
 };
 
+// Where a paged list stands: the first page tells how many rows a full page holds; a
+// page with fewer (none included) is the last one. A first page starts over.
+struct PagedListEnd {
+    int fullPage = 0;
+    bool ended = false;
+    // Takes page `page` with `rows` rows; returns `ended`.
+    bool arrived(qint64 page, int rows);
+};
+
 class RefreshFooter : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +93,11 @@ public:
     // Ends the refresh and shows that everything is loaded; pulling no longer loads.
     void endRefreshingWithNoMoreData();
     void resetNoMoreData();
+    // A page of the list came in with `rows` rows (page 1 is a reload from the top): after
+    // the last page (PagedListEnd) the footer says everything is loaded.
+    void pageArrived(qint64 page, int rows);
+    // Shows the end of a list (everything loaded) or not, ending a refresh either way.
+    void showEnded(bool ended);
     // While suppressed (a list showing its empty-state panel) the footer is hidden,
     // gives its room back and does not load.
     void setSuppressed(bool suppressed);
@@ -110,6 +124,7 @@ private:
     State m_state = State::Idle;
     QLabel* m_stateLabel = nullptr;
     bool m_suppressed = false;
+    PagedListEnd m_pages;
 };
 
 } // namespace rwa

@@ -112,7 +112,7 @@ const char* const kChatLines[] = {
 };
 
 // The sample member's mailbox: an adviser and twelve members to chat with (two of
-// them without a message yet), the three lists, and the notices.
+// them without a message yet, which the list leaves out), the three lists, and the notices.
 Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
 {
     Mailbox box;
@@ -205,16 +205,14 @@ Conversation& openConversation(SampleWorld& world, MessagesArea& area, Mailbox& 
     return box.conversations.back();
 }
 
-// Newest first; conversations without a message last.
+// The conversations the list shows, newest first: only those with a message (one
+// opened without a message yet is listed once a message was written).
 std::vector<const Conversation*> listed(const Mailbox& box)
 {
     std::vector<const Conversation*> out;
-    for (const Conversation& c : box.conversations) out.push_back(&c);
-    std::stable_sort(out.begin(), out.end(), [](const Conversation* a, const Conversation* b) {
-        const bool an = a->date == kNoDate, bn = b->date == kNoDate;
-        if (an != bn) return bn;
-        return a->date > b->date;
-    });
+    for (const Conversation& c : box.conversations)
+        if (c.date != kNoDate && !c.date.empty()) out.push_back(&c);
+    std::stable_sort(out.begin(), out.end(), [](const Conversation* a, const Conversation* b) { return a->date > b->date; });
     return out;
 }
 
