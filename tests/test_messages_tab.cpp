@@ -443,6 +443,64 @@ TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
     EXPECT_EQ(chat->title(), firstPage.at(first));
 }
 
+// A message that comes while its chat is open is read there: back on the tab, its row and
+// the tab's badge do not count it.
+TEST_F(MessagesTabTest, AMessageThatComesWhileItsChatIsOpenIsRead)
+{
+    open();
+    ASSERT_TRUE(waitList(1));
+    ASSERT_TRUE(settle([&] { return screen->countsReplies() >= 2; }));
+    int row = -1;
+    for (int i = 0; i < screen->rows().size() && row < 0; ++i)
+        if (screen->rows()[i].pkey.isEmpty()) row = i;
+    ASSERT_GE(row, 0);
+    const QString name = screen->rows()[row].displayname;
+    const long long writer = readInteger(screen->rows()[row].MemberID);
+    tapRow(row);
+    auto* chat = qobject_cast<ChattingViewController*>(nav->topViewController());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(settle([&] { return !chat->rows().isEmpty(); }));
+    const qint64 badgeInChat = readInteger(badge());
+
+    // The counterpart writes; the push reaches the open chat, as the shell hands it over.
+    const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, writer, "我已经到餐厅了");
+    ASSERT_FALSE(payload.empty());
+    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    QVariantMap info = inApp.value("extras").toMap();
+    info.insert(QStringLiteral("content"), inApp.value("content"));
+    ASSERT_EQ(AppState::shared()->delegate2(), static_cast<AppJumeDelegate2*>(chat));
+    AppState::shared()->delegate2()->notiChatMessage(info);
+    ASSERT_EQ(chat->rows().last().message, QStringLiteral("我已经到餐厅了"));
+
+    // Back on the tab: the list and the counts are asked for again.
+    const size_t lists = count(kList), counts = count(kCounts);
+    QPushButton* back = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("backBBI")))
+        if (b->isVisible()) back = b;
+    ASSERT_NE(back, nullptr);
+    userClick(back);
+    processEvents(3);
+    ASSERT_EQ(nav->topViewController(), screen);
+    ASSERT_TRUE(waitRequests(kList, lists + 1));
+    ASSERT_TRUE(waitRequests(kCounts, counts + 1));
+    ASSERT_TRUE(settle([&] {
+        const int at = rowOf(name);
+        return at >= 0 && screen->rows()[at].message == QStringLiteral("我已经到餐厅了");
+    }));
+    drain();
+    EXPECT_EQ(readInteger(screen->rows()[rowOf(name)].NoReadFlag), 0) << "the row counts the message read in the chat";
+    EXPECT_EQ(readInteger(badge()), badgeInChat);
+
+    // Written once the member has left the chat, the next message counts as unread.
+    dbl::messagesCounterpartWrites(world(), kMe, writer, "你在哪里？");
+    NotificationCenter::defaultCenter().post(QStringLiteral("messageViewcontroller"));
+    ASSERT_TRUE(settle([&] {
+        const int at = rowOf(name);
+        return at >= 0 && screen->rows()[at].message == QStringLiteral("你在哪里？") && readInteger(badge()) == badgeInChat + 1;
+    }));
+    EXPECT_EQ(readInteger(screen->rows()[rowOf(name)].NoReadFlag), 1);
+}
+
 TEST_F(MessagesTabTest, ARequestMadeBeforeAReloadIsDropped)
 {
     open();

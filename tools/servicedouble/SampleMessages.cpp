@@ -60,6 +60,10 @@ struct Mailbox {
     int noticesUnread = 0;
     std::string listDates[3]; // "LastProfileDateTime", "LastPhotoNumDateTime", "LastVisitNumDateTime"
     std::string systemDate;
+    // The counterpart whose chat the member has open: its history was asked for (which
+    // reads the conversation), and the member has not gone back to the list since. What
+    // that counterpart writes meanwhile reaches the open chat and counts as read.
+    long long reading = 0;
 };
 
 struct MessagesArea {
@@ -222,6 +226,7 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
     world.onMember("GET", "/v5/Message/GetMemberListForMessageJson", [&world, area](const Request& r, const SampleAccountRecord& m) {
         std::lock_guard lock(area->mutex);
         Mailbox& box = mailbox(world, *area, m.memberId);
+        box.reading = 0; // back on the list: no chat is open
         const int page = pageOf(r);
         QJsonObject o;
         o["Status"] = true;
@@ -260,6 +265,7 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
         const int page = pageOf(r);
         const std::vector<Message>& h = box.history[other];
         if (Conversation* c = conversationWith(box, other)) c->unread = 0;
+        box.reading = other;
         const Person them = person(world, other).value_or(Person{});
         QJsonArray rows;
         const long long end = static_cast<long long>(h.size()) - static_cast<long long>(page - 1) * kMessagesHistoryPageSize;
@@ -427,7 +433,8 @@ std::string messagesCounterpartWrites(SampleWorld& world, long long owner, long 
         Conversation& c = openConversation(world, *area, box, counterpart);
         c.last = text;
         c.date = now;
-        ++c.unread;
+        // Read in the chat the member has open with the writer; unread anywhere else.
+        if (box.reading != counterpart) ++c.unread;
     }
     QJsonObject extras;
     extras["MessageType"] = 2;
