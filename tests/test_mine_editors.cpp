@@ -213,7 +213,9 @@ TEST_F(MineEditorsTest, ARefusedBasicDataSaveKeepsTheScreenAndPostsNothing)
         const char* toast;
     } cases[] = {{"Status false", R"({"Status":false,"Message":"资料审核中，暂不能修改"})", "资料审核中，暂不能修改"},
                  {"Status as text", R"({"Status":"false","Message":"稍后再试"})", "稍后再试"},
-                 {"no Status", R"({"Message":""})", "资料修改失败，请检查网络连接"}};
+                 {"no Status, no message", R"({"Message":""})", "资料修改失败，请检查网络连接"},
+                 // Without "Status" the screen's own failure text, not the reply's message.
+                 {"no Status", R"({"Message":"服务器繁忙"})", "资料修改失败，请检查网络连接"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearToasts();
@@ -326,6 +328,7 @@ TEST_F(MineEditorsTest, CriteriaSaveTheWholeRecordAndTellTheTabOnlyWhenDone)
         const char* toast;
     } cases[] = {{"refused", dbl::Reply::json(R"({"Status":false,"Message":"择偶条件审核中"})"), false, "择偶条件审核中"},
                  {"no Status", dbl::Reply::json(R"({})"), false, "更新失败，请检查网络连接"},
+                 {"no Status, a message", dbl::Reply::json(R"({"Message":"服务器繁忙"})"), false, "更新失败，请检查网络连接"},
                  {"done", std::nullopt, true, "更新成功"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,6 +597,16 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
     save(again->ModifyBBI());
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("认证照片不足")});
     EXPECT_EQ(again->PrivateLevel(), QStringLiteral("1"));
+    EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
+    back();
+
+    // A reply without "Status": the screen's own failure text, not the reply's message.
+    clearToasts();
+    primary.on("POST", "/v5/Personal/SavePrivacySetting", dbl::Reply::json(R"({"Message":"服务器繁忙"})"));
+    auto* unsaid = push(new ConcealViewController());
+    tapRow(unsaid->tableview(), IndexPath{2, 0});
+    save(unsaid->ModifyBBI());
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示")});
     EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
     back();
 
