@@ -22,6 +22,9 @@
 #include "platform/views/PagedScrollView.h"
 #include "servicedouble/SampleActivities.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 
 #include <functional>
@@ -396,6 +399,48 @@ TEST_F(InfoAreaTest, AMalformedOrFailedListIsAFailedLoadThatLeavesTheBadgesAlone
         EXPECT_EQ(list->tableview()->numberOfRows(0), 0);
         EXPECT_EQ(list->tableview()->tableHeaderView(), nullptr);
         primary.clearRequests();
+    }
+}
+
+// One of the two lists null in the service's reply: the list shows the other one.
+TEST_F(InfoAreaTest, ANullPictureOrArticleListKeepsTheOther)
+{
+    const std::string path = "/v5/RWAInfo/GetRWAListInfo";
+    const dbl::ServiceDouble::Handler sample = primary.handlerFor("GET", path);
+    ASSERT_TRUE(sample);
+    // What the sample service lists, for the counts below.
+    dbl::Request stories;
+    stories.method = "GET";
+    stories.path = path;
+    stories.query.emplace("RWAInformation", "5");
+    const QJsonObject full = QJsonDocument::fromJson(QByteArray::fromStdString(sample(stories).body)).object();
+    const struct {
+        const char* nulled;
+        int pictures; // placed in the strip
+        int rows;
+    } cases[] = {{"ImageList", 0, 0}, {"AboutList", 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nulled);
+        const std::string key = c.nulled;
+        primary.onHandler("GET", path, [sample, key](const dbl::Request& r) {
+            dbl::Reply reply = sample(r);
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+            o[QString::fromStdString(key)] = QJsonValue::Null;
+            reply.body = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+            return reply;
+        });
+        ASTableController* list = openList(QStringLiteral("成功故事"));
+        ASSERT_TRUE(list->isLoaded());
+        ASSERT_TRUE(list->strip());
+        EXPECT_EQ(list->tableview()->tableHeaderView(), list->strip());
+        const bool articlesKept = key == "ImageList";
+        const int articles = articlesKept ? int(full.value(QStringLiteral("AboutList")).toArray().size()) : 0;
+        EXPECT_GT(full.value(QStringLiteral("AboutList")).toArray().size(), 0);
+        EXPECT_EQ(list->data.size(), articles);
+        EXPECT_EQ(list->tableview()->numberOfRows(0), articles);
+        EXPECT_EQ(list->strip()->pictureViews().size(), c.pictures);
+        EXPECT_EQ(list->strip()->coutntitle->text(), QString::number(c.pictures));
+        if (!articlesKept) EXPECT_GT(list->strip()->viewHeight(), 0);
     }
 }
 

@@ -505,16 +505,42 @@ TEST_F(MineEditorsTest, AnIntroductionReplyOtherThanABareTrueIsNotSaved)
         EXPECT_EQ(nav->topViewController(), intro);
         back();
     }
-    // Nothing loaded: nothing is saved over the introduction.
-    primary.on("POST", "/v5/Personal/getMemberRemark", dbl::Reply::text("busy"));
-    auto* intro = push(new IntroduceViewController());
-    EXPECT_FALSE(intro->ModifyBBI()->isEnabled());
-    const size_t before = count("/Personal/UpdateMemberRemark");
-    save(intro->ModifyBBI());
-    EXPECT_EQ(count("/Personal/UpdateMemberRemark"), before);
 }
 
-TEST_F(MineEditorsTest, EmptyFeedbackIsNotSentAndFeedbackIsThanked)
+// The load fails (a reply that is no object, or a dead request): the field stays empty,
+// and what the member then types is saved over the introduction.
+TEST_F(MineEditorsTest, AnIntroductionWhoseLoadFailedIsSavedAsTyped)
+{
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+    } cases[] = {{"text", dbl::Reply::text("busy")}, {"server error", dbl::Reply::json("{}", 500)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("POST", "/v5/Personal/getMemberRemark", c.reply);
+        auto* intro = push(new IntroduceViewController());
+        // The client's error notice of a failed load goes.
+        clock.advance(5000);
+        settle();
+        ASSERT_GE(count("/Personal/getMemberRemark"), 1u);
+        EXPECT_FALSE(intro->loaded());
+        EXPECT_TRUE(intro->IntroduceText()->toPlainText().isEmpty());
+        EXPECT_TRUE(intro->ModifyBBI()->isEnabled());
+        const QString typed = QStringLiteral("喜欢爬山和摄影 ") + QString::fromUtf8(c.name);
+        intro->IntroduceText()->setPlainText(typed);
+        const size_t before = count("/Personal/UpdateMemberRemark");
+        save(intro->ModifyBBI());
+        ASSERT_EQ(count("/Personal/UpdateMemberRemark"), before + 1);
+        EXPECT_EQ(qs(last("/Personal/UpdateMemberRemark").param("Remark")), typed);
+        EXPECT_EQ(qs(dbl::mineRemark(*world, me)), typed);
+        Alert* a = alertNamed(QStringLiteral("introduceDialog"));
+        ASSERT_NE(a, nullptr);
+        tapAlert(a, QStringLiteral("确定"));
+        EXPECT_EQ(nav->topViewController(), base);
+    }
+}
+
+TEST_F(MineEditorsTest, EmptyFeedbackIsSentAndItsReplyAsksForATextAndFeedbackIsThanked)
 {
     auto* feedback = new IntroduceViewController();
     feedback->isUseridea = true;
@@ -522,7 +548,9 @@ TEST_F(MineEditorsTest, EmptyFeedbackIsNotSentAndFeedbackIsThanked)
     push(feedback);
     EXPECT_EQ(count("/Personal/getMemberRemark"), 0u);
     save(feedback->ModifyBBI());
-    EXPECT_EQ(count("/Message/SaveSuggestInfo"), 0u);
+    ASSERT_EQ(count("/Message/SaveSuggestInfo"), 1u) << "empty feedback is sent as well";
+    EXPECT_EQ(last("/Message/SaveSuggestInfo").param("suggestInfo"), "");
+    EXPECT_TRUE(dbl::mineSuggestions(*world).empty());
     Alert* empty = alertNamed(QStringLiteral("introduceDialog"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->messageText().value_or(QString()), QStringLiteral("请填写用户意见"));

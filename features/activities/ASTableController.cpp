@@ -106,8 +106,13 @@ void ASTableController::viewWillAppear(bool animated)
 void ASTableController::load(const QVariant& reply)
 {
     const QVariantMap dict = reply.toMap();
-    const QVariant images = dict.value(QStringLiteral("ImageList"));
-    const QVariant articles = dict.value(QStringLiteral("AboutList"));
+    // A list that is null (or missing) holds nothing: the other one is shown all the same.
+    const auto listOrNone = [&dict](const char* key) {
+        const QVariant v = dict.value(QString::fromLatin1(key));
+        return isAbsent(v) ? QVariant(QVariantList()) : v;
+    };
+    const QVariant images = listOrNone("ImageList");
+    const QVariant articles = listOrNone("AboutList");
     // Lists of another shape make a failed load: what is shown stays.
     if (!isDictionary(reply) || !isList(images) || !isList(articles)) return;
     for (const QVariant& entry : images.toList()) {
