@@ -76,6 +76,8 @@ void ASTableController::viewDidLoad()
     OneBaseViewController::viewDidLoad();
     const QString category = categoryForTitle(title());
     if (!category.isEmpty()) params = category;
+    // A timed page view under the list's title, on view to off view.
+    setPageViewName(title());
     hiderightItem();
 
     const QSize screen = Application::mainScreenSize();
