@@ -126,16 +126,17 @@ TEST_F(MessagesListsTest, PagesEmptyStatesAndPullDowns)
     list->footerRereshing();
     ASSERT_TRUE(settle([&] { return list->rows().size() == 13; }));
     EXPECT_EQ(list->currentPage(), 2);
-    // A page shorter than the first is the last: the footer says everything is loaded.
     RefreshFooter* footer = RefreshFooter::of(list->tableView());
     ASSERT_NE(footer, nullptr);
-    EXPECT_EQ(footer->state(), RefreshFooter::State::NoMoreData);
-    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
+    EXPECT_FALSE(footer->isEndShown());
     list->footerRereshing(); // page 3 brings nothing
     ASSERT_TRUE(waitRequests(kZan, 3));
     ASSERT_TRUE(settle([&] { return list->currentPage() == 3; }));
     EXPECT_EQ(list->rows().size(), 13);
     EXPECT_FALSE(list->view1()->isVisible());
+    // A page that brings nothing is the last: the footer says everything is loaded.
+    EXPECT_TRUE(footer->isEndShown());
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
     list->footerRereshing();
     ASSERT_TRUE(waitRequests(kZan, 4));
     EXPECT_EQ(lastRequest(kZan).param("PageIndex"), "4");

@@ -391,7 +391,7 @@ TEST_F(MessagesTabTest, PagesMoveOnOnlyWhenTheyArrive)
 
 // "点击或上拉加载更多": the next page lands below the rows on view, which keep their
 // places (a row tapped next opens its own chat), no conversation without a message shows,
-// and the footer then says everything is loaded.
+// and once a page brings nothing the footer says everything is loaded.
 TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
 {
     open();
@@ -423,12 +423,16 @@ TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
     EXPECT_EQ(now.mid(0, firstPage.size()), firstPage) << "the rows on view moved: " << now.join('|').toStdString();
     for (const RWAChatModel& r : screen->rows())
         if (r.pkey.isEmpty()) EXPECT_FALSE(r.message.isEmpty()) << "a conversation without a message: " << r.displayname.toStdString();
-    EXPECT_EQ(footer->state(), RefreshFooter::State::NoMoreData);
-    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
-    // The end is reached: a further click asks for nothing.
+    EXPECT_EQ(footer->stateText(), QStringLiteral("点击或上拉加载更多"));
+    // The next page brings nothing: the end is reached, the rows stay, and the footer says so.
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    processEvents(2);
     userClick(footer, QPoint(footer->width() / 2, footer->height() / 2));
-    drain();
-    EXPECT_EQ(count(kList), lists + 1);
+    ASSERT_TRUE(waitRequests(kList, lists + 2));
+    EXPECT_EQ(lastRequest(kList).param("PageIndex"), "3");
+    ASSERT_TRUE(settle([&] { return footer->isEndShown(); }));
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
+    EXPECT_EQ(titles(screen->rows()), now);
 
     // The first conversation opens its own chat.
     int first = -1;

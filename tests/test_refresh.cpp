@@ -203,10 +203,10 @@ TEST_F(RefreshTest, FooterLoadsMoreUntilToldThereIsNoMore)
     EXPECT_EQ(runs, 3);
 }
 
-// Pages as they come in: the first tells how many rows a full page holds, a shorter one
-// (or an empty one) is the last, and the footer then says everything is loaded and a
-// pull past the end loads nothing; a reload from the top starts over.
-TEST_F(RefreshTest, AShortPageTellsTheEnd)
+// Pages as they come in: one that brings nothing is the last, and the footer then says
+// everything is loaded (a pull past the end still asks, as the lists page on); a shorter
+// page does not end the list, and a reload from the top starts over.
+TEST_F(RefreshTest, AnEmptyPageTellsTheEnd)
 {
     struct Page {
         qint64 page;
@@ -217,11 +217,11 @@ TEST_F(RefreshTest, AShortPageTellsTheEnd)
         const char* name;
         std::vector<Page> pages;
     } cases[] = {
-        {"full pages, then a short one", {{1, 10, false}, {2, 10, false}, {3, 3, true}}},
+        {"full pages, a short one, then nothing", {{1, 10, false}, {2, 10, false}, {3, 3, false}, {4, 0, true}}},
         {"an empty first page", {{1, 0, true}}},
         {"an empty second page", {{1, 10, false}, {2, 0, true}}},
-        {"a reload starts over", {{1, 10, false}, {2, 4, true}, {1, 10, false}, {2, 10, false}}},
-        {"a short first page, then nothing", {{1, 3, false}, {2, 3, false}, {3, 0, true}}},
+        {"a reload starts over", {{1, 10, false}, {2, 0, true}, {1, 10, false}, {2, 4, false}}},
+        {"uneven pages", {{1, 3, false}, {2, 5, false}, {3, 0, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,15 +232,17 @@ TEST_F(RefreshTest, AShortPageTellsTheEnd)
             const Page& p = c.pages[i];
             const bool ended = p.ended;
             footer->beginRefreshing();
+            EXPECT_EQ(label(footer, "refreshStateLabel"), QStringLiteral("正在加载更多的数据..."));
             footer->pageArrived(p.page, p.rows);
-            EXPECT_EQ(footer->state(), ended ? RefreshFooter::State::NoMoreData : RefreshFooter::State::Idle) << "page " << i;
+            EXPECT_EQ(footer->state(), RefreshFooter::State::Idle) << "page " << i;
+            EXPECT_EQ(footer->isEndShown(), ended);
             EXPECT_EQ(label(footer, "refreshStateLabel"), ended ? QStringLiteral("已经全部加载完毕") : QStringLiteral("点击或上拉加载更多"));
         }
         const int before = runs;
         table->setContentOffset(QPointF(0, table->maximumOffset()));
         drag({200, 500}, {200, 300});
-        const bool ended = footer->state() == RefreshFooter::State::NoMoreData;
-        EXPECT_EQ(runs, before + (ended ? 0 : 1)) << "a pull past the end";
+        EXPECT_EQ(runs, before + 1) << "a pull past the end";
+        footer->endRefreshing();
         clock.advance(ScrollView::kBounceMs);
     }
 }

@@ -199,7 +199,8 @@ void RefreshFooter::setState(State s)
 {
     const bool changed = s != m_state;
     m_state = s;
-    m_stateLabel->setText(textForState(s));
+    // At rest after the last page the footer tells that everything is loaded.
+    m_stateLabel->setText(textForState(s == State::Idle && m_endShown ? State::NoMoreData : s));
     if (changed) emit stateChanged(s);
 }
 
@@ -263,13 +264,8 @@ void RefreshFooter::resetNoMoreData()
 
 bool PagedListEnd::arrived(qint64 page, int rows)
 {
-    rows = std::max(0, rows);
-    if (page <= 1) {
-        fullPage = rows;
-        ended = rows == 0;
-    } else if (rows == 0 || rows < fullPage) {
-        ended = true;
-    }
+    Q_UNUSED(page);
+    ended = rows <= 0;
     return ended;
 }
 
@@ -280,12 +276,10 @@ void RefreshFooter::pageArrived(qint64 page, int rows)
 
 void RefreshFooter::showEnded(bool ended)
 {
-    if (ended) {
-        endRefreshingWithNoMoreData();
-        return;
-    }
+    m_endShown = ended;
     resetNoMoreData();
     endRefreshing();
+    setState(m_state); // the text follows
 }
 
 } // namespace rwa
