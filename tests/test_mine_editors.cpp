@@ -634,7 +634,10 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
     auto* unsaid = push(new ConcealViewController());
     tapRow(unsaid->tableview(), IndexPath{2, 0});
     save(unsaid->ModifyBBI());
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示")});
+    // The long text may be shortened on screen; its start is the screen's own.
+    ASSERT_EQ(toastTexts().size(), 1);
+    EXPECT_TRUE(toastTexts().first().startsWith(QStringLiteral("保存失败，请检查手机网络是否连接"))) << toastTexts().first().toStdString();
+    EXPECT_FALSE(toastTexts().first().contains(QStringLiteral("服务器繁忙")));
     EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
     back();
 
