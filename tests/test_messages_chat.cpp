@@ -246,8 +246,8 @@ TEST_F(MessagesChatTest, TheReturnKeyOnlyPutsTheKeyboardAway)
     NotificationCenter::defaultCenter().addObserver(&watcher, Keyboard::willHideNotification(), [&](const Notification&) { ++hides; });
     userClick(chat->textField());
     ASSERT_TRUE(chat->textField()->hasFocus());
-    QTest::keyClicks(chat->textField(), QStringLiteral("回车不发送"));
-    EXPECT_EQ(chat->textField()->text(), QStringLiteral("回车不发送"));
+    QTest::keyClicks(chat->textField(), QStringLiteral("see you at six"));
+    EXPECT_EQ(chat->textField()->text(), QStringLiteral("see you at six"));
     QTest::keyClick(windowOf(chat->textField()), Qt::Key_Return);
     clock.advance(ChattingViewController::kSendButtonRestMs);
     drain();
@@ -255,7 +255,7 @@ TEST_F(MessagesChatTest, TheReturnKeyOnlyPutsTheKeyboardAway)
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(count(kSend), 0u) << "the return key sent the text";
     EXPECT_EQ(chat->rows().size(), dbl::kMessagesHistoryPageSize);
-    EXPECT_EQ(chat->textField()->text(), QStringLiteral("回车不发送"));
+    EXPECT_EQ(chat->textField()->text(), QStringLiteral("see you at six"));
     NotificationCenter::defaultCenter().removeObserver(&watcher);
 }
 
