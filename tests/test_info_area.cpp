@@ -1,7 +1,7 @@
 // The information area and the share sheet against the service double's sample data:
 // the sheet's content from each caller, the local sheet, the information page's
 // address, share button and load HUD, the article lists with their picture strip, and
-// the about list with its store link.
+// the about list with its store link, and the page views of these screens.
 #include "tests/support/MineFixture.h"
 
 #include "features/activities/ASTableController.h"
@@ -15,6 +15,7 @@
 #include "features/activities/ASViewController.h"
 #include "features/profile/HobbyCell.h"
 #include "features/profile/MineViewController.h"
+#include "features/profile/UploadPhotoViewController.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"
@@ -24,6 +25,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -421,6 +425,48 @@ TEST_F(InfoAreaTest, AMalformedOrFailedListIsAFailedLoadThatLeavesTheBadgesAlone
     }
 }
 
+// One of the two lists null in the service's reply: the list shows the other one.
+TEST_F(InfoAreaTest, ANullPictureOrArticleListKeepsTheOther)
+{
+    const std::string path = "/v5/RWAInfo/GetRWAListInfo";
+    const dbl::ServiceDouble::Handler sample = primary.handlerFor("GET", path);
+    ASSERT_TRUE(sample);
+    // What the sample service lists, for the counts below.
+    dbl::Request stories;
+    stories.method = "GET";
+    stories.path = path;
+    stories.query.emplace("RWAInformation", "5");
+    const QJsonObject full = QJsonDocument::fromJson(QByteArray::fromStdString(sample(stories).body)).object();
+    const struct {
+        const char* nulled;
+        int pictures; // placed in the strip
+        int rows;
+    } cases[] = {{"ImageList", 0, 0}, {"AboutList", 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nulled);
+        const std::string key = c.nulled;
+        primary.onHandler("GET", path, [sample, key](const dbl::Request& r) {
+            dbl::Reply reply = sample(r);
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+            o[QString::fromStdString(key)] = QJsonValue::Null;
+            reply.body = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+            return reply;
+        });
+        ASTableController* list = openList(QStringLiteral("成功故事"));
+        ASSERT_TRUE(list->isLoaded());
+        ASSERT_TRUE(list->strip());
+        EXPECT_EQ(list->tableview()->tableHeaderView(), list->strip());
+        const bool articlesKept = key == "ImageList";
+        const int articles = articlesKept ? int(full.value(QStringLiteral("AboutList")).toArray().size()) : 0;
+        EXPECT_GT(full.value(QStringLiteral("AboutList")).toArray().size(), 0);
+        EXPECT_EQ(list->data.size(), articles);
+        EXPECT_EQ(list->tableview()->numberOfRows(0), articles);
+        EXPECT_EQ(list->strip()->pictureViews().size(), c.pictures);
+        EXPECT_EQ(list->strip()->coutntitle->text(), QString::number(c.pictures));
+        if (!articlesKept) EXPECT_GT(list->strip()->viewHeight(), 0);
+    }
+}
+
 // ---- the about list -----------------------------------------------------------------------------
 
 TEST_F(InfoAreaTest, AboutRowsOpenTheirDestinations)
@@ -653,5 +699,55 @@ TEST_F(FaqTest, AMalformedOrFailedListStaysEmpty)
         AskAnswerViewController* faq = openFaq();
         EXPECT_FALSE(faq->isLoaded());
         EXPECT_EQ(faq->tableview()->numberOfRows(0), 0);
+    }
+}
+
+// ---- page views ------------------------------------------------------------------------------
+
+// Each screen of the information area, and the upload screen, keeps one timed page view
+// under its title: begun when it comes on view, ended when the member goes back.
+TEST_F(InfoAreaTest, EachScreenLogsItsPageViewFromOnViewToBack)
+{
+    struct Case {
+        const char* page;
+        std::function<OneBaseViewController*()> make;
+    };
+    const Case cases[] = {
+        {"团队介绍", [] {
+             auto* page = new ASViewController();
+             page->title1 = QStringLiteral("团队介绍");
+             return page;
+         }},
+        {"成功故事", [] {
+             auto* list = new ASTableController();
+             list->setTitle(QStringLiteral("成功故事"));
+             return list;
+         }},
+        {"问与答", [] {
+             auto* faq = new AskAnswerViewController();
+             faq->setTitle(QStringLiteral("问与答"));
+             return faq;
+         }},
+        {"关于珂维•约会", [] { return new AboutViewController(); }},
+        {"上传照片", [] { return new UploadPhotoViewController(); }},
+    };
+    using K = LocalUsageStats::Record::Kind;
+    for (const Case& c : cases) {
+        const QString page = QString::fromUtf8(c.page);
+        SCOPED_TRACE(c.page);
+        nav->setViewControllers({new ViewController()}, false);
+        settle();
+        kits().stats.clear();
+        OneBaseViewController* screen = push(c.make());
+        settle();
+        EXPECT_TRUE(kits().stats.isPageOpen(page)) << "no page view begun";
+        userClick(screen->backBBI());
+        settle();
+        EXPECT_NE(nav->topViewController(), screen);
+        EXPECT_FALSE(kits().stats.isPageOpen(page));
+        QList<K> kinds;
+        for (const LocalUsageStats::Record& r : kits().stats.records())
+            if (r.kind != K::Event && r.name == page) kinds << r.kind;
+        EXPECT_EQ(kinds, (QList<K>{K::PageBegin, K::PageEnd}));
     }
 }

@@ -149,8 +149,10 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
          QStringLiteral("对方已将你屏蔽")},
         {"a refusal without message", QStringLiteral("第三条"), Reply::json(R"({"Status":false})"), true, false,
          ChattingViewController::failedSendText()},
-        {"a malformed reply", QStringLiteral("第四条"), Reply::text("<html>oops</html>", "text/html"), true, false,
-         ChattingViewController::failedSendText()},
+        // A reply that holds no object still counts as sent.
+        {"a reply of text", QStringLiteral("第四条"), Reply::text("<html>oops</html>", "text/html"), true, true, ""},
+        {"a reply of a list", QStringLiteral("第4.5条"), Reply::json("[]"), true, true, ""},
+        {"an object without Status", QStringLiteral("第4.6条"), Reply::json(R"({"Message":"收到"})"), true, true, ""},
         {"a failure", QStringLiteral("第五条"), Reply::json("{}", 500), true, false, ChattingViewController::failedSendText()},
     };
     open();
@@ -200,7 +202,8 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
             EXPECT_TRUE(chat->rows().last().isSent());
             EXPECT_EQ(chat->rows().last().mainPhoto, QStringLiteral("/photos/me_1.png"));
             EXPECT_TRUE(chat->textField()->text().isEmpty());
-            EXPECT_EQ(history().last(), c.typed);
+            if (!c.reply) EXPECT_EQ(history().last(), c.typed);
+            EXPECT_FALSE(toastTexts().contains(ChattingViewController::failedSendText()));
         } else {
             EXPECT_EQ(chat->textField()->text(), c.typed);
         }
@@ -235,16 +238,26 @@ TEST_F(MessagesChatTest, QuickTapsAndTextTypedMeanwhile)
     EXPECT_EQ(chat->textField()->text(), QStringLiteral("第二句还没写完"));
 }
 
-TEST_F(MessagesChatTest, EnterInTheFieldSends)
+TEST_F(MessagesChatTest, TheReturnKeyOnlyPutsTheKeyboardAway)
 {
     open();
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
-    chat->textField()->setFocus();
-    type(QStringLiteral("回车发送"));
+    int hides = 0;
+    QObject watcher;
+    NotificationCenter::defaultCenter().addObserver(&watcher, Keyboard::willHideNotification(), [&](const Notification&) { ++hides; });
+    userClick(chat->textField());
+    ASSERT_TRUE(chat->textField()->hasFocus());
+    QTest::keyClicks(chat->textField(), QStringLiteral("see you at six"));
+    EXPECT_EQ(chat->textField()->text(), QStringLiteral("see you at six"));
     QTest::keyClick(windowOf(chat->textField()), Qt::Key_Return);
-    ASSERT_TRUE(waitRequests(kSend, 1));
-    EXPECT_EQ(lastRequest(kSend).param("message"), "回车发送");
-    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));
+    clock.advance(ChattingViewController::kSendButtonRestMs);
+    drain();
+    EXPECT_FALSE(chat->textField()->hasFocus()) << "the keyboard stays";
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(count(kSend), 0u) << "the return key sent the text";
+    EXPECT_EQ(chat->rows().size(), dbl::kMessagesHistoryPageSize);
+    EXPECT_EQ(chat->textField()->text(), QStringLiteral("see you at six"));
+    NotificationCenter::defaultCenter().removeObserver(&watcher);
 }
 
 TEST_F(MessagesChatTest, PushesAppendOnlyTheCounterpartsChatMessages)

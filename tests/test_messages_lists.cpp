@@ -126,11 +126,17 @@ TEST_F(MessagesListsTest, PagesEmptyStatesAndPullDowns)
     list->footerRereshing();
     ASSERT_TRUE(settle([&] { return list->rows().size() == 13; }));
     EXPECT_EQ(list->currentPage(), 2);
+    RefreshFooter* footer = RefreshFooter::of(list->tableView());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->isEndShown());
     list->footerRereshing(); // page 3 brings nothing
     ASSERT_TRUE(waitRequests(kZan, 3));
     ASSERT_TRUE(settle([&] { return list->currentPage() == 3; }));
     EXPECT_EQ(list->rows().size(), 13);
     EXPECT_FALSE(list->view1()->isVisible());
+    // A page that brings nothing is the last: the footer says everything is loaded.
+    EXPECT_TRUE(footer->isEndShown());
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
     list->footerRereshing();
     ASSERT_TRUE(waitRequests(kZan, 4));
     EXPECT_EQ(lastRequest(kZan).param("PageIndex"), "4");
@@ -151,6 +157,10 @@ TEST_F(MessagesListsTest, AnEmptyFirstPageGreetsTheMember)
     ASSERT_TRUE(settle([&] { return list->view1() && list->view1()->isVisible(); }));
     EXPECT_EQ(list->view1()->textLabel()->text(), QStringLiteral("Hi，测试会员"));
     EXPECT_EQ(list->view1()->hintLabel()->text(), EmptyStatePanel::hintVisitors());
+    // No footer under the empty state.
+    RefreshFooter* footer = RefreshFooter::of(list->tableView());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->isVisible());
     nav->popViewControllerAnimated(false);
     processEvents(2);
     EXPECT_EQ(AppState::shared()->notReaderString, QStringLiteral("0"));

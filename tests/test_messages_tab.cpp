@@ -471,6 +471,122 @@ TEST_F(MessagesTabTest, PagesMoveOnOnlyWhenTheyArrive)
     EXPECT_EQ(cachedNames().size(), screen->rows().size());
 }
 
+// "点击或上拉加载更多": the next page lands below the rows on view, which keep their
+// places (a row tapped next opens its own chat), no conversation without a message shows,
+// and once a page brings nothing the footer says everything is loaded.
+TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
+{
+    open();
+    ASSERT_TRUE(waitList(1));
+    const auto all = dbl::sampleMessagesCounterparts(world(), kMe);
+    ASSERT_GT(all.size(), size_t(dbl::kMessagesListPageSize)) << "the sample has a second page";
+    ASSERT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
+    const QStringList firstPage = titles(screen->rows());
+    TableView* table = screen->tableView();
+    RefreshFooter* footer = RefreshFooter::of(table);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->stateText(), QStringLiteral("点击或上拉加载更多"));
+
+    // Scrolled to the end, the member clicks the footer.
+    for (int i = 0; i < 20 && table->contentOffset().y() < table->maximumOffset(); ++i) {
+        userWheel(table->viewport(), QPoint(0, -120));
+        processEvents(1);
+    }
+    clock.advance(ScrollView::kBounceMs);
+    ASSERT_TRUE(footer->isVisible());
+    const size_t lists = count(kList);
+    userClick(footer, QPoint(footer->width() / 2, footer->height() / 2));
+    ASSERT_TRUE(waitRequests(kList, lists + 1));
+    EXPECT_EQ(lastRequest(kList).param("PageIndex"), "2");
+    ASSERT_TRUE(settle([&] { return screen->rows().size() == 4 + qsizetype(all.size()); }));
+    drain();
+
+    const QStringList now = titles(screen->rows());
+    EXPECT_EQ(now.mid(0, firstPage.size()), firstPage) << "the rows on view moved: " << now.join('|').toStdString();
+    for (const RWAChatModel& r : screen->rows())
+        if (r.pkey.isEmpty()) EXPECT_FALSE(r.message.isEmpty()) << "a conversation without a message: " << r.displayname.toStdString();
+    EXPECT_EQ(footer->stateText(), QStringLiteral("点击或上拉加载更多"));
+    // The next page brings nothing: the end is reached, the rows stay, and the footer says so.
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    processEvents(2);
+    userClick(footer, QPoint(footer->width() / 2, footer->height() / 2));
+    ASSERT_TRUE(waitRequests(kList, lists + 2));
+    EXPECT_EQ(lastRequest(kList).param("PageIndex"), "3");
+    ASSERT_TRUE(settle([&] { return footer->isEndShown(); }));
+    EXPECT_EQ(footer->stateText(), QStringLiteral("已经全部加载完毕"));
+    EXPECT_EQ(titles(screen->rows()), now);
+
+    // The first conversation opens its own chat.
+    int first = -1;
+    for (int i = 0; i < screen->rows().size() && first < 0; ++i)
+        if (screen->rows()[i].pkey.isEmpty()) first = i;
+    ASSERT_GE(first, 0);
+    const qint64 expected = readInteger(screen->rows()[first].MemberID);
+    tapRow(first);
+    auto* chat = qobject_cast<ChattingViewController*>(nav->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->number, expected);
+    EXPECT_EQ(chat->title(), firstPage.at(first));
+}
+
+// A message that comes while its chat is open is read there: back on the tab, its row and
+// the tab's badge do not count it.
+TEST_F(MessagesTabTest, AMessageThatComesWhileItsChatIsOpenIsRead)
+{
+    open();
+    ASSERT_TRUE(waitList(1));
+    ASSERT_TRUE(settle([&] { return screen->countsReplies() >= 2; }));
+    int row = -1;
+    for (int i = 0; i < screen->rows().size() && row < 0; ++i)
+        if (screen->rows()[i].pkey.isEmpty()) row = i;
+    ASSERT_GE(row, 0);
+    const QString name = screen->rows()[row].displayname;
+    const long long writer = readInteger(screen->rows()[row].MemberID);
+    tapRow(row);
+    auto* chat = qobject_cast<ChattingViewController*>(nav->topViewController());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(settle([&] { return !chat->rows().isEmpty(); }));
+    const qint64 badgeInChat = readInteger(badge());
+
+    // The counterpart writes; the push reaches the open chat, as the shell hands it over.
+    const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, writer, "我已经到餐厅了");
+    ASSERT_FALSE(payload.empty());
+    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    QVariantMap info = inApp.value("extras").toMap();
+    info.insert(QStringLiteral("content"), inApp.value("content"));
+    ASSERT_EQ(AppState::shared()->delegate2(), static_cast<AppJumeDelegate2*>(chat));
+    AppState::shared()->delegate2()->notiChatMessage(info);
+    ASSERT_EQ(chat->rows().last().message, QStringLiteral("我已经到餐厅了"));
+
+    // Back on the tab: the list and the counts are asked for again.
+    const size_t lists = count(kList), counts = count(kCounts);
+    QPushButton* back = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("backBBI")))
+        if (b->isVisible()) back = b;
+    ASSERT_NE(back, nullptr);
+    userClick(back);
+    processEvents(3);
+    ASSERT_EQ(nav->topViewController(), screen);
+    ASSERT_TRUE(waitRequests(kList, lists + 1));
+    ASSERT_TRUE(waitRequests(kCounts, counts + 1));
+    ASSERT_TRUE(settle([&] {
+        const int at = rowOf(name);
+        return at >= 0 && screen->rows()[at].message == QStringLiteral("我已经到餐厅了");
+    }));
+    drain();
+    EXPECT_EQ(readInteger(screen->rows()[rowOf(name)].NoReadFlag), 0) << "the row counts the message read in the chat";
+    EXPECT_EQ(readInteger(badge()), badgeInChat);
+
+    // Written once the member has left the chat, the next message counts as unread.
+    dbl::messagesCounterpartWrites(world(), kMe, writer, "你在哪里？");
+    NotificationCenter::defaultCenter().post(QStringLiteral("messageViewcontroller"));
+    ASSERT_TRUE(settle([&] {
+        const int at = rowOf(name);
+        return at >= 0 && screen->rows()[at].message == QStringLiteral("你在哪里？") && readInteger(badge()) == badgeInChat + 1;
+    }));
+    EXPECT_EQ(readInteger(screen->rows()[rowOf(name)].NoReadFlag), 1);
+}
+
 TEST_F(MessagesTabTest, ARequestMadeBeforeAReloadIsDropped)
 {
     open();

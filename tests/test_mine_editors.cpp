@@ -214,7 +214,9 @@ TEST_F(MineEditorsTest, ARefusedBasicDataSaveKeepsTheScreenAndPostsNothing)
         const char* toast;
     } cases[] = {{"Status false", R"({"Status":false,"Message":"资料审核中，暂不能修改"})", "资料审核中，暂不能修改"},
                  {"Status as text", R"({"Status":"false","Message":"稍后再试"})", "稍后再试"},
-                 {"no Status", R"({"Message":""})", "资料修改失败，请检查网络连接"}};
+                 {"no Status, no message", R"({"Message":""})", "资料修改失败，请检查网络连接"},
+                 // Without "Status" the screen's own failure text, not the reply's message.
+                 {"no Status", R"({"Message":"服务器繁忙"})", "资料修改失败，请检查网络连接"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearToasts();
@@ -327,6 +329,7 @@ TEST_F(MineEditorsTest, CriteriaSaveTheWholeRecordAndTellTheTabOnlyWhenDone)
         const char* toast;
     } cases[] = {{"refused", dbl::Reply::json(R"({"Status":false,"Message":"择偶条件审核中"})"), false, "择偶条件审核中"},
                  {"no Status", dbl::Reply::json(R"({})"), false, "更新失败，请检查网络连接"},
+                 {"no Status, a message", dbl::Reply::json(R"({"Message":"服务器繁忙"})"), false, "更新失败，请检查网络连接"},
                  {"done", std::nullopt, true, "更新成功"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,16 +506,42 @@ TEST_F(MineEditorsTest, AnIntroductionReplyOtherThanABareTrueIsNotSaved)
         EXPECT_EQ(nav->topViewController(), intro);
         back();
     }
-    // Nothing loaded: nothing is saved over the introduction.
-    primary.on("POST", "/v5/Personal/getMemberRemark", dbl::Reply::text("busy"));
-    auto* intro = push(new IntroduceViewController());
-    EXPECT_FALSE(intro->ModifyBBI()->isEnabled());
-    const size_t before = count("/Personal/UpdateMemberRemark");
-    save(intro->ModifyBBI());
-    EXPECT_EQ(count("/Personal/UpdateMemberRemark"), before);
 }
 
-TEST_F(MineEditorsTest, EmptyFeedbackIsNotSentAndFeedbackIsThanked)
+// The load fails (a reply that is no object, or a dead request): the field stays empty,
+// and what the member then types is saved over the introduction.
+TEST_F(MineEditorsTest, AnIntroductionWhoseLoadFailedIsSavedAsTyped)
+{
+    const struct {
+        const char* name;
+        dbl::Reply reply;
+    } cases[] = {{"text", dbl::Reply::text("busy")}, {"server error", dbl::Reply::json("{}", 500)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.on("POST", "/v5/Personal/getMemberRemark", c.reply);
+        auto* intro = push(new IntroduceViewController());
+        // The client's error notice of a failed load goes.
+        clock.advance(5000);
+        settle();
+        ASSERT_GE(count("/Personal/getMemberRemark"), 1u);
+        EXPECT_FALSE(intro->loaded());
+        EXPECT_TRUE(intro->IntroduceText()->toPlainText().isEmpty());
+        EXPECT_TRUE(intro->ModifyBBI()->isEnabled());
+        const QString typed = QStringLiteral("喜欢爬山和摄影 ") + QString::fromUtf8(c.name);
+        intro->IntroduceText()->setPlainText(typed);
+        const size_t before = count("/Personal/UpdateMemberRemark");
+        save(intro->ModifyBBI());
+        ASSERT_EQ(count("/Personal/UpdateMemberRemark"), before + 1);
+        EXPECT_EQ(qs(last("/Personal/UpdateMemberRemark").param("Remark")), typed);
+        EXPECT_EQ(qs(dbl::mineRemark(*world, me)), typed);
+        Alert* a = alertNamed(QStringLiteral("introduceDialog"));
+        ASSERT_NE(a, nullptr);
+        tapAlert(a, QStringLiteral("确定"));
+        EXPECT_EQ(nav->topViewController(), base);
+    }
+}
+
+TEST_F(MineEditorsTest, EmptyFeedbackIsSentAndItsReplyAsksForATextAndFeedbackIsThanked)
 {
     auto* feedback = new IntroduceViewController();
     feedback->isUseridea = true;
@@ -520,7 +549,9 @@ TEST_F(MineEditorsTest, EmptyFeedbackIsNotSentAndFeedbackIsThanked)
     push(feedback);
     EXPECT_EQ(count("/Personal/getMemberRemark"), 0u);
     save(feedback->ModifyBBI());
-    EXPECT_EQ(count("/Message/SaveSuggestInfo"), 0u);
+    ASSERT_EQ(count("/Message/SaveSuggestInfo"), 1u) << "empty feedback is sent as well";
+    EXPECT_EQ(last("/Message/SaveSuggestInfo").param("suggestInfo"), "");
+    EXPECT_TRUE(dbl::mineSuggestions(*world).empty());
     Alert* empty = alertNamed(QStringLiteral("introduceDialog"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->messageText().value_or(QString()), QStringLiteral("请填写用户意见"));
@@ -626,6 +657,19 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
     save(again->ModifyBBI());
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("认证照片不足")});
     EXPECT_EQ(again->PrivateLevel(), QStringLiteral("1"));
+    EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
+    back();
+
+    // A reply without "Status": the screen's own failure text, not the reply's message.
+    clearToasts();
+    primary.on("POST", "/v5/Personal/SavePrivacySetting", dbl::Reply::json(R"({"Message":"服务器繁忙"})"));
+    auto* unsaid = push(new ConcealViewController());
+    tapRow(unsaid->tableview(), IndexPath{2, 0});
+    save(unsaid->ModifyBBI());
+    // The long text may be shortened on screen; its start is the screen's own.
+    ASSERT_EQ(toastTexts().size(), 1);
+    EXPECT_TRUE(toastTexts().first().startsWith(QStringLiteral("保存失败，请检查手机网络是否连接"))) << toastTexts().first().toStdString();
+    EXPECT_FALSE(toastTexts().first().contains(QStringLiteral("服务器繁忙")));
     EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
     back();
 

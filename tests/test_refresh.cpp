@@ -203,6 +203,50 @@ TEST_F(RefreshTest, FooterLoadsMoreUntilToldThereIsNoMore)
     EXPECT_EQ(runs, 3);
 }
 
+// Pages as they come in: one that brings nothing is the last, and the footer then says
+// everything is loaded (a pull past the end still asks, as the lists page on); a shorter
+// page does not end the list, and a reload from the top starts over.
+TEST_F(RefreshTest, AnEmptyPageTellsTheEnd)
+{
+    struct Page {
+        qint64 page;
+        int rows;
+        bool ended;
+    };
+    const struct {
+        const char* name;
+        std::vector<Page> pages;
+    } cases[] = {
+        {"full pages, a short one, then nothing", {{1, 10, false}, {2, 10, false}, {3, 3, false}, {4, 0, true}}},
+        {"an empty first page", {{1, 0, true}}},
+        {"an empty second page", {{1, 10, false}, {2, 0, true}}},
+        {"a reload starts over", {{1, 10, false}, {2, 0, true}, {1, 10, false}, {2, 4, false}}},
+        {"uneven pages", {{1, 3, false}, {2, 5, false}, {3, 0, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        RefreshFooter* footer = RefreshFooter::add(table, [&] { ++runs; });
+        table->setContentOffset(QPointF(0, table->maximumOffset()));
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const Page& p = c.pages[i];
+            const bool ended = p.ended;
+            footer->beginRefreshing();
+            EXPECT_EQ(label(footer, "refreshStateLabel"), QStringLiteral("正在加载更多的数据..."));
+            footer->pageArrived(p.page, p.rows);
+            EXPECT_EQ(footer->state(), RefreshFooter::State::Idle) << "page " << i;
+            EXPECT_EQ(footer->isEndShown(), ended);
+            EXPECT_EQ(label(footer, "refreshStateLabel"), ended ? QStringLiteral("已经全部加载完毕") : QStringLiteral("点击或上拉加载更多"));
+        }
+        const int before = runs;
+        table->setContentOffset(QPointF(0, table->maximumOffset()));
+        drag({200, 500}, {200, 300});
+        EXPECT_EQ(runs, before + 1) << "a pull past the end";
+        footer->endRefreshing();
+        clock.advance(ScrollView::kBounceMs);
+    }
+}
+
 TEST_F(RefreshTest, HeaderAndFooterTogetherOnAShortList)
 {
     rows.count = 3;

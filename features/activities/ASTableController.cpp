@@ -76,6 +76,8 @@ void ASTableController::viewDidLoad()
     OneBaseViewController::viewDidLoad();
     const QString category = categoryForTitle(title());
     if (!category.isEmpty()) params = category;
+    // A timed page view under the list's title, on view to off view.
+    setPageViewName(title());
     hiderightItem();
 
     const QSize screen = Application::mainScreenSize();
@@ -106,8 +108,13 @@ void ASTableController::viewWillAppear(bool animated)
 void ASTableController::load(const QVariant& reply)
 {
     const QVariantMap dict = reply.toMap();
-    const QVariant images = dict.value(QStringLiteral("ImageList"));
-    const QVariant articles = dict.value(QStringLiteral("AboutList"));
+    // A list that is null (or missing) holds nothing: the other one is shown all the same.
+    const auto listOrNone = [&dict](const char* key) {
+        const QVariant v = dict.value(QString::fromLatin1(key));
+        return isAbsent(v) ? QVariant(QVariantList()) : v;
+    };
+    const QVariant images = listOrNone("ImageList");
+    const QVariant articles = listOrNone("AboutList");
     // Lists of another shape make a failed load: what is shown stays.
     if (!isDictionary(reply) || !isList(images) || !isList(articles)) return;
     for (const QVariant& entry : images.toList()) {

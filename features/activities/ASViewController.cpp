@@ -48,6 +48,8 @@ void ASViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
     setTitle(title1);
+    // A timed page view under the page's title, on view to off view.
+    setPageViewName(title());
     for (const FixedPage& page : kFixedPages) {
         if (title1 != QString::fromUtf8(page.title)) continue;
         urlziduanStr = QString::fromUtf8(page.query);

@@ -53,6 +53,8 @@ void AboutViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
     if (title().isEmpty()) setTitle(kTitle);
+    // A timed page view under the title, on view to off view.
+    setPageViewName(title());
     hiderightItem();
     data = Bundle::propertyList(QStringLiteral("About")).toList();
     for (char16_t g : kGlyphs) dataSource << g;

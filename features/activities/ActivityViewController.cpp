@@ -118,8 +118,11 @@ void ActivityViewController::applyReply(const QVariant& reply)
     if (!isDictionary(reply)) return;
     const QVariant list = reply.toMap().value(QStringLiteral("activity"));
     if (!isList(list)) return;
-    m_currentActivityArr << fillEachFromList<ActivityObj>(list);
+    const QList<ActivityObj> added = fillEachFromList<ActivityObj>(list);
+    m_currentActivityArr << added;
     if (m_tableView) m_tableView->reloadData();
+    // A short page is the last: the footer says so.
+    if (RefreshFooter* f = RefreshFooter::of(m_tableView)) f->pageArrived(pageIndex, int(added.size()));
 }
 
 double ActivityViewController::heightForRow(TableView&, const IndexPath&)

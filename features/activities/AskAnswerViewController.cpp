@@ -50,6 +50,8 @@ QString AskAnswerViewController::plainTextOf(const QString& html)
 void AskAnswerViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
+    // A timed page view under the title ("问与答"), on view to off view.
+    setPageViewName(title());
     hiderightItem();
     const QSize screen = Application::mainScreenSize();
     m_tableview = new TableView(view());

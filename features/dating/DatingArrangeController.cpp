@@ -334,6 +334,7 @@ void DatingArrangeController::applyPage(qint64 segment, qint64 page, DatingPage&
         return;
     }
     ArrangementList& list = mutableList(segment);
+    m_listEnds[segment].arrived(page, int(reply.rows.size()));
     // Page 1 comes with its numbers and leading received invitations read on the worker.
     // A later page adds only records the list shows no record of: a record shown already
     // stays where it is (the service's list may have moved between two pages, or a page
@@ -488,9 +489,13 @@ void DatingArrangeController::updateEmptyPanel()
             updateEmptyPanel();
         }, this);
     }
-    // Nothing to load more of under the empty panel, nor under the offline one.
-    if (RefreshFooter* footer = RefreshFooter::of(m_tableView))
+    // Nothing to load more of under the empty panel, nor under the offline one; after the
+    // last page of the list on view the footer says everything is loaded.
+    if (RefreshFooter* footer = RefreshFooter::of(m_tableView)) {
         footer->setSuppressed(listOf(selectedSegment()).isEmpty());
+        const qint64 segment = selectedSegment();
+        if (segment >= 0 && segment < 3) footer->showEnded(m_listEnds[segment].ended);
+    }
 }
 
 void DatingArrangeController::isConnectionAvailableOne()

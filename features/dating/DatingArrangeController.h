@@ -20,6 +20,7 @@
 #include "foundation/models/DatingPage.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/Animation.h"
+#include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/SpareRows.h"
 #include "platform/views/TableView.h"
@@ -176,6 +177,7 @@ private:
     qint64 m_pageIndex = 0;
     // By list: the page last asked for.
     qint64 m_listPage[3] = {1, 1, 1};
+    PagedListEnd m_listEnds[3]; // whether each list's last page came
     // The list whose page 1 was asked for last: its answer ends the header's refresh,
     // whichever list is on view by then.
     qint64 m_headerList = 0;

@@ -426,6 +426,8 @@ void DatingConfirmController::handleReply(const QVariant& reply, qint64 getType,
     for (const QVariant& element : *list)
         if (std::optional<rwa::DeterModel> model = fillFromDictionary<rwa::DeterModel>(element)) m_data.append(*model);
     m_table->reloadData();
+    // A short page is the last: the footer says so.
+    if (RefreshFooter* footer = RefreshFooter::of(m_table)) footer->pageArrived(page, int(list->size()));
     if (!m_data.isEmpty()) {
         m_view1->hide();
         // A reply sent while the network was there can land after it went again: the

@@ -127,8 +127,12 @@ void ChattingViewController::buildToolBar(QWidget* root)
     m_sendButton = QuickCreateView::addCustomButtonWithFrame(QRect(int(w - 65), 5, 55, 34), QStringLiteral("发送"), {}, {},
                                                              kSendButtonTag, this, [this] { toolBarButtonClick(m_sendButton); }, bar);
     m_sendButton->setObjectName(QStringLiteral("sendButton"));
-    // Enter in the field sends.
-    setMainButton(m_sendButton);
+    // The return key ("Done") only puts the keyboard away; the send button sends.
+    connect(m_textField, &QLineEdit::returnPressed, this, [this] {
+        if (!m_textField || !m_textField->hasFocus()) return;
+        m_textField->clearFocus();
+        Keyboard::postWillHide();
+    });
     m_toolBar = bar;
 }
 
@@ -295,10 +299,10 @@ void ChattingViewController::toolBarButtonClick(QAbstractButton*)
         [self, text, enable](const QVariant& reply) {
             if (!self) return;
             enable();
-            // A reply that is no object, or says "Status" false, is a refusal.
+            // Any reply counts as sent but an object whose "Status" says false: that one is
+            // a refusal, which keeps the text and tells the reply's "Message".
             const QVariantMap map = isDictionary(reply) ? reply.toMap() : QVariantMap();
-            const bool refused = !isDictionary(reply)
-                                 || (map.contains(QStringLiteral("Status")) && !readBool(map.value(QStringLiteral("Status"))));
+            const bool refused = map.contains(QStringLiteral("Status")) && !readBool(map.value(QStringLiteral("Status")));
             if (refused) {
                 QString message = isText(map.value(QStringLiteral("Message"))) ? map.value(QStringLiteral("Message")).toString() : QString();
                 if (message.isEmpty()) message = failedSendText();

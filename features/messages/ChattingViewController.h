@@ -12,7 +12,8 @@
 // that the tab bar handled) posts "messageViewcontroller".
 //
 // A send the service refuses ("Status" false) appends no row, keeps the text and
-// shows the reply's "Message". The sent row shows the text as it was at the tap; the
+// shows the reply's "Message"; any other reply, an object or not, counts as sent. The
+// field's return key only puts the keyboard away. The sent row shows the text as it was at the tap; the
 // field is emptied only while it still holds that text.
 //
 // Pages: `pageIndex` is the last page that arrived, so a failed page is asked for

@@ -353,13 +353,18 @@ void MessageViewController::applyListReply(const QVariant& reply, qint64 page)
     QList<RWAChatModel> added;
     if (page == 1) added = fixedRows(map);
     const QVariant list = map.value(QStringLiteral("message"));
+    int conversations = 0;
     if (isList(list)) {
         for (const QVariant& element : list.toList()) {
             std::optional<RWAChatModel> m = fillFromDictionary<RWAChatModel>(element);
             if (!m) continue;
             added << *m;
+            ++conversations;
         }
     }
+    // A short page of conversations is the last: the footer says so.
+    if (m_tableView)
+        if (RefreshFooter* f = RefreshFooter::of(m_tableView)) f->pageArrived(page, conversations);
     // The cache's file (its disk syncs) is written off the main thread.
     RWADataBase::sharedDataBase()->mirrorRowsInBackground(page == 1, added);
     messageArray << added;

@@ -170,6 +170,8 @@ void ZanListViewController::applyReply(const QVariant& reply, qint64 page, int r
             m_view1->show();
             m_view1->raise();
         }
+        // A short page is the last: the footer says so.
+        if (RefreshFooter* f = RefreshFooter::of(m_tableView)) f->pageArrived(page, int(rows.size()));
     } else if (success == 2) {
         if (m_view1) m_view1->hide();
         m_isNotReader = false;

@@ -64,11 +64,10 @@ void IntroduceViewController::viewDidLoad()
     IntroduceText()->show();
     if (isUseridea) {
         setFrame(IntroduceText(), QRectF(10, 70, Application::mainScreenSize().width() - 20, 180));
-        m_loaded = true;
         return;
     }
-    // The introduction is saved only once it has been loaded.
-    ModifyBBI()->setEnabled(false);
+    // The edit item saves whatever the field holds, also when the load failed: the member's
+    // text then replaces the introduction.
     load();
 }
 
@@ -79,9 +78,11 @@ void IntroduceViewController::load()
         QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
-            self->IntroduceText()->setPlainText(shownText(reply.toMap().value(QStringLiteral("Remark"))));
             self->m_loaded = true;
-            self->ModifyBBI()->setEnabled(true);
+            // What the member typed while the load was on its way stays.
+            if (self->IntroduceText()->document()->isModified()) return;
+            self->IntroduceText()->setPlainText(shownText(reply.toMap().value(QStringLiteral("Remark"))));
+            self->IntroduceText()->document()->setModified(false);
         },
         {});
 }
@@ -111,22 +112,21 @@ void IntroduceViewController::showDialog(const QString& title, const QString& me
 void IntroduceViewController::Modify()
 {
     endEditing();
-    if (!m_loaded) return;
     const QString text = IntroduceText()->toPlainText();
     QPointer<IntroduceViewController> self(this);
     const auto failed = [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 提交异常")); };
     if (isUseridea) {
-        // Empty feedback is not sent.
-        if (text.isEmpty()) {
-            showDialog(QStringLiteral("温馨提示"), QStringLiteral("请填写用户意见"), false, false);
-            return;
-        }
+        // Empty feedback goes to the service too; its reply then asks for a text.
         CKHttpCommunicate::createRequest(
             QStringLiteral("/Message/SaveSuggestInfo"),
             {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("suggestInfo"), text}}, 0,
-            [self](const QVariant& reply) {
+            [self, empty = text.isEmpty()](const QVariant& reply) {
                 if (!self) return;
                 self->endEditing();
+                if (empty) {
+                    self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("请填写用户意见"), false, false);
+                    return;
+                }
                 if (!replyStatusTrue(reply)) return;
                 self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"),
                                  true, true);

@@ -21,7 +21,7 @@ public:
     bool isUseridea = false;
 
     QPlainTextEdit* IntroduceText();
-    // The introduction's reply came as an object (the edit item is live from then on).
+    // The introduction's reply came as an object.
     bool loaded() const { return m_loaded; }
     // The dialog on view, if any.
     Alert* dialog() const { return m_dialog; }

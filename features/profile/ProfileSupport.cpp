@@ -116,6 +116,12 @@ QVariantMap savedModel(const QVariantMap& dict, const QStringList& keys)
 bool toastSaveOutcome(const QVariant& reply, const QString& refusedText, const QString& savedText, double y)
 {
     if (!isDictionary(reply)) return false;
+    // Without "Status" the save did not go through: the screen's own failure text, whatever
+    // else the reply says.
+    if (!reply.toMap().contains(QStringLiteral("Status"))) {
+        Alert::showMessage(refusedText, y);
+        return false;
+    }
     if (!replyStatusTrue(reply)) {
         const QString message = replyMessage(reply);
         Alert::showMessage(message.isEmpty() ? refusedText : message, y);

@@ -57,8 +57,9 @@ void storeCodeChoice(QVariantMap& dict, const QString& key, const std::optional<
 // The model an editor saves: the stored "MemberID" and, of `keys`, each one `dict` has
 // (a key the loaded record lacks is left out).
 QVariantMap savedModel(const QVariantMap& dict, const QStringList& keys);
-// Tells the outcome of a save reply in a toast at `y`: refused, the reply's "Message"
-// (else `refusedText`); saved, `savedText`. Nothing for a reply that is no object.
+// Tells the outcome of a save reply in a toast at `y`: an object without "Status",
+// `refusedText`; refused ("Status" false), the reply's "Message" (else `refusedText`);
+// saved, `savedText`. Nothing for a reply that is no object.
 // True when saved.
 bool toastSaveOutcome(const QVariant& reply, const QString& refusedText, const QString& savedText, double y);
 // A value read as a text to show: empty for an absent or null value.

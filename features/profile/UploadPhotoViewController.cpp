@@ -27,6 +27,8 @@ bool UploadPhotoViewController::isCreame() const { return m_flow->isCreame(); }
 void UploadPhotoViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
+    // A timed page view "上传照片" (the title), on view to off view.
+    setPageViewName(title());
     hiderightItem();
     QWidget* root = view();
     root->setObjectName(QStringLiteral("UploadPhotoViewController"));

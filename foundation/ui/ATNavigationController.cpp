@@ -133,6 +133,13 @@ void ATNavigationController::viewDidLoad()
     m_pan->setShouldRecognizeSimultaneously([this](GestureRecognizer& r, GestureRecognizer& other) {
         return gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(r, other);
     });
+    // The drag-back is a drag of the screen to the right: a drag that first goes up or
+    // down (or to the left) is not one, and stays with what lies under the finger (a
+    // list scrolls, and pulls its refresh controls, from a bubble or a cell too).
+    m_pan->setShouldBegin([](GestureRecognizer& r) {
+        const QPointF t = static_cast<PanGestureRecognizer&>(r).translationInWindow();
+        return t.x() > 0 && std::abs(t.x()) > std::abs(t.y());
+    });
 }
 
 // --- screenshots ---

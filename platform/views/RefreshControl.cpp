@@ -199,7 +199,8 @@ void RefreshFooter::setState(State s)
 {
     const bool changed = s != m_state;
     m_state = s;
-    m_stateLabel->setText(textForState(s));
+    // At rest after the last page the footer tells that everything is loaded.
+    m_stateLabel->setText(textForState(s == State::Idle && m_endShown ? State::NoMoreData : s));
     if (changed) emit stateChanged(s);
 }
 
@@ -259,6 +260,26 @@ void RefreshFooter::setSuppressed(bool suppressed)
 void RefreshFooter::resetNoMoreData()
 {
     if (m_state == State::NoMoreData) setState(State::Idle);
+}
+
+bool PagedListEnd::arrived(qint64 page, int rows)
+{
+    Q_UNUSED(page);
+    ended = rows <= 0;
+    return ended;
+}
+
+void RefreshFooter::pageArrived(qint64 page, int rows)
+{
+    showEnded(m_pages.arrived(page, rows));
+}
+
+void RefreshFooter::showEnded(bool ended)
+{
+    m_endShown = ended;
+    resetNoMoreData();
+    endRefreshing();
+    setState(m_state); // the text follows
 }
 
 } // namespace rwa

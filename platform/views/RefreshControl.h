@@ -67,6 +67,15 @@ private:
     QLabel* m_timeLabel = nullptr;
 };
 
+// Where a paged list stands: a page that brings no rows means the last page came (a
+// shorter page does not tell: a service may page unevenly); any other page, and a
+// first page, say there may be more.
+struct PagedListEnd {
+    bool ended = false;
+    // Takes page `page` with `rows` rows; returns `ended`.
+    bool arrived(qint64 page, int rows);
+};
+
 class RefreshFooter : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +93,13 @@ public:
     // Ends the refresh and shows that everything is loaded; pulling no longer loads.
     void endRefreshingWithNoMoreData();
     void resetNoMoreData();
+    // A page of the list came in with `rows` rows (page 1 is a reload from the top): after
+    // the last page (PagedListEnd) the footer says everything is loaded. It still loads
+    // when pulled (the list asks for the page after), unlike after endRefreshingWithNoMoreData.
+    void pageArrived(qint64 page, int rows);
+    // Shows the end of a list (everything loaded) or not, ending a refresh either way.
+    void showEnded(bool ended);
+    bool isEndShown() const { return m_endShown; }
     // While suppressed (a list showing its empty-state panel) the footer is hidden,
     // gives its room back and does not load.
     void setSuppressed(bool suppressed);
@@ -110,6 +126,8 @@ private:
     State m_state = State::Idle;
     QLabel* m_stateLabel = nullptr;
     bool m_suppressed = false;
+    bool m_endShown = false;
+    PagedListEnd m_pages;
 };
 
 } // namespace rwa

@@ -225,7 +225,8 @@ void ScrollView::wheelEvent(QWheelEvent* e)
             // Turning the wheel further against an edge pulls past it, as a drag would.
             m_wheelPulling = true;
             m_dragging = true;
-            m_wheelRaw = off;
+            // A pull that springs back still is taken up where it shows (the rubber band undone).
+            m_wheelRaw = off < lo ? lo - (lo - off) / kRubberBand : off > hi ? hi + (off - hi) / kRubberBand : off;
             emit willBeginDragging();
         } else {
             setAxisOffset(std::clamp(next, lo, hi));

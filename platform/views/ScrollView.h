@@ -68,8 +68,10 @@ public:
 
     // Points a wheel notch moves (120 units of angle delta).
     static constexpr double kWheelStep = 60.0;
-    // How long after the last wheel event a wheel pull past an edge counts as released.
-    static constexpr qint64 kWheelSettleMs = 150;
+    // How long after the last wheel event a wheel pull past an edge counts as released:
+    // longer than the pause between the notches of a wheel turned at a reading pace, so
+    // that notch after notch pulls further.
+    static constexpr qint64 kWheelSettleMs = 450;
     static constexpr qint64 kBounceMs = 300;
 
 signals:

@@ -62,6 +62,10 @@ struct Mailbox {
     int noticesUnread = 0;
     std::string listDates[3]; // "LastProfileDateTime", "LastPhotoNumDateTime", "LastVisitNumDateTime"
     std::string systemDate;
+    // The counterpart whose chat the member has open: its history was asked for (which
+    // reads the conversation), and the member has not gone back to the list since. What
+    // that counterpart writes meanwhile reaches the open chat and counts as read.
+    long long reading = 0;
 };
 
 struct MessagesArea {
@@ -114,7 +118,7 @@ const char* const kChatLines[] = {
 };
 
 // The sample member's mailbox: an adviser and twelve members to chat with (two of
-// them without a message yet), the three lists, and the notices.
+// them without a message yet, which the list leaves out), the three lists, and the notices.
 Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
 {
     Mailbox box;
@@ -207,16 +211,14 @@ Conversation& openConversation(SampleWorld& world, MessagesArea& area, Mailbox& 
     return box.conversations.back();
 }
 
-// Newest first; conversations without a message last.
+// The conversations the list shows, newest first: only those with a message (one
+// opened without a message yet is listed once a message was written).
 std::vector<const Conversation*> listed(const Mailbox& box)
 {
     std::vector<const Conversation*> out;
-    for (const Conversation& c : box.conversations) out.push_back(&c);
-    std::stable_sort(out.begin(), out.end(), [](const Conversation* a, const Conversation* b) {
-        const bool an = a->date == kNoDate, bn = b->date == kNoDate;
-        if (an != bn) return bn;
-        return a->date > b->date;
-    });
+    for (const Conversation& c : box.conversations)
+        if (c.date != kNoDate && !c.date.empty()) out.push_back(&c);
+    std::stable_sort(out.begin(), out.end(), [](const Conversation* a, const Conversation* b) { return a->date > b->date; });
     return out;
 }
 
@@ -226,6 +228,7 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
     world.onMember("GET", "/v5/Message/GetMemberListForMessageJson", [&world, area](const Request& r, const SampleAccountRecord& m) {
         std::lock_guard lock(area->mutex);
         Mailbox& box = mailbox(world, *area, m.memberId);
+        box.reading = 0; // back on the list: no chat is open
         const int page = pageOf(r);
         QJsonObject o;
         o["Status"] = true;
@@ -264,6 +267,7 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
         const int page = pageOf(r);
         const std::vector<Message>& h = box.history[other];
         if (Conversation* c = conversationWith(box, other)) c->unread = 0;
+        box.reading = other;
         const Person them = person(world, other).value_or(Person{});
         QJsonArray rows;
         const long long end = static_cast<long long>(h.size()) - static_cast<long long>(page - 1) * kMessagesHistoryPageSize;
@@ -536,7 +540,8 @@ std::string messagesCounterpartWrites(SampleWorld& world, long long owner, long 
         Conversation& c = openConversation(world, *area, box, counterpart);
         c.last = text;
         c.date = now;
-        ++c.unread;
+        // Read in the chat the member has open with the writer; unread anywhere else.
+        if (box.reading != counterpart) ++c.unread;
     }
     QJsonObject extras;
     extras["MessageType"] = 2;

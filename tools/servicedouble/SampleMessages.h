@@ -28,7 +28,9 @@ std::string sampleMessagesServiceTelephone();
 // The conversations of the sample member, in the order the service lists them.
 std::vector<long long> sampleMessagesCounterparts(SampleWorld& world, long long owner);
 
-// The counterpart writes `text` to `owner`: the history and the unread counts change.
+// The counterpart writes `text` to `owner`: the history changes, and the unread counts
+// grow unless `owner` has the chat with the counterpart open (its history was asked for
+// and the conversation list not since).
 // Returns the chat push for the app as the push kit's command-line payload
 // ({"inApp": {"content": ..., "extras": {...}}}), or "" when the counterpart is unknown.
 std::string messagesCounterpartWrites(SampleWorld& world, long long owner, long long counterpart,
