@@ -73,16 +73,6 @@ std::string toJson(const QJsonObject& o)
 // A member request: answered with `reply` only for a signed-in member (see "sessions" below).
 void installMemberRequest(SampleWorld& world, const std::string& method, const std::string& path, Reply reply);
 
-// The age a birthday ("yyyy-MM-dd") gives today; 0 when it is no date.
-int ageOn(const QString& birthday)
-{
-    const QDate born = QDate::fromString(birthday, Qt::ISODate);
-    if (!born.isValid()) return 0;
-    const QDate today = QDate::currentDate();
-    int age = today.year() - born.year();
-    if (today < born.addYears(age)) --age;
-    return std::max(age, 0);
-}
 
 QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QString& dayInfo, int place, int total)
 {
@@ -98,7 +88,7 @@ QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QStrin
     o["MemberID"] = static_cast<qint64>(m.memberId);
     o["FromIDNo"] = 10000;
     o["displayName"] = q(m.displayName);
-    o["birthday"] = ageOn(profile.value("birthday").toString());
+    o["birthday"] = sampleAgeOn(profile.value("birthday").toString());
     o["Sex"] = m.woman;
     for (const char* key : {"Height", "BodySize", "Education", "Professional", "Income", "ResidenceProvince", "ResidenceCity",
                             "OriginProvince", "OriginCity", "JobProvince", "JobCity", "Religion", "Mstatus", "HasHouse",
@@ -386,6 +376,16 @@ void installDeviceRegistration(SampleWorld& world)
 }
 
 } // namespace
+
+int sampleAgeOn(const QString& birthday)
+{
+    const QDate born = QDate::fromString(birthday, Qt::ISODate);
+    if (!born.isValid()) return 0;
+    const QDate today = QDate::currentDate();
+    int age = today.year() - born.year();
+    if (today < born.addYears(age)) --age;
+    return std::max(age, 0);
+}
 
 const std::vector<SampleMember>& sampleMembers()
 {

@@ -1,5 +1,6 @@
 // Sample replies of the service double: the demo's members and their photos.
 #pragma once
+#include <QString>
 
 #include <cstddef>
 #include <optional>
@@ -77,6 +78,9 @@ class SampleWorld;
 // Scripts the sample replies and photos on the world's double. The common paths
 // (sign-in, badges, photos) live in SampleData.cpp; each area of the service has
 // its own file, listed in SampleAreas.h.
+// The age a birthday ("yyyy-MM-dd") gives today; 0 when it is no date.
+int sampleAgeOn(const QString& birthday);
+
 void installSampleData(SampleWorld& world);
 
 } // namespace rwa::dbl

@@ -142,15 +142,6 @@ void seedPhotolessMember(SampleWorld& world)
     world.accounts().create(a);
 }
 
-int ageFrom(const QString& birthday)
-{
-    const QDate born = QDate::fromString(birthday, Qt::ISODate);
-    if (!born.isValid()) return 0;
-    const QDate today = QDate::currentDate();
-    int age = today.year() - born.year();
-    if (today < born.addYears(age)) --age;
-    return std::max(age, 0);
-}
 
 void installAlbum(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
 {
@@ -229,7 +220,7 @@ void installAlbum(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
         o["MemberID"] = static_cast<qint64>(m.memberId);
         o["displayName"] = q(m.displayName);
         o["Sex"] = m.woman;
-        o["birthday"] = ageFrom(o.value("birthday").toString());
+        o["birthday"] = sampleAgeOn(o.value("birthday").toString());
         o["validateStatus"] = m.memberId == sampleAccount().memberId;
         o["MemberPhotoPaths"] = paths.join(',');
         o["mainPhoto"] = paths.value(0);
