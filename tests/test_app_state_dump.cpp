@@ -64,14 +64,22 @@ QJsonObject widgetNamed(const QJsonObject& dump, const QString& name)
     return {};
 }
 
-TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
+// A fresh app state and a key window showing the sample screen.
+std::unique_ptr<Window> shownSample(Sample** screen)
 {
     rwa::test::resetSharedState();
     auto window = std::make_unique<Window>();
-    auto* screen = new Sample();
-    window->setRootViewController(new NavigationController(screen));
+    *screen = new Sample();
+    window->setRootViewController(new NavigationController(*screen));
     window->makeKeyAndVisible();
     rwa::test::processEvents();
+    return window;
+}
+
+TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
+{
+    Sample* screen = nullptr;
+    auto window = shownSample(&screen);
     auto* field = window->findChild<QLineEdit*>(QStringLiteral("nameField"));
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("Zhang"));
@@ -122,12 +130,8 @@ TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
 
 TEST(StateDump, HiddenFieldsGiveTheirLengthOnlyAndTheFileIsTheOwnersAlone)
 {
-    rwa::test::resetSharedState();
-    auto window = std::make_unique<Window>();
-    auto* screen = new Sample();
-    window->setRootViewController(new NavigationController(screen));
-    window->makeKeyAndVisible();
-    rwa::test::processEvents();
+    Sample* screen = nullptr;
+    auto window = shownSample(&screen);
     const struct {
         const char* name;
         QLineEdit::EchoMode mode;
