@@ -26,7 +26,7 @@ if(RWA_PRECOMPILED_HEADERS)
     <QtWidgets/QAbstractButton> <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
     <QtWidgets/QPushButton> <QtWidgets/QTextEdit> <QtWidgets/QWidget>)
   target_precompile_headers(rwa_platform_layer PRIVATE ${_rwa_pch_qt})
-  foreach(_rwa_target rwa_foundation_layer rwa_features_layer rwa_app_layer rwa_app rwa_screenshot rwa_bench
+  foreach(_rwa_target rwa_foundation_layer rwa_common_layer rwa_features_layer rwa_app_layer rwa_app rwa_screenshot rwa_bench
                       rwa_bare_window)
     if(TARGET ${_rwa_target})
       target_precompile_headers(${_rwa_target} REUSE_FROM rwa_platform_layer)

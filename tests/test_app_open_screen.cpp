@@ -7,8 +7,10 @@
 #include "app/OpenedScreen.h"
 #include "app/TabBarController.h"
 #include "features/browse/AimLookViewController.h"
+#include "features/browse/LookFilesViewController.h"
 #include "features/browse/GuestIdentity.h"
 #include "features/dating/MemberViewController.h"
+#include "features/profile/RequirementViewController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "servicedouble/SampleGuest.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -95,6 +98,47 @@ TEST_F(OpenScreenTest, AnyOtherScreenGoesOnTheSelectedTabsStack)
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_FALSE(showOpenedScreen(nullptr, ScreenRegistry::create(QStringLiteral("TimeOptViewController"))));
     EXPECT_FALSE(showOpenedScreen(tabs, nullptr));
+}
+
+// A screen of another area is made by its class name with what its opener sets: the
+// properties its class declares, of a type they take; anything else makes no screen.
+TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
+{
+    std::unique_ptr<ViewController> made(ScreenRegistry::create(
+        QStringLiteral("LookFilesViewController"),
+        {{QStringLiteral("ToMemberID"), qint64(5100123)}, {QStringLiteral("isOther"), true},
+         {QStringLiteral("isDimss"), true}, {QStringLiteral("index"), 3}, {QStringLiteral("Page"), QStringLiteral("Consider")}}));
+    auto* profile = qobject_cast<LookFilesViewController*>(made.get());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->ToMemberID, 5100123);
+    EXPECT_TRUE(profile->isOther);
+    EXPECT_TRUE(profile->isDimss);
+    EXPECT_FALSE(profile->isChang);
+    EXPECT_EQ(profile->index, 3);
+    EXPECT_EQ(profile->Page, QStringLiteral("Consider"));
+
+    std::unique_ptr<ViewController> editor(ScreenRegistry::create(
+        QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), true}}));
+    auto* criteria = qobject_cast<RequirementViewController*>(editor.get());
+    ASSERT_TRUE(criteria);
+    EXPECT_TRUE(criteria->isChange);
+    EXPECT_FALSE(criteria->isDimss);
+
+    const struct {
+        const char* what;
+        const char* className;
+        QVariantMap properties;
+    } refused[] = {
+        {"a misspelt property", "LookFilesViewController", {{QStringLiteral("ToMemberId"), 7}}},
+        {"a property the class does not declare", "RequirementViewController", {{QStringLiteral("isOther"), true}}},
+        {"a value of a type the property does not take", "LookFilesViewController",
+         {{QStringLiteral("ToMemberID"), QVariantMap{{QStringLiteral("id"), 7}}}}},
+        {"an unknown class", "NoSuchViewController", {}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ScreenRegistry::create(QString::fromLatin1(c.className), c.properties), nullptr);
+    }
 }
 
 // The guest entry and guest browsing come in the guest stack presented over the tabs, as

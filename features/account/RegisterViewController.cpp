@@ -1,6 +1,5 @@
 #include "features/account/RegisterViewController.h"
 
-#include "features/activities/ASViewController.h"
 #include "features/account/PhotoViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -17,6 +16,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
 
 #include <QRegularExpression>
@@ -130,12 +130,14 @@ void RegisterViewController::gouxuanOnclick()
 void RegisterViewController::xieyiOnClick()
 {
     AppState::shared()->xieyiBool = true;
-    auto* page = new ASViewController();
-    page->urlStr = QStringLiteral("%1/rwainfo/getInformation?").arg(ServiceConfig::primaryBase());
-    page->urlziduanStr = QStringLiteral("ID=99");
-    page->title1 = QStringLiteral("APP会员协议");
-    page->ShareImg = QString();
-    page->setShareRWAInfo(QStringLiteral("9"));
+    ViewController* page = ScreenRegistry::create(
+        QStringLiteral("ASViewController"),
+        {{QStringLiteral("urlStr"), QStringLiteral("%1/rwainfo/getInformation?").arg(ServiceConfig::primaryBase())},
+         {QStringLiteral("urlziduanStr"), QStringLiteral("ID=99")},
+         {QStringLiteral("title1"), QStringLiteral("APP会员协议")},
+         {QStringLiteral("ShareImg"), QString()},
+         {QStringLiteral("shareRWAInfo"), QStringLiteral("9")}});
+    if (!page) return;
     logEvent(QStringLiteral("Onclick APP会员协议"));
     presentViewController(reg::inAppStack(page), false);
 }

@@ -17,6 +17,12 @@ class FreeDatingCell;
 
 class ASViewController : public OneBaseViewController {
     Q_OBJECT
+    // What its openers set (they make it by class name).
+    Q_PROPERTY(QString urlStr MEMBER urlStr)
+    Q_PROPERTY(QString urlziduanStr MEMBER urlziduanStr)
+    Q_PROPERTY(QString title1 MEMBER title1)
+    Q_PROPERTY(QString ShareImg MEMBER ShareImg)
+    Q_PROPERTY(QString shareRWAInfo READ shareRWAInfo WRITE setShareRWAInfo)
 public:
     explicit ASViewController(QObject* parent = nullptr);
     ~ASViewController() override;

@@ -1,6 +1,5 @@
 #include "features/browse/AimLookViewController.h"
 
-#include "features/account/ChooseUserViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/browse/MemberCard.h"
@@ -460,7 +459,8 @@ void AimLookViewController::handleSignInReply(const QVariant& reply)
     const QString socialType = SocialType;
     if (status == 1) {
         app->miaoyimiao = false;
-        presentViewController(guestStack(new ChooseUserViewController()), true);
+        if (ViewController* choice = ScreenRegistry::create(QStringLiteral("ChooseUserViewController")))
+            presentViewController(guestStack(choice), true);
     } else if (status == 2) {
         // The tab bar replaces the window's root and with it this screen.
         setupLoginSession(object);

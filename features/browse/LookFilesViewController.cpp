@@ -4,7 +4,6 @@
 #include "features/account/VerificationGates.h"
 #include "features/browse/MemberCard.h"
 #include "features/dating/ArrangementActions.h"
-#include "features/profile/RequirementViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/DatingModel.h"
@@ -20,6 +19,7 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopupMenu.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
@@ -290,10 +290,10 @@ void LookFilesViewController::changeRequirement()
     logEvent(QStringLiteral("Onclick 改变择偶条件"));
     NavigationController* nav = navigationController();
     if (!nav) return;
+    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
+                                                    {{QStringLiteral("isChange"), true}, {QStringLiteral("isDimss"), isDimss}});
+    if (!editor) return;
     if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-    auto* editor = new RequirementViewController();
-    editor->isChange = true;
-    editor->isDimss = isDimss;
     nav->pushViewController(editor, false);
 }
 

@@ -24,6 +24,13 @@ class MemberCard;
 
 class LookFilesViewController : public ViewController {
     Q_OBJECT
+    // What its openers set (they make it by class name).
+    Q_PROPERTY(qint64 ToMemberID MEMBER ToMemberID)
+    Q_PROPERTY(bool isOther MEMBER isOther)
+    Q_PROPERTY(bool isChang MEMBER isChang)
+    Q_PROPERTY(bool isDimss MEMBER isDimss)
+    Q_PROPERTY(qint64 index MEMBER index)
+    Q_PROPERTY(QString Page MEMBER Page)
 public:
     explicit LookFilesViewController(QObject* parent = nullptr);
     ~LookFilesViewController() override;

@@ -3,7 +3,6 @@
 #include "features/browse/BasicInfoView.h"
 #include "features/browse/PhotoPager.h"
 #include "features/browse/TermView.h"
-#include "features/profile/RequirementViewController.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -14,6 +13,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
@@ -691,9 +691,10 @@ void MemberCard::setDatingCondition()
     ViewController* screen = host.data();
     NavigationController* nav = screen ? screen->navigationController() : nullptr;
     if (!nav) return;
-    auto* editor = new RequirementViewController();
+    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
+                                                    {{QStringLiteral("isChange"), m_config.isOther}});
+    if (!editor) return;
     if (m_config.isOther) {
-        editor->isChange = true;
         if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
     }
     nav->pushViewController(editor, false);

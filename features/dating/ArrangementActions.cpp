@@ -1,6 +1,5 @@
 #include "features/dating/ArrangementActions.h"
 
-#include "features/account/AuthentiController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"
@@ -9,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewController.h"
 
 #include <QGuiApplication>
@@ -46,7 +46,8 @@ QFont iconTextFont(qreal size)
 void openIdentityVerification(ViewController* screen)
 {
     if (NavigationController* nav = screen ? screen->navigationController() : nullptr)
-        nav->pushViewController(new AuthentiController(), false);
+        if (ViewController* verification = ScreenRegistry::create(QStringLiteral("AuthentiController")))
+            nav->pushViewController(verification, false);
 }
 
 void placeServiceCall(ViewController* screen, const QString& number)

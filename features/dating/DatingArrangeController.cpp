@@ -1,6 +1,6 @@
 #include "features/dating/DatingArrangeController.h"
 
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/account/VerificationGates.h"
 #include "features/dating/ArrangementActions.h"
 #include "features/dating/ArrangementRowWarmUp.h"
@@ -750,12 +750,13 @@ void DatingArrangeController::openProfile(const DatingRecord& record)
 {
     NavigationController* nav = navigationController();
     if (!nav) return;
-    auto* profile = new LookFilesViewController();
-    profile->isOther = true;
-    profile->isChang = true;
-    profile->Page = QStringLiteral("Consider");
-    profile->setTitle(record->counterpartName());
-    profile->ToMemberID = record->counterpartId();
+    MemberProfileOpening opening;
+    opening.memberId = record->counterpartId();
+    opening.title = record->counterpartName();
+    opening.isChang = true;
+    opening.page = QStringLiteral("Consider");
+    ViewController* profile = makeMemberProfile(opening);
+    if (!profile) return;
     nav->setNavigationBarHidden(false);
     nav->pushViewController(profile, false);
 }

@@ -1,6 +1,6 @@
 #include "features/dating/DatingConfirmController.h"
 
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "features/dating/DeterCell.h"
 #include "features/dating/DeterDetailCell.h"
@@ -665,12 +665,13 @@ void DatingConfirmController::didSelectRow(TableView& table, const IndexPath& pa
 void DatingConfirmController::openProfile(const rwa::DeterModel& model)
 {
     const bool fromOther = readInteger(model.DatingType()) == 2;
-    auto* profile = new LookFilesViewController();
-    profile->isOther = true;
-    profile->isChang = true;
-    profile->Page = QStringLiteral("Consider");
-    profile->ToMemberID = readInteger(fromOther ? model.FromIDNo() : model.ToIDNo());
-    profile->setTitle(fromOther ? model.FromDisplayName() : model.ToDisplayName());
+    MemberProfileOpening opening;
+    opening.memberId = readInteger(fromOther ? model.FromIDNo() : model.ToIDNo());
+    opening.title = fromOther ? model.FromDisplayName() : model.ToDisplayName();
+    opening.isChang = true;
+    opening.page = QStringLiteral("Consider");
+    ViewController* profile = makeMemberProfile(opening);
+    if (!profile) return;
     if (NavigationController* nav = navigationController()) nav->pushViewController(profile, false);
     else delete profile;
 }

@@ -5,7 +5,6 @@
 #include "features/browse/BasicInfoView.h"
 #include "features/browse/MemberReportDialog.h"
 #include "features/browse/PhotoPager.h"
-#include "features/profile/RequirementViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/MemberList.h"
@@ -564,9 +563,10 @@ void DatingController::changeRequirement()
     logEvent(QStringLiteral("Onclick 改变择偶条件"));
     NavigationController* nav = navigationController();
     if (!nav) return;
+    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
+                                                    {{QStringLiteral("isChange"), true}});
+    if (!editor) return;
     if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-    auto* editor = new RequirementViewController();
-    editor->isChange = true;
     nav->pushViewController(editor, false);
 }
 

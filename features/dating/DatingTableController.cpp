@@ -2,7 +2,7 @@
 
 #include "features/dating/ArrangementRowWarmUp.h"
 
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/dating/ArrangementActions.h"
 #include "features/dating/DatingArrangeTipCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -215,13 +215,14 @@ void DatingTableController::didSelectRow(TableView& table, const IndexPath& path
     const DatingRecord record = m_reachArr.value(path.row);
     NavigationController* nav = navigationController();
     if (!record || !nav) return;
-    auto* profile = new LookFilesViewController();
-    profile->isDimss = true;
-    profile->isOther = true;
-    profile->index = path.row;
-    profile->setTitle(record->counterpartName());
-    profile->Page = QStringLiteral("Consider");
-    profile->ToMemberID = record->counterpartId();
+    MemberProfileOpening opening;
+    opening.memberId = record->counterpartId();
+    opening.title = record->counterpartName();
+    opening.isDimss = true;
+    opening.index = path.row;
+    opening.page = QStringLiteral("Consider");
+    ViewController* profile = makeMemberProfile(opening);
+    if (!profile) return;
     nav->setNavigationBarHidden(false);
     nav->pushViewController(profile, false);
 }

@@ -1,6 +1,6 @@
 #include "features/dating/DeterDetailViewController.h"
 
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "features/dating/LittleTipView.h"
 #include "features/dating/MapViewController.h"
@@ -197,11 +197,14 @@ void DeterDetailViewController::cutView1()
 
 void DeterDetailViewController::goLook()
 {
-    auto* profile = new LookFilesViewController();
-    profile->isChang = true; // the date detail is the one opener that leaves isOther unset
-    profile->setTitle(m_detail.displayName);
-    profile->ToMemberID = readInteger(m_detail.MemberID);
+    MemberProfileOpening opening;
+    opening.memberId = readInteger(m_detail.MemberID);
+    opening.title = m_detail.displayName;
+    opening.isOther = false; // the date detail is the one opener that leaves isOther unset
+    opening.isChang = true;
+    ViewController* profile = makeMemberProfile(opening);
     NavigationController* nav = navigationController();
+    if (!profile) return;
     if (!nav) {
         delete profile;
         return;

@@ -1,7 +1,6 @@
 #include "features/dating/MemberViewController.h"
 
 #include "features/dating/ConfirmedPieces.h"
-#include "features/messages/ChattingViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/LineSpacingLabel.h"
@@ -15,6 +14,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
 
 #include <QLabel>
@@ -175,10 +175,11 @@ void MemberViewController::MemberChat()
 {
     NotificationCenter::defaultCenter().post(notify::kChatOpenedFromMember);
     isDelegate = true;
-    auto* chat = new ChattingViewController();
+    ViewController* chat = ScreenRegistry::create(QStringLiteral("ChattingViewController"),
+                                                  {{QStringLiteral("number"), readInteger(DatingAdviserID)},
+                                                   {QStringLiteral("MCIDNumber"), readInteger(DatingAdviserID)}});
+    if (!chat) return;
     chat->setTitle(displayName);
-    chat->number = readInteger(DatingAdviserID);
-    chat->MCIDNumber = readInteger(DatingAdviserID);
     if (NavigationController* nav = navigationController()) {
         nav->navigationBar()->setBarTintColor(Qt::white);
         nav->pushViewController(chat, false);

@@ -1,6 +1,6 @@
 #include "features/messages/ChattingViewController.h"
 
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/messages/MyTableViewCell.h"
 #include "features/messages/QuickCreateView.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -433,11 +433,12 @@ void ChattingViewController::openCounterpart()
     if (!isOnScreen()) return;
     NavigationController* nav = navigationController();
     if (!nav) return;
-    auto* profile = new LookFilesViewController();
-    profile->isOther = true;
-    profile->ToMemberID = number;
-    profile->Page = QStringLiteral("undefined");
-    profile->setTitle(title());
+    MemberProfileOpening opening;
+    opening.memberId = number;
+    opening.title = title();
+    opening.page = QStringLiteral("undefined");
+    ViewController* profile = makeMemberProfile(opening);
+    if (!profile) return;
     AppState::shared()->notiLookBool = true;
     nav->pushViewController(profile, false);
 }

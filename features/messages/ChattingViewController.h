@@ -39,6 +39,9 @@ class ChattingViewController : public ViewController,
                                public TableViewDataSource,
                                public TableViewDelegate {
     Q_OBJECT
+    // What its openers set (they make it by class name).
+    Q_PROPERTY(qint64 number MEMBER number)
+    Q_PROPERTY(qint64 MCIDNumber MEMBER MCIDNumber)
 public:
     static constexpr qint64 kChatMessageType = 2;
     static constexpr int kSendButtonTag = 10012;

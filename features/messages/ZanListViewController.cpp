@@ -2,8 +2,7 @@
 
 #include <QEvent>
 
-#include "features/account/AuthentiController.h"
-#include "features/browse/LookFilesViewController.h"
+#include "features/common/MemberProfileScreen.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/EmptyStatePanel.h"
@@ -16,6 +15,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
@@ -245,7 +245,8 @@ void ZanListViewController::onClick()
 {
     NavigationController* nav = navigationController();
     if (!nav) return;
-    nav->pushViewController(new AuthentiController(), false);
+    if (ViewController* verification = ScreenRegistry::create(QStringLiteral("AuthentiController")))
+        nav->pushViewController(verification, false);
 }
 
 TableViewCell* ZanListViewController::cellForRow(TableView& table, const IndexPath& path)
@@ -265,12 +266,11 @@ void ZanListViewController::didSelectRow(TableView&, const IndexPath& path)
     if (!nav) return;
     UsageStats::shared().event(QStringLiteral("function"),
                                QStringLiteral("Onclick 第%1行的%2").arg(path.row + 1).arg(row.DisplayName));
-    auto* profile = new LookFilesViewController();
-    profile->isOther = true;
-    profile->ToMemberID = qint32(readInteger(row.MemberID));
-    profile->Page = QStringLiteral("undefined");
-    profile->setTitle(row.DisplayName);
-    nav->pushViewController(profile, false);
+    MemberProfileOpening opening;
+    opening.memberId = qint32(readInteger(row.MemberID));
+    opening.title = row.DisplayName;
+    opening.page = QStringLiteral("undefined");
+    if (ViewController* profile = makeMemberProfile(opening)) nav->pushViewController(profile, false);
 }
 
 } // namespace rwa

@@ -3,7 +3,6 @@
 #include "features/activities/ShareSheet.h"
 
 #include "features/account/VerificationGates.h"
-#include "features/activities/ASViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -416,12 +415,11 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
     logFunctionEvent(QStringLiteral("Onclick ") + title);
 
     if (opens == QLatin1String("ASViewController")) {
-        if (auto* page = qobject_cast<ASViewController*>(ScreenRegistry::create(opens))) {
-            page->title1 = title;
-            page->urlStr = ServiceConfig::primaryBase() + QStringLiteral("/rwainfo/about?");
-            page->ShareImg = QString();
+        if (ViewController* page = ScreenRegistry::create(
+                opens, {{QStringLiteral("title1"), title},
+                        {QStringLiteral("urlStr"), ServiceConfig::primaryBase() + QStringLiteral("/rwainfo/about?")},
+                        {QStringLiteral("ShareImg"), QString()}}))
             pushScreen(this, page);
-        }
         return;
     }
     if (opens == QLatin1String("ConcealViewController")) {

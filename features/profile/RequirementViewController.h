@@ -23,6 +23,9 @@ class RequirementViewController : public OneBaseViewController,
                                   public TableViewDelegate,
                                   public ZHPickViewDelegate {
     Q_OBJECT
+    // What its openers set (they make it by class name).
+    Q_PROPERTY(bool isChange MEMBER isChange)
+    Q_PROPERTY(bool isDimss MEMBER isDimss)
 public:
     static constexpr int kMaxConditions = 3;
 

@@ -1,6 +1,9 @@
 #include "platform/views/ScreenRegistry.h"
 
+#include "platform/views/ViewController.h"
+
 #include <QHash>
+#include <QMetaProperty>
 
 #include <utility>
 
@@ -41,6 +44,25 @@ ViewController* ScreenRegistry::create(const QString& className)
     auto it = factories().constFind(className);
     if (it == factories().constEnd() || !*it) return nullptr;
     return (*it)();
+}
+
+ViewController* ScreenRegistry::create(const QString& className, const QVariantMap& properties)
+{
+    ViewController* screen = create(className);
+    if (!screen) return nullptr;
+    const QMetaObject* meta = screen->metaObject();
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        const QByteArray name = it.key().toLatin1();
+        // Only declared properties: a misspelt name would otherwise become a dynamic
+        // property the screen never reads.
+        const int at = meta->indexOfProperty(name.constData());
+        if (at < 0 || !meta->property(at).write(screen, it.value())) {
+            qWarning("%s has no writable property %s", qPrintable(className), name.constData());
+            delete screen;
+            return nullptr;
+        }
+    }
+    return screen;
 }
 
 bool ScreenRegistry::knows(const QString& className)

@@ -4,6 +4,7 @@
 // registers every screen class) at start-up; it runs once, on first use.
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 namespace rwa {
@@ -16,6 +17,10 @@ public:
     static void registerScreen(const QString& className, Factory factory);
     // A new screen of that class, or nullptr when the name is unknown.
     static ViewController* create(const QString& className);
+    // A new screen of that class with the given properties set (each the name of a
+    // property the class declares), or nullptr when the name is unknown or a property
+    // can not be set: a screen of another area opened by name gets its settings so.
+    static ViewController* create(const QString& className, const QVariantMap& properties);
     static bool knows(const QString& className);
     static QStringList classNames();
     // The function that registers the app's screens, run once before the first look-up.
