@@ -227,46 +227,6 @@ void GuideViewController::AimLook()
 
 // ---- social sign-in -----------------------------------------------------------
 
-QVariantMap GuideViewController::socialProfile(const QString& socialType, const SocialKit::Account& account)
-{
-    const QVariantMap& profile = account.profile;
-    // A profile value as text, else the account's own copy of it.
-    auto profileText = [&profile](const char* key, const QString& fallback) {
-        const QVariant v = profile.value(QString::fromLatin1(key));
-        return isAbsent(v) ? fallback : describe(v);
-    };
-    auto unescaped = [](const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); };
-
-    QString sex, province, city;
-    if (socialType == QLatin1String("wx")) {
-        const QVariant v = profile.value(QStringLiteral("sex"));
-        const qint64 code = isAbsent(v) ? readInteger(account.sex) : readInteger(v);
-        sex = code == 1 ? QStringLiteral("false") : QStringLiteral("true");
-    } else if (socialType == QLatin1String("qq")) {
-        sex = unescaped(profileText("gender", account.sex)) == QStringLiteral("男") ? QStringLiteral("false")
-                                                                                   : QStringLiteral("true");
-    } else {
-        sex = QStringLiteral("false");
-    }
-    // Weibo gives no province or city: they stay empty.
-    if (socialType != QLatin1String("wb")) {
-        province = unescaped(profileText("province", account.province));
-        city = unescaped(profileText("city", account.city));
-    }
-    // A value the kit does not deliver is kept as empty text.
-    auto text = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
-    return QVariantMap{
-        {QStringLiteral("SocialType"), socialType},
-        {QStringLiteral("OpenID"), text(account.openId)},
-        {QStringLiteral("Token"), text(account.accessToken)},
-        {QStringLiteral("UserName"), text(account.userName)},
-        {QStringLiteral("Sex"), sex},
-        {QStringLiteral("Province"), text(province)},
-        {QStringLiteral("City"), text(city)},
-        {QStringLiteral("MainPhoto"), text(account.avatar)},
-    };
-}
-
 void GuideViewController::allwqwOnclick(QAbstractButton* sender)
 {
     // 1. The sender's tag chooses the platform.
@@ -297,7 +257,7 @@ void GuideViewController::allwqwOnclick(QAbstractButton* sender)
         self->kuiLogin();
         AppState* app = AppState::shared();
         app->dataLoatDict.clear();
-        app->dataLoatDict = socialProfile(type, account);
+        app->dataLoatDict = socialSignInProfile(type, account);
     });
 }
 

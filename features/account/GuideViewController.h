@@ -34,11 +34,6 @@ public:
 
     static QString pageName();   // "引导页"
 
-    // The social profile (dataLoatDict) of a platform sign-in: eight texts under
-    // "SocialType" ("wx", "qq" or "wb"), "OpenID", "Token", "UserName", "Sex" ("false"
-    // a man, "true" a woman), "Province", "City" and "MainPhoto".
-    static QVariantMap socialProfile(const QString& socialType, const SocialKit::Account& account);
-
     // Outlets (the view is loaded on first use).
     QPushButton* login();
     QPushButton* Register();

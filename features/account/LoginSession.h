@@ -9,6 +9,8 @@
 //     QVariantMap params{{"username", phone}, {"password", password}};
 //     params.insert(rwa::signInDeviceFields(false));   // phone and stored-session roads
 //     params.insert(rwa::signInDeviceFields(true));    // social roads
+#include "platform/kits/SocialKit.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -39,5 +41,10 @@ QString currentPushRegistrationId();
 
 // The operating system's version, as "signupDevice" carries it.
 QString systemVersionText();
+
+// The social profile (dataLoatDict) of a platform sign-in: eight texts under
+// "SocialType" ("wx", "qq" or "wb"), "OpenID", "Token", "UserName", "Sex" ("false"
+// a man, "true" a woman), "Province", "City" and "MainPhoto".
+QVariantMap socialSignInProfile(const QString& socialType, const SocialKit::Account& account);
 
 } // namespace rwa

@@ -1,6 +1,5 @@
 #include "features/browse/AimLookViewController.h"
 
-#include "features/account/GuideViewController.h"
 #include "features/account/LoginSession.h"
 #include "features/browse/MemberCard.h"
 #include "features/browse/PhotoPager.h"
@@ -428,7 +427,7 @@ void AimLookViewController::socialSignIn(SocialKit::Platform platform, const QSt
         self->kuiLogin();
         AppState* app = AppState::shared();
         app->dataLoatDict.clear();
-        app->dataLoatDict = GuideViewController::socialProfile(type, account);
+        app->dataLoatDict = socialSignInProfile(type, account);
     });
 }
 
