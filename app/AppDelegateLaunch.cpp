@@ -8,7 +8,7 @@
 #include "app/PushRouting.h"
 #include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "features/activities/ActivityParViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"

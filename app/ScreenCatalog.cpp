@@ -30,7 +30,7 @@
 #include "features/account/RegisterViewController.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/TakeAimViewController.h"
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingConfirmController.h"

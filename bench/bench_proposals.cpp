@@ -9,9 +9,9 @@
 // window. Reports median, p99 and worst of the frames, and of the steps their length and
 // their work (the sum of their frames).
 #include "bench/BenchSupport.h"
-#include "features/browse/ImageBrowserController.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/ImageBrowserController.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "features/dating/DatingController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"

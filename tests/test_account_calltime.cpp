@@ -6,7 +6,7 @@
 
 #include "features/account/AuthentiController.h"
 #include "features/account/ManageViewController.h"
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "features/account/TimeOptViewController.h"
 #include "features/profile/ChangeImageController.h"
 #include "features/profile/MineViewController.h"

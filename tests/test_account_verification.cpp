@@ -3,8 +3,8 @@
 // image picker, photo album and dialler replaced by their drivers, the virtual clock.
 #include "tests/support/AccountFixture.h"
 
-#include "features/account/RWAlretView.h"
-#include "features/account/VerificationGates.h"
+#include "features/common/RWAlretView.h"
+#include "features/common/VerificationGates.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/PhoneCallConfirm.h"
 #include "foundation/ui/RWImageView.h"

@@ -8,7 +8,7 @@
 #include "tests/support/UserInput.h"
 
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"

@@ -3,9 +3,9 @@
 // "freshCo" on leaving after a change, against the service double with real widgets.
 #include "tests/support/ArrangeFixture.h"
 
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/kits/ExternalUrlKitDriver.h"

@@ -8,7 +8,7 @@
 #include "tests/support/UserInput.h"
 
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"

@@ -2,7 +2,7 @@
 // against the service double on loopback, every delay on the virtual clock.
 #include "tests/support/ArrangeFixture.h"
 
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/ui/EmptyStatePanel.h"

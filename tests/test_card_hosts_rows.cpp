@@ -8,10 +8,10 @@
 #include "tests/support/UserInput.h"
 
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/BasicInfoView.h"
+#include "features/common/BasicInfoView.h"
 #include "features/browse/GuestStack.h"
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "features/dating/DatingController.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "foundation/models/DeterModel.h"

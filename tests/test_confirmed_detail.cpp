@@ -5,7 +5,7 @@
 #include "tests/support/ConfirmedFixture.h"
 
 #include "app/TabBarController.h"
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/LittleTipView.h"

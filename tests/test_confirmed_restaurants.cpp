@@ -3,7 +3,7 @@
 // the sample replies of the service double.
 #include "tests/support/ConfirmedFixture.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/dating/MapViewController.h"
 #include "features/dating/RestDetailCell.h"
 #include "features/dating/RestDetailController.h"

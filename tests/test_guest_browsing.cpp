@@ -4,9 +4,9 @@
 // panel, and leaving; offscreen widgets, delays on the virtual clock.
 #include "tests/support/GuestFixture.h"
 
-#include "features/browse/ImageBrowserController.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/ImageBrowserController.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/RWImageView.h"

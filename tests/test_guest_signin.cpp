@@ -8,7 +8,7 @@
 #include "app/TabBarController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/RegisterViewController.h"
-#include "features/account/StateImageButton.h"
+#include "foundation/ui/StateImageButton.h"
 #include "foundation/api/ServiceConfig.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"

@@ -9,7 +9,7 @@
 #include "app/TabBarController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/ui/LoadingOverlay.h"

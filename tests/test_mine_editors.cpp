@@ -7,7 +7,7 @@
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesCell.h"
 #include "features/profile/FilesViewController.h"
-#include "features/profile/HobbyCell.h"
+#include "features/common/HobbyCell.h"
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/RequirementViewController.h"

@@ -5,7 +5,7 @@
 #include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
-#include "features/browse/BasicInfoView.h"
+#include "features/common/BasicInfoView.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"

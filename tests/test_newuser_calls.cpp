@@ -5,9 +5,9 @@
 #include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
-#include "features/account/RWAlretView.h"
-#include "features/account/VerificationGates.h"
-#include "features/dating/ArrangementActions.h"
+#include "features/common/RWAlretView.h"
+#include "features/common/VerificationGates.h"
+#include "features/common/ArrangementActions.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/PhoneCallConfirm.h"
 

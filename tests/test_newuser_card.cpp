@@ -5,9 +5,9 @@
 #include "tests/support/ArrangeFixture.h"
 #include "tests/support/UserInput.h"
 
-#include "features/browse/BasicInfoView.h"
+#include "features/common/BasicInfoView.h"
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "platform/views/PagedScrollView.h"
 

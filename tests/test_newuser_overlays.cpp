@@ -7,8 +7,8 @@
 #include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
-#include "features/account/RWAlretView.h"
-#include "features/account/VerificationGates.h"
+#include "features/common/RWAlretView.h"
+#include "features/common/VerificationGates.h"
 #include "features/dating/DatingController.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/ActionSheet.h"

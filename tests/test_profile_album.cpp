@@ -4,7 +4,7 @@
 #include "tests/support/MineFixture.h"
 #include "tests/support/ShownToasts.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/profile/ChImageCell.h"
 #include "features/profile/ChangeImageController.h"
 #include "features/profile/PickEditUploadFlow.h"

@@ -1,12 +1,12 @@
 // The member card and its pieces on real widgets offscreen: the basic data rows,
 // the criteria clouds, the interest and sport grids, the photo pager (with its
 // pictures from a service double on loopback) and the card's host forms.
-#include "features/browse/BasicInfoView.h"
-#include "features/browse/InterestSportsGrid.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
-#include "features/browse/SportCollectionViewCell.h"
-#include "features/browse/TermView.h"
+#include "features/common/BasicInfoView.h"
+#include "features/common/InterestSportsGrid.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
+#include "features/common/SportCollectionViewCell.h"
+#include "features/common/TermView.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/IconAndColor.h"
 #include "foundation/ui/RWImageView.h"

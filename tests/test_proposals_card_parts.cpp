@@ -11,9 +11,9 @@
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/GuestFixture.h"
 
-#include "features/browse/BasicInfoView.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/TermView.h"
+#include "features/common/BasicInfoView.h"
+#include "features/common/MemberCard.h"
+#include "features/common/TermView.h"
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/ImageLoader.h"

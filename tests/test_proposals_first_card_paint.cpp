@@ -6,8 +6,8 @@
 #include "tests/support/SignedInMember.h"
 #include "tests/support/ApiTestFixture.h"
 
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/RWImageView.h"

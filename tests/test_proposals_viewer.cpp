@@ -2,7 +2,7 @@
 // on loopback, the viewer on a navigation stack offscreen, the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"

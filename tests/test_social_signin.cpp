@@ -12,7 +12,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "features/account/RegisterViewController.h"
-#include "features/account/StateImageButton.h"
+#include "foundation/ui/StateImageButton.h"
 #include "features/browse/TakeAimViewController.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"

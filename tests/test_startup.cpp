@@ -9,7 +9,7 @@
 #include "app/TabBarController.h"
 #include "platform/views/NavigationController.h"
 #include "features/account/GuideViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/LoginViewController.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/CredentialStore.h"

@@ -6,7 +6,7 @@
 #include "tests/support/SignedInTabsFixture.h"
 
 #include "app/TabBarController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
 #include "platform/views/NavigationController.h"

@@ -9,7 +9,7 @@
 #include "app/EmbeddedService.h"
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/dating/DatingController.h"
 #include "foundation/ui/RWImageView.h"
 #include "features/profile/ChImageCell.h"

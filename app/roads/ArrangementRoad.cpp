@@ -6,9 +6,9 @@
 
 #include "app/RoadWaits.h"
 #include "app/TabBarController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "features/dating/DatingArrangeController.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"

@@ -11,7 +11,7 @@
 #include "features/activities/AskAnswerViewController.h"
 #include "features/activities/PVScrollCell.h"
 #include "platform/views/PagedScrollView.h"
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/profile/MineViewController.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"

@@ -6,8 +6,8 @@
 #include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
-#include "features/browse/ImageBrowserController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/ImageBrowserController.h"
+#include "features/common/MemberCard.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/messages/MyTableViewCell.h"

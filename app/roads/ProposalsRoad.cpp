@@ -3,9 +3,9 @@
 #include "app/roads/DemoRoad.h"
 
 #include "app/TabBarController.h"
-#include "features/browse/ImageBrowserController.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/ImageBrowserController.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "features/dating/DatingController.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/models/TabIndex.h"

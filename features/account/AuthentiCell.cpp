@@ -1,6 +1,6 @@
 #include "features/account/AuthentiCell.h"
 
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"

@@ -3,7 +3,7 @@
 // the ID-card number and a photo of the ID card, and sees the review state of
 // each. It loads the states when built and again on "usercheck".
 #include "foundation/ui/OneBaseViewController.h"
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/account/BindViewController.h"
 
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"

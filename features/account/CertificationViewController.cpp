@@ -1,6 +1,6 @@
 #include "features/account/CertificationViewController.h"
 
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"

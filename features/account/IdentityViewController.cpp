@@ -1,7 +1,7 @@
 #include "features/account/IdentityViewController.h"
 
 #include "features/account/AuthentiController.h"
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"

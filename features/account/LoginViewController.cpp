@@ -4,7 +4,7 @@
 #include "foundation/models/AppState.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"

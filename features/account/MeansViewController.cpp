@@ -1,7 +1,7 @@
 #include "features/account/MeansViewController.h"
 
 #include "features/account/BarcodeViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"

@@ -3,7 +3,7 @@
 #include "features/account/BarcodeViewController.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegistrationKit.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/ui/Alert.h"

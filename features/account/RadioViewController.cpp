@@ -1,7 +1,7 @@
 #include "features/account/RadioViewController.h"
 
 #include "features/account/ContentViewController.h"
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "features/account/RadioCell.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"

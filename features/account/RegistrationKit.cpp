@@ -1,6 +1,6 @@
 #include "features/account/RegistrationKit.h"
 
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/ATNavigationController.h"

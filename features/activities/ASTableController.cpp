@@ -2,7 +2,7 @@
 
 #include "features/activities/PVScrollCell.h"
 #include "features/activities/ASViewController.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/ServiceConfig.h"

@@ -1,7 +1,7 @@
 #include "features/activities/ASViewController.h"
 
 #include "features/activities/FreeDatingCell.h"
-#include "features/activities/ShareSheet.h"
+#include "foundation/ui/ShareSheet.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDView.h"

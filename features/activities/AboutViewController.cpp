@@ -2,9 +2,9 @@
 
 #include "features/activities/ASTableController.h"
 #include "features/activities/ASViewController.h"
-#include "features/activities/ShareSheet.h"
-#include "features/profile/HobbyCell.h"
-#include "features/profile/ProfileSupport.h"
+#include "foundation/ui/ShareSheet.h"
+#include "features/common/HobbyCell.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/ServiceConfig.h"

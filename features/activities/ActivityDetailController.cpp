@@ -1,8 +1,8 @@
 #include "features/activities/ActivityDetailController.h"
 
-#include "features/account/VerificationGates.h"
+#include "features/common/VerificationGates.h"
 #include "features/activities/ActivityParViewController.h"
-#include "features/activities/ShareSheet.h"
+#include "foundation/ui/ShareSheet.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceOrigins.h"
 #include "foundation/models/AppState.h"

@@ -1,7 +1,7 @@
 #include "features/activities/AskAnswerViewController.h"
 
 #include "features/activities/AskAnswerCell.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/models/ModelFill.h"

@@ -2,7 +2,7 @@
 
 #include "features/account/LoginViewController.h"
 #include "features/activities/ASViewController.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NSStringRwa.h"

@@ -1,6 +1,6 @@
 #include "features/activities/PVScrollCell.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"

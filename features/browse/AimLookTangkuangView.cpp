@@ -1,6 +1,6 @@
 #include "features/browse/AimLookTangkuangView.h"
 
-#include "features/account/StateImageButton.h"
+#include "foundation/ui/StateImageButton.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/views/Animation.h"

@@ -10,7 +10,7 @@
 //     prompt->show();                // queued on the main queue; the key window owns it
 //
 // Views (object names): "card", "qulLaben", "wxbtn", "qqbtn", "wbbtn", "phoBtn", "cancelbtn".
-#include "features/account/StateImageButton.h"
+#include "foundation/ui/StateImageButton.h"
 #include "foundation/ui/PopupCardPresentation.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/browse/AimLookViewController.h"
 
-#include "features/account/LoginSession.h"
-#include "features/browse/MemberCard.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/LoginSession.h"
+#include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "features/browse/GuestStack.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"

@@ -1,6 +1,6 @@
 #include "features/browse/GuestIdentity.h"
 
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/UserDefaults.h"
 

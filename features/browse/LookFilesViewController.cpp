@@ -1,9 +1,9 @@
 #include "features/browse/LookFilesViewController.h"
 
-#include "features/browse/MemberReportDialog.h"
-#include "features/account/VerificationGates.h"
-#include "features/browse/MemberCard.h"
-#include "features/dating/ArrangementActions.h"
+#include "features/common/MemberReportDialog.h"
+#include "features/common/VerificationGates.h"
+#include "features/common/MemberCard.h"
+#include "features/common/ArrangementActions.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/DatingModel.h"

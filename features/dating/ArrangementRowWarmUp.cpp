@@ -1,7 +1,7 @@
 #include "features/dating/ArrangementRowWarmUp.h"
 
 #include "features/browse/LookFilesViewController.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "features/dating/DatingArrangeCell.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"

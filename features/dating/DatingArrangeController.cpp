@@ -1,8 +1,8 @@
 #include "features/dating/DatingArrangeController.h"
 
 #include "features/common/MemberProfileScreen.h"
-#include "features/account/VerificationGates.h"
-#include "features/dating/ArrangementActions.h"
+#include "features/common/VerificationGates.h"
+#include "features/common/ArrangementActions.h"
 #include "features/dating/ArrangementRowWarmUp.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"

@@ -1,6 +1,6 @@
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 
-#include "features/dating/ArrangementActions.h"
+#include "features/common/ArrangementActions.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/views/Animation.h"

@@ -6,7 +6,7 @@
 // panel shows. While nothing is on show and the network is missing a reload
 // panel covers the screen. After each load the prompts of the stored sign-in
 // reply run (photo upload, identity, push permission, update).
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "foundation/models/MemberInfo.h"
 #include "foundation/ui/Alert.h"
 #include "platform/views/ViewController.h"

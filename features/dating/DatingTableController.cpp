@@ -3,7 +3,7 @@
 #include "features/dating/ArrangementRowWarmUp.h"
 
 #include "features/common/MemberProfileScreen.h"
-#include "features/dating/ArrangementActions.h"
+#include "features/common/ArrangementActions.h"
 #include "features/dating/DatingArrangeTipCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppShell.h"

@@ -1,6 +1,6 @@
 #include "features/dating/RestScrollCell.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"

@@ -1,6 +1,6 @@
 #include "features/profile/ChImageCell.h"
 
-#include "features/browse/PhotoPager.h"
+#include "features/common/PhotoPager.h"
 #include "features/profile/ChImaModel.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"

@@ -1,9 +1,9 @@
 #include "features/profile/ChangeImageController.h"
 
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/profile/ChImageCell.h"
 #include "features/profile/PickEditUploadFlow.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"

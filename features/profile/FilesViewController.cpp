@@ -3,7 +3,7 @@
 #include "features/profile/FilesCell.h"
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "features/profile/SideCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"

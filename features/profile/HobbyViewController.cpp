@@ -1,7 +1,7 @@
 #include "features/profile/HobbyViewController.h"
 
-#include "features/profile/HobbyCell.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/HobbyCell.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"

@@ -1,6 +1,6 @@
 #include "features/profile/MineTableViewCell.h"
 
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIViewPS.h"
 

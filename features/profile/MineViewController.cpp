@@ -1,10 +1,10 @@
 #include "features/profile/MineViewController.h"
 
-#include "features/activities/ShareSheet.h"
+#include "foundation/ui/ShareSheet.h"
 
-#include "features/account/VerificationGates.h"
+#include "features/common/VerificationGates.h"
 #include "features/profile/IntroduceViewController.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"

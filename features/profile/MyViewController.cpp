@@ -1,7 +1,7 @@
 #include "features/profile/MyViewController.h"
 
-#include "features/account/VerificationGates.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/VerificationGates.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"

@@ -1,6 +1,6 @@
 #include "features/profile/NotifyViewController.h"
 
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/NotificationPermissionKit.h"

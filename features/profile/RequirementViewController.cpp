@@ -1,7 +1,7 @@
 #include "features/profile/RequirementViewController.h"
 
 #include "features/profile/FilesCell.h"
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"

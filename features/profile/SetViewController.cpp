@@ -1,6 +1,6 @@
 #include "features/profile/SetViewController.h"
 
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"

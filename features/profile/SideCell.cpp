@@ -1,6 +1,6 @@
 #include "features/profile/SideCell.h"
 
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 
 namespace rwa {
 

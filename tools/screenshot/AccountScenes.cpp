@@ -10,7 +10,7 @@
 #include "features/account/IdentityViewController.h"
 #include "features/account/ManageViewController.h"
 #include "features/account/NumberCell.h"
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "features/account/SettingsCell.h"
 #include "features/account/SettingsViewController.h"
 #include "features/account/TimeOptViewController.h"

@@ -2,7 +2,7 @@
 // join button (open, over, joined), the free-join question, the verification pop-ups
 // that stop a join (no phone, phone not verified, identity) and the share sheet. They
 // run against a service double with the sample data, the sample member signed in.
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "features/activities/ActivityDetailController.h"
 #include "features/activities/ActivityViewController.h"
 #include "foundation/models/AppState.h"

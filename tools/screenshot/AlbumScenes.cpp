@@ -1,7 +1,7 @@
 // Scenes of the own photo album against the sample double: the grid with every review
 // state and the add tile, the empty album of the member without photos, the add
 // tile's source sheet, and the viewer on an approved photo with its cover button.
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/profile/ChangeImageController.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"

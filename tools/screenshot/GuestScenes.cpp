@@ -6,7 +6,7 @@
 #include "features/browse/AimLookTangkuangView.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestStack.h"
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"

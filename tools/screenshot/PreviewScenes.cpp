@@ -9,7 +9,7 @@
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
 

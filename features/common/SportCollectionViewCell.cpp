@@ -1,4 +1,4 @@
-#include "features/browse/SportCollectionViewCell.h"
+#include "features/common/SportCollectionViewCell.h"
 
 namespace rwa {
 

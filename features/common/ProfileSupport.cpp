@@ -1,4 +1,4 @@
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"

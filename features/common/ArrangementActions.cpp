@@ -1,4 +1,4 @@
-#include "features/dating/ArrangementActions.h"
+#include "features/common/ArrangementActions.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"

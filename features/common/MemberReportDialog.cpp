@@ -1,4 +1,4 @@
-#include "features/browse/MemberReportDialog.h"
+#include "features/common/MemberReportDialog.h"
 
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"

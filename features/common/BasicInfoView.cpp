@@ -1,4 +1,4 @@
-#include "features/browse/BasicInfoView.h"
+#include "features/common/BasicInfoView.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/models/MemberInfo.h"

@@ -19,9 +19,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "features/browse/BasicInfoView.h"
-#include "features/browse/InterestSportsGrid.h"
-#include "features/browse/TermView.h"
+#include "features/common/BasicInfoView.h"
+#include "features/common/InterestSportsGrid.h"
+#include "features/common/TermView.h"
 #include "platform/views/PagedScrollView.h"
 #include "foundation/models/PreviewModel.h"
 #include "platform/views/ScrollView.h"

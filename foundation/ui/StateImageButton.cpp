@@ -1,4 +1,4 @@
-#include "features/account/StateImageButton.h"
+#include "foundation/ui/StateImageButton.h"
 
 #include "platform/core/Bundle.h"
 

@@ -1,4 +1,4 @@
-#include "features/account/LoginSession.h"
+#include "features/common/LoginSession.h"
 
 #include "foundation/models/AppState.h"
 #include "platform/views/ScreenRegistry.h"

@@ -1,4 +1,4 @@
-#include "features/browse/TermView.h"
+#include "features/common/TermView.h"
 
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"

@@ -1,8 +1,8 @@
-#include "features/browse/MemberCard.h"
+#include "features/common/MemberCard.h"
 
-#include "features/browse/BasicInfoView.h"
-#include "features/browse/PhotoPager.h"
-#include "features/browse/TermView.h"
+#include "features/common/BasicInfoView.h"
+#include "features/common/PhotoPager.h"
+#include "features/common/TermView.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"

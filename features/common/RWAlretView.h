@@ -21,7 +21,7 @@
 // The phone number on panel 1 is masked by position (characters 4 to 9 become
 // "******"); a number shorter than 9 characters stays as it is.
 #include "foundation/ui/PopupCardPresentation.h"
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 #include "foundation/ui/RWImageView.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "features/account/IdentityForm.h"
+#include "features/common/IdentityForm.h"
 
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"

@@ -1,4 +1,4 @@
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"

@@ -1,7 +1,7 @@
-#include "features/browse/PhotoPager.h"
+#include "features/common/PhotoPager.h"
 
-#include "features/browse/ImageBrowserController.h"
-#include "features/browse/PageRecycling.h"
+#include "features/common/ImageBrowserController.h"
+#include "features/common/PageRecycling.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"

@@ -1,6 +1,6 @@
-#include "features/browse/InterestSportsGrid.h"
+#include "features/common/InterestSportsGrid.h"
 
-#include "features/browse/SportCollectionViewCell.h"
+#include "features/common/SportCollectionViewCell.h"
 #include "foundation/ui/IconAndColor.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"

@@ -1,4 +1,4 @@
-#include "features/activities/ShareSheet.h"
+#include "foundation/ui/ShareSheet.h"
 
 #include "platform/kits/KitSettings.h"
 

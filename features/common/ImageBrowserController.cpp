@@ -1,7 +1,7 @@
-#include "features/browse/ImageBrowserController.h"
+#include "features/common/ImageBrowserController.h"
 
-#include "features/browse/PageRecycling.h"
-#include "features/browse/PhotoPager.h"
+#include "features/common/PageRecycling.h"
+#include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"

@@ -1,6 +1,6 @@
-#include "features/profile/HobbyCell.h"
+#include "features/common/HobbyCell.h"
 
-#include "features/profile/ProfileSupport.h"
+#include "features/common/ProfileSupport.h"
 #include "platform/core/Bundle.h"
 
 #include <QIcon>

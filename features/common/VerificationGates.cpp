@@ -1,6 +1,6 @@
-#include "features/account/VerificationGates.h"
+#include "features/common/VerificationGates.h"
 
-#include "features/account/RWAlretView.h"
+#include "features/common/RWAlretView.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/ValueReading.h"
 
