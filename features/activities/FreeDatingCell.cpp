@@ -1,8 +1,8 @@
 #include "features/activities/FreeDatingCell.h"
 
-#include "features/account/LoginViewController.h"
 #include "features/activities/ASViewController.h"
 #include "features/common/ProfileSupport.h"
+#include "features/common/RWAlretView.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -53,7 +53,7 @@ FreeDatingCell::FreeDatingCell(QWidget* parent) : QWidget(parent)
 
 bool FreeDatingCell::validPhone(const QString& text)
 {
-    return LoginViewController::checkTelNumber(text);
+    return RWAlretView::checkTelNumber(text);
 }
 
 void FreeDatingCell::commit()

@@ -3,6 +3,7 @@
 #include "features/common/MemberReportDialog.h"
 #include "features/common/VerificationGates.h"
 #include "features/common/MemberCard.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/common/ArrangementActions.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -30,21 +31,10 @@ namespace rwa {
 
 namespace {
 
-double W() { return Application::mainScreenSize().width(); }
 double H() { return Application::mainScreenSize().height(); }
 constexpr qint64 kLaterMs = 500;
 
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
-
-MemberCard::Config cardConfig(bool isOther)
-{
-    MemberCard::Config config = MemberCard::Config::forHost(MemberCard::Host::Profile);
-    config.isOther = isOther;
-    return config;
-}
-
-// The card starts under the opaque navigation bar and fills the rest of the screen.
-QRect cardFrame() { return QRect(0, NavigationBar::kHeight, int(W()), int(H()) - NavigationBar::kHeight); }
 
 } // namespace
 
@@ -75,7 +65,7 @@ void LookFilesViewController::viewDidLoad()
     root->setPalette(p);
     NavigationController::itemFor(this).leftItem = backBBI();
 
-    m_card = MemberCard::create(cardConfig(isOther), root, cardFrame(), this);
+    m_card = MemberCard::create(memberProfileCardConfig(isOther), root, memberProfileCardFrame(), this);
     m_card->host = this;
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
@@ -86,11 +76,6 @@ void LookFilesViewController::viewDidLoad()
 
     initData();
     createRightItem();
-}
-
-void LookFilesViewController::makeCardAhead(QWidget* keeper)
-{
-    MemberCard::makeAhead(cardConfig(true), cardFrame(), keeper);
 }
 
 void LookFilesViewController::initData()

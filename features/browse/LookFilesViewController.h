@@ -35,11 +35,6 @@ public:
     explicit LookFilesViewController(QObject* parent = nullptr);
     ~LookFilesViewController() override;
 
-    // The card of another member's profile, built ahead under `keeper` (a list whose rows
-    // open such profiles, while it shows): the next such profile moves it in instead of
-    // building its card in the turn that opens it.
-    static void makeCardAhead(QWidget* keeper);
-
     qint64 ToMemberID = 0; // the member shown ("/Member/ViewToMember")
     bool isOther = false;  // the profile is another member's
     bool isChang = false;  // opened from a date list (kept, not read)

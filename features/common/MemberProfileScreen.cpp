@@ -1,7 +1,9 @@
 #include "features/common/MemberProfileScreen.h"
 
+#include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
 
 namespace rwa {
 
@@ -16,6 +18,24 @@ ViewController* makeMemberProfile(const MemberProfileOpening& opening)
                                                       {QStringLiteral("Page"), opening.page}});
     if (profile) profile->setTitle(opening.title);
     return profile;
+}
+
+MemberCard::Config memberProfileCardConfig(bool isOther)
+{
+    MemberCard::Config config = MemberCard::Config::forHost(MemberCard::Host::Profile);
+    config.isOther = isOther;
+    return config;
+}
+
+QRect memberProfileCardFrame()
+{
+    const QSize screen = Application::mainScreenSize();
+    return QRect(0, NavigationBar::kHeight, screen.width(), screen.height() - NavigationBar::kHeight);
+}
+
+void makeMemberProfileCardAhead(QWidget* keeper)
+{
+    MemberCard::makeAhead(memberProfileCardConfig(true), memberProfileCardFrame(), keeper);
 }
 
 } // namespace rwa

@@ -1,6 +1,9 @@
 #pragma once
 // Another member's profile (`LookFilesViewController`, of the browse area), as the
 // screens of the other areas open it: by class name, with what they set on it.
+#include "features/common/MemberCard.h"
+
+#include <QRect>
 #include <QString>
 
 namespace rwa {
@@ -19,5 +22,14 @@ struct MemberProfileOpening {
 
 // The profile screen, not yet shown; null when the app's catalogue lacks it.
 ViewController* makeMemberProfile(const MemberProfileOpening& opening);
+
+// The profile's member card: its settings, and its frame under the opaque navigation
+// bar, filling the rest of the screen.
+MemberCard::Config memberProfileCardConfig(bool isOther);
+QRect memberProfileCardFrame();
+// Builds the card of another member's profile ahead under `keeper` (a list whose rows
+// open such profiles, while it shows): the next such profile moves it in instead of
+// building its card in the turn that opens it.
+void makeMemberProfileCardAhead(QWidget* keeper);
 
 } // namespace rwa

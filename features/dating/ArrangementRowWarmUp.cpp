@@ -1,7 +1,7 @@
 #include "features/dating/ArrangementRowWarmUp.h"
 
-#include "features/browse/LookFilesViewController.h"
 #include "features/common/MemberCard.h"
+#include "features/common/MemberProfileScreen.h"
 #include "features/dating/DatingArrangeCell.h"
 #include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingArrangeTipCell.h"
@@ -197,7 +197,7 @@ void ArrangementRowWarmUp::start(QObject* screen)
     // the size the card draws it at, so that the profile's first frame scales nothing.
     MemberCard::prefetchPlaceholder(MemberCard::Host::Profile);
     // And its card is built ahead under the list, a part a frame.
-    if (auto* list = qobject_cast<ViewController*>(screen)) LookFilesViewController::makeCardAhead(list->view());
+    if (auto* list = qobject_cast<ViewController*>(screen)) makeMemberProfileCardAhead(list->view());
     if (g_running || g_done >= stepCount() || !screen) return;
     g_running = true;
     if (!g_rows) g_rows = new Rows(screen);
