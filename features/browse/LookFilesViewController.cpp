@@ -3,6 +3,7 @@
 #include "features/common/MemberReportDialog.h"
 #include "features/common/VerificationGates.h"
 #include "features/common/MemberCard.h"
+#include "features/common/MemberActions.h"
 #include "features/common/MemberProfileScreen.h"
 #include "features/common/ArrangementActions.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -17,15 +18,12 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
-#include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopupMenu.h"
-#include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QTextEdit>
-#include <algorithm>
 
 namespace rwa {
 
@@ -124,21 +122,14 @@ void LookFilesViewController::tapOnclick()
     }
     if (m_member->MatchID().isEmpty()) return;
     QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("MatchID"), m_member->MatchID()}};
-    QPointer<LookFilesViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Dating/NoInterest"), params, 0,
-        [self](const QVariant& reply) {
-            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
-            if (!dict) return;
-            const QVariantMap& r = *dict;
-            Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
-            if (readBool(r.value(QStringLiteral("Status")))) {
-                self->m_isfCod = true;
-                if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
-                logEvent(QStringLiteral("Onclick 没兴趣"));
-            }
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 没兴趣无效")); }, view());
+    memberActions::sendNoInterest(this, params, view(), memberActions::Replies::Strict, [this](const QVariantMap& r) {
+        Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
+        if (readBool(r.value(QStringLiteral("Status")))) {
+            m_isfCod = true;
+            if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+            logEvent(QStringLiteral("Onclick 没兴趣"));
+        }
+    });
 }
 
 void LookFilesViewController::tapOnclick1()
@@ -149,18 +140,7 @@ void LookFilesViewController::tapOnclick1()
         dating(DatingReplyAccept);
         return;
     }
-    AppState* app = AppState::shared();
-    const QString agent = app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount)
-                                                   : QStringLiteral("专员邀约");
-    QPointer<LookFilesViewController> self(this);
-    auto* sheet = new ActionSheet(QStringLiteral("邀请方式"), QStringLiteral("取消"), QStringLiteral("我来邀请"), {agent},
-                                  [self](ActionSheet&, int index) {
-                                      if (!self) return;
-                                      if (index == 0) self->tapOnClick(QStringLiteral("2"));
-                                      else if (index == 1) self->tapOnClick(QStringLiteral("3"));
-                                  });
-    sheet->setObjectName(QStringLiteral("inviteSheet"));
-    sheet->showInView(view());
+    memberActions::showInvitationSheet(this, [this](const QString& mode) { tapOnClick(mode); });
 }
 
 void LookFilesViewController::tapOnClick(const QString& mode)
@@ -169,29 +149,20 @@ void LookFilesViewController::tapOnClick(const QString& mode)
     QVariantMap params{{QStringLiteral("MatchID"), m_member->MatchID()},
                        {QStringLiteral("Status"), mode},
                        {QStringLiteral("MemberID"), memberIdText()}};
-    QPointer<LookFilesViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Dating/SendDating"), params, 0,
-        [self, mode](const QVariant& reply) {
-            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
-            if (!dict) return;
-            const QVariantMap& r = *dict;
-            const QString message = replyText(r.value(QStringLiteral("Message")));
-            if (readBool(r.value(QStringLiteral("Status")))) {
-                Alert::showMessage(message, H() / 1.21, 3);
-                self->closeBar(0);
-                if (mode.toInt() == 3) {
-                    AppState* app = AppState::shared();
-                    app->MatchmakerCount = std::max<qint64>(0, app->MatchmakerCount - 1);
-                }
-                self->m_isfCod = true;
-                return;
-            }
-            if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1)
-                Scheduler::shared().after(kLaterMs, [self] { if (self) showVerificationPopup(self, QString(), 2); }, self);
-            Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
-        },
-        {}, view());
+    memberActions::sendInvitation(this, params, view(), memberActions::Replies::Strict, [this, mode](const QVariantMap& r) {
+        const QString message = replyText(r.value(QStringLiteral("Message")));
+        if (readBool(r.value(QStringLiteral("Status")))) {
+            Alert::showMessage(message, H() / 1.21, 3);
+            closeBar(0);
+            if (mode.toInt() == 3) memberActions::useAgentInvitation();
+            m_isfCod = true;
+            return;
+        }
+        QPointer<LookFilesViewController> self(this);
+        if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1)
+            Scheduler::shared().after(kLaterMs, [self] { if (self) showVerificationPopup(self, QString(), 2); }, this);
+        Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
+    });
 }
 
 void LookFilesViewController::dating(qint64 code)
@@ -238,22 +209,13 @@ void LookFilesViewController::ZanRequest(QPushButton*)
 {
     if (!m_member) return;
     QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("TargetMemID"), ToMemberID}};
-    QPointer<LookFilesViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/MemberDianZan"), params, 1,
-        [self](const QVariant& reply) {
-            if (!self || !reply.isValid() || isAbsent(reply) || !self->m_member) return;
-            const QString message = isDictionary(reply) ? replyText(reply.toMap().value(QStringLiteral("Message"))) : QString();
-            if (message != QStringLiteral("success")) {
-                Alert::showMessage(QStringLiteral("点赞失败"), H() / 1.35);
-                return;
-            }
-            const bool liked = self->m_member->SayGood() == 0;
-            self->m_member->setSayGood(liked ? 1 : 0);
-            if (self->m_card) self->m_card->setLiked(liked);
-            logEvent(liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 点赞异常")); }, nullptr);
+    memberActions::sendLike(this, params, 1, memberActions::Replies::Strict, [this]() -> std::optional<bool> {
+        if (!m_member) return std::nullopt;
+        const bool liked = m_member->SayGood() == 0;
+        m_member->setSayGood(liked ? 1 : 0);
+        if (m_card) m_card->setLiked(liked);
+        return liked;
+    });
 }
 
 // --- menu ---------------------------------------------------------------------------
@@ -270,17 +232,7 @@ void LookFilesViewController::callService()
     placeServiceCall(this, m_member->csTelephone());
 }
 
-void LookFilesViewController::changeRequirement()
-{
-    logEvent(QStringLiteral("Onclick 改变择偶条件"));
-    NavigationController* nav = navigationController();
-    if (!nav) return;
-    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
-                                                    {{QStringLiteral("isChange"), true}, {QStringLiteral("isDimss"), isDimss}});
-    if (!editor) return;
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-    nav->pushViewController(editor, false);
-}
+void LookFilesViewController::changeRequirement() { memberActions::openCriteriaEditor(this, isDimss); }
 
 void LookFilesViewController::showReport()
 {
@@ -291,34 +243,10 @@ void LookFilesViewController::showReport()
 
 void LookFilesViewController::loadReport(const QString& text)
 {
-    if (text.isEmpty()) {
-        Alert::showMessage(QStringLiteral("请输入举报信息"), H() - 85);
-        return;
-    }
-    if (!m_member || m_member->MemberID() == 0) return;
     // The member of this profile, whatever another card last recorded app-wide.
-    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
-                       {QStringLiteral("toMemberID"), QString::number(m_member->MemberID())},
-                       {QStringLiteral("info"), text}};
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Member/ComplaintMember"), params, 0,
-        [](const QVariant& reply) {
-            if (!reply.isValid() || isAbsent(reply)) return;
-            if (!isDictionary(reply)) {
-                showWrongShape();
-                return;
-            }
-            const QVariantMap r = reply.toMap();
-            if (readBool(r.value(QStringLiteral("success")))) {
-                Alert::showMessage(QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理"), H() / 1.21, 3);
-                logEvent(QStringLiteral("Onclick 举报成功"));
-                return;
-            }
-            QString message = replyText(r.value(QStringLiteral("info")));
-            if (message.isEmpty()) message = replyText(r.value(QStringLiteral("Message")));
-            Alert::showMessage(message.isEmpty() ? QStringLiteral("举报失败") : message, H() - 85);
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 举报异常")); }, nullptr);
+    std::optional<QString> reported;
+    if (m_member && m_member->MemberID() != 0) reported = QString::number(m_member->MemberID());
+    memberActions::sendReport(text, reported, memberActions::Replies::Strict);
 }
 
 void LookFilesViewController::goBackAction()

@@ -4,6 +4,7 @@
 #include "features/common/VerificationGates.h"
 #include "features/common/BasicInfoView.h"
 #include "features/common/MemberReportDialog.h"
+#include "features/common/MemberActions.h"
 #include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -28,7 +29,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/NotificationPermissionKit.h"
 #include "platform/kits/UsageStats.h"
-#include "platform/views/ActionSheet.h"
 #include "platform/views/ImageSequenceView.h"
 #include "platform/views/LayerTransition.h"
 #include "platform/views/NavigationController.h"
@@ -418,20 +418,14 @@ void DatingController::tapOnclick()
 {
     if (!hasMemberOnShow()) return;
     QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("MatchID"), member.MatchID()}};
-    QPointer<DatingController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Dating/NoInterest"), params, 0,
-        [self](const QVariant& reply) {
-            if (!self || !isDictionary(reply)) return;
-            const QVariantMap r = reply.toMap();
-            if (readBool(r.value(QStringLiteral("Status")))) {
-                logEvent(QStringLiteral("Onclick 没兴趣"));
-                self->nextUser();
-            }
-            const QString message = r.value(QStringLiteral("Message")).toString();
-            Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 3); });
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 没兴趣无效")); }, view());
+    memberActions::sendNoInterest(this, params, view(), memberActions::Replies::Lenient, [this](const QVariantMap& r) {
+        if (readBool(r.value(QStringLiteral("Status")))) {
+            logEvent(QStringLiteral("Onclick 没兴趣"));
+            nextUser();
+        }
+        const QString message = r.value(QStringLiteral("Message")).toString();
+        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 3); });
+    });
 }
 
 void DatingController::consider()
@@ -461,22 +455,10 @@ void DatingController::tapOnclick1()
     if (!phoneVerificationGate(this, tell)) return;
     AppState* app = AppState::shared();
     if (app->MatchmakerCount < 0) app->MatchmakerCount = 0;
-    const QString agent = app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount)
-                                                   : QStringLiteral("专员邀约");
-    QPointer<DatingController> self(this);
-    auto* sheet = new ActionSheet(QStringLiteral("邀请方式"), QStringLiteral("取消"), QStringLiteral("我来邀请"), {agent},
-                                  [self](ActionSheet&, int index) {
-                                      if (!self) return;
-                                      if (index == 0) {
-                                          logEvent(QStringLiteral("Onclick 我来邀请"));
-                                          self->tapOnClick(QStringLiteral("2"));
-                                      } else if (index == 1) {
-                                          logEvent(QStringLiteral("Onclick 专员邀约"));
-                                          self->tapOnClick(QStringLiteral("3"));
-                                      }
-                                  });
-    sheet->setObjectName(QStringLiteral("inviteSheet"));
-    sheet->showInView(view());
+    memberActions::showInvitationSheet(this, [this](const QString& mode) {
+        logEvent(mode == QLatin1String("2") ? QStringLiteral("Onclick 我来邀请") : QStringLiteral("Onclick 专员邀约"));
+        tapOnClick(mode);
+    });
 }
 
 void DatingController::tapOnClick(const QString& mode)
@@ -486,52 +468,36 @@ void DatingController::tapOnClick(const QString& mode)
     QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()},
                        {QStringLiteral("Status"), kind},
                        {QStringLiteral("MemberID"), storedMemberId()}};
-    QPointer<DatingController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Dating/SendDating"), params, 0,
-        [self, kind](const QVariant& reply) {
-            if (!self || !isDictionary(reply)) return;
-            const QVariantMap r = reply.toMap();
-            if (readBool(r.value(QStringLiteral("Status")))) {
-                logEvent(QStringLiteral("Onclick 邀约成功"));
-                self->nextUser();
-                if (kind == InviteThroughAgent) {
-                    AppState* app = AppState::shared();
-                    app->MatchmakerCount = std::max<qint64>(0, app->MatchmakerCount - 1);
-                    NotificationCenter::defaultCenter().post(notify::kMineRedraw);
-                }
-            } else if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1) {
-                Scheduler::shared().after(kToastDelayMs, [self] { if (self) self->showVerification(2); }, self);
+    memberActions::sendInvitation(this, params, view(), memberActions::Replies::Lenient, [this, kind](const QVariantMap& r) {
+        if (readBool(r.value(QStringLiteral("Status")))) {
+            logEvent(QStringLiteral("Onclick 邀约成功"));
+            nextUser();
+            if (kind == InviteThroughAgent) {
+                memberActions::useAgentInvitation();
+                NotificationCenter::defaultCenter().post(notify::kMineRedraw);
             }
-            const QString message = r.value(QStringLiteral("Message")).toString();
-            Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
-        },
-        {}, view());
+        } else if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1) {
+            QPointer<DatingController> self(this);
+            Scheduler::shared().after(kToastDelayMs, [self] { if (self) self->showVerification(2); }, this);
+        }
+        const QString message = r.value(QStringLiteral("Message")).toString();
+        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
+    });
 }
 
 void DatingController::ZanRequest(QPushButton*)
 {
     if (!hasMemberOnShow()) return;
     QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("TargetMemID"), member.ToIDNo()}};
-    QPointer<DatingController> self(this);
     const int at = position;
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/MemberDianZan"), params, 0,
-        [self, at](const QVariant& reply) {
-            if (!self) return;
-            const QString message = isDictionary(reply) ? reply.toMap().value(QStringLiteral("Message")).toString() : QString();
-            if (message != QStringLiteral("success")) {
-                Alert::showMessage(QStringLiteral("点赞失败"), H() / 1.35);
-                return;
-            }
-            if (at != self->position || at >= self->memberInfos.size()) return;
-            const bool liked = self->member.HasProfileSayGood() == 0;
-            self->member.setHasProfileSayGood(liked ? 1 : 0);
-            self->memberInfos[at].setHasProfileSayGood(liked ? 1 : 0);
-            self->m_card->setLiked(liked);
-            logEvent(liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 点赞异常")); }, nullptr);
+    memberActions::sendLike(this, params, 0, memberActions::Replies::Lenient, [this, at]() -> std::optional<bool> {
+        if (at != position || at >= memberInfos.size()) return std::nullopt;
+        const bool liked = member.HasProfileSayGood() == 0;
+        member.setHasProfileSayGood(liked ? 1 : 0);
+        memberInfos[at].setHasProfileSayGood(liked ? 1 : 0);
+        m_card->setLiked(liked);
+        return liked;
+    });
 }
 
 void DatingController::createRightItem()
@@ -558,17 +524,7 @@ void DatingController::callService()
     PhoneCallConfirm::confirmCall(tell);
 }
 
-void DatingController::changeRequirement()
-{
-    logEvent(QStringLiteral("Onclick 改变择偶条件"));
-    NavigationController* nav = navigationController();
-    if (!nav) return;
-    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
-                                                    {{QStringLiteral("isChange"), true}});
-    if (!editor) return;
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-    nav->pushViewController(editor, false);
-}
+void DatingController::changeRequirement() { memberActions::openCriteriaEditor(this, false); }
 
 void DatingController::showReport()
 {
@@ -578,27 +534,9 @@ void DatingController::showReport()
 
 void DatingController::loadReport(const QString& text)
 {
-    if (text.isEmpty()) {
-        Alert::showMessage(QStringLiteral("请输入举报信息"), H() - 85);
-        return;
-    }
-    if (!hasMemberOnShow()) return;
-    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()},
-                       {QStringLiteral("toMemberID"), AppState::shared()->ToIDNoStr},
-                       {QStringLiteral("info"), text}};
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Member/ComplaintMember"), params, 0,
-        [](const QVariant& reply) {
-            const QVariantMap r = isDictionary(reply) ? reply.toMap() : QVariantMap();
-            if (readBool(r.value(QStringLiteral("success")))) {
-                Alert::showMessage(QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理"), H() / 1.21, 3);
-                logEvent(QStringLiteral("Onclick 举报成功"));
-                return;
-            }
-            const QString message = r.value(QStringLiteral("Message")).toString();
-            Alert::showMessage(message.isEmpty() ? QStringLiteral("举报失败") : message, H() - 85);
-        },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 举报异常")); }, nullptr);
+    const std::optional<QString> reported =
+        hasMemberOnShow() ? std::optional<QString>(AppState::shared()->ToIDNoStr) : std::nullopt;
+    memberActions::sendReport(text, reported, memberActions::Replies::Lenient);
 }
 
 // ---- prompts -------------------------------------------------------------------------------
