@@ -3,10 +3,12 @@
 // image picker, photo album and dialler replaced by their drivers, the virtual clock.
 #include "tests/support/AccountFixture.h"
 
+#include "features/common/IdentityForm.h"
 #include "features/common/RWAlretView.h"
 #include "features/common/VerificationGates.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/PhoneCallConfirm.h"
+#include "foundation/ui/PopupCardPresentation.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/views/ScreenRegistry.h"
 
@@ -17,6 +19,49 @@ using Members = rwa::dbl::SampleAccountMembers;
 namespace {
 
 AppState& state() { return *AppState::shared(); }
+
+// The dashed edges of an upload placeholder as drawn in `shot` (device pixels): for each
+// edge, from the outside in, the first line of pixels of the dashes' colour across the
+// middle of the edge, within a quarter of the picture. An edge is whole when such a
+// line exists, is dashed (dashes and gaps both along it) and is not the picture's own
+// border line (it lies inside the frame). Gives the edges that are not whole, by name.
+std::string missingDashedEdges(const QImage& shot)
+{
+    const QColor dash(0xc9, 0xc9, 0xc9);
+    auto isDash = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - dash.red()) <= 10 && std::abs(c.green() - dash.green()) <= 10 &&
+               std::abs(c.blue() - dash.blue()) <= 10;
+    };
+    const int w = shot.width(), h = shot.height();
+    // The share of dash pixels along line `i` (a row when `across`, else a column),
+    // over the middle 80 % of it.
+    auto share = [&](int i, bool across) {
+        const int length = across ? w : h;
+        int n = 0, all = 0;
+        for (int t = length / 10; t < length - length / 10; ++t, ++all)
+            if (across ? isDash(t, i) : isDash(i, t)) ++n;
+        return all ? double(n) / all : 0.0;
+    };
+    QStringList missing;
+    const struct {
+        const char* name;
+        bool across;
+        bool fromEnd;
+    } edges[] = {{"top", true, false}, {"bottom", true, true}, {"left", false, false}, {"right", false, true}};
+    for (const auto& e : edges) {
+        const int length = e.across ? h : w;
+        bool found = false;
+        for (int k = 0; k < length / 4 && !found; ++k) {
+            const int i = e.fromEnd ? length - 1 - k : k;
+            const double s = share(i, e.across);
+            if (s < 0.3) continue;
+            found = k > 0 && s < 0.85;
+        }
+        if (!found) missing << QString::fromLatin1(e.name);
+    }
+    return missing.join(QLatin1Char(',')).toStdString();
+}
 
 } // namespace
 
@@ -370,6 +415,35 @@ TEST_F(VerificationTest, TheIdentityPanelShowsThePartsOfEachReviewPair)
         p->dismiss();
         settle();
     }
+}
+
+// The upload square of the identity form: its four dashed edges lie whole inside its
+// frame, in the pop-up as the window shows it and drawn at each device pixel ratio.
+TEST_F(VerificationTest, TheUploadSquareShowsItsFourDashedEdgesInsideItsFrame)
+{
+    for (const QSizeF points : {QSizeF(170, 110), QSizeF(187.5, 140.625), QSizeF(100, 100)})
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << points.width() << "x" << points.height() << " @" << ratio);
+            const QPixmap picture = IdentityForm::placeholderPicture(points, ratio);
+            EXPECT_EQ(picture.devicePixelRatio(), ratio);
+            EXPECT_NEAR(picture.width(), points.width() * ratio, 1);
+            EXPECT_NEAR(picture.height(), points.height() * ratio, 1);
+            EXPECT_EQ(missingDashedEdges(picture.toImage()), "");
+        }
+
+    signIn(Members::kUnverifiedId);
+    dbl::setAccountReview(*world, Members::kUnverifiedId, {-1, -1, -1}); // nothing sent yet: the photo form
+    RWAlretView* p = open(RWAlretView::Identity);
+    ASSERT_TRUE(waitFor([&] { return p->statusLoaded(); }));
+    // The card as it stands once its presentation has played.
+    clock.advance(PopupCardPresentation::kScaleDurationMs + PopupCardPresentation::kBackdropFadeMs + 50);
+    settle();
+    ASSERT_TRUE(partShown(p, "nouserView"));
+    RWImageView* square = p->userImage();
+    ASSERT_TRUE(square && square->isVisible());
+    const QImage shot = window->grab(QRect(square->mapTo(window.get(), QPoint(0, 0)), square->size())).toImage();
+    ASSERT_EQ(shot.size(), square->size() * shot.devicePixelRatio());
+    EXPECT_EQ(missingDashedEdges(shot), "");
 }
 
 TEST_F(VerificationTest, FormChecksStopTheSubmissionInOrder)

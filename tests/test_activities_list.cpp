@@ -22,6 +22,7 @@
 #include "servicedouble/SampleActivityLedger.h"
 #include "servicedouble/SampleActivityPages.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 using namespace rwa;
@@ -590,6 +591,72 @@ TEST_F(ActivitiesTest, TheShareHandsTheActivityToTheSheetTheLogoWhenItHasNoCover
 }
 
 // ---- the page ------------------------------------------------------------------------------
+
+// An activity without a cover opens on its title: no broken-picture frame above it and
+// no scroll bar; with a cover, the picture takes the top of the page and the title
+// follows it.
+TEST_F(ActivitiesTest, APageWithoutItsCoverOpensOnTheTitle)
+{
+    struct Seen {
+        int titleRow = -1;     // the first row of the title's dark ink, in points
+        int colouredAbove = 0; // pixels other than white above it
+    };
+    auto look = [&](qint64 id) {
+        Seen seen;
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+        ActivityDetailController* detail = openDetail(id);
+        if (!detail || !waitPage(detail)) {
+            ADD_FAILURE() << "no page for " << id;
+            return seen;
+        }
+        WebView* web = detail->webView();
+        // The picture was asked for (the cover, or the address an empty cover path
+        // gives), then the page stands still with its title drawn in dark ink.
+        const std::string picture = "/img" + dbl::activityCoverPath(id);
+        EXPECT_TRUE(waitFor([&] { return !primary.requestsTo(picture).empty(); }, kLoadTimeoutMs)) << picture;
+        QImage last;
+        QElapsedTimer still;
+        still.start();
+        const bool settled = waitFor(
+            [&] {
+                const QImage now = web->grabPage();
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                    return false;
+                }
+                bool ink = false;
+                const QImage rgb = now.convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < rgb.height() && !ink; ++y)
+                    for (int x = 0; x < rgb.width() && !ink; ++x) ink = qGray(rgb.pixel(x, y)) < 80;
+                // A page without its title in view settles too, after a longer wait.
+                return still.elapsed() > (ink ? 700 : 3000);
+            },
+            kLoadTimeoutMs);
+        EXPECT_TRUE(settled) << "the page of " << id << " did not settle";
+        const QImage page = web->grabPage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = page.devicePixelRatio();
+        for (int y = 0; y < page.height() && seen.titleRow < 0; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 80) {
+                    seen.titleRow = qRound(y / ratio);
+                    break;
+                }
+        // Above the title's top (less the soft edge of its glyphs).
+        for (int y = 0; y < qRound((seen.titleRow - 2) * ratio); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if ((page.pixel(x, y) & 0xffffff) != 0xffffff) ++seen.colouredAbove;
+        return seen;
+    };
+    const Seen bare = look(Ids::kNoCover);
+    EXPECT_GE(bare.titleRow, 0);
+    EXPECT_LT(bare.titleRow, 60) << "the title is pushed down by something above it";
+    EXPECT_EQ(bare.colouredAbove, 0) << "a frame or mark above the title";
+    const Seen covered = look(Ids::kFree);
+    EXPECT_GT(covered.titleRow, bare.titleRow + 100) << "the cover takes the top of the page";
+    EXPECT_GT(covered.colouredAbove, 100 * 300);
+}
 
 TEST_F(ActivitiesTest, ThePageShowsWhatTheServiceSendsWithoutRunningIt)
 {

@@ -328,31 +328,56 @@ int countColour(const QImage& img, const QRect& area, const QColor& colour)
 
 } // namespace
 
-TEST(HyperlinksButton, UnderlinesItsTitleOnePointBelowTheBaseline)
+// The underline runs one point under the title's descenders, never through its glyphs:
+// every row of the title's ink lies above the line, for Han titles and Latin descenders.
+TEST(HyperlinksButton, UnderlinesItsTitleUnderItsDescenders)
 {
-    HyperlinksButton b(QStringLiteral("查看资料"));
-    b.setFont(systemFontOfSize(14));
-    b.resize(160, 40);
-    b.setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; color: white; }"));
-    b.show();
+    for (const char* title : {"点击去进行认证身份", "查看资料 gjpqy", "认证 Ag"}) {
+        for (const double size : {14.0, 15.0, 20.0}) {
+            SCOPED_TRACE(testing::Message() << title << " at " << size);
+            HyperlinksButton b(QString::fromUtf8(title));
+            b.setFont(systemFontOfSize(size));
+            b.resize(300, 30);
+            b.setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; color: blue; }"));
+            b.show();
 
-    const QLineF line = b.underline();
-    const QRectF title = b.titleRect();
-    EXPECT_DOUBLE_EQ(line.x1(), title.x());
-    EXPECT_DOUBLE_EQ(line.x2(), title.right());
-    EXPECT_NEAR(title.width(), sizeWithFont(b.text(), b.font()).width(), 0.5);
-    const QFontMetricsF fm(b.font());
-    EXPECT_DOUBLE_EQ(line.y1(), title.y() + fm.ascent() + 1); // baseline + 1
+            const QLineF line = b.underline();
+            const QRectF box = b.titleRect();
+            EXPECT_DOUBLE_EQ(line.x1(), box.x());
+            EXPECT_DOUBLE_EQ(line.x2(), box.right());
+            EXPECT_NEAR(box.width(), sizeWithFont(b.text(), b.font()).width(), 0.5);
+            EXPECT_GE(line.y1(), box.bottom()); // under the font's descent
+            EXPECT_LT(line.y1(), b.height());   // inside the button
 
-    // Without a colour the line is black; with one it takes the colour.
-    const int y = qFloor(line.y1());
-    const QRect band(qCeil(line.x1()) + 1, y - 1, qFloor(line.length()) - 2, 3);
-    EXPECT_GT(countColour(b.grab().toImage(), band, Qt::black), line.length() / 2);
-    b.setColor(QColor(255, 0, 0));
-    EXPECT_EQ(b.lineColor(), QColor(255, 0, 0));
-    const QImage red = b.grab().toImage();
-    EXPECT_GT(countColour(red, band, QColor(255, 0, 0)), line.length() / 2);
-    EXPECT_EQ(countColour(red, QRect(0, 0, 160, y - 3), QColor(255, 0, 0)), 0);
+            // Without a colour the line is black; with one it takes the colour.
+            const int y = qFloor(line.y1());
+            const QRect band(qCeil(line.x1()) + 1, y - 1, qFloor(line.length()) - 2, 3);
+            EXPECT_GT(countColour(b.grab().toImage(), band, Qt::black), line.length() / 2);
+            b.setColor(QColor(255, 0, 0));
+            EXPECT_EQ(b.lineColor(), QColor(255, 0, 0));
+            const QImage drawn = b.grab().toImage();
+
+            // The rows of the line (red across the title) and of the glyphs' blue ink.
+            int lineTop = -1, lineBottom = -1, inkBottom = -1;
+            for (int row = 0; row < drawn.height(); ++row) {
+                int red = 0, ink = 0;
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, row);
+                    if (c.rgb() == QColor(255, 0, 0).rgb()) ++red;
+                    else if (c.blue() - c.red() > 40) ++ink;
+                }
+                if (red > line.length() * 0.8) {
+                    if (lineTop < 0) lineTop = row;
+                    lineBottom = row;
+                }
+                if (ink > 0) inkBottom = row;
+            }
+            ASSERT_GE(lineTop, 0) << "no underline drawn";
+            ASSERT_GE(inkBottom, 0) << "no title drawn";
+            EXPECT_GT(lineTop, inkBottom) << "the line at row " << lineTop << " crosses glyphs down to row " << inkBottom;
+            EXPECT_LE(lineBottom - lineTop, 1);
+        }
+    }
 }
 
 TEST(LineThrouthLabel, StrikesThroughTheCentredTextAtFourTenths)

@@ -317,13 +317,32 @@ TEST_F(InfoAreaTest, EachListAsksForItsCategoryAndOpensItsArticles)
 
 TEST_F(InfoAreaTest, TheStripTakesTheTallestHeightLeavesOutAMissingPictureAndOpensTheViewer)
 {
+    // The sample's success stories with a path the service does not serve between the
+    // first and the second picture.
+    const std::string path = "/v5/RWAInfo/GetRWAListInfo";
+    const dbl::ServiceDouble::Handler sample = primary.handlerFor("GET", path);
+    ASSERT_TRUE(sample);
+    const QString unserved = QStringLiteral("/info/no_such_strip_picture.png");
+    primary.onHandler("GET", path, [sample, unserved](const dbl::Request& r) {
+        dbl::Reply reply = sample(r);
+        QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+        QJsonArray images = o.value(QStringLiteral("ImageList")).toArray();
+        images.insert(1, QJsonObject{{QStringLiteral("Path"), unserved}});
+        o[QStringLiteral("ImageList")] = images;
+        reply.body = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+        return reply;
+    });
     ASTableController* list = openList(QStringLiteral("成功故事"));
     PVScrollCell* strip = list->strip();
     ASSERT_TRUE(strip && strip->isBuilt());
-    // Four paths listed, the fourth is not served.
-    ASSERT_EQ(list->imagedata.size(), 4);
+    const int served = int(std::size(dbl::kStoryStripHeights));
+    ASSERT_EQ(list->imagedata.size(), served + 1);
+    ASSERT_EQ(list->imagedata.at(1), unserved);
+    QStringList shown = list->imagedata;
+    shown.removeAt(1);
     const QList<RWImageView*> views = strip->pictureViews();
-    ASSERT_EQ(views.size(), 3);
+    ASSERT_EQ(views.size(), served);
+    EXPECT_EQ(strip->shownPaths().join(QLatin1Char(' ')).toStdString(), shown.join(QLatin1Char(' ')).toStdString());
     int tallest = 0;
     QList<int> expected;
     for (int h : dbl::kStoryStripHeights) expected << (tallest = std::max(tallest, h));
@@ -334,7 +353,7 @@ TEST_F(InfoAreaTest, TheStripTakesTheTallestHeightLeavesOutAMissingPictureAndOpe
     EXPECT_EQ(list->tableview()->tableHeaderView(), strip);
     EXPECT_EQ(strip->height, tallest);
     EXPECT_EQ(strip->frist->text(), QStringLiteral("1"));
-    EXPECT_EQ(strip->coutntitle->text(), QStringLiteral("3"));
+    EXPECT_EQ(strip->coutntitle->text(), QString::number(served));
 
     strip->scrollview->setContentOffset(QPointF(2 * strip->width, 0));
     settle();
@@ -343,13 +362,29 @@ TEST_F(InfoAreaTest, TheStripTakesTheTallestHeightLeavesOutAMissingPictureAndOpe
     settle();
     userClick(views.at(1));
     settle();
+    // The viewer pages through the pictures the strip shows, from the one tapped: its
+    // count is the strip's and it shows the second picture shown.
     auto* viewer = top<ImageBrowserController>();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->index, 2);
     EXPECT_EQ(viewer->index1, qint64(ImageBrowserController::PhotoPaths));
     QStringList paths;
     for (const QVariant& p : viewer->mutarray) paths << p.toString();
-    EXPECT_EQ(paths, list->imagedata);
+    EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), shown.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(viewer->title().toStdString(), QStringLiteral("2 / %1").arg(served).toStdString());
+}
+
+// Every picture path of the sample lists is served: each strip shows all it lists.
+TEST_F(InfoAreaTest, EverySampleStripShowsAllItsPictures)
+{
+    for (const char* title : {"如何使用APP", "约会小技巧", "成功故事", "媒体报道", "服务协议"}) {
+        SCOPED_TRACE(title);
+        ASTableController* list = openList(QString::fromUtf8(title));
+        ASSERT_TRUE(list->strip() && list->strip()->isBuilt());
+        EXPECT_EQ(list->strip()->shownPaths().join(QLatin1Char(' ')).toStdString(),
+                  list->imagedata.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(list->strip()->coutntitle->text().toStdString(), std::to_string(list->imagedata.size()));
+    }
 }
 
 TEST_F(InfoAreaTest, ThePageCounterReadsOnEveryPage)

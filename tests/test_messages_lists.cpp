@@ -175,6 +175,31 @@ TEST_F(MessagesListsTest, AnUnverifiedMemberSeesTheNoticeWithItsLink)
     EXPECT_EQ(list->infoStr()->text(), ZanListViewController::noticeText());
     EXPECT_EQ(list->infoBtn()->text(), ZanListViewController::linkTitle());
     EXPECT_FALSE(list->tableView()->isVisible());
+    {
+        // As the window shows it: the red line runs across the title under its glyphs,
+        // every row of the red title's ink above it.
+        HyperlinksButton* link = list->infoBtn();
+        const QImage shot = window->grab(QRect(link->mapTo(window.get(), QPoint(0, 0)), link->size())).toImage();
+        const QRectF title = link->titleRect();
+        int lineTop = -1, inkTop = -1, inkBottom = -1;
+        for (int row = 0; row < shot.height(); ++row) {
+            int red = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, row);
+                if (c.red() > 200 && c.green() < 140 && c.blue() < 140) ++red;
+            }
+            if (red >= title.width() * 0.9) {
+                if (lineTop < 0) lineTop = row;
+            } else if (red > 0) {
+                if (inkTop < 0) inkTop = row;
+                inkBottom = row;
+            }
+        }
+        ASSERT_GE(lineTop, 0) << "no underline across the title";
+        ASSERT_GE(inkTop, 0) << "no title drawn";
+        EXPECT_LT(inkTop, lineTop);
+        EXPECT_LT(inkBottom, lineTop) << "the underline at row " << lineTop << " crosses the glyphs down to row " << inkBottom;
+    }
     userClick(list->infoBtn());
     processEvents(3);
     EXPECT_NE(qobject_cast<AuthentiController*>(nav->topViewController()), nullptr);

@@ -15,6 +15,7 @@
 #include "platform/views/WebView.h"
 #include "servicedouble/ServiceDouble.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 namespace rwa {
 // The navigation rules as the engine asks them, for the table below.
@@ -271,6 +272,119 @@ TEST_F(WebViewTest, GrabShowsTheRenderedPage)
     const QImage picture = view->grabPage();
     EXPECT_EQ(picture.size(), QSize(375, 667) * picture.devicePixelRatio());
     EXPECT_LT(nonWhitePixels(picture), picture.width() * picture.height() / 2) << "only the block is coloured";
+}
+
+// The first row (from the top) of the page picture with pixels near black, or -1.
+int firstBlackRow(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 40) return y;
+    }
+    return -1;
+}
+
+// A picture that does not load leaves no broken-picture frame: without a height of its
+// own it takes no room (the page reads on from the top), with one it keeps that room,
+// blank. The page's own scripts are off, as in the app's pages of the service's text.
+TEST_F(WebViewTest, APictureThatDoesNotLoadLeavesNoFrame)
+{
+    const struct {
+        const char* what;
+        const char* picture;
+        int blockTop; // where the black block under the picture begins, in points
+    } cases[] = {
+        {"a picture the width of the page", "<img src=\"missing.png\" width=\"100%\">", 0},
+        {"a picture of a set size", "<img src=\"missing.png\" width=\"120\" height=\"80\">", 80},
+        {"a picture sized by its style", "<img src=\"missing.png\" style=\"display:block;width:120px;height:60px\">", 60},
+    };
+    view->setJavaScriptEnabled(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        view->loadHtml(QStringLiteral("<html><body style=\"margin:0;background:white\"><div>%1</div>"
+                                      "<div style=\"height:30px;background:black\"></div></body></html>")
+                           .arg(QString::fromUtf8(c.picture)),
+                       served("/pages/"));
+        ASSERT_TRUE(waitForLoadEnd());
+        ASSERT_TRUE(service.waitForRequests(1, kLoadTimeoutMs));
+        // The picture's answer (not found) is in once the block stands where it ends up.
+        int top = -1;
+        const bool placed = waitFor(
+            [&] {
+                const QImage picture = view->grabPage();
+                const int row = firstBlackRow(picture);
+                top = row < 0 ? -1 : qRound(row / picture.devicePixelRatio());
+                return row >= 0 && top >= c.blockTop - 4 && top <= c.blockTop + 4;
+            },
+            kLoadTimeoutMs);
+        EXPECT_TRUE(placed) << "the block under the picture begins at " << top;
+        rwa::test::processEvents(20);
+        const QImage picture = view->grabPage();
+        const int blockRow = firstBlackRow(picture);
+        ASSERT_GE(blockRow, 0);
+        // Nothing is drawn above the block: no frame, no broken-picture mark.
+        EXPECT_EQ(nonWhitePixels(picture.copy(0, 0, picture.width(), blockRow)), 0);
+    }
+}
+
+// Pages show no scroll bars, and scroll by the wheel and by a drag with the mouse; a
+// drag does not follow the link it starts on, a click does.
+TEST_F(WebViewTest, PagesScrollByWheelAndDragWithoutScrollBars)
+{
+    // One tall link, white to black from its top to its bottom: the grey at the top of
+    // the view tells how far the page is scrolled, and a scroll bar would show as a
+    // column unlike the page's middle.
+    service.serveFile("/linked", "text/html", page("linked", ""));
+    view->setServiceOrigins({QUrl(qs(service.root()))});
+    view->setJavaScriptEnabled(false);
+    view->loadHtml(QStringLiteral("<html><head><title>tall</title></head><body style=\"margin:0\">"
+                                  "<a href=\"%1\" style=\"display:block;height:4000px;"
+                                  "background:linear-gradient(rgb(250,250,250),rgb(0,0,0))\">&nbsp;</a></body></html>")
+                       .arg(served("/linked").toString()),
+                   served("/pages/"));
+    ASSERT_TRUE(waitForLoadEnd());
+    auto topGrey = [&] {
+        const QImage picture = view->grabPage().convertToFormat(QImage::Format_RGB32);
+        return qGray(picture.pixel(picture.width() / 2, 2));
+    };
+    ASSERT_TRUE(waitFor([&] { return nonWhitePixels(view->grabPage()) > 1000; }, kLoadTimeoutMs));
+    rwa::test::processEvents(20);
+
+    const QImage first = view->grabPage().convertToFormat(QImage::Format_RGB32);
+    int unlike = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = first.width() - 20 * int(first.devicePixelRatio()); x < first.width(); ++x)
+            if (std::abs(qGray(first.pixel(x, y)) - qGray(first.pixel(first.width() / 2, y))) > 6) ++unlike;
+    EXPECT_EQ(unlike, 0) << "a scroll bar at the right edge";
+
+    // The wheel.
+    const int atTop = topGrey();
+    rwa::test::userWheel(view.get(), QPoint(0, -360));
+    EXPECT_TRUE(waitFor([&] { return topGrey() < atTop - 4; }, kLoadTimeoutMs)) << topGrey() << " from " << atTop;
+    rwa::test::processEvents(20);
+
+    // A drag upwards on the link, on the window: the page follows, the link is not taken.
+    const int afterWheel = topGrey();
+    QWindow* window = rwa::test::windowOf(view.get());
+    const QPoint from = rwa::test::pointInWindow(view.get(), QPoint(180, 600));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, from - QPoint(0, 30 * step));
+        rwa::test::processEvents(2);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(0, 300));
+    EXPECT_TRUE(waitFor([&] { return topGrey() < afterWheel - 4; }, kLoadTimeoutMs)) << topGrey() << " from " << afterWheel;
+    rwa::test::processEvents(50);
+    EXPECT_EQ(view->title(), QStringLiteral("tall"));
+    EXPECT_EQ(service.requestsTo("/linked").size(), 0u);
+
+    // A click on the link after the drag follows it.
+    rwa::test::userClick(view.get(), QPoint(180, 300));
+    EXPECT_TRUE(waitFor([&] { return view->title() == QStringLiteral("linked"); }, kLoadTimeoutMs)) << view->title().toStdString();
+    EXPECT_EQ(service.requestsTo("/linked").size(), 1u);
 }
 
 TEST_F(WebViewTest, PhoneAddressesGoToTheDesktopNotThePage)

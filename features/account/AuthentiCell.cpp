@@ -81,7 +81,7 @@ AuthentiCell::AuthentiCell(QWidget* parent) : QWidget(parent)
     userImage = new RWImageView(noPhotoView);
     userImage->setObjectName(QStringLiteral("userImage"));
     userImage->setContentMode(RWImageView::ScaleAspectFill);
-    userImage->setImage(IdentityForm::placeholderPicture());
+    IdentityForm::showPlaceholder(userImage);
 
     PassPhotoView = container(this, QStringLiteral("PassPhotoView"));
     passPhotoIcon = iconLabel(PassPhotoView, QStringLiteral("passPhotoIcon"));

@@ -94,9 +94,9 @@ void IdentityViewController::viewDidLoad()
         auto* iv = new RWImageView(root);
         iv->setObjectName(QString::fromLatin1(s.name));
         iv->setContentMode(RWImageView::ScaleAspectFill);
-        iv->setImage(IdentityForm::placeholderPicture());
         setTag(iv, s.tag);
         setFrame(iv, QRectF((W - pw) / 2, 0, pw, ph));
+        IdentityForm::showPlaceholder(iv);
         auto* tap = new TapGestureRecognizer(iv);
         const int tag = s.tag;
         tap->setAction([this, tag](GestureRecognizer&) { setImage(tag); });

@@ -92,6 +92,7 @@ void PVScrollCell::place(const QList<QSize>& sizes)
     }
     height = 0;
     count = 0;
+    m_shown.clear();
     const QString domain = AppState::shared()->imgdomain;
     const QPixmap placeholder = Bundle::image(QStringLiteral("noavatar_middle.png"));
     int k = 0;
@@ -109,6 +110,7 @@ void PVScrollCell::place(const QList<QSize>& sizes)
         view->addTarget(this, [this](RWImageView* sender) { onClick(sender); });
         view->setImageWithURL(QUrl(domain + data.at(n), QUrl::TolerantMode), placeholder);
         view->show();
+        m_shown << data.at(n);
         count = ++k;
     }
     frist->setText(QStringLiteral("1"));
@@ -144,8 +146,10 @@ void PVScrollCell::onClick(RWImageView* sender)
     auto* viewer = new ImageBrowserController();
     viewer->index = tagOf(sender) - 99;
     viewer->index1 = ImageBrowserController::PhotoPaths;
+    // The viewer pages through what the strip shows: its count is the strip's, and the
+    // tapped picture's place among them is the tag's.
     QVariantList paths;
-    for (const QString& p : data) paths << p;
+    for (const QString& p : m_shown) paths << p;
     viewer->mutarray = paths;
     nav->pushViewController(viewer, false);
 }

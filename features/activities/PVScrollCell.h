@@ -3,7 +3,7 @@
 // screen, with "n / count" under them. The pictures' sizes are fetched first; once
 // all are known the strip is built, each picture as high as the tallest placed so
 // far. A picture that cannot be fetched is left out. A tap opens the photo viewer at
-// that picture on the holder's stack.
+// that picture on the holder's stack, with the pictures the strip shows.
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
@@ -41,8 +41,9 @@ public:
     void refreshUI(const QStringList& paths, std::function<void()> built = {});
     double viewHeight() const { return height; }
     bool isBuilt() const { return m_built; }
-    // The placed picture views, in order.
+    // The placed picture views, in order, and their paths (what a tap hands the viewer).
     QList<RWImageView*> pictureViews() const;
+    QStringList shownPaths() const { return m_shown; }
 
 public slots:
     void onClick(RWImageView* sender);
@@ -58,6 +59,7 @@ private:
     void scrollViewDidScroll();
     void layoutLabels();
 
+    QStringList m_shown;
     int m_generation = 0;
     bool m_built = false;
 };

@@ -7,7 +7,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/HUDView.h"
-#include "platform/core/Bundle.h"
+#include "foundation/ui/RWImageView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/ImagePickerKit.h"
@@ -15,9 +15,13 @@
 #include "platform/views/Window.h"
 
 #include <QBuffer>
+#include <QEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace rwa {
@@ -110,13 +114,96 @@ QFont glyphAndTextFont(double size)
     return font;
 }
 
-QPixmap placeholderPicture()
+QPixmap placeholderPicture(const QSizeF& points, qreal ratio)
 {
-    QPixmap p = Bundle::image(QStringLiteral("plus.png"));
-    if (!p.isNull()) return p;
-    QPixmap blank(100, 100);
-    blank.fill(QColor(245, 245, 245));
-    return blank;
+    if (!(ratio > 0)) ratio = 1;
+    const QSize pixels(std::max(1, int(std::ceil(points.width() * ratio - 0.01))),
+                       std::max(1, int(std::ceil(points.height() * ratio - 0.01))));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(0xf5, 0xf5, 0xf5));
+    const QColor line(0xc9, 0xc9, 0xc9);
+    // Drawn in device pixels, on whole pixels: a dashed frame 2 points wide, 4 points in
+    // from the edges, and a plus of 44 % of the shorter side.
+    const int pen = std::max(1, int(std::lround(2 * ratio)));
+    const int inset = int(std::lround(4 * ratio));
+    const int w = pixels.width(), h = pixels.height();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const auto dashes = [&](int x0, int y0, int length, bool across) {
+        const int dash = 3 * pen, gap = 2 * pen;
+        for (int at = 0; at < length; at += dash + gap) {
+            const int run = std::min(dash, length - at);
+            if (across) p.fillRect(x0 + at, y0, run, pen, line);
+            else p.fillRect(x0, y0 + at, pen, run, line);
+        }
+    };
+    if (w > 2 * (inset + pen) && h > 2 * (inset + pen)) {
+        const int right = w - inset - pen, bottom = h - inset - pen;
+        dashes(inset, inset, w - 2 * inset, true);    // top
+        dashes(inset, bottom, w - 2 * inset, true);   // bottom
+        dashes(inset, inset, h - 2 * inset, false);   // left
+        dashes(right, inset, h - 2 * inset, false);   // right
+    }
+    const double side = std::min(w, h);
+    const double arm = side * 0.44, bar = std::max(1.0, std::round(side * 0.06));
+    p.fillRect(QRectF(std::round((w - bar) / 2), std::round((h - arm) / 2), bar, std::round(arm)), line);
+    p.fillRect(QRectF(std::round((w - arm) / 2), std::round((h - bar) / 2), std::round(arm), bar), line);
+    p.end();
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
+namespace {
+
+// Keeps the placeholder of a photo view drawn for the view as it is now.
+class PlaceholderFit : public QObject {
+public:
+    static constexpr const char* kName = "placeholderFit";
+    explicit PlaceholderFit(RWImageView* view) : QObject(view), m_view(view)
+    {
+        setObjectName(QLatin1String(kName));
+        view->installEventFilter(this);
+        refit();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_view && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) refit();
+        return false;
+    }
+
+private:
+    void refit()
+    {
+        if (m_key != 0 && m_view->image().cacheKey() != m_key) {
+            // Something else is shown now (a chosen photo): the view is left alone.
+            m_view->removeEventFilter(this);
+            deleteLater();
+            return;
+        }
+        const QSizeF points = m_view->size().isEmpty() ? QSizeF(100, 100) : QSizeF(m_view->size());
+        const qreal ratio = m_view->devicePixelRatioF();
+        const QPixmap shown = m_view->image();
+        if (m_key != 0 && QSizeF(shown.deviceIndependentSize()) == points && shown.devicePixelRatio() == ratio) return;
+        const QPixmap picture = placeholderPicture(points, ratio);
+        m_view->setImage(picture);
+        m_key = m_view->image().cacheKey();
+    }
+
+    RWImageView* m_view;
+    qint64 m_key = 0;
+};
+
+} // namespace
+
+void showPlaceholder(RWImageView* view)
+{
+    if (!view) return;
+    for (QObject* old : view->findChildren<QObject*>(QLatin1String(PlaceholderFit::kName), Qt::FindDirectChildrenOnly)) {
+        view->removeEventFilter(old);
+        delete old;
+    }
+    new PlaceholderFit(view);
 }
 
 QByteArray jpegOf(const QImage& image)

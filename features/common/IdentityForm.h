@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -19,6 +20,8 @@ class QWidget;
 class QObject;
 
 namespace rwa {
+
+class RWImageView;
 
 // Review state of one part, as "/Personal/GetValidedMemeber" reports it.
 enum IdentityReviewStatus : qint64 {
@@ -87,8 +90,13 @@ QLabel* glyphLabel(QWidget* parent, const QString& name, double glyphSize);
 // every other character from the system font.
 QFont glyphAndTextFont(double size);
 
-// The picture a photo view shows until a photo is chosen.
-QPixmap placeholderPicture();
+// The picture a photo view shows until a photo is chosen: a dashed frame with a plus in
+// its middle, drawn for `points` at `ratio` device pixels per point, each of its four
+// dashed edges whole inside the picture.
+QPixmap placeholderPicture(const QSizeF& points, qreal ratio);
+// Shows that picture in `view`, drawn again at the view's size and pixels whenever the
+// view changes size or is shown, until the view shows something else (a chosen photo).
+void showPlaceholder(RWImageView* view);
 
 // The JPEG (quality 100) of a picture, as the upload sends it.
 QByteArray jpegOf(const QImage& image);

@@ -203,8 +203,8 @@ void RWAlretView::build()
     m_userImage = new RWImageView(m_nouserView);
     m_userImage->setObjectName(QStringLiteral("userImage"));
     m_userImage->setContentMode(RWImageView::ScaleAspectFill);
-    m_userImage->setImage(IdentityForm::placeholderPicture());
     setFrame(m_userImage, QRectF(50, 36, 170, 110));
+    IdentityForm::showPlaceholder(m_userImage);
     m_nouserView->hide();
 
     m_userPassView = new QWidget(m_noUserView);

@@ -3,6 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace rwa {
 
 HyperlinksButton::HyperlinksButton(QWidget* parent) : QPushButton(parent)
@@ -32,9 +35,10 @@ QRectF HyperlinksButton::titleRect() const
 QLineF HyperlinksButton::underline() const
 {
     const QRectF label = titleRect();
-    const QFontMetricsF fm(font());
-    // The label's bottom plus the (negative) descender plus one: one point under the baseline.
-    const double y = label.y() + label.height() - fm.descent() + 1;
+    // The title's line box ends at the font's descent under the baseline: the line runs
+    // one point under it (a line just under the baseline would cross the Han glyphs and
+    // the descenders), on a whole pixel row, inside the button.
+    const double y = std::min(std::ceil(label.bottom()) + 1, std::max(0.0, double(height()) - 1));
     return QLineF(label.x(), y, label.x() + label.width(), y);
 }
 

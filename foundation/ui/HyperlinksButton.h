@@ -1,6 +1,8 @@
 #pragma once
-// A button whose title is underlined like a link: a straight line one point below
-// the title's baseline, as wide as the title, in `lineColor` (black when none).
+// A button whose title is underlined like a link: a straight line one point under the
+// title's descenders (the font's descent below the baseline, where Han glyphs and
+// Latin descenders end), as wide as the title, in `lineColor` (black when none). The
+// line stays inside the button.
 #include <QColor>
 #include <QLineF>
 #include <QPushButton>

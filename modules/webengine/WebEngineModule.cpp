@@ -17,6 +17,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -118,6 +120,82 @@ private:
     std::function<bool(const QUrl&, bool)> m_accept;
 };
 
+// How every page of the app reads on this window, whatever its source: the service's
+// pages are written for a phone.
+// - A picture that does not load leaves no broken-picture frame: it keeps the place the
+//   page gives it (a height of its own, from its attributes or its style), unseen, or
+//   else takes none.
+// - Scrolling has no bars (the page's settings hide them); besides the wheel, a drag
+//   with the mouse scrolls what lies under it, as a finger does, and a drag is no click.
+// It runs in the app's own world of each frame, before the page's content, also where
+// the page's own scripts are off; it adds listeners and styles, nothing of the page runs.
+const char* const kPageLookScript = R"JS((function () {
+  'use strict';
+  var doc = document;
+  doc.addEventListener('error', function (event) {
+    var picture = event.target;
+    if (!picture || picture.tagName !== 'IMG') return;
+    var placed = picture.hasAttribute('height') || (picture.style && picture.style.height !== '');
+    if (placed) picture.style.setProperty('visibility', 'hidden', 'important');
+    else picture.style.setProperty('display', 'none', 'important');
+  }, true);
+
+  function typing(node) {
+    for (; node && node.nodeType === 1; node = node.parentElement) {
+      var tag = node.tagName;
+      if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || node.isContentEditable) return true;
+    }
+    return false;
+  }
+  function scrollerOf(node) {
+    for (; node && node.nodeType === 1 && node !== doc.body && node !== doc.documentElement; node = node.parentElement) {
+      var style = getComputedStyle(node);
+      var scrollsY = /(auto|scroll)/.test(style.overflowY) && node.scrollHeight > node.clientHeight;
+      var scrollsX = /(auto|scroll)/.test(style.overflowX) && node.scrollWidth > node.clientWidth;
+      if (scrollsY || scrollsX) return node;
+    }
+    return doc.scrollingElement || doc.documentElement;
+  }
+  var drag = null;
+  var kSlop = 5;
+  // The click that ends a drag comes right after its mouseup: it is swallowed, up to
+  // the next press (timers may not run where the page's scripts are off).
+  var swallow = function (event) {
+    event.preventDefault();
+    event.stopPropagation();
+  };
+  doc.addEventListener('mousedown', function (event) {
+    window.removeEventListener('click', swallow, true);
+    drag = null;
+    if (event.button !== 0 || typing(event.target)) return;
+    drag = {x: event.clientX, y: event.clientY, moved: false, scroller: scrollerOf(event.target)};
+  }, true);
+  doc.addEventListener('mousemove', function (event) {
+    if (!drag) return;
+    if (!(event.buttons & 1)) { drag = null; return; }
+    var dx = event.clientX - drag.x, dy = event.clientY - drag.y;
+    if (!drag.moved && Math.abs(dx) < kSlop && Math.abs(dy) < kSlop) return;
+    drag.moved = true;
+    drag.scroller.scrollLeft -= dx;
+    drag.scroller.scrollTop -= dy;
+    drag.x = event.clientX;
+    drag.y = event.clientY;
+    event.preventDefault();
+    var selection = window.getSelection();
+    if (selection) selection.removeAllRanges();
+  }, true);
+  doc.addEventListener('mouseup', function () {
+    if (!drag) return;
+    var moved = drag.moved;
+    drag = null;
+    if (!moved) return;
+    window.addEventListener('click', swallow, true);
+  }, true);
+  doc.addEventListener('dragstart', function (event) {
+    if (!typing(event.target)) event.preventDefault();
+  }, true);
+})();)JS";
+
 class EnginePage : public rwa::WebEnginePage {
 public:
     EnginePage(QWebEngineProfile* profile, QWidget* parent, WebEngineEvents events) : m_events(std::move(events))
@@ -129,6 +207,15 @@ public:
         // A page of local content (an HTML text, a file) reads no file of the machine.
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // No scroll bars: the pages scroll by wheel and drag (kPageLookScript).
+        m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        QWebEngineScript look;
+        look.setName(QStringLiteral("rwa-page-look"));
+        look.setWorldId(QWebEngineScript::ApplicationWorld);
+        look.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        look.setRunsOnSubFrames(true);
+        look.setSourceCode(QString::fromUtf8(kPageLookScript));
+        m_page->scripts().insert(look);
         if (m_events.acceptRequest) m_page->setUrlRequestInterceptor(new RequestFence(m_events.acceptRequest, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,

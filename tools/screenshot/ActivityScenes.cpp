@@ -116,6 +116,13 @@ RWA_SCENE("activity.detail.open")
     return window;
 }
 
+RWA_SCENE("activity.detail.no-cover")
+{
+    signedIn();
+    detail(window, Ids::kNoCover);
+    return window;
+}
+
 RWA_SCENE("activity.detail.over")
 {
     signedIn();

@@ -35,35 +35,34 @@ struct Article {
 
 struct CategoryList {
     int category;
-    int pictures; // strip pictures served
-    bool missing; // one more listed that is not served
+    int pictures; // strip pictures, each listed and served
     std::initializer_list<Article> articles;
 };
 
 const CategoryList kLists[] = {
-    {2, 2, false,
+    {2, 2,
      {{201, "注册与登录", "",
        "用手机号注册，收到短信验证码后设置密码，再填写昵称、性别和生日。\n之后选择学历、职业、收入和心仪的年龄范围，这些都可以在“我的档案”和“择偶条件”里随时修改。"},
       {202, "如何发出约会邀请", "/info/share_202.png",
        "在“推荐”里看到心仪的会员，点“约TA”即可发出邀请；也可以先放进“考虑中”，想好了再约。\n对方接受后，双方付款确认，专员会为你们安排餐厅和时间。"},
       {203, "约会安排流程", "",
        "邀请被接受后，请在剩余时间内完成付款。\n专员会在一个工作日内联系双方，确定餐厅与时间，并在“已确认”里通知你。约会当天凭约会ID到店即可。"}}},
-    {4, 1, false,
+    {4, 1,
      {{401, "第一次约会穿什么", "",
        "干净、合身、舒适最重要。男士一件熨平的衬衫就很好，女士可以选择简单大方的连衣裙或针织衫。\n不必刻意打扮，让对方看到真实自然的你。"},
       {402, "聊天的十个话题", "",
        "旅行中最难忘的地方、最近在看的书或剧、小时候的梦想、周末的安排、喜欢的美食……\n多问开放式的问题，认真倾听，比准备好的段子更打动人。"}}},
-    {5, 3, true,
+    {5, 3,
      {{501, "他们在珂维相遇", "/info/share_501.png",
        "小林和阿杰在一次周末徒步活动里认识，第一次约会在衡山路的花园餐厅。\n半年后，他们一起去了云南旅行，回来就见了双方父母。"},
       {502, "一年后的婚礼", "",
        "从第一次在茶室见面到走进婚礼，他们用了整整一年。\n新娘说，最打动她的是他每次约会都提前十分钟到。"},
       {503, "从陌生到相知", "",
        "两个都不太爱说话的人，因为同样喜欢老电影而有了聊不完的话题。\n现在他们每周五都会一起去看一场电影。"}}},
-    {8, 0, false,
+    {8, 0,
      {{801, "媒体：珂维约会的慢节奏", "",
        "在快速配对盛行的今天，珂维约会坚持由专员为会员安排线下见面。\n“我们希望每一次见面都是认真的。”创始团队这样说。"}}},
-    {9, 0, false,
+    {9, 0,
      {{901, "会员服务协议", "",
        "会员须提供真实、准确的个人资料，文明交友，不得发布违法或骚扰信息。\n违反协议的账号将被暂停使用。"},
       {902, "隐私政策", "",
@@ -103,7 +102,7 @@ QString published(const Article& a, int later)
 
 int stripHeight(int category, int k)
 {
-    if (category == 5 && k < 3) return kStoryStripHeights[k];
+    if (category == 5 && k < int(std::size(kStoryStripHeights))) return kStoryStripHeights[k];
     return 220 + 40 * k;
 }
 
@@ -149,8 +148,7 @@ void installActivitySamples(SampleWorld& world)
         QJsonArray images, articles;
         for (const CategoryList& list : kLists) {
             if (list.category != category) continue;
-            const int listed = list.pictures + (list.missing ? 1 : 0);
-            for (int k = 0; k < listed; ++k) images.append(QJsonObject{{"Path", QString::fromStdString(infoStripPath(category, k))}});
+            for (int k = 0; k < list.pictures; ++k) images.append(QJsonObject{{"Path", QString::fromStdString(infoStripPath(category, k))}});
             for (const Article& a : list.articles)
                 articles.append(QJsonObject{{"ID", QString::number(a.id)},
                                             {"Title", QString::fromUtf8(a.title)},

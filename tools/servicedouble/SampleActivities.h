@@ -1,5 +1,5 @@
 // The information area of the service double: the article lists of each category
-// with their picture strips (one picture of the success stories is missing), the FAQ
+// with their picture strips (every path listed is served), the FAQ
 // with answers in HTML, the share settings, and the information pages and articles
 // as HTML under the primary base.
 #pragma once
@@ -12,9 +12,9 @@ class SampleWorld;
 
 void installActivitySamples(SampleWorld& world);
 
-// The strip picture paths a category lists, in order (the missing one included).
+// The strip picture paths a category lists, in order.
 std::string infoStripPath(int category, int k);
-// Heights of the success stories' strip pictures, 375 wide; the fourth is missing.
+// Heights of the success stories' strip pictures, 375 wide.
 constexpr int kStoryStripHeights[] = {300, 600, 400};
 
 } // namespace rwa::dbl
