@@ -68,6 +68,7 @@
 #include "platform/kits/KitSettings.h"
 #include "platform/kits/PushKit.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -98,8 +99,11 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 namespace {
 
-// How long after the first frame the web engine starts (the launch work goes first).
+// How long after the first frame the web engine's libraries start loading (on a worker).
 constexpr qint64 kWebEngineWarmUpAfterMs = 300;
+// How long the member gives no input, with nothing moving, before each piece of the web
+// engine's start that holds the main thread.
+constexpr qint64 kWebEngineIdleMs = 1000;
 
 // Whether the app runs on the offscreen platform (by -platform or QT_QPA_PLATFORM).
 bool isOffscreen(int argc, char** argv)
@@ -330,10 +334,10 @@ int main(int argc, char** argv)
     }
     // The web views' engine: no GPU process; the sandbox stays on except as root, where
     // the engine refuses to start with it. The engine itself starts only when the first
-    // web view is made. On a display it brings its own shared GL context then: asking
-    // for shared contexts here would load the GL stack (on X: GLX, Mesa and LLVM) before
-    // the first frame of every start. Offscreen, where that costs nothing, the engine
-    // draws only when they were asked for before the application exists.
+    // web view is made or it is warmed up, and its pages are drawn by Qt Quick's software
+    // renderer (see the web engine module), so a display loads no GL stack for them.
+    // Offscreen, shared GL contexts are asked for before the application exists, as the
+    // engine's GL path (RWA_WEBENGINE_SCENE=gl) needs there.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
     if (isOffscreen(argc, argv)) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -393,17 +397,6 @@ int main(int argc, char** argv)
         // The first screens' faces and sizes, drawn ahead a step at a time.
         rwa::startFirstScreensWarmUp();
     });
-    // The web engine starts a moment after the launch screen's first frame, while the
-    // launch picture shows, so the first web page (the tips) does not freeze the screen
-    // while the engine comes up: its libraries load on a worker, and the pieces the
-    // engine keeps to the main thread run there one per turn of the loop (see
-    // WebView::warmUpEngine). RWA_WEBENGINE_WARMUP=0 leaves it until the first page.
-    if (qEnvironmentVariable("RWA_WEBENGINE_WARMUP") != QLatin1String("0")) {
-        rwa::LaunchPhase::afterFirstFrame([] {
-            rwa::Scheduler::shared().after(kWebEngineWarmUpAfterMs, [] { rwa::WebView::warmUpEngine(); });
-        });
-    }
-
     // The service: the embedded double with sample data, unless another is named. Its
     // address is fixed now; it is loaded and started on a worker once the launch screen
     // has painted, and requests made before it listens wait for it.
@@ -451,6 +444,25 @@ int main(int argc, char** argv)
     // The window, then the launch.
     rwa::Window window;
     rwa::shell::applyIdentity(&window);
+    // The web engine's start holds the main thread in one call (its profile: 0.2-0.5 s in
+    // a window), so it never comes while the member acts. Its libraries load on a worker
+    // a moment after the launch screen's first frame; the pieces it keeps to the main
+    // thread (see WebView::warmUpEngine) then each wait until the member is past the
+    // first screens (in the tabs) and has given no input, with nothing moving, for a
+    // second. A web page asked for before then shows its loading state until the member
+    // has let the screen settle (see WebView::setEngineStartsWhenIdle).
+    // RWA_WEBENGINE_WARMUP=0 leaves the engine until the first page.
+    rwa::MemberIdle::watch();
+    rwa::WebView::setEngineStartsWhenIdle(true);
+    if (qEnvironmentVariable("RWA_WEBENGINE_WARMUP") != QLatin1String("0")) {
+        rwa::LaunchPhase::afterFirstFrame([&window] {
+            rwa::Scheduler::shared().after(kWebEngineWarmUpAfterMs, [&window] {
+                rwa::WebView::warmUpEngineWhenIdle(kWebEngineIdleMs, [&window] {
+                    return qobject_cast<rwa::TabBarController*>(window.rootViewController()) != nullptr;
+                });
+            });
+        });
+    }
     QObject::connect(&instance, &rwa::SingleInstance::argumentsReceived, &window, [&window](const QStringList& args) {
         QString error;
         // A state dump looks at the window as it is: it does not bring it forward.

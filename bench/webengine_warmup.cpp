@@ -10,23 +10,30 @@
 // app's does after its first frame). A 2 ms timer on the main thread records how late
 // each tick comes, from the start of the warm-up until 1.5 s after it ended (the blank
 // page's renderer comes up meanwhile). Then a web view of the app's size shows an HTML
-// page, timed from its making to the end of its load. Prints one line, e.g.
-//   staged module 310.2w entry 0.1 profile 480.3 page 1.2 blank-load 60.4 | longest 481.0 over16 2 | page 95.1 longest 40.2
+// page, timed from its making to the end of its load. Then the page goes, and a screen
+// over the whole window is painted and flushed 60 times, a frame apart, each timed (a
+// window that has shown a page through GL composes every later frame through GL).
+// Prints one line, e.g.
+//   staged module 310.2w entry 0.1 profile 480.3 page 1.2 blank-load 60.4 | longest 481.0 over16 2 | page 95.1 longest 40.2 | frames 1.2 3.4
 // (piece times in ms, "w" for a worker's; "longest": the longest main-thread stretch in
-// ms; "over16": stretches over 16 ms).
+// ms; "over16": stretches over 16 ms; "frames": the median and worst repaint in ms).
+// RWA_WEBENGINE_SCENE=gl draws the page through GL, as Qt Quick does by default.
 #include "platform/core/ModuleLoader.h"
 #include "platform/views/WebEngineBackend.h"
 #include "platform/views/WebView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +66,7 @@ struct StallWatch {
 };
 
 QString g_line;
+std::vector<double> g_frames;
 
 void piece(const QString& name, bool onMainThread, qint64 ns)
 {
@@ -139,9 +147,36 @@ int main(int argc, char** argv)
             g_line += QStringLiteral(" | page %1 longest %2")
                           .arg(double(pageClock.nsecsElapsed()) / 1e6, 0, 'f', 1)
                           .arg(watch.longest, 0, 'f', 1);
-            std::printf("%s%s\n", staged ? "staged" : "inline", qPrintable(g_line));
-            std::fflush(stdout);
-            app.quit();
+            // The frames that follow once the member has left the page: a screen over the
+            // whole window painted in a new colour and flushed, a frame apart.
+            view->deleteLater();
+            view = nullptr;
+            auto* screen = new QWidget(&window);
+            screen->setGeometry(window.rect());
+            screen->setAutoFillBackground(true);
+            screen->show();
+            auto* frames = new QTimer(&app);
+            frames->setTimerType(Qt::PreciseTimer);
+            frames->setInterval(16);
+            QObject::connect(frames, &QTimer::timeout, [&, frames, screen] {
+                QPalette palette = screen->palette();
+                palette.setColor(QPalette::Window, QColor::fromHsv(int(g_frames.size() * 6) % 360, 90, 240));
+                screen->setPalette(palette);
+                QElapsedTimer frame;
+                frame.start();
+                screen->repaint();
+                g_frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+                if (g_frames.size() < 60) return;
+                frames->stop();
+                std::sort(g_frames.begin(), g_frames.end());
+                g_line += QStringLiteral(" | frames %1 %2")
+                              .arg(g_frames[g_frames.size() / 2], 0, 'f', 2)
+                              .arg(g_frames.back(), 0, 'f', 2);
+                std::printf("%s%s\n", staged ? "staged" : "inline", qPrintable(g_line));
+                std::fflush(stdout);
+                app.quit();
+            });
+            QTimer::singleShot(500, frames, [frames] { frames->start(); });
         });
         view->loadHtml(QStringLiteral("<html><head><title>t</title></head><body style='background:#f0f'>"
                                       "<h1>Tips</h1><p>A page of text.</p></body></html>"));

@@ -3,7 +3,9 @@
 # turn of the main loop ("inline", as it ran before), interleaved: each round runs both,
 # in alternating order, each in a fresh process, under Xvfb and offscreen. Prints each
 # run's line (see bench/webengine_warmup.cpp), then per platform and mode the medians of
-# the longest main-thread stretch and of each piece, and the machine's load.
+# the longest main-thread stretch, of each piece, of the first page and of the frames
+# after it, and the machine's load. RWA_WEBENGINE_SCENE=gl in the environment draws the
+# pages through GL (the comparison).
 #
 #   bash bench/webengine_warmup.sh <rwa_webengine_warmup> [runs] ["xvfb offscreen"]
 set -euo pipefail
@@ -47,11 +49,15 @@ for line in open(sys.argv[1]):
     platform, mode, pieces = words[0], words[1], words[2:]
     longest, over = float(rest.split()[0]), int(rest.split()[2])
     page = rest.split(" | page ")[1].split()
-    entry = runs.setdefault((platform, mode), {"longest": [], "over16": [], "first page": [], "page longest": []})
+    frames = rest.split(" | frames ")[1].split()
+    entry = runs.setdefault((platform, mode), {"longest": [], "over16": [], "first page": [], "page longest": [],
+                                               "frame median": [], "frame worst": []})
     entry["longest"].append(longest)
     entry["over16"].append(over)
     entry["first page"].append(float(page[0]))
     entry["page longest"].append(float(page[2]))
+    entry["frame median"].append(float(frames[0]))
+    entry["frame worst"].append(float(frames[1]))
     for name, value in zip(pieces[::2], pieces[1::2]):
         key = name + (" (worker)" if value.endswith("w") else "")
         entry.setdefault(key, []).append(float(value.rstrip("w")))

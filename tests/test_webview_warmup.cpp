@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
@@ -154,4 +159,38 @@ TEST(WebEngineWarmUp, TheLibrariesLoadOnAWorkerAndEachMainThreadPieceHasATurnOfI
     WatchedWarmUp again;
     ASSERT_TRUE(again.run());
     EXPECT_EQ(again.names(), (QStringList{QStringLiteral("module"), QStringLiteral("entry")}));
+}
+
+// The engine's pages are drawn by Qt Quick's software renderer: a window that shows one
+// keeps its plain raster frames (a window that composed its frames through GL would pay
+// for that at every frame on a software GL) and shows the page. On a display (xcb) the
+// window's surface tells; offscreen, where Qt Quick has no GL and falls back to its
+// software renderer by itself, the page's drawing is what is checked.
+TEST(WebEngineWarmUp, AWindowShowingAPageKeepsItsPlainFrames)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle() != nullptr; }));
+    const QSurface::SurfaceType before = window.windowHandle()->surfaceType();
+    auto* view = new WebView(&window);
+    view->setGeometry(0, 0, 300, 200);
+    view->show();
+    QSignalSpy finished(view, &WebView::loadFinished);
+    view->loadHtml(QStringLiteral("<html><body style='margin:0;background:#ff0000'></body></html>"));
+    ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }, kStartTimeoutMs));
+    ASSERT_TRUE(waitFor([&] { return redPixels(window.grab().toImage()) > 300 * 200 / 2; }, kStartTimeoutMs));
+    EXPECT_EQ(before, QSurface::RasterSurface);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    // The page's Qt Quick window draws in software, as asked for everywhere (offscreen,
+    // where GL is missing, Qt Quick would fall back to it anyway).
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+    int quickWindows = 0;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(w)) {
+            ++quickWindows;
+            ASSERT_NE(quick->rendererInterface(), nullptr);
+            EXPECT_EQ(quick->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+        }
+    EXPECT_GT(quickWindows, 0);
 }

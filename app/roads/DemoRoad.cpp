@@ -9,6 +9,7 @@
 #include "app/TabBarController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/Window.h"
@@ -30,6 +31,9 @@ DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, Q
 
 bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
 {
+    // The road has just acted (a tap, a button pressed from code, a screen set): that is
+    // the member's input, whether or not it came as an input event.
+    MemberIdle::noteActivity();
     // The road's own pauses between polls are not the app's work.
     return roadwaits::waitUntil(done, ms, &RoadStalls::exclude);
 }

@@ -1,7 +1,12 @@
 #include "app/roads/RoadStalls.h"
 
+#include "platform/views/Animation.h"
+#include "platform/views/MemberIdle.h"
+#include "platform/views/WebView.h"
+
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,6 +46,15 @@ double monotonicSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// A piece of the web engine's start that ran on the main thread.
+struct EnginePiece {
+    QString name;
+    qint64 endNs; // on the watch's clock
+    double ms;
+    qint64 quietMs; // how long the member had given no input when it began
+    bool idle; // and whether nothing moved then either
+};
+
 struct Watch {
     QString road;
     std::function<QString()> where;
@@ -55,6 +69,21 @@ struct Watch {
     long ticks = 0;
     double startMonotonic = 0;
     std::vector<Stretch> over;
+    std::vector<EnginePiece> pieces;
+
+    // The engine's pieces that ended within (from, to], named for the report.
+    QString enginePiecesIn(qint64 from, qint64 to) const
+    {
+        QStringList names;
+        for (const EnginePiece& p : pieces)
+            if (p.endNs > from && p.endNs <= to && p.ms >= 1.0)
+                names << QStringLiteral("the web engine's \"%1\" (%2 ms, begun %3 ms after the last input, %4)")
+                             .arg(p.name)
+                             .arg(p.ms, 0, 'f', 1)
+                             .arg(p.quietMs)
+                             .arg(p.idle ? QStringLiteral("idle") : QStringLiteral("not idle"));
+        return names.join(QStringLiteral("; "));
+    }
 
     void tick()
     {
@@ -71,9 +100,13 @@ struct Watch {
             longest = ms;
             longestCpu = std::min(cpuMs, ms);
         }
-        if (ms > kFrameMs)
-            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, where ? where() : QString(),
+        if (ms > kFrameMs) {
+            QString on = where ? where() : QString();
+            if (const QString engine = enginePiecesIn(from, now); !engine.isEmpty())
+                on += (on.isEmpty() ? QString() : QStringLiteral(", in ")) + engine;
+            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on,
                             startMonotonic + double(from) / 1e9, startMonotonic + double(now) / 1e9});
+        }
     }
 };
 
@@ -99,6 +132,14 @@ void start(const QString& road, std::function<QString()> where)
     watch->clock.start();
     watch->lastCpu = threadCpuNs();
     watch->timer.start();
+    // The engine's start, told piece by piece, is named where it makes a long stretch.
+    WebView::setWarmUpObserver([w](const QString& piece, bool onMainThread, qint64 ns) {
+        if (!onMainThread) return;
+        const double ms = double(ns) / 1e6;
+        const qint64 quiet = MemberIdle::quietMs() - qint64(ms);
+        w->pieces.push_back({piece, w->clock.nsecsElapsed(), ms, quiet,
+                             quiet >= 0 && Animation::runningCount() == 0});
+    });
     current() = std::move(watch);
 }
 
@@ -117,6 +158,7 @@ void finish()
     std::unique_ptr<Watch> w = std::move(current());
     if (!w) return;
     w->timer.stop();
+    WebView::setWarmUpObserver({});
     std::fprintf(stderr,
                  "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
                  qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(),

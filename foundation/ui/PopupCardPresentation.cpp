@@ -1,6 +1,7 @@
 #include "foundation/ui/PopupCardPresentation.h"
 
 #include "foundation/ui/IconFont.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/ViewController.h" // Window.h needs the complete type
 #include "platform/views/Window.h"
 
@@ -144,6 +145,8 @@ void PopupCardPresentation::performPresentationAnimation()
 
 void PopupCardPresentation::step()
 {
+    // The card's motion is a transition: work that waits for the member to be idle waits for its end.
+    MemberIdle::noteActivity();
     const qint64 elapsed = Scheduler::shared().nowMs() - m_animStart;
 
     const double f = qBound(0.0, double(elapsed) / double(kBackdropFadeMs), 1.0);

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -46,6 +47,20 @@ QT_END_NAMESPACE
 namespace {
 
 using rwa::WebEngineEvents;
+
+// How the engine's pages reach the window. The engine renders them in software (no GPU
+// process); its view then shows each picture through Qt Quick, by default on GL, and a
+// window that ever held such a view composes every later frame through GL. On X with a
+// software GL (llvmpipe) that costs the first page's show 0.2-0.5 s and every frame of
+// the app after it 16-20 ms of processor time (a plain frame: about 1 ms). Qt Quick's
+// software renderer draws the page's picture as a widget paints, so the window keeps
+// its plain frames. (The engine still wants its shared GL context to exist: see
+// warmUpNext.) RWA_WEBENGINE_SCENE=gl brings the GL path back (for comparison).
+bool softwareScene()
+{
+    static const bool software = qEnvironmentVariable("RWA_WEBENGINE_SCENE") != QLatin1String("gl");
+    return software;
+}
 
 // Schemes the engine loads itself; every other address belongs outside the page.
 bool isLoadedByEngine(const QUrl& url)
@@ -294,6 +309,12 @@ void deleteSharedContext()
 
 class Engine : public rwa::WebEngine {
 public:
+    Engine()
+    {
+        // Before the first view (and its Qt Quick window) is made.
+        if (softwareScene()) QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+    }
+
     rwa::WebEnginePage* createPage(QWidget* parent, WebEngineEvents events) override
     {
         m_pageMade = true;

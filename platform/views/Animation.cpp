@@ -10,6 +10,8 @@ const char* const kFrameProperty = "rwaFrame";
 const char* const kFrameGeometryProperty = "rwaFrameGeometry";
 const char* const kScaleProperty = "rwaScale";
 
+int g_running = 0; // animations running now (main thread only)
+
 double cubicBezierY(double t, double x1, double y1, double x2, double y2)
 {
     // Solves the bezier's x(s) = t for s (Newton, then bisection), returns y(s).
@@ -33,6 +35,7 @@ Animation::Animation(QObject* owner, qint64 durationMs, AnimationCurve curve, St
 
 Animation::~Animation()
 {
+    setRunning(false);
     auto& s = Scheduler::shared();
     s.cancel(m_frameTask);
     s.cancel(m_endTask);
@@ -43,7 +46,7 @@ Animation* Animation::start(QObject* owner, qint64 durationMs, AnimationCurve cu
     auto* a = new Animation(owner, durationMs, curve, std::move(step), std::move(done));
     auto& s = Scheduler::shared();
     a->m_start = s.nowMs();
-    a->m_running = true;
+    a->setRunning(true);
     if (a->m_duration > kFrameMs) a->m_frameTask = s.every(kFrameMs, [a] { a->tick(); }, a);
     a->m_endTask = s.after(a->m_duration, [a] { a->finish(true); }, a);
     return a;
@@ -61,7 +64,7 @@ void Animation::tick()
 void Animation::finish(bool finished)
 {
     if (!m_running) return;
-    m_running = false;
+    setRunning(false);
     auto& s = Scheduler::shared();
     s.cancel(m_frameTask);
     s.cancel(m_endTask);
@@ -75,6 +78,15 @@ void Animation::finish(bool finished)
 }
 
 void Animation::stop() { finish(false); }
+
+void Animation::setRunning(bool running)
+{
+    if (running == m_running) return;
+    m_running = running;
+    g_running += running ? 1 : -1;
+}
+
+int Animation::runningCount() { return g_running; }
 
 double Animation::ease(AnimationCurve curve, double t)
 {

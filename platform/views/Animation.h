@@ -49,6 +49,8 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
     qint64 durationMs() const { return m_duration; }
+    // How many animations run now, in the whole app.
+    static int runningCount();
 
     static double ease(AnimationCurve curve, double t);
     // Value of key-frame `values` at time fraction t (0 .. 1).
@@ -58,6 +60,7 @@ private:
     Animation(QObject* owner, qint64 durationMs, AnimationCurve curve, Step step, Completion done);
     void tick();
     void finish(bool finished);
+    void setRunning(bool running);
 
     qint64 m_duration = 0;
     qint64 m_start = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKit.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/WebEngineBackend.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace rwa {
@@ -77,6 +80,16 @@ struct WarmUp {
     bool running = false;
     std::vector<std::function<void()>> done;
     WebView::WarmUpObserver observer;
+    // Views made before the engine started, waiting for it (see setEngineStartsWhenIdle).
+    bool startsWhenIdle = false;
+    std::vector<QPointer<WebView>> waiting;
+    MemberIdle::WaitId pageWait = 0;
+    // The main thread's pieces of this warm-up wait for the member's quiet (0: they do
+    // not) and for this rule (unless a page waits for the engine).
+    qint64 pieceQuietMs = 0;
+    std::function<bool()> pieceAllowed;
+    MemberIdle::WaitId hold = 0;
+    bool entryLooked = false; // this warm-up has looked up the module's entry
 };
 
 WarmUp& warmUpState()
@@ -92,22 +105,71 @@ void tellPiece(const QString& piece, bool onMainThread, qint64 ns)
     if (const WebView::WarmUpObserver& observer = warmUpState().observer) observer(piece, onMainThread, ns);
 }
 
+bool hasWaitingViews()
+{
+    for (const QPointer<WebView>& view : warmUpState().waiting)
+        if (view) return true;
+    return false;
+}
+
 void finishWarmUp()
 {
     WarmUp& state = warmUpState();
     state.running = false;
+    state.pieceQuietMs = 0;
+    state.pieceAllowed = nullptr;
+    // Without the module: the waiting views show the empty page and fail their loads.
+    if (hasWaitingViews()) WebView::attachWaitingViews();
     const std::vector<std::function<void()>> done = std::move(state.done);
     state.done.clear();
     for (const auto& callback : done) callback();
 }
 
+void runNextPiece();
+
+// Whether the next main-thread piece waits for the member (see WarmUp::pieceQuietMs);
+// when it does, it runs once the member is idle. A page waiting for the engine shortens
+// the wait to its own and lifts the rule.
+bool holdForTheMember()
+{
+    WarmUp& state = warmUpState();
+    const bool pageWaits = hasWaitingViews();
+    const qint64 quiet = pageWaits ? std::min(state.pieceQuietMs, WebView::kPageIdleMs) : state.pieceQuietMs;
+    if (quiet <= 0) return false;
+    std::function<bool()> allowed = pageWaits ? std::function<bool()>() : state.pieceAllowed;
+    if (MemberIdle::isIdle(quiet) && (!allowed || allowed())) return false;
+    state.hold = MemberIdle::whenIdle(quiet, runNextPiece, std::move(allowed));
+    return true;
+}
+
 // The engine's pieces that belong to the main thread, one per turn of its loop, so
-// that what the window has to do (paints, input, replies) gets its turns in between.
+// that what the window has to do (paints, input, replies) gets its turns in between:
+// first the module's entry (the worker has loaded the module), then the engine's own.
 void runNextPiece()
 {
+    if (holdForTheMember()) return;
     WebEngine* e = loadedEngine();
     QElapsedTimer clock;
     clock.start();
+    if (!std::exchange(warmUpState().entryLooked, true)) {
+        QString error;
+        e = engine(&error);
+        tellPiece(QStringLiteral("entry"), true, clock.nsecsElapsed());
+        if (!e) {
+            finishWarmUp();
+            return;
+        }
+        Scheduler::shared().async(runNextPiece);
+        return;
+    }
+    // Views waiting for the engine get their pages as soon as it has started, in a
+    // turn of their own (their pages bring the renderer up in place of a blank one).
+    if (e && e->isStarted() && hasWaitingViews()) {
+        WebView::attachWaitingViews();
+        tellPiece(QStringLiteral("waiting views"), true, clock.nsecsElapsed());
+        Scheduler::shared().async(runNextPiece);
+        return;
+    }
     const char* piece = e ? e->warmUpNext() : nullptr;
     if (!piece) {
         finishWarmUp();
@@ -127,6 +189,7 @@ void WebView::warmUpEngine(std::function<void()> done)
     if (done) state.done.push_back(std::move(done));
     if (state.running) return;
     state.running = true;
+    state.entryLooked = false;
     // The module, the engine's libraries (their relocations and static set-up) and the
     // files the engine reads as it starts are loaded on a worker: the main thread later
     // finds the module loaded and only looks up its entry.
@@ -157,30 +220,93 @@ void WebView::warmUpEngine(std::function<void()> done)
                 finishWarmUp();
                 return;
             }
-            QElapsedTimer clock;
-            clock.start();
-            QString error;
-            engine(&error);
-            tellPiece(QStringLiteral("entry"), true, clock.nsecsElapsed());
             Scheduler::shared().async(runNextPiece);
         });
+}
+
+void WebView::setEngineStartsWhenIdle(bool on) { warmUpState().startsWhenIdle = on; }
+
+void WebView::warmUpEngineWhenIdle(qint64 quietMs, std::function<bool()> allowed)
+{
+    if (isEngineStarted()) return;
+    WarmUp& state = warmUpState();
+    state.pieceQuietMs = quietMs;
+    state.pieceAllowed = std::move(allowed);
+    warmUpEngine();
+}
+
+void WebView::attachWaitingViews()
+{
+    const std::vector<QPointer<WebView>> waiting = std::move(warmUpState().waiting);
+    warmUpState().waiting.clear();
+    for (const QPointer<WebView>& view : waiting)
+        if (view) view->engineReady();
 }
 
 WebView::WebView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    WarmUp& state = warmUpState();
+    if (!state.startsWhenIdle || isEngineStarted()) {
+        attachEngine();
+        return;
+    }
+    // The loading state until the engine has started: the white page.
+    m_waiting = true;
+    m_view = new QWidget(this);
+    m_view->setAutoFillBackground(true);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_view->setPalette(palette);
+    layout->addWidget(m_view);
+    state.waiting.emplace_back(this);
+    // A warm-up under way hands the engine over when it has it (a piece held for the
+    // member's quiet is looked at again with the page's); else one starts as soon as the
+    // member has let the screen settle.
+    if (state.running) {
+        if (MemberIdle::isWaiting(state.hold)) {
+            MemberIdle::cancel(state.hold);
+            Scheduler::shared().async(runNextPiece);
+        }
+    } else if (!MemberIdle::isWaiting(state.pageWait)) {
+        state.pageWait = MemberIdle::whenIdle(kPageIdleMs, [] {
+            if (hasWaitingViews() && !isEngineStarted()) warmUpEngineWhenIdle(kPageIdleMs);
+        });
+    }
+}
+
+void WebView::engineReady()
+{
+    if (!m_waiting) return;
+    m_waiting = false;
+    QWidget* placeholder = m_view;
+    m_view = nullptr;
+    attachEngine();
+    if (m_view != placeholder) delete placeholder;
+    if (m_pendingScripts >= 0) setJavaScriptEnabled(m_pendingScripts == 1);
+    const Pending pending = std::exchange(m_pending, Pending::None);
+    if (pending == Pending::Url) loadUrl(m_pendingUrl);
+    else if (pending == Pending::Html) loadHtml(m_pendingHtml, m_ownBase);
+    m_pendingHtml.clear();
+}
+
+void WebView::attachEngine()
+{
     if (WebEngine* e = engine(&m_engineError)) {
         WebEngineEvents events;
         QPointer<WebView> self(this);
         events.loadStarted = [self] {
             if (!self) return;
             self->m_loading = true;
+            // A load asked while the view waited for the engine was told started then.
+            if (std::exchange(self->m_startTold, false)) return;
             emit self->loadStarted();
         };
         events.loadSucceeded = [self] {
             if (!self) return;
             self->m_loading = false;
+            self->m_startTold = false;
             emit self->loadFinished();
         };
         events.loadFailed = [self](int code, const QString& error, bool stopped) {
@@ -207,7 +333,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent)
         m_view->setPalette(palette);
         if (m_engineError.isEmpty()) m_engineError = QStringLiteral("the web engine could not be loaded");
     }
-    layout->addWidget(m_view);
+    layout()->addWidget(m_view);
 }
 
 WebView::~WebView() = default;
@@ -215,6 +341,7 @@ WebView::~WebView() = default;
 void WebView::failLoad(int code, const QString& error, bool stopped)
 {
     m_loading = false;
+    m_startTold = false;
     m_lastErrorCode = code;
     m_lastError = error;
     if (m_lastError.isEmpty())
@@ -318,6 +445,11 @@ void WebView::loadUrl(const QUrl& url)
     }
     m_fenced = false;
     m_ownBase = QUrl();
+    if (m_waiting) {
+        waitToLoad(Pending::Url);
+        m_pendingUrl = url;
+        return;
+    }
     if (m_page)
         m_page->load(url);
     else
@@ -328,14 +460,34 @@ void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
 {
     m_fenced = true;
     m_ownBase = baseUrl;
+    if (m_waiting) {
+        waitToLoad(Pending::Html);
+        m_pendingHtml = html;
+        return;
+    }
     if (m_page)
         m_page->setHtml(html, baseUrl);
     else
         failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
 }
 
+void WebView::waitToLoad(Pending what)
+{
+    m_pending = what;
+    m_loading = true;
+    if (m_startTold) return; // one load told started at a time, as the engine does
+    m_startTold = true;
+    emit loadStarted();
+}
+
 void WebView::stopLoading()
 {
+    if (m_waiting && m_pending != Pending::None) {
+        m_pending = Pending::None;
+        m_pendingHtml.clear();
+        failLoad(0, QString(), true);
+        return;
+    }
     if (m_page) m_page->stop();
 }
 
@@ -346,10 +498,15 @@ void WebView::reload()
 
 void WebView::setJavaScriptEnabled(bool enabled)
 {
+    if (m_waiting) m_pendingScripts = enabled ? 1 : 0;
     if (m_page) m_page->setJavaScriptEnabled(enabled);
 }
 
-bool WebView::javaScriptEnabled() const { return m_page ? m_page->javaScriptEnabled() : false; }
+bool WebView::javaScriptEnabled() const
+{
+    if (m_waiting) return m_pendingScripts != 0; // the engine's default is on
+    return m_page ? m_page->javaScriptEnabled() : false;
+}
 
 bool WebView::canGoBack() const { return m_page && m_page->canGoBack(); }
 
@@ -367,7 +524,11 @@ void WebView::goForward()
 
 QString WebView::title() const { return m_page ? m_page->title() : QString(); }
 
-QUrl WebView::url() const { return m_page ? m_page->url() : QUrl(); }
+QUrl WebView::url() const
+{
+    if (m_waiting) return m_pending == Pending::Url ? m_pendingUrl : QUrl();
+    return m_page ? m_page->url() : QUrl();
+}
 
 QImage WebView::grabPage() const { return m_page ? m_page->grab() : m_view->grab().toImage(); }
 

@@ -92,8 +92,27 @@ public:
     // prints the same.
     using WarmUpObserver = std::function<void(const QString& piece, bool onMainThread, qint64 ns)>;
     static void setWarmUpObserver(WarmUpObserver observer);
-    // Whether this view has the engine (false when its module could not be loaded).
+    // Whether this view has the engine (false when its module could not be loaded, and
+    // while the view waits for the engine's start).
     bool hasEngine() const { return m_page != nullptr; }
+
+    // How a web view made before the engine has started gets it. By default the view
+    // starts it itself, at once: the main thread waits in the engine's profile, which
+    // the engine makes there in one call. With `on` (the app's choice) the view shows
+    // its loading state instead (a load asked meanwhile is told started and isLoading()
+    // holds), the engine starts through warmUpEngine once the member has been idle for
+    // kPageIdleMs (MemberIdle: no input, no animation), and then the view makes its page
+    // and runs the settings and the last load asked of it meanwhile.
+    static void setEngineStartsWhenIdle(bool on);
+    static constexpr qint64 kPageIdleMs = 150;
+    // Starts the engine (warmUpEngine) now, with each of its main-thread pieces (the
+    // module's entry included) held until `allowed` (when given) says yes and the member
+    // has been idle for `quietMs`: the app's start of the engine while the member reads.
+    // A page that waits for the engine meanwhile shortens the hold to kPageIdleMs and
+    // lifts `allowed`. Nothing is done when the engine has started.
+    static void warmUpEngineWhenIdle(qint64 quietMs, std::function<bool()> allowed = {});
+    // Whether this view waits for the engine's start (see setEngineStartsWhenIdle).
+    bool waitsForEngine() const { return m_waiting; }
 
 signals:
     void loadStarted();
@@ -107,6 +126,18 @@ signals:
 
 private:
     void failLoad(int code, const QString& error, bool stopped);
+    // Makes the page on the engine (loading its module here when no warm-up did), or
+    // an empty white page without it.
+    void attachEngine();
+    // A waiting view gets its page and runs what was asked of it meanwhile.
+    void engineReady();
+    enum class Pending { None, Url, Html };
+    void waitToLoad(Pending what);
+public:
+    // The waiting views get their pages (the warm-up calls it once the engine has
+    // started, or has ended without it).
+    static void attachWaitingViews();
+private:
     friend struct WebViewProbe; // the tests' view of the navigation rules
     bool acceptNavigation(const QUrl& url, int kind, bool isMainFrame);
     bool acceptRequest(const QUrl& url, bool isMainFrame);
@@ -125,6 +156,13 @@ private:
     QWidget* m_view = nullptr;
     QString m_engineError; // why the engine could not be loaded
     bool m_loading = false;
+    // While the view waits for the engine: the last load asked and the script setting.
+    bool m_waiting = false;
+    bool m_startTold = false; // loadStarted was told for the waiting load
+    Pending m_pending = Pending::None;
+    QUrl m_pendingUrl;
+    QString m_pendingHtml;
+    int m_pendingScripts = -1; // -1: not set; else 0 or 1
     QString m_lastError;
     int m_lastErrorCode = 0;
 };
