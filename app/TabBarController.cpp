@@ -23,6 +23,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
+#include "platform/core/LogCategories.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -148,7 +149,7 @@ void TabBarController::createUI()
 
         ViewController* root = ScreenRegistry::create(className);
         if (!root) {
-            qWarning("TabBarController: the tab list names no known screen for tab %d", i);
+            qCWarning(lcApp, "TabBarController: the tab list names no known screen for tab %d", i);
             root = new ViewController();
         }
         ATNavigationController* nav = ATNavigationController::createAppNavigationController(root);
@@ -319,7 +320,7 @@ void TabBarController::push()
     if (!nav) return;
     ViewController* screen = ScreenRegistry::create(QStringLiteral("AuthentiController"));
     if (!screen) {
-        qWarning("TabBarController: no identity verification screen is registered");
+        qCWarning(lcApp, "TabBarController: no identity verification screen is registered");
         return;
     }
     nav->pushViewController(screen, false);

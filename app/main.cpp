@@ -1,4 +1,4 @@
-// The app's entry point.
+// The app's entry point. `rwa_app --help` lists the options (app/CommandLine.h) and the roads.
 //
 //   rwa_app                       runs the app (against the embedded service double
 //                                 with sample data unless RWA_API_ROOT is set)
@@ -41,6 +41,7 @@
 // process of its own for each. A road that stops ends the run with a non-zero status;
 // an unknown road or screen name lists the names there are.
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/DesktopShell.h"
 #include "app/EmbeddedService.h"
 #include "app/FirstScreensWarmUp.h"
@@ -87,7 +88,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 #include <functional>
 #include <future>
@@ -105,30 +105,6 @@ constexpr qint64 kWebEngineWarmUpAfterMs = 300;
 // engine's start that holds the main thread.
 constexpr qint64 kWebEngineIdleMs = 1000;
 
-// Whether the app runs on the offscreen platform (by -platform or QT_QPA_PLATFORM).
-bool isOffscreen(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0) return std::strncmp(argv[i + 1], "offscreen", 9) == 0;
-    return qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
-}
-
-// Whether `flag` is on the command line.
-bool hasFlag(int argc, char** argv, const char* flag)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0) return true;
-    return false;
-}
-
-// The value after `flag` on the command line, or null.
-const char* argValue(int argc, char** argv, const char* flag)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
-    return nullptr;
-}
-
 // `rwa_app --push <json>` and `rwa_app --review ...`: hands the request to the running app.
 int sendPush(int argc, char** argv, const char* what = "push")
 {
@@ -145,10 +121,10 @@ int sendPush(int argc, char** argv, const char* what = "push")
 
 // `rwa_app --dump-state <file>`: asks the running app for its state dump, written to
 // that file (named absolutely: the running app may work in another folder).
-int sendStateDumpRequest(int argc, char** argv)
+int sendStateDumpRequest(int argc, char** argv, const QString& named)
 {
     QCoreApplication app(argc, argv);
-    const QString file = QDir().absoluteFilePath(QString::fromUtf8(argValue(argc, argv, "--dump-state")));
+    const QString file = QDir().absoluteFilePath(named);
     QString error;
     rwa::SingleInstance running;
     if (!running.handOver({QStringLiteral("--dump-state"), file}, &error)) {
@@ -290,14 +266,15 @@ int main(int argc, char** argv)
                      qPrintable(why));
         return 2;
     }
-    if (argValue(argc, argv, "--push")) return sendPush(argc, argv);
-    if (argValue(argc, argv, "--review")) return sendPush(argc, argv, "review");
-    if (argValue(argc, argv, "--dump-state")) return sendStateDumpRequest(argc, argv);
-    if (argValue(argc, argv, "--write")) return sendPush(argc, argv, "message");
-    if (argValue(argc, argv, "--photos")) return sendPush(argc, argv, "photo review");
-    if (argValue(argc, argv, "--open-url")) return sendPush(argc, argv, "URL");
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--roads") != 0) continue;
+    rwa::CommandLine options;
+    if (const std::optional<int> ended = rwa::parseCommandLine(argc, argv, &options)) return *ended;
+    if (options.push) return sendPush(argc, argv);
+    if (!options.review.isEmpty()) return sendPush(argc, argv, "review");
+    if (options.dumpState) return sendStateDumpRequest(argc, argv, *options.dumpState);
+    if (!options.write.isEmpty()) return sendPush(argc, argv, "message");
+    if (!options.photos.isEmpty()) return sendPush(argc, argv, "photo review");
+    if (options.openUrl) return sendPush(argc, argv, "URL");
+    if (options.listRoads) {
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
             std::printf("%-16s %s%s\n", qPrintable(e.name), qPrintable(e.description), e.inDefaultRun ? " (default run)" : "");
         return 0;
@@ -305,8 +282,8 @@ int main(int argc, char** argv)
 
     const QString shotsDir = qEnvironmentVariable("RWA_SHOTS_DIR");
     const bool road = !shotsDir.isEmpty();
-    QStringList roadNames = rwa::argumentValues(argc, argv, "--road");
-    const QString openClass = QString::fromUtf8(argValue(argc, argv, "--open"));
+    QStringList roadNames = options.roads;
+    const QString openClass = options.open;
     if (const int rc = rwa::checkRoadNames(roadNames, openClass)) return rc;
     if (road && roadNames.isEmpty() && openClass.isEmpty())
         for (const rwa::DemoRoadEntry& e : rwa::demoRoads())
@@ -340,7 +317,7 @@ int main(int argc, char** argv)
     // engine's GL path (RWA_WEBENGINE_SCENE=gl) needs there.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
-    if (isOffscreen(argc, argv)) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (options.offscreen) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The system's font configuration is read on a worker while the libraries and the
     // window come up: the launch screen draws no text, and the first screen with text
     // (or, when the app ends first, the font database's teardown) finds it read.
@@ -360,7 +337,7 @@ int main(int argc, char** argv)
         switch (instance.start(arguments, &error)) {
         case rwa::SingleInstance::Role::HandedOver:
             std::printf("the app is already running: its window comes forward\n");
-            if (hasFlag(argc, argv, "--reset-sample"))
+            if (options.resetSample)
                 std::printf("the sample world is not started over while the app runs: quit it and start it with --reset-sample\n");
             return 0;
         case rwa::SingleInstance::Role::Failed:
@@ -405,7 +382,7 @@ int main(int argc, char** argv)
         // platform: the social platforms work without the secrets a deployment supplies.
         rwa::KitSettings::setLocalFormsOnly(true);
         // The service's world is kept in the data folder from run to run (a road's is its own).
-        rwa::setEmbeddedServiceWorld(rwa::embeddedServiceWorldFile(), hasFlag(argc, argv, "--reset-sample"));
+        rwa::setEmbeddedServiceWorld(rwa::embeddedServiceWorldFile(), options.resetSample);
         const bool reserved = rwa::startEmbeddedServiceInBackground(
             [](rwa::EmbeddedService* service, const std::string& error) {
                 if (!service) {
@@ -435,8 +412,8 @@ int main(int argc, char** argv)
     rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
     if (QString why; !road && !push.listen(&why))
         std::fprintf(stderr, "pushes from the command line are off: %s\n", qPrintable(why));
-    if (const char* json = argValue(argc, argv, "--launch-push")) {
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
+    if (options.launchPush) {
+        const QJsonDocument doc = QJsonDocument::fromJson(options.launchPush->toUtf8());
         if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());
         else std::fprintf(stderr, "--launch-push needs a JSON object\n");
     }
@@ -480,7 +457,7 @@ int main(int argc, char** argv)
     });
     // The launch screen first: what it does not need to be drawn waits for its first
     // frame. A start-up measurement ends one turn after that frame, before such work.
-    if (arguments.contains(QStringLiteral("--exit-on-first-frame"))) rwa::shell::quitAfterFirstFrame(&window);
+    if (options.exitOnFirstFrame) rwa::shell::quitAfterFirstFrame(&window);
     else rwa::shell::releaseLaunchWorkAfterFirstFrame(&window);
     rwa::AppDelegate* app = rwa::AppDelegate::shared();
     app->setWindow(&window);

@@ -22,6 +22,7 @@
 #include <QJsonParseError>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -121,6 +122,44 @@ TEST_F(ApiClientTest, EveryRequestCarriesTheClientHeaders)
     // Nobody is signed in: no session headers.
     EXPECT_FALSE(req.hasHeader("appID"));
     EXPECT_FALSE(req.hasHeader("appToken"));
+}
+
+// The client's messages go to the terminal under "rwa.api", off in normal use: a logging
+// rule that names the category shows each request's path and outcome, and never what
+// the request carried.
+TEST_F(ApiClientTest, TheRequestsAreLoggedUnderTheirCategoryOnlyWhenItsRuleSaysSo)
+{
+    primary.on("GET", v5("/Member/GetMyInfo"), Reply::json("{}"));
+    primary.on("POST", v5("/Member/Login"), Reply::json("{}", 500));
+    static QStringList lines;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (context.category && std::strcmp(context.category, "default") != 0)
+            lines << QString::fromLatin1(context.category) + QLatin1Char('/') + QString::number(int(type)) + QLatin1Char(' ') + message;
+        else if (previous)
+            previous(type, context, message);
+    });
+    const auto requestBoth = [this] {
+        lines.clear();
+        CallRecord got, refused;
+        CKHttpCommunicate::createRequest("/Member/GetMyInfo", {{QStringLiteral("MemberID"), 10000}}, 1, got.success(), got.failure(), nullptr);
+        CKHttpCommunicate::createRequest("/Member/Login", {{QStringLiteral("Password"), QStringLiteral("secret-typed")}}, 0,
+                                         refused.success(), refused.failure(), nullptr);
+        EXPECT_TRUE(waitCalls(got, 1));
+        EXPECT_TRUE(waitCalls(refused, 1));
+        return lines.filter(QStringLiteral("rwa.api/"));
+    };
+    EXPECT_EQ(requestBoth(), QStringList()) << "quiet in normal use";
+    QLoggingCategory::setFilterRules(QStringLiteral("rwa.api.debug=true"));
+    const QStringList shown = requestBoth();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_GE(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("/v5/Member/GetMyInfo: HTTP 200")).size() == 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.filter(QRegularExpression(QStringLiteral("/v5/Member/Login: HTTP 500, .*failed"))).size() == 1)
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("secret-typed")).isEmpty());
+    EXPECT_TRUE(shown.filter(QStringLiteral("10000")).isEmpty()) << "no parameter is logged";
 }
 
 TEST_F(ApiClientTest, SessionHeadersFollowTheStoredMemberAndGoAtLogOut)

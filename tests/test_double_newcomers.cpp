@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 using namespace rwa::dbl;
@@ -92,11 +93,24 @@ TEST_F(SampleServiceTest, EveryCodeSentIsPrintedAndNoReplyCarriesIt)
         {"binding of a first social sign-in", "/v5/Member/SendValidateCodeToPhone", {{"phone", known}}, false, known, true},
         {"mail change", "/v5/Personal/SendValidEmail", {{"newEmail", "me@example.com"}}, true, "me@example.com", false},
     };
+    // The codes go to the terminal under the double's logging category, shown by default.
+    static std::string logged;
+    static std::mutex loggedMutex;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+        std::lock_guard<std::mutex> lock(loggedMutex);
+        logged += std::string(context.category ? context.category : "") + ": " + message.toStdString() + "\n";
+    });
+    const auto printedSince = [] {
+        std::lock_guard<std::mutex> lock(loggedMutex);
+        std::string out;
+        out.swap(logged);
+        return out;
+    };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::internal::CaptureStdout();
+        printedSince();
         auto reply = post(c.path, c.form, c.signedIn ? sampleSession() : httplib::Headers{});
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = printedSince();
         ASSERT_TRUE(reply);
         const std::string code = c.registrationArea ? lastSmsCode(world(), c.address) : accountLastCode(world(), c.address);
         ASSERT_EQ(code.size(), 6u) << reply->body;
@@ -104,7 +118,9 @@ TEST_F(SampleServiceTest, EveryCodeSentIsPrintedAndNoReplyCarriesIt)
         EXPECT_EQ(reply->body.find(code), std::string::npos) << "the reply carries the code: " << reply->body;
         EXPECT_NE(printed.find(c.address), std::string::npos) << printed;
         EXPECT_NE(printed.find(code), std::string::npos) << printed;
+        EXPECT_EQ(printed.rfind("rwa.double: ", 0), 0u) << printed;
     }
+    qInstallMessageHandler(previous);
 }
 
 // What a member's history answers hold: how many records, or the sum of the badge counts.

@@ -19,6 +19,9 @@
 #include "features/account/RegistrationKit.h"
 #include "features/account/RegisterViewController.h"
 #include "features/activities/ASViewController.h"
+#include "features/profile/ChangeImageController.h"
+#include "features/profile/MineViewController.h"
+#include "foundation/ui/RWImageView.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
@@ -34,10 +37,13 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "tests/support/QrPictures.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleWorld.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
@@ -209,6 +215,61 @@ TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSig
     EXPECT_EQ(formOf(login, "MemberID"), QString::number(member.memberId));
     EXPECT_FALSE(login.hasParam("JPushID"));
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
+}
+
+// The main photo a newcomer uploads in the avatar step is in the album afterwards, as its
+// cover, and the "我的" header shows it: the service keeps one album per member.
+TEST_F(RegistrationStepsTest, TheAvatarIsTheAlbumsCoverAndTheHeadersPictureAfterwards)
+{
+    auto* step = show<ContentViewController>();
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkMagenta);
+    picker.scriptPick(photo);
+    step->upImage();
+    clock.advance(1000);
+    auto* sheet = window->findChild<ActionSheet*>(QStringLiteral("photoSourceSheet"));
+    ASSERT_TRUE(sheet);
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        if (sheet->buttonTitleAtIndex(i) == QStringLiteral("拍照上传")) sheet->dismissWithClickedButtonIndex(i, false);
+    clock.advance(1000);
+    PhotoEditorViewController* editor = nullptr;
+    for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) editor = e;
+    ASSERT_TRUE(editor);
+    editor->finish();
+    clock.flush();
+    ASSERT_TRUE(step->isImage());
+    userClick(step->nextBtn());
+    ASSERT_TRUE(settle(kCheckLogin, 1));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
+    const std::string uploaded = primary.requestsTo(kUpload).at(0).files.at(0).content;
+
+    // The service's album: the one photo, its cover, served as uploaded.
+    const std::vector<dbl::SamplePhoto> kept = dbl::samplePhotos(*primary.sampleWorld(), member.memberId);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(dbl::sampleCoverPhoto(*primary.sampleWorld(), member.memberId), kept[0].id);
+    EXPECT_EQ(kept[0].bytes, uploaded);
+
+    // "我的": the header's picture, then "相册管理" with the photo as the cover.
+    auto* nav = new NavigationController();
+    auto* mine = new MineViewController();
+    nav->setViewControllers({mine}, false);
+    window->setRootViewController(nav);
+    ASSERT_TRUE(settle("/v5/Member/GetMyInfo", 1));
+    EXPECT_EQ(mine->dict().value(QStringLiteral("MainPhoto")).toString(), QString::fromStdString(kept[0].path));
+    auto* album = new ChangeImageController();
+    nav->pushViewController(album, false);
+    ASSERT_TRUE(settle("/v5/Personal/GetEditPhotoJson", 1));
+    ASSERT_TRUE(waitFor([&] { return album->chimaModel().commonPhotoList.size() == 1; }));
+    const auto& shown = album->chimaModel().commonPhotoList.first();
+    EXPECT_EQ(shown.photo(), QString::fromStdString(kept[0].path));
+    EXPECT_EQ(shown.MainPhoto(), QStringLiteral("1"));
+    EXPECT_EQ(album->chimaModel().mainPhotoID(), QString::number(kept[0].id));
+    // The picture the album shows is the one uploaded.
+    QNetworkAccessManager net;
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(qs(primary.root()) + QStringLiteral("/img") + shown.photo())));
+    ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->readAll().toStdString(), uploaded);
+    delete reply;
 }
 
 TEST_F(RegistrationStepsTest, TheAvatarStepSignsInOnlyOnStatus2)

@@ -7,6 +7,7 @@
 
 #include "platform/core/ValueReading.h"
 #include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleArrangement.h"
 #include "servicedouble/SampleConfirmed.h"
 
 #include <QDateTime>
@@ -15,6 +16,9 @@
 #include <QNetworkReply>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 using namespace rwa;
@@ -56,7 +60,10 @@ TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
     signIn(dbl::SampleAccountMembers::kUnboundId);
     const QVariantList toHer = proposals();
     for (const auto& [list, women] : {std::pair{cards, true}, std::pair{toHer, false}}) {
-        EXPECT_EQ(list.size(), 6);
+        const bool ofWomen = women;
+        const auto ofSex = std::count_if(dbl::sampleMembers().begin(), dbl::sampleMembers().end(),
+                                         [ofWomen](const dbl::SampleMember& m) { return m.woman == ofWomen; });
+        EXPECT_EQ(list.size(), ofSex);
         for (const QVariant& card : list) EXPECT_EQ(readBool(card.toMap().value(QStringLiteral("Sex"))), women);
     }
     cards += toHer;
@@ -102,7 +109,7 @@ TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
 // signs in) changes its introduction and car, and the card and the member page follow.
 TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
 {
-    const long long partner = 20002;
+    const long long partner = dbl::arrangementPartner().memberId;
     signIn(partner);
     QVariantMap base = send(QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), partner}}, 1)
                            .toMap()
@@ -121,7 +128,7 @@ TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
                   .toString(),
               QStringLiteral("true"));
 
-    signIn(dbl::SampleAccountMembers::kUnboundId); // a woman: the partner is proposed to her
+    signInSample(); // a man: the partner is proposed to him
     const QVariantMap card = byMember(
         send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList(), partner);
     const QVariantMap page =
@@ -193,6 +200,77 @@ TEST_F(MemberProfilesTest, TheSampleDataAgreesWithItself)
         EXPECT_FALSE(html.contains(QStringLiteral("的正文"))) << page.toStdString();
         EXPECT_GE(html.count(QStringLiteral("<p>")), 1) << page.toStdString();
         EXPECT_GT(html.section(QStringLiteral("<p>"), 1).size(), 40) << "a page with a body of its own: " << page.toStdString();
+    }
+}
+
+// Each member who signs in meets members of the other sex only: the proposals, the
+// lists of invitations (under consideration, pending, to pay, expired of each kind) and
+// the confirmed dates name no member of its own sex, page after page.
+TEST_F(MemberProfilesTest, EveryMemberMeetsMembersOfTheOtherSexOnly)
+{
+    struct List {
+        const char* name;
+        const char* path;
+        const char* key;      // the rows' key; none: the reply is the rows
+        const char* pageKey;  // none: one page
+        QVariantMap params;
+    };
+    const List lists[] = {
+        {"proposals", "/Dating/MemberDatingJson", "dating", nullptr, {}},
+        {"under consideration", "/Dating/GetConsiderDatingList", "ConsiderDating", "PageIndex", {}},
+        {"pending", "/Dating/GetPendingDating", "Pending", "id", {}},
+        {"to pay", "/Dating/GetReachDating", "Reach", "id", {}},
+        {"consideration expired", "/Dating/ConsiderExpiredDating", "ConsiderDating", nullptr, {}},
+        {"pending expired", "/Dating/GetExpiredDating", "Reach", nullptr, {}},
+        {"payment expired", "/Dating/GetExpiredDating", "Reach", nullptr, {{QStringLiteral("showListType"), QStringLiteral("PayExpired")}}},
+        {"confirmed: being arranged", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 2}}},
+        {"confirmed: arranged", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 1}}},
+        {"confirmed: met", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 3}}},
+    };
+    std::map<qint64, bool> womanById; // as the member page shows each one
+    const auto isWoman = [&](qint64 id) -> std::optional<bool> {
+        if (const auto known = womanById.find(id); known != womanById.end()) return known->second;
+        const QVariantMap page = send(QStringLiteral("/Member/ViewToMember"), {{QStringLiteral("ToMemberID"), id}}, 1).toMap();
+        if (!page.contains(QStringLiteral("Sex"))) return std::nullopt;
+        return womanById[id] = readBool(page.value(QStringLiteral("Sex")));
+    };
+    const auto accounts = world->accounts().all();
+    ASSERT_GE(accounts.size(), 4u);
+    for (const dbl::SampleAccountRecord& member : accounts) {
+        SCOPED_TRACE(member.displayName + " (" + std::to_string(member.memberId) + ")");
+        signIn(member.memberId);
+        const bool woman = readBool(send(QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), member.memberId}}, 1)
+                                        .toMap()
+                                        .value(QStringLiteral("memberBaseInfo"))
+                                        .toMap()
+                                        .value(QStringLiteral("Sex")));
+        int met = 0;
+        for (const List& list : lists) {
+            SCOPED_TRACE(list.name);
+            for (int page = 1; page <= (list.pageKey ? 4 : 1); ++page) {
+                QVariantMap params = list.params;
+                params.insert(QStringLiteral("MemberID"), member.memberId);
+                if (list.pageKey) params.insert(QString::fromLatin1(list.pageKey), page);
+                const QVariant reply = send(QString::fromLatin1(list.path), params, 1);
+                const QVariantList rows = list.key ? reply.toMap().value(QString::fromLatin1(list.key)).toList() : reply.toList();
+                const bool proposals = list.key && std::string(list.key) == "dating"; // rows of other members only
+                for (const QVariant& row : rows) {
+                    const QVariantMap r = row.toMap();
+                    const qint64 from = readInteger(r.value(QStringLiteral("FromIDNo")));
+                    const qint64 to = readInteger(r.value(QStringLiteral("ToIDNo")));
+                    const qint64 other = proposals ? readInteger(r.value(QStringLiteral("MemberID"))) : from == member.memberId ? to : from;
+                    EXPECT_TRUE(proposals || from == member.memberId || to == member.memberId)
+                        << "a row of another member: " << from << " to " << to;
+                    const std::optional<bool> otherIsWoman = isWoman(other);
+                    ASSERT_TRUE(otherIsWoman.has_value()) << "member " << other << " has no page";
+                    EXPECT_NE(*otherIsWoman, woman) << "member " << other << " is of the same sex";
+                    ++met;
+                }
+                if (rows.isEmpty()) break;
+            }
+        }
+        // The sample member's lists are full; every other member is proposed someone.
+        EXPECT_GE(met, member.memberId == dbl::sampleAccount().memberId ? 60 : 1);
     }
 }
 

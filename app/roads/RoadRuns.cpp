@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace rwa {
 
@@ -53,14 +52,6 @@ int walkEachRoadAlone(const QString& program, const QStringList& roadNames)
         }
     }
     return 0;
-}
-
-QStringList argumentValues(int argc, char** argv, const char* flag)
-{
-    QStringList values;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0) values << QString::fromUtf8(argv[++i]);
-    return values;
 }
 
 } // namespace rwa

@@ -15,7 +15,4 @@ int checkRoadNames(const QStringList& roadNames, const QString& openClass);
 // Each starts as a fresh app: its own data folder, its own service, nobody signed in.
 int walkEachRoadAlone(const QString& program, const QStringList& roadNames);
 
-// Every value given to `flag` on the command line, in order.
-QStringList argumentValues(int argc, char** argv, const char* flag);
-
 } // namespace rwa

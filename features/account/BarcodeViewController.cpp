@@ -5,6 +5,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "platform/core/LogCategories.h"
 
 #include <QDebug>
 
@@ -71,7 +72,7 @@ void BarcodeViewController::imagePickerDidFinishPickingImage(const QImage& image
     const QStringList codes = ZHScanView::detectQRCodes(image);
     const QString text = codes.isEmpty() ? QString() : codes.first();
     if (text.isEmpty()) {
-        qDebug() << "没有扫描到";
+        qCDebug(lcScreens) << "the scan found no code";
         // The picker stays for another choice, when someone chooses: pictures that come
         // without a choice (no display) would miss again and again, without end.
         if (ImagePickerKit::shared().isMemberChoosing()) ChoosePhoto();

@@ -17,6 +17,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/ViewController.h" // before Window.h, which needs the complete type
 #include "platform/views/Window.h"
+#include "platform/core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -893,6 +894,9 @@ void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&&
              && !m_manager->responseSerializer().acceptsContentType(CKResponseSerializer::mimeTypeOf(facts.contentType),
                                                                     bodyLength))
         code = NetworkErrorCode::CannotDecodeContentData;
+    // The path only: a query may carry what the member typed.
+    qCDebug(lcApi, "%s: HTTP %d, %lld bytes%s", qPrintable(facts.url.path()), httpStatus, bodyLength,
+            code != 0 ? qPrintable(QStringLiteral(", failed (%1)").arg(code)) : "");
     if (code != 0) {
         outcome.failed = true;
         outcome.error = makeError(code, httpStatus);

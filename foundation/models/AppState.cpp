@@ -1,6 +1,7 @@
 #include "foundation/models/AppState.h"
 
 #include "foundation/api/ServiceConfig.h"
+#include "platform/core/LogCategories.h"
 
 #include <QDebug>
 
@@ -123,7 +124,7 @@ AppJumeDelegate* AppState::delegate() const { return m_delegateLife ? m_delegate
 void AppState::setDelegate(AppJumeDelegate* d, QObject* lifetime)
 {
     QObject* life = d ? lifetimeOf(d, lifetime) : nullptr;
-    if (d && !life) qWarning("AppState: a push-routing delegate needs a lifetime object; ignored");
+    if (d && !life) qCWarning(lcModels, "AppState: a push-routing delegate needs a lifetime object; ignored");
     m_delegate = life ? d : nullptr;
     m_delegateLife = life;
 }
@@ -133,7 +134,7 @@ AppJumeDelegate2* AppState::delegate2() const { return m_delegate2Life ? m_deleg
 void AppState::setDelegate2(AppJumeDelegate2* d, QObject* lifetime)
 {
     QObject* life = d ? lifetimeOf(d, lifetime) : nullptr;
-    if (d && !life) qWarning("AppState: a chat delegate needs a lifetime object; ignored");
+    if (d && !life) qCWarning(lcModels, "AppState: a chat delegate needs a lifetime object; ignored");
     m_delegate2 = life ? d : nullptr;
     m_delegate2Life = life;
 }

@@ -1,4 +1,5 @@
 #include "foundation/models/ModelFill.h"
+#include "platform/core/LogCategories.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -63,13 +64,13 @@ QVariant noteValue(const QMetaObject& metaObject, const char* field, const QVari
     const bool isModelList = note.startsWith("list:");
     const bool isModel = note.startsWith("model:");
     if (!isModelList && !isModel) {
-        qWarning("Model %s: unknown note \"%s\" on field %s", metaObject.className(), note.constData(), field);
+        qCWarning(lcModels, "Model %s: unknown note \"%s\" on field %s", metaObject.className(), note.constData(), field);
         return {};
     }
     const QByteArray kindName = note.mid(note.indexOf(':') + 1).trimmed();
     const std::optional<ModelKind> kind = findKind(kindName);
     if (!kind) {
-        qWarning("Model %s: field %s names the unregistered model kind %s", metaObject.className(), field,
+        qCWarning(lcModels, "Model %s: field %s names the unregistered model kind %s", metaObject.className(), field,
                  kindName.constData());
         return {};
     }
@@ -111,7 +112,7 @@ QVariant fieldValue(const QMetaObject& metaObject, const QMetaProperty& property
     case QMetaType::QVariant:
         return noteValue(metaObject, property.name(), value);
     default:
-        qWarning("Model %s: field %s has a type that cannot be filled (%s)", metaObject.className(),
+        qCWarning(lcModels, "Model %s: field %s has a type that cannot be filled (%s)", metaObject.className(),
                  property.name(), property.metaType().name());
         return {};
     }

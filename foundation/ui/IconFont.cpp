@@ -2,6 +2,7 @@
 
 #include "foundation/ui/AppFonts.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/LogCategories.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ bool registerIconFont()
         Bundle::ensureLoaded();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/bundle/iconfont.ttf"));
         if (id < 0) {
-            qWarning("iconfont: the bundle has no usable :/bundle/iconfont.ttf");
+            qCWarning(lcUi, "iconfont: the bundle has no usable :/bundle/iconfont.ttf");
             return false;
         }
         return QFontDatabase::applicationFontFamilies(id).contains(QLatin1String(kIconFontFamily));

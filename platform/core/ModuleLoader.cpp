@@ -1,4 +1,5 @@
 #include "platform/core/ModuleLoader.h"
+#include "platform/core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +101,7 @@ void* ModuleLoader::resolveOptional(const QString& name, const char* symbol, con
         std::lock_guard guard(loadLock());
         if (!reported->contains(name)) {
             reported->insert(name);
-            qWarning("%s (%s)", unavailable, qPrintable(error));
+            qCWarning(lcModules, "%s (%s)", unavailable, qPrintable(error));
         }
     }
     return entry;

@@ -2,6 +2,7 @@
 
 #include "platform/core/PrivateSocket.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/LogCategories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,7 +142,7 @@ void SingleInstance::acceptConnections()
         // Only this user may hand over arguments: anyone else is dropped unread.
         QString who;
         if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
-            qWarning("a hand-over was refused: %s", qPrintable(who));
+            qCWarning(lcInstance, "a hand-over was refused: %s", qPrintable(who));
             socket->abort();
             socket->deleteLater();
             continue;

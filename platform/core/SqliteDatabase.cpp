@@ -1,4 +1,5 @@
 #include "platform/core/SqliteDatabase.h"
+#include "platform/core/LogCategories.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -151,8 +152,10 @@ bool SqliteDatabase::open(const QString& path)
         m_lastCode = rc;
         m_lastMessage = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         if (db) sqlite3_close_v2(db);
+        qCDebug(lcDb, "could not open %s: %s", qPrintable(path), qPrintable(m_lastMessage));
         return false;
     }
+    qCDebug(lcDb, "opened %s", qPrintable(path));
     m_db = db;
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 2000);

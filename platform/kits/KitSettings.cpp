@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/LogCategories.h"
 
 #include <QDebug>
 #include <QHash>
@@ -95,7 +96,7 @@ QString KitSettings::require(const char* name, const QString& what)
     const QString v = s.values.value(key);
     if (v.isEmpty() && !s.reported.contains(key)) {
         s.reported.insert(key);
-        qWarning().noquote() << QStringLiteral("%1 is disabled: the kit setting \"%2\" has no value (set %3 or %2 in %4)")
+        qCWarning(lcKits).noquote() << QStringLiteral("%1 is disabled: the kit setting \"%2\" has no value (set %3 or %2 in %4)")
                                     .arg(what, key, QString::fromLatin1(environmentName(name)), settingsFilePath());
     }
     return v;

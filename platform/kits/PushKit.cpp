@@ -6,6 +6,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
+#include "platform/core/LogCategories.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -253,7 +254,7 @@ void LocalPushKit::acceptConnections()
         // Only this user sends pushes: anyone else is dropped unread.
         QString who;
         if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
-            qWarning("a push was refused: %s", qPrintable(who));
+            qCWarning(lcPush, "a push was refused: %s", qPrintable(who));
             socket->abort();
             socket->deleteLater();
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ModuleLoader.h"
 #include "platform/kits/CameraBackend.h"
+#include "platform/core/LogCategories.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -15,7 +16,7 @@ SystemCamera* SystemCamera::createDefault(QObject* owner)
     const auto entry = reinterpret_cast<CameraBackendEntry>(
         ModuleLoader::resolve(QLatin1String(kMultimediaModule), kCameraEntry, &error));
     if (!entry) {
-        qWarning("system camera unavailable: %s", qPrintable(error));
+        qCWarning(lcKits, "system camera unavailable: %s", qPrintable(error));
         return nullptr;
     }
     auto* camera = new SystemCamera(owner);

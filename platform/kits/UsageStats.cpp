@@ -1,6 +1,7 @@
 #include "platform/kits/UsageStats.h"
 
 #include "platform/core/Scheduler.h"
+#include "platform/core/LogCategories.h"
 
 #include <QDebug>
 
@@ -41,19 +42,19 @@ void LocalUsageStats::record(Record::Kind kind, const QString& name, const QStri
 void LocalUsageStats::beginLogPageView(const QString& page)
 {
     record(Record::PageBegin, page, QString());
-    if (m_log && !m_disabled) qInfo().noquote() << "page begin" << page;
+    if (m_log && !m_disabled) qCInfo(lcStats).noquote() << "page begin" << page;
 }
 
 void LocalUsageStats::endLogPageView(const QString& page)
 {
     record(Record::PageEnd, page, QString());
-    if (m_log && !m_disabled) qInfo().noquote() << "page end" << page;
+    if (m_log && !m_disabled) qCInfo(lcStats).noquote() << "page end" << page;
 }
 
 void LocalUsageStats::event(const QString& eventId, const QString& label)
 {
     record(Record::Event, eventId, label);
-    if (m_log && !m_disabled) qInfo().noquote() << "event" << eventId << label;
+    if (m_log && !m_disabled) qCInfo(lcStats).noquote() << "event" << eventId << label;
 }
 
 QStringList LocalUsageStats::eventLabels(const QString& eventId) const

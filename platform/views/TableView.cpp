@@ -1,6 +1,7 @@
 #include "platform/views/TableView.h"
 
 #include "platform/views/Animation.h"
+#include "platform/core/LogCategories.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -477,7 +478,7 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
     for (size_t s = 0; consistent && s < expected.size(); ++s) consistent = expected[s] == m_sections[s].rows;
     if (!consistent) {
         // The data source's counts do not match the deletion: show what it says now.
-        qWarning("TableView: row counts after a deletion do not match; reloading");
+        qCWarning(lcUi, "TableView: row counts after a deletion do not match; reloading");
         for (auto& g : ghosts) recycle(g.cell);
         reloadData();
         return;

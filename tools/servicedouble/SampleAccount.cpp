@@ -5,6 +5,7 @@
 #include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
+#include "platform/core/LogCategories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,8 +55,7 @@ struct AccountArea {
         const std::string code = std::to_string(100000 + (serial * 137911) % 900000);
         codes[address] = code;
         const bool mail = address.find('@') != std::string::npos;
-        std::printf("%s code for %s (%s): %s\n", mail ? "Mail" : "SMS", address.c_str(), purpose, code.c_str());
-        std::fflush(stdout);
+        qCInfo(lcDouble, "%s code for %s (%s): %s", mail ? "Mail" : "SMS", address.c_str(), purpose, code.c_str());
         return code;
     }
     // A code another area sent to the address counts here too.

@@ -30,7 +30,7 @@ void installSampleAreas(SampleWorld& world)
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
     installMineSamples(world); // after the account area: answers the own summary in full
-    installPhotoSamples(world); // after registration: keeps album uploads apart from the main photo
+    installPhotoSamples(world); // the album takes the registration's main photo too
     installPaymentSamples(world); // last: wraps the activity detail for its own paid activities
 }
 

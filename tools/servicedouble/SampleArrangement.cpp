@@ -248,6 +248,10 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
     return o;
 }
 
+// The women the sample member (a man) meets in his lists, in the order the seed below
+// names them: members of the other sex only, as the service proposes them.
+constexpr long long kArrangedWomen[] = {20001, 20013, 20003, 20007, 20005, 20009, 20011, 20015, 20016, 20017, 20014, 20018};
+
 void seed(SampleWorld& world, ArrangementArea& area)
 {
     const long long me = sampleAccount().memberId;
@@ -257,13 +261,13 @@ void seed(SampleWorld& world, ArrangementArea& area)
         area.dates.push_back(std::move(d));
         return &area.dates.back();
     };
-    const auto member = [](int n) { return 20000LL + n; };
-    // Under consideration: each sample member once (a page of ten and a second page).
+    const auto member = [](int n) { return kArrangedWomen[n - 1]; };
+    // Under consideration: each of them once (a page of ten and a second page).
     for (int i = 0; i < 12; ++i) {
         SampleDate d;
         d.consider = true;
         d.from = me;
-        d.to = member(1 + (10 + i) % 12); // members 11 and 12 first: no date with them yet
+        d.to = member(1 + (10 + i) % 12); // the last two first: no date with them yet
         d.daysLeft = 1 + i % 3;
         add(d);
     }
@@ -294,12 +298,12 @@ void seed(SampleWorld& world, ArrangementArea& area)
 
 const ArrangementPartner& arrangementPartner()
 {
-    static const ArrangementPartner partner{20002, "13800000002", "123456"};
+    static const ArrangementPartner partner{kArrangedWomen[1], "13800000002", "123456"};
     return partner;
 }
 
-long long arrangementIdentityRequiredMember() { return 20012; }
-long long arrangementHurryRefusedMember() { return 20010; }
+long long arrangementIdentityRequiredMember() { return kArrangedWomen[11]; }
+long long arrangementHurryRefusedMember() { return kArrangedWomen[9]; }
 
 ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId)
 {
@@ -381,7 +385,7 @@ void installArrangementSamples(SampleWorld& world)
             });
     }
     // The partner signs in by phone like the demo's own member.
-    const SampleMember& partnerSample = sampleMembers().at(1);
+    const SampleMember& partnerSample = *sampleMemberById(arrangementPartner().memberId);
     if (!world.accounts().byId(arrangementPartner().memberId)) {
         SampleAccountRecord partner;
         partner.memberId = arrangementPartner().memberId;

@@ -138,27 +138,43 @@ int listCount(int getType)
 
 int statusOf(int getType) { return getType == 2 ? 1 : getType == 1 ? 2 : 3; }
 
-DateRecord dateAt(int getType, int k)
+// The sample members of one sex: those a member of the other sex meets.
+const std::vector<const SampleMember*>& membersOfSex(bool women)
 {
-    const auto& members = sampleMembers();
+    static const std::vector<const SampleMember*> lists[2] = {[] {
+        std::vector<const SampleMember*> men;
+        for (const SampleMember& m : sampleMembers()) if (!m.woman) men.push_back(&m);
+        return men;
+    }(), [] {
+        std::vector<const SampleMember*> women;
+        for (const SampleMember& m : sampleMembers()) if (m.woman) women.push_back(&m);
+        return women;
+    }()};
+    return lists[women ? 1 : 0];
+}
+
+// Date k of a list, with a member of the other sex than the viewer's (`viewerIsWoman`).
+DateRecord dateAt(int getType, int k, bool viewerIsWoman = false)
+{
+    const auto& members = membersOfSex(!viewerIsWoman);
     DateRecord d;
     d.getType = getType;
     d.k = k;
     d.datingNo = 50000 + getType * 1000 + k;
     d.status = statusOf(getType);
     d.datingType = k % 2 == 0 ? 1 : 2;
-    d.other = &members[size_t(k) % members.size()];
+    d.other = members[size_t(k) % members.size()];
     const bool noRestaurant = getType == 2 || k % 4 == 3;
     d.restaurant = noRestaurant ? nullptr : &kRestaurants[size_t(k) % std::size(kRestaurants)];
     d.pictures = d.restaurant && d.restaurant->rooms > 0 && k % 5 != 4;
     return d;
 }
 
-std::optional<DateRecord> dateByNo(long long datingNo)
+std::optional<DateRecord> dateByNo(long long datingNo, bool viewerIsWoman)
 {
     for (int t : {2, 1, 3})
         for (int k = 0; k < listCount(t); ++k)
-            if (dateAt(t, k).datingNo == datingNo) return dateAt(t, k);
+            if (dateAt(t, k).datingNo == datingNo) return dateAt(t, k, viewerIsWoman);
     return std::nullopt;
 }
 
@@ -342,12 +358,12 @@ void installConfirmedSamples(SampleWorld& world)
         QJsonArray list;
         const int count = listCount(getType);
         for (int k = (page - 1) * kConfirmedPageSize; k < std::min(count, page * kConfirmedPageSize); ++k)
-            list.append(listRecord(dateAt(getType, k), me));
+            list.append(listRecord(dateAt(getType, k, me.woman), me));
         return Reply::json(json(list));
     });
 
-    world.onMember("GET", "/v5/Dating/GetConfirmDatingDtl", [&world](const Request& r, const SampleAccountRecord&) {
-        const std::optional<DateRecord> d = dateByNo(std::atoll(r.param("DatingNo").c_str()));
+    world.onMember("GET", "/v5/Dating/GetConfirmDatingDtl", [&world](const Request& r, const SampleAccountRecord& me) {
+        const std::optional<DateRecord> d = dateByNo(std::atoll(r.param("DatingNo").c_str()), me.woman);
         if (!d) return Reply::json(R"({"Status":false,"Message":"没有该约会"})");
         QJsonObject o;
         o["Status"] = true;

@@ -56,7 +56,7 @@ std::string sampleAdvertisementPath();
 // every other path that shows the member reads them. `women`: only the women (true)
 // or only the men (false), as proposed to a member of the other sex; none: all.
 std::string sampleMemberArrayJson(SampleWorld& world, std::optional<bool> women = std::nullopt);
-// The twelve sample members, in proposal order.
+// The sample members, in proposal order.
 const std::vector<SampleMember>& sampleMembers();
 // The sample member with that id; null for any other.
 const SampleMember* sampleMemberById(long long memberId);

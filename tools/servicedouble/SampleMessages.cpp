@@ -117,6 +117,9 @@ const char* const kChatLines[] = {
     "听说新上映的那部不错", "那改天一起去看吧", "好呀，看你时间", "这周六下午可以吗？", "可以的，到时候见",
 };
 
+// The members the sample member's mailbox knows: the first twelve sample members.
+constexpr int kMailboxMembers = 12;
+
 // The sample member's mailbox: an adviser and twelve members to chat with (two of
 // them without a message yet, which the list leaves out), the three lists, and the notices.
 Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
@@ -124,7 +127,8 @@ Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
     Mailbox box;
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<long long> ids{kAdviserId};
-    for (const SampleMember& m : sampleMembers()) ids.push_back(m.memberId);
+    for (const SampleMember& m : sampleMembers())
+        if (m.number <= kMailboxMembers) ids.push_back(m.memberId);
     const int unread[] = {1, 2, 0, 1};
     for (size_t k = 0; k < ids.size(); ++k) {
         const Person p = *person(world, ids[k]);
@@ -153,6 +157,7 @@ Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
     const std::string ownPhoto = sampleAccount().mainPhoto;
     int k = 0;
     for (const SampleMember& m : sampleMembers()) {
+        if (m.number > kMailboxMembers) break;
         const QDateTime t = now.addSecs(-qint64(++k) * 4 * 3600);
         box.lists[0].push_back({m.memberId, m.displayName, m.photoPaths.front(), visitStamp(t), ""});
         box.lists[2].push_back({m.memberId, m.displayName, m.photoPaths.front(), visitStamp(t.addSecs(-1800)), ""});

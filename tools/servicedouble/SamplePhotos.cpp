@@ -294,11 +294,9 @@ void installUploads(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
     world.onMember("POST", "/v5/Personal/UploadMemberPhoto", [&world, area](const Request& r, const SampleAccountRecord& m) {
         if (r.files.empty() || r.files.front().content.empty()) return status(false, "请选择照片");
         const FilePart& part = r.files.front();
-        if (r.param("dataType") != "common") {
-            // The registration's main photo.
-            world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields["MainPhotoBytes"] = std::to_string(part.content.size()); });
-            return status(true, "上传成功");
-        }
+        // The registration's main photo ("dataType" "main") joins the album as its cover,
+        // waiting for review like any upload; the header and the album show it.
+        const bool main = r.param("dataType") != "common";
         SamplePhoto photo;
         std::string mainPhoto;
         size_t count = 0;
@@ -310,6 +308,7 @@ void installUploads(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
             photo.bytes = part.content;
             Album& album = area->albums[m.memberId];
             album.photos.push_back(photo);
+            if (main) album.cover = photo.id;
             mainPhoto = coverPath(album);
             count = album.photos.size();
         }

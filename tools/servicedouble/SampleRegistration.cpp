@@ -2,6 +2,7 @@
 
 #include "servicedouble/ServiceDouble.h"
 #include "servicedouble/SampleWorld.h"
+#include "platform/core/LogCategories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,8 +64,7 @@ std::string sendCode(SampleWorld& world, const std::string& phone, const char* p
     state->codes[phone] = code;
     ++state->sent[phone];
     state->verified.erase(phone);
-    std::printf("SMS code for %s (%s): %s\n", phone.c_str(), purpose, code.c_str());
-    std::fflush(stdout);
+    qCInfo(lcDouble, "SMS code for %s (%s): %s", phone.c_str(), purpose, code.c_str());
     return code;
 }
 
@@ -169,12 +169,8 @@ void installRegistrationSamples(SampleWorld& world)
     });
 
     // Steps 3 to 6 (the option lists, the choices, the introduction) write the member's
-    // record of the "我的" area: SampleMine.cpp.
-    world.onMember("POST", "/v5/Personal/UploadMemberPhoto", [&world](const Request& r, const SampleAccountRecord& m) {
-        if (r.files.empty() || r.files.front().content.empty()) return statusReply(false, "请选择照片");
-        world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.fields["MainPhotoBytes"] = std::to_string(r.files.front().content.size()); });
-        return statusReply(true, "上传成功");
-    });
+    // record of the "我的" area: SampleMine.cpp; the main photo of step 2 joins the
+    // member's album: SamplePhotos.cpp.
 
     // The member agreement page.
     service.on("GET", "/v5/rwainfo/getInformation", Reply::text(kAgreement, "text/html; charset=utf-8"));
