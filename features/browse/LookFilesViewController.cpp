@@ -99,7 +99,7 @@ void LookFilesViewController::initData()
     QPointer<LookFilesViewController> self(this);
     CKHttpCommunicate::createRequest(QStringLiteral("/Member/ViewToMember"), m_params, 1, [self](const QVariant& reply) {
         if (self) self->applyProfileReply(reply);
-    }, {}, view());
+    }, CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::applyProfileReply(const QVariant& reply)
@@ -206,7 +206,7 @@ void LookFilesViewController::tapOnClick(const QString& mode)
                 Scheduler::shared().after(kLaterMs, [self] { if (self) showVerificationPopup(self, QString(), 2); }, self);
             Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::dating(qint64 code)
@@ -235,7 +235,7 @@ void LookFilesViewController::dating(qint64 code)
                 self->closeBar(3);
             }
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::closeBar(int look)

@@ -507,7 +507,7 @@ void DatingController::tapOnClick(const QString& mode)
             const QString message = r.value(QStringLiteral("Message")).toString();
             Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void DatingController::ZanRequest(QPushButton*)
