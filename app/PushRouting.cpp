@@ -171,7 +171,7 @@ void PushRouting::sendRegistration(const QString& registrationId, const QByteArr
     params.insert(QStringLiteral("registrationID"), registrationId);
     params.insert(QStringLiteral("appID"), appIdentifier());
     // The answer does not matter: a failed registration is made again at the next sign-in.
-    CKHttpCommunicate::createRequest(kRegisterDevicePath, params, 0, {}, {}, nullptr);
+    CKHttpCommunicate::createRequest(kRegisterDevicePath, params, 0, {}, CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 // ---- entries --------------------------------------------------------------------------

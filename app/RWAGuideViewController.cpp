@@ -347,7 +347,7 @@ void RWAGuideViewController::getData()
         [self](const QVariant& reply) {
             if (self) self->advertisementReply(reply);
         },
-        {}, nullptr);
+        CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 void RWAGuideViewController::advertisementReply(const QVariant& reply)

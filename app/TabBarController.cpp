@@ -207,7 +207,7 @@ void TabBarController::getData()
     QPointer<TabBarController> self(this);
     CKHttpCommunicate::createRequest(kBadgePath, params, 1, [self](const QVariant& reply) {
         if (self) self->applyBadgeReply(reply);
-    }, {}, nullptr);
+    }, CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 QString TabBarController::maskedMobile(const QString& mobileText)

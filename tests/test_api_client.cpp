@@ -369,23 +369,25 @@ TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
 {
     const QString backupRoot = qs(backup.root());
     pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()), backupRoot);
-    backup.on("POST", v5("/Dating/SendDating"), Reply::json(R"({"Status":true,"Message":"邀约已发送"})"));
+    Reply held = Reply::json(R"({"Status":true,"Message":"邀约已发送"})");
+    held.hang = true;
+    backup.on("POST", v5("/Dating/SendDating"), held);
     QWidget* view = new QWidget(window.get());
 
     CallRecord r;
-    auto overlayDuringResend = std::make_shared<bool>(false);
-    QPointer<QWidget> guard(view);
-    auto failure = [overlayDuringResend, guard, f = r.failure()](const NetworkError& e) {
-        *overlayDuringResend = LoadingOverlay::findIn(guard) != nullptr; // the re-send lays a new one
-        f(e);
-    };
     CKHttpCommunicate::createRequest("/Dating/SendDating", {{"MemberID", "5"}, {"MatchID", "9"}, {"Status", 2}}, 0,
-                                     r.success(), failure, view);
-    ASSERT_TRUE(waitCalls(r, 2));
-    EXPECT_TRUE(*overlayDuringResend);
-    // The caller hears of the failure first, then gets the backup's reply.
-    EXPECT_EQ(r.order, (QStringList{"failure", "success"}));
-    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
+                                     r.success(), r.failure(), view);
+    // The request goes on at the backup host, under the loading cover, and the caller has heard nothing yet.
+    ASSERT_TRUE(waitFor([&] { return backup.requestCount() >= 1; }));
+    processEvents(3);
+    EXPECT_EQ(r.calls(), 0);
+    EXPECT_NE(LoadingOverlay::findIn(view), nullptr);
+    EXPECT_EQ(client().callsUnderWay(), 1);
+    backup.releaseHung();
+    ASSERT_TRUE(waitCalls(r, 1));
+    processEvents(10);
+    // Its one outcome is the backup's reply.
+    EXPECT_EQ(r.order, QStringList{"success"});
     EXPECT_EQ(r.reply.toMap().value("Message").toString(), "邀约已发送");
     EXPECT_TRUE(hudTexts().isEmpty());
     EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
@@ -461,17 +463,18 @@ TEST_F(ApiClientTest, AClosedNamedApiRootSendsNothingToTheDefaultPorts)
     EXPECT_TRUE(reached.isEmpty()) << reached.size() << " connection(s) reached a default port";
 }
 
-TEST_F(ApiClientTest, ResentRequestFailingAgainReachesNoCallback)
+TEST_F(ApiClientTest, ResentRequestFailingAgainEndsInOneFailure)
 {
     pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                   QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
     CallRecord r;
     CKHttpCommunicate::createRequest("/Member/CheckLogin", {}, 0, r.success(), r.failure(), nullptr);
     ASSERT_TRUE(waitCalls(r, 1));
-    // Let the re-send to the (also unreachable) backup complete.
+    // Let anything the re-send to the (also unreachable) backup could still bring come.
     ASSERT_TRUE(waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
     processEvents(10);
     EXPECT_EQ(r.order, QStringList{"failure"});
+    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
     EXPECT_TRUE(hudTexts().isEmpty());
 }
 

@@ -177,6 +177,17 @@ public:
 
 const std::vector<Row>& rows();
 
+// A call whose screen stays as it was when the call fails (the member is told by the
+// client's own message, and by nothing else): the path and the sender of its row, and
+// what else the row's own steps show on the way (a success before the call).
+struct QuietFailure {
+    const char* path;
+    const char* sender;
+    std::vector<const char*> alsoShown = {};
+};
+const std::vector<QuietFailure>& quietFailures();
+const QuietFailure* quietFailureOf(const Row& row);
+
 // ---- the faults ------------------------------------------------------------------------
 
 const char* faultName(Fault f)
@@ -288,6 +299,12 @@ std::string noise(size_t bytes)
 }
 
 } // namespace
+
+// The faults that end the call in its failure callback (the others bring a reply).
+bool failsInTransport(Fault f)
+{
+    return f == Fault::Refused || f == Fault::NoAnswer || f == Fault::Http500 || f == Fault::Oversize;
+}
 
 dbl::Reply faultReply(Fault f, const dbl::Reply& good)
 {
@@ -580,6 +597,10 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
     size_t sentBefore = primary.requestsTo(path).size();
     QPointer<ViewController> screen = row.open(*this);
     if (::testing::Test::HasFatalFailure()) return;
+    // Where the member is: the screen, or the screen on view inside a tab bar or stack.
+    const bool opened = screen;
+    QPointer<ViewController> onView = screen;
+    if (qobject_cast<TabBarControllerBase*>(screen) || qobject_cast<NavigationController*>(screen)) onView = topScreen();
     if (!opensSends) {
         ASSERT_TRUE(screen) << "the screen closed before the member could send";
         clock.advance(1000); // slides and fades of the opening are over before the member taps
@@ -630,6 +651,14 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         EXPECT_FALSE(UserDefaults::standard().hasKey(QStringLiteral("MemberID"))) << "the member is still signed in";
         EXPECT_FALSE(CredentialStore::shared().hasSecret(QStringLiteral("rwaToken"))) << "the token stays";
         return; // the screen has gone with the session
+    }
+    if (const QuietFailure* quiet = quietFailureOf(row); quiet && failsInTransport(fault)) {
+        // The call's failure leaves the screen on view, and the member hears only the client.
+        if (opened) EXPECT_TRUE(onView && topScreen() == onView.data()) << "the failure led away from " << row.sender;
+        QStringList allowed{QStringLiteral("请求超时"), QStringLiteral("网络异常")};
+        for (const char* also : quiet->alsoShown) allowed << QString::fromUtf8(also);
+        for (const QString& t : told)
+            EXPECT_TRUE(allowed.contains(t)) << "the failure shows \"" << t.toStdString() << "\"";
     }
     switch (fault) {
     case Fault::NoAnswer: EXPECT_TRUE(told.contains(QStringLiteral("请求超时"))) << told.join(u'|').toStdString(); break;
@@ -854,6 +883,116 @@ TEST(FaultMatrixCoverage, EveryRequestPathInTheSourcesHasARowAndEveryRowAPath)
     EXPECT_TRUE(pieced.empty()) << "request paths put together at run time; write each whole as one literal:" << pieced;
 }
 
+TEST(FaultMatrixCoverage, EveryQuietFailureNamesARow)
+{
+    for (const QuietFailure& q : quietFailures()) {
+        bool found = false;
+        for (const Row& row : rows()) found = found || quietFailureOf(row) == &q;
+        EXPECT_TRUE(found) << q.path << " from " << q.sender << " has no row";
+    }
+}
+
+// The arguments of each call of the API client's entry points in a source, comments
+// and literals kept whole: {entry point, arguments}.
+std::vector<std::pair<std::string, std::vector<std::string>>> clientCalls(const std::string& src)
+{
+    static const QRegularExpression entry(QStringLiteral(
+        "CKHttpCommunicate::(createRequest|createModelRequest|createBuildingRequest|createRequestForCurrentSession|"
+        "createPrimaryBaseUpload)\\s*(<[^>;]*>)?\\s*\\("));
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    const QString text = QString::fromStdString(src);
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        std::vector<std::string> args;
+        std::string current;
+        int depth = 0;
+        const std::string rest = text.mid(m.capturedEnd()).toStdString();
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (c == '"' || c == '\'') { // a literal, escapes included
+                const size_t start = i;
+                for (++i; i < rest.size() && rest[i] != c; ++i)
+                    if (rest[i] == '\\') ++i;
+                current += rest.substr(start, i - start + 1);
+                continue;
+            }
+            if (c == '/' && i + 1 < rest.size() && rest[i + 1] == '/') { // a comment to the line's end
+                i = rest.find('\n', i);
+                if (i == std::string::npos) break;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == ')')) {
+                args.push_back(QString::fromStdString(current).trimmed().toStdString());
+                current.clear();
+                if (c == ')') break;
+                continue;
+            }
+            if (c == '(' || c == '[' || c == '{') ++depth;
+            if (c == ')' || c == ']' || c == '}') --depth;
+            current += c;
+        }
+        out.emplace_back(m.captured(1).toStdString(), args);
+    }
+    return out;
+}
+
+// The failure argument of a call: the fifth of a plain request and of the current
+// session's, the seventh of an upload, the sixth of a model request, the fifth of the
+// primary base's upload.
+std::string failureArgument(const std::string& entryPoint, const std::vector<std::string>& args)
+{
+    size_t index = 4;
+    if (entryPoint == "createRequest" && args.size() == 7) index = 6;
+    if (entryPoint == "createModelRequest" || entryPoint == "createBuildingRequest") index = 5;
+    return index < args.size() ? args[index] : std::string();
+}
+
+bool handlesNothing(const std::string& failure)
+{
+    static const QRegularExpression emptyLambda(QStringLiteral("^\\[[^\\]]*\\]\\s*\\([^)]*\\)\\s*\\{\\s*\\}$"));
+    const QString f = QString::fromStdString(failure).trimmed();
+    return f.isEmpty() || f == QLatin1String("{}") || f == QLatin1String("nullptr") || emptyLambda.match(f).hasMatch();
+}
+
+// Every request call in app/ and features/ says what its failure does where it is made.
+TEST(FaultMatrixCoverage, EveryRequestCallHandlesItsFailure)
+{
+    const QString root = QStringLiteral(RWA_SOURCE_ROOT);
+    int calls = 0;
+    std::string unhandled;
+    for (const char* area : {"app", "features"}) {
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(area), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            for (const auto& [entryPoint, args] : clientCalls(f.readAll().toStdString())) {
+                ++calls;
+                if (handlesNothing(failureArgument(entryPoint, args)))
+                    unhandled += "\n  " + QDir(root).relativeFilePath(file).toStdString() + ": " + entryPoint + "("
+                                 + (args.empty() ? std::string() : args.front()) + ", ...)";
+            }
+        }
+    }
+    EXPECT_GT(calls, 50) << "the scan found too few request calls";
+    EXPECT_TRUE(unhandled.empty()) << "request calls without a failure handler:" << unhandled;
+}
+
+TEST(FaultMatrixCoverage, TheCallScanReadsTheFailureArgument)
+{
+    const auto found = clientCalls(
+        "CKHttpCommunicate::createRequest(\"/A/B\", {{\"k\", f(1, 2)}}, 1, [](const QVariant&) { g(\",)\"); },\n"
+        "    {}, view()); // a comment, with (\n"
+        "CKHttpCommunicate::createModelRequest<Page>(p, {}, 1, build, done, CKHttpCommunicate::clientMessageOnly());");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].second.size(), 6u);
+    EXPECT_TRUE(handlesNothing(failureArgument(found[0].first, found[0].second)));
+    EXPECT_EQ(failureArgument(found[1].first, found[1].second), "CKHttpCommunicate::clientMessageOnly()");
+    EXPECT_FALSE(handlesNothing(failureArgument(found[1].first, found[1].second)));
+    EXPECT_TRUE(handlesNothing("[](const NetworkError&) {}"));
+}
+
 TEST(FaultMatrixCoverage, TheSourceScanFindsPathsAndSkipsComments)
 {
     const std::vector<std::string> found = stringLiterals(
@@ -1074,6 +1213,25 @@ void verifiedMember(MatrixFixture& m)
     AppState::shared()->dic = {{QStringLiteral("validateSatus"), 1}};
 }
 
+// The avatar step of the registration with a picked and edited photo.
+ViewController* avatarStepWithPhoto(MatrixFixture& m)
+{
+    auto* step = new ContentViewController();
+    QPointer<ContentViewController> stepAlive(step); // a screen may close itself on a failed load
+    m.presentScreen(step);
+    step->didFinishPickingImage(picture(Qt::darkCyan));
+    m.settle();
+    PhotoEditorViewController* editor = nullptr;
+    for (PhotoEditorViewController* e : m.window->findChildren<PhotoEditorViewController*>()) editor = e;
+    if (!editor)
+        for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) editor = e;
+    EXPECT_NE(editor, nullptr);
+    if (editor) editor->finish();
+    m.settle();
+    EXPECT_TRUE(step->isImage());
+    return stepAlive.data();
+}
+
 std::vector<Row> accountRows()
 {
     return {
@@ -1148,26 +1306,13 @@ std::vector<Row> accountRows()
         {"POST", "/Personal/UpdateRemarks", "PresentViewController",
          presented<PresentViewController>([](PresentViewController* intro) { intro->textview()->setPlainText(QStringLiteral("hi")); }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<PresentViewController>(vc)->nextBtn()); }, sampleMember},
-        {"POST", "/Personal/UploadMemberPhoto", "ContentViewController",
-         [](MatrixFixture& m) -> ViewController* {
-             auto* step = new ContentViewController();
-             QPointer<ContentViewController> stepAlive(step); // a screen may close itself on a failed load
-             m.presentScreen(step);
-             step->didFinishPickingImage(picture(Qt::darkCyan));
-             m.settle();
-             PhotoEditorViewController* editor = nullptr;
-             for (PhotoEditorViewController* e : m.window->findChildren<PhotoEditorViewController*>()) editor = e;
-             if (!editor)
-                 for (PhotoEditorViewController* e : step->findChildren<PhotoEditorViewController*>()) editor = e;
-             EXPECT_NE(editor, nullptr);
-             if (editor) editor->finish();
-             m.settle();
-             EXPECT_TRUE(step->isImage());
-             return stepAlive.data();
-         },
+        {"POST", "/Personal/UploadMemberPhoto", "ContentViewController", avatarStepWithPhoto,
          [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->nextBtn()); }, sampleMember},
         {"POST", "/Member/CheckLogin", "ContentViewController", presented<ContentViewController>(),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->passBtn()); }, sampleMember},
+        // The sign-in that follows a photo that went up: the next button is usable again.
+        {"POST", "/Member/CheckLogin", "ContentViewController after the upload", avatarStepWithPhoto,
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->nextBtn()); }, sampleMember},
         {"POST", "/Member/CreateSocialAccount", "MeansViewController",
          presentedInStack<MeansViewController>(
              [](MeansViewController*) { AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}}; },
@@ -1260,6 +1405,12 @@ std::vector<Row> accountRows()
          [](MatrixFixture& m, ViewController*) { m.click(shownPopup(m)->confirm()); }, unboundMember, popupClosable},
         {"POST", "/Personal/GetValidedMemeber", "CertificationViewController", pushed<CertificationViewController>(), {},
          unverifiedMember},
+        {"GET", "/Personal/GetValidedMemeber", "RWAlretView",
+         [](MatrixFixture& m) -> ViewController* {
+             verificationPopup(m, RWAlretView::Identity);
+             return m.base;
+         },
+         {}, unverifiedMember, popupClosable},
         {"POST", "/Personal/MemberVerify", "RWAlretView",
          [](MatrixFixture& m) -> ViewController* {
              RWAlretView* p = verificationPopup(m, RWAlretView::Identity);
@@ -1412,6 +1563,29 @@ ViewController* memberProfile(MatrixFixture& m)
     return profileAlive.data();
 }
 
+ViewController* memberProfileLoaded(MatrixFixture& m)
+{
+    QPointer<ViewController> profile = memberProfile(m);
+    m.waitIdle();
+    EXPECT_TRUE(profile && as<LookFilesViewController>(profile)->member()) << "the profile did not load";
+    return profile;
+}
+
+// A dater whom the member on the profile has asked out: the profile offers the answer.
+void daterAskedOut(MatrixFixture& m)
+{
+    dater(m);
+    const dbl::ServiceDouble::Handler profile = m.primary.handlerFor("GET", "/v5/Member/ViewToMember");
+    m.primary.onHandler("GET", "/v5/Member/ViewToMember", [profile](const dbl::Request& r) {
+        dbl::Reply reply = profile ? profile(r) : dbl::Reply::json("{}");
+        QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+        o[QStringLiteral("OperationFlag")] = QStringLiteral("2");
+        o[QStringLiteral("DatingNo")] = QStringLiteral("11");
+        reply.body = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+        return reply;
+    });
+}
+
 std::vector<Row> datingRows()
 {
     return {
@@ -1439,6 +1613,19 @@ std::vector<Row> datingRows()
              m.click(cell->acctptView);
          },
          daterWithRows("/Dating/GetPendingDating", "Pending", QJsonArray{datingRecord(11, 2, 2), datingRecord(12, 2, 2)})},
+        // The badge counts asked for again after an accepted date.
+        {"GET", "/Member/GetMemberDigitalAngleJson", "DatingArrangeController",
+         [](MatrixFixture& m) -> ViewController* { return arrangement(m, 1); },
+         [](MatrixFixture& m, ViewController* vc) {
+             auto* cell = qobject_cast<DatingCell*>(arrangementRow(vc, 0));
+             ASSERT_NE(cell, nullptr);
+             m.click(cell->acctptView);
+         },
+         [](MatrixFixture& m) {
+             daterWithRows("/Dating/GetPendingDating", "Pending", QJsonArray{datingRecord(11, 2, 2)})(m);
+             m.primary.on("POST", "/v5/Dating/AcceptDating", dbl::Reply::json(R"({"Status":true,"Message":"ok"})"));
+         },
+         {}, nullptr, nullptr, {}, false},
         {"POST", "/Dating/HurryDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 2); },
          [](MatrixFixture& m, ViewController* vc) {
@@ -1478,6 +1665,10 @@ std::vector<Row> datingRows()
         {"POST", "/Member/ComplaintMember", "DatingController", proposalsLoaded,
          [](MatrixFixture&, ViewController* vc) { as<DatingController>(vc)->loadReport(QStringLiteral("骚扰")); }, dater},
         {"GET", "/Member/ViewToMember", "LookFilesViewController", memberProfile, {}, dater},
+        {"POST", "/Dating/SendDating", "LookFilesViewController", memberProfileLoaded,
+         [](MatrixFixture&, ViewController* vc) { as<LookFilesViewController>(vc)->tapOnClick(QStringLiteral("2")); }, dater},
+        {"POST", "/Dating/AcceptDating", "LookFilesViewController", memberProfileLoaded,
+         [](MatrixFixture&, ViewController* vc) { as<LookFilesViewController>(vc)->tapOnclick1(); }, daterAskedOut},
         {"GET", "/Dating/GetConfirmDating", "DatingConfirmController",
          [](MatrixFixture& m) -> ViewController* {
              auto* list = new DatingConfirmController();
@@ -1849,6 +2040,69 @@ std::vector<Row> paymentRows()
 }
 
 } // namespace
+
+// The calls whose failure leaves the screen as it was, the client's message all the member
+// hears: one block an area, in the order of the rows.
+const std::vector<QuietFailure>& quietFailures()
+{
+    static const std::vector<QuietFailure> all{
+        // account
+        {"/Personal/GetValidedMemeber", "CertificationViewController"},
+        {"/Personal/GetValidedMemeber", "RWAlretView"},
+        {"/Member/CreateSocialAccount", "MeansViewController"},
+        {"/Personal/UpdateRemarks", "PresentViewController"},
+        {"/Personal/UpdateMemberBaseInfo", "RadioViewController"},
+        {"/Member/PlanTalkTimeSetting", "TimeOptViewController"},
+        // dates
+        {"/Dating/AcceptDating", "DatingArrangeController"},
+        {"/Member/GetMemberDigitalAngleJson", "DatingArrangeController", {"接受约会成功"}},
+        {"/Dating/GetExpiredDating", "DatingTableController"},
+        {"/Dating/ConsiderExpiredDating", "DatingTableController"},
+        {"/Dating/RestartDating", "DatingTableController"},
+        {"/Dating/RestartConsiderDating", "DatingTableController"},
+        {"/Dating/SendDating", "DatingController"},
+        {"/Member/ViewToMember", "LookFilesViewController"},
+        {"/Dating/SendDating", "LookFilesViewController"},
+        {"/Dating/AcceptDating", "LookFilesViewController"},
+        {"/Dating/GetConfirmDatingDtl", "DeterDetailViewController"},
+        {"/Dating/getDatingLoction", "MapViewController"},
+        {"/Dating/GetMemberFollow", "MemberViewController"},
+        {"/Dating/GetServiceMerchantAll", "RestaurantViewController"},
+        {"/Dating/GetServiceMerchant", "RestDetailController"},
+        // browsing
+        {"/Member/GetPhotoBrowserJson", "ImageBrowserController"},
+        {"/Personal/GetPhotoBrowserJson", "ImageBrowserController"},
+        // start-up, badges, pushes (the launch advertisement leaves by its own clock, failed or not)
+        {"/Member/GetMemberDigitalAngleJson", "TabBarController"},
+        {"/Member/RegisterDevice", "PushRouting"},
+        // messages
+        {"/Message/GetMemberListForMessageJson", "MessageViewController"},
+        {"/Message/GetSystemMessage", "SystemViewController"},
+        {"/Message/GetMemberJsonForZanMessage", "wellMiViewController"},
+        {"/Member/GetUserMessage", "ChattingViewController"},
+        // own data, information, activities
+        {"/Member/GetMemberAccount", "MyViewController"},
+        {"/Personal/GetMemberBaseInfo", "FilesViewController"},
+        {"/Member/ViewMember", "PreviewCollectionViewController"},
+        {"/Personal/GetMemberMateJson", "RequirementViewController"},
+        {"/Filter/GetInterestInfo", "HobbyViewController"},
+        {"/Personal/getMemberRemark", "IntroduceViewController"},
+        {"/Personal/GetPrivacySettingJson", "ConcealViewController"},
+        {"/Personal/GetEditPhotoJson", "ChangeImageController"},
+        {"/RWAInfo/GetRWAListInfo", "ASTableController"},
+        {"/rwainfo/GetQA", "AskAnswerViewController"},
+        {"/Personal/CreateInviteCode", "FreeDatingCell"},
+        {"/Personal/SendInviteCode", "FreeDatingCell"},
+    };
+    return all;
+}
+
+const QuietFailure* quietFailureOf(const Row& row)
+{
+    for (const QuietFailure& q : quietFailures())
+        if (std::string(q.path) == row.path && std::string(q.sender) == row.sender) return &q;
+    return nullptr;
+}
 
 const std::vector<Row>& rows()
 {

@@ -138,9 +138,10 @@ TEST_F(ApiUploadTest, UnreachablePrimaryResendsTheUploadWithAllCallbacks)
     CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {{"memberId", "1"}, {"dataType", "common"}},
                                      {{"myPhoto", fakeJpeg(5000, 'p')}}, 0, r.success(),
                                      [progressCalls](qint64, qint64) { ++*progressCalls; }, r.failure());
-    ASSERT_TRUE(waitCalls(r, 2));
-    EXPECT_EQ(r.order, (QStringList{"failure", "success"}));
-    EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
+    ASSERT_TRUE(waitCalls(r, 1));
+    processEvents(10);
+    // One outcome: the backup's reply.
+    EXPECT_EQ(r.order, QStringList{"success"});
     EXPECT_GT(*progressCalls, 0); // the re-sent upload reports its progress to the same callback
     EXPECT_EQ(client().currentBase(), backupRoot + "/v5");
     EXPECT_EQ(AppState::shared()->imgdomain, backupRoot);
@@ -152,16 +153,17 @@ TEST_F(ApiUploadTest, UnreachablePrimaryResendsTheUploadWithAllCallbacks)
     EXPECT_EQ(client().currentBase(), ServiceConfig::primaryBase());
 }
 
-TEST_F(ApiUploadTest, FailureCallbackRunsTwiceWhenBothHostsAreUnreachable)
+TEST_F(ApiUploadTest, FailureCallbackRunsOnceWhenBothHostsAreUnreachable)
 {
     pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                   QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
     CallRecord r;
     CKHttpCommunicate::createRequest("/Personal/UploadIdCardPhoto", {{"memberId", "1"}},
                                      {{"myPhoto", fakeJpeg(10, 'q')}}, 0, r.success(), nullptr, r.failure());
-    ASSERT_TRUE(waitCalls(r, 2));
+    ASSERT_TRUE(waitCalls(r, 1));
+    ASSERT_TRUE(waitFor([] { return client().callsUnderWay() == 0; }));
     processEvents(10);
-    EXPECT_EQ(r.order, (QStringList{"failure", "failure"}));
+    EXPECT_EQ(r.order, QStringList{"failure"});
     EXPECT_EQ(r.error.code, NetworkErrorCode::CannotConnectToHost);
     EXPECT_TRUE(hudTexts().isEmpty());
 }

@@ -148,7 +148,7 @@ void CertificationViewController::load()
         [self](const QVariant& reply) {
             if (self && isDictionary(reply)) self->apply(reply.toMap());
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void CertificationViewController::apply(const QVariantMap& reply)

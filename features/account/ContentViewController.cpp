@@ -198,7 +198,11 @@ void ContentViewController::logbuttonclick()
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Member/CheckLogin"), params, CKRequestTypePOST,
         [self](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
+            // A reply it cannot read signs nobody in: as on a failure, the next button is usable again.
+            if (!isDictionary(reply)) {
+                if (self) self->m_nextBtn->setEnabled(true);
+                return;
+            }
             const QVariantMap object = reply.toMap();
             // Only "Status" 2 is a sign-in; anything else goes to the login screen.
             if (readInteger(object.value(QStringLiteral("Status"))) == 2) {
@@ -222,7 +226,10 @@ void ContentViewController::logbuttonclick()
                 button->setEnabled(true);
             });
         },
-        {});
+        // The photo is in; the member can sign in again from the next button.
+        [self](const NetworkError&) {
+            if (self) self->m_nextBtn->setEnabled(true);
+        });
 }
 
 void ContentViewController::alertShow()

@@ -355,7 +355,7 @@ void MeansViewController::next()
             if (status == 1 && self)
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void MeansViewController::goBackAction()

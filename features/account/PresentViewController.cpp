@@ -90,7 +90,7 @@ void PresentViewController::next()
             }
             self->presentViewController(new EmailViewController(), true);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 } // namespace rwa

@@ -197,7 +197,7 @@ void RadioViewController::UpData(const QString& value)
                 if (!message.isEmpty()) reg::toast(message, 1.21);
             }
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void RadioViewController::next()

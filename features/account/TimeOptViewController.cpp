@@ -132,7 +132,7 @@ void TimeOptViewController::commit()
             });
             alert->show();
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 } // namespace rwa

@@ -96,7 +96,7 @@ void ASTableController::viewDidLoad()
         [self](const QVariant& reply) {
             if (self) self->load(reply);
         },
-        [](const NetworkError&) {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void ASTableController::viewWillAppear(bool animated)

@@ -132,7 +132,7 @@ void ASViewController::loadFreeDating()
             const QVariant info = reply.toMap().value(QStringLiteral("info"));
             if (isText(info) || isNumber(info)) self->freeview->title()->setText(info.toString());
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void ASViewController::goBackAction()

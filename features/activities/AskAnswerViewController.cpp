@@ -81,7 +81,7 @@ void AskAnswerViewController::viewDidLoad()
             self->m_loaded = true;
             if (self->m_tableview) self->m_tableview->reloadData();
         },
-        [](const NetworkError&) {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void AskAnswerViewController::viewWillAppear(bool animated)

@@ -78,7 +78,7 @@ void FreeDatingCell::commit()
                 if (NavigationController* nav = self->asview->navigationController()) nav->popViewControllerAnimated(true);
             Alert::showMessage(shownText(answer.value(QStringLiteral("info"))), y);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 } // namespace rwa

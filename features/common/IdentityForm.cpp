@@ -82,7 +82,7 @@ void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> don
             if (!guard || !isDictionary(reply)) return;
             done(IdentityStatus::fromReply(reply));
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 QLabel* textLabel(QWidget* parent, const QString& name, double size, const QColor& color)

@@ -242,7 +242,7 @@ void ImageBrowserController::loadImage()
                     self->m_imageData.append(QVariant::fromValue(*m));
             if (!self->m_imageData.isEmpty()) self->createimage();
         },
-        {}, nullptr);
+        CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 QUrl ImageBrowserController::checkImage(int i) const

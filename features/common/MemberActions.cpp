@@ -74,7 +74,8 @@ void showInvitationSheet(ViewController* screen, std::function<void(const QStrin
 void sendInvitation(QObject* owner, const QVariantMap& params, QWidget* overlay, Replies replies,
                     std::function<void(const QVariantMap&)> answered)
 {
-    sendForObject(QStringLiteral("/Dating/SendDating"), owner, params, overlay, replies, std::move(answered), {});
+    sendForObject(QStringLiteral("/Dating/SendDating"), owner, params, overlay, replies, std::move(answered),
+                  CKHttpCommunicate::clientMessageOnly());
 }
 
 void useAgentInvitation()

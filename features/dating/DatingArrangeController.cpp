@@ -828,7 +828,7 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
         self->m_lists[ArrangementPending].remove(record);
         self->recomputeIndex();
         if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
-    }, {});
+    }, CKHttpCommunicate::clientMessageOnly());
 }
 
 void DatingArrangeController::rowsChanged()
@@ -854,7 +854,7 @@ void DatingArrangeController::getData()
         app->change2 = replyText(counts.value(QStringLiteral("DatingNoPayCount")));
         self->copyBadgesFromApp();
         self->badgeNil();
-    }, {});
+    }, CKHttpCommunicate::clientMessageOnly());
 }
 
 void DatingArrangeController::datingHurry(DatingArrangeCell* cell)

@@ -116,7 +116,7 @@ void DatingTableController::loadData()
         [self](DatingPage& page) {
             if (self) self->applyPage(page);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 QString DatingTableController::rowsKey() const
@@ -264,7 +264,7 @@ void DatingTableController::effect(DatingArrangeCell* cell)
         ++self->m_count;
         Alert::showMessage(message, H() / 1.35);
         UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效成功"));
-    }, {});
+    }, CKHttpCommunicate::clientMessageOnly());
 }
 
 } // namespace rwa

@@ -67,7 +67,7 @@ void DeterDetailViewController::viewDidLoad()
             if (!self || isAbsent(reply)) return;
             if (const std::optional<QVariantMap> object = confirmed::replyObject(reply)) self->handleReply(*object);
         },
-        {}, v);
+        CKHttpCommunicate::clientMessageOnly(), v);
 }
 
 void DeterDetailViewController::handleReply(const QVariantMap& reply)

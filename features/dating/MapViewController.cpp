@@ -30,7 +30,7 @@ void MapViewController::viewDidLoad()
         [self](const QVariant& reply) {
             if (self) self->showPage(reply);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void MapViewController::viewWillAppear(bool animated)

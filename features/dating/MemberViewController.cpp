@@ -76,7 +76,7 @@ void MemberViewController::viewDidLoad()
             if (!self) return;
             if (const std::optional<QVariantMap> object = confirmed::replyObject(reply)) self->handleLoad(*object);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void MemberViewController::viewWillAppear(bool animated)

@@ -41,7 +41,7 @@ void RestDetailController::viewDidLoad()
             if (!self) return;
             if (const std::optional<QVariantMap> object = confirmed::replyObject(reply)) self->handleReply(*object);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void RestDetailController::handleReply(const QVariantMap& reply)

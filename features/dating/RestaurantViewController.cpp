@@ -69,7 +69,7 @@ void RestaurantViewController::loadData()
         [self](const QVariant& reply) {
             if (self) self->handleReply(reply);
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void RestaurantViewController::handleReply(const QVariant& reply)

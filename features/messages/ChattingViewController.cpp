@@ -224,7 +224,7 @@ void ChattingViewController::getData(qint64 page)
             // A page asked for before the last reload belongs to the old list.
             if (generation == self->m_generation) self->applyHistory(reply, page);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void ChattingViewController::applyHistory(const QVariant& reply, qint64 page)

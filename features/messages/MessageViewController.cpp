@@ -307,7 +307,7 @@ void MessageViewController::loadData(qint64 page)
                 },
                 place);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void MessageViewController::applyCountsReply(const QVariant& reply)

@@ -107,7 +107,7 @@ void SystemViewController::loadData()
     QPointer<SystemViewController> self(this);
     CKHttpCommunicate::createRequest(QStringLiteral("/Message/GetSystemMessage"),
                                      {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}},
-                                     1, [self](const QVariant& reply) { if (self) self->applyReply(reply); }, {});
+                                     1, [self](const QVariant& reply) { if (self) self->applyReply(reply); }, CKHttpCommunicate::clientMessageOnly());
 }
 
 void SystemViewController::applyReply(const QVariant& reply)

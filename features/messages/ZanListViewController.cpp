@@ -126,7 +126,7 @@ void ZanListViewController::loadData(qint64 page)
         {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
          {QStringLiteral("PageIndex"), page},
          {QStringLiteral("ShowType"), showType()}},
-        1, [self, page, request](const QVariant& reply) { if (self) self->applyReply(reply, page, request); }, {});
+        1, [self, page, request](const QVariant& reply) { if (self) self->applyReply(reply, page, request); }, CKHttpCommunicate::clientMessageOnly());
 }
 
 void ZanListViewController::headerRereshing()

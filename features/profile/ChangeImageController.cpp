@@ -77,7 +77,7 @@ void ChangeImageController::loadData()
         [self](const QVariant& reply) {
             if (self) self->albumReplied(reply);
         },
-        [](const NetworkError&) {}, nullptr);
+        CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 void ChangeImageController::albumReplied(const QVariant& reply)

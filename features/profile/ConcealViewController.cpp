@@ -86,7 +86,7 @@ void ConcealViewController::loadData()
             self->ModifyBBI()->setEnabled(self->m_levelKnown);
             if (self->m_tableview) self->m_tableview->reloadData();
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 bool ConcealViewController::isAvailable(int section) const

@@ -147,7 +147,7 @@ void FilesViewController::loadData()
             if (self->m_saveButton) self->m_saveButton->setEnabled(self->m_hasRecord);
             if (self->m_tableview) self->m_tableview->reloadData();
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 QVariantList FilesViewController::codeList(const QString& key) const

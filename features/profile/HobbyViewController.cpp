@@ -80,7 +80,7 @@ void HobbyViewController::loadData()
             self->ModifyBBI()->setEnabled(self->m_loaded);
             if (self->m_tableview) self->m_tableview->reloadData();
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 int HobbyViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }

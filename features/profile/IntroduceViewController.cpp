@@ -84,7 +84,7 @@ void IntroduceViewController::load()
             self->IntroduceText()->setPlainText(shownText(reply.toMap().value(QStringLiteral("Remark"))));
             self->IntroduceText()->document()->setModified(false);
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void IntroduceViewController::endEditing()

@@ -118,7 +118,7 @@ void MyViewController::loadData()
                                            self->freshUI();
                                        });
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void MyViewController::freshUI()

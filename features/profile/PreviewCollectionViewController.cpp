@@ -87,7 +87,7 @@ void PreviewCollectionViewController::initData()
     // No loading cover; a failure leaves the card as built.
     CKHttpCommunicate::createRequest(QStringLiteral("/Member/ViewMember"), params, 1, [self](const QVariant& reply) {
         if (self) self->applyReply(reply);
-    }, {}, nullptr);
+    }, CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 void PreviewCollectionViewController::applyReply(const QVariant& reply)

@@ -128,7 +128,7 @@ void RequirementViewController::loadData()
             self->buildHeader();
             if (self->m_tableview) self->m_tableview->reloadData();
         },
-        {});
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void RequirementViewController::buildHeader()

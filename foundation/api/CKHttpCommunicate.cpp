@@ -208,7 +208,8 @@ struct Transfer {
     bool timedOut = false;
     bool tooLarge = false;
     bool done = false;
-    std::function<void()> abort; // stops the transfer (the completion then maps the abort)
+    std::function<void()> abort; // stops the transfer
+    std::function<void()> expire; // ends the request as timed out (the transfer's own end comes later)
     QPointer<QObject> context;   // the time-out goes with it
     Scheduler::TaskId timeoutTask = 0;
     qint64 armedAt = 0;
@@ -223,9 +224,14 @@ void armTimeout(const std::shared_ptr<Transfer>& t, qint64 timeoutMs)
         timeoutMs,
         [t] {
             t->timeoutTask = 0;
-            if (t->done || !t->abort) return;
-            t->timedOut = true; // the completion maps the abort to a time-out
-            t->abort();
+            if (t->done) return;
+            t->timedOut = true;
+            // Copies: the call's end clears the transfer's own.
+            const std::function<void()> expire = t->expire, abort = t->abort;
+            if (expire)
+                expire();
+            else if (abort)
+                abort(); // the completion maps the abort to a time-out
         },
         t->context);
 }
@@ -253,6 +259,7 @@ void disarm(const std::shared_ptr<Transfer>& t)
     if (t->timeoutTask) Scheduler::shared().cancel(t->timeoutTask);
     t->timeoutTask = 0;
     t->abort = nullptr;
+    t->expire = nullptr;
 }
 
 int statusOf(QNetworkReply* reply, bool* valid)
@@ -329,8 +336,10 @@ QNetworkAccessManager* CKSessionManager::network()
 
 void CKSessionManager::releaseNetwork()
 {
-    delete m_network;
+    // The calls under way end as the manager goes; one sent from their callbacks gets a new one.
+    QNetworkAccessManager* network = m_network;
     m_network = nullptr;
+    delete network;
 }
 
 // ---- the client ---------------------------------------------------------------
@@ -358,6 +367,12 @@ struct CKHttpCommunicate::Call {
     std::shared_ptr<const TakenSession> taken;
     QMap<QString, QByteArray> files;
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
+    // Shared by a request and its re-send: the one transfer whose end may still end the
+    // request (none once it has ended). See takeEnding().
+    struct Ending {
+        const Transfer* open = nullptr;
+    };
+    std::shared_ptr<Ending> ending = std::make_shared<Ending>();
 
     // A call of `path` sent in the member's session `session`; each entry point adds what its kind needs.
     static std::shared_ptr<Call> make(const QString& path, const QVariantMap& params, int method, FailureFn failure,
@@ -369,6 +384,7 @@ struct CKHttpCommunicate::Call {
         c->method = method;
         c->failure = std::move(failure);
         c->session = session;
+        c->ending->open = c->transfer.get();
         return c;
     }
 
@@ -386,8 +402,9 @@ struct CKHttpCommunicate::Call {
 
     std::shared_ptr<Call> again() const
     {
-        auto c = std::make_shared<Call>(*this);
+        auto c = std::make_shared<Call>(*this); // the same callbacks and the same ending
         c->transfer = std::make_shared<Transfer>();
+        c->ending->open = c->transfer.get();
         return c;
     }
 };
@@ -406,7 +423,12 @@ CKHttpCommunicate& CKHttpCommunicate::sharedInstance()
     static CKHttpCommunicate* instance = [] {
         // The client lives for the whole process, but its network manager's thread must
         // stop with the application, not run on while the application is torn down.
-        qAddPostRoutine([] { CKHttpCommunicate::sharedInstance().HTTPManager()->releaseNetwork(); });
+        // Calls still under way then end unheard: nobody is left to hear them.
+        qAddPostRoutine([] {
+            CKHttpCommunicate& client = CKHttpCommunicate::sharedInstance();
+            client.m_closing = true;
+            client.HTTPManager()->releaseNetwork();
+        });
         return new CKHttpCommunicate();
     }();
     return *instance;
@@ -723,7 +745,7 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         outcome.error = makeError(transportErrorCode(QNetworkReply::ConnectionRefusedError), 0);
         QPointer<CKHttpCommunicate> self(this);
         Scheduler::shared().async([self, call, outcome] {
-            if (self) self->complete(call, outcome);
+            if (self && self->takeEnding(call)) self->complete(call, outcome);
         }, this);
         return;
     }
@@ -800,7 +822,33 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         });
     }
     connect(reply, &QNetworkReply::finished, this, [this, call, reply] { finished(call, reply); });
+    // A reply gone before it finished (its network released under it) ends the call as cancelled.
+    connect(reply, &QObject::destroyed, this, [this, call] {
+        ReplyFacts facts;
+        facts.error = QNetworkReply::OperationCanceledError;
+        if (!m_closing) conclude(call, std::move(facts));
+    });
     armTimeout(transfer, reply, timeoutMs);
+    transfer->expire = expiry(call);
+}
+
+std::function<void()> CKHttpCommunicate::expiry(const std::shared_ptr<Call>& call)
+{
+    // The time-out ends the request at once, then stops the transfer, whose own end is dropped.
+    return [self = QPointer<CKHttpCommunicate>(this), weak = std::weak_ptr<Call>(call)] {
+        const std::shared_ptr<Call> call = weak.lock();
+        if (!self || !call) return;
+        const std::function<void()> abort = call->transfer->abort;
+        self->conclude(call, ReplyFacts{});
+        if (abort) abort();
+    };
+}
+
+bool CKHttpCommunicate::takeEnding(const std::shared_ptr<Call>& call)
+{
+    if (call->ending->open != call->transfer.get()) return false;
+    call->ending->open = nullptr;
+    return true;
 }
 
 void CKHttpCommunicate::sendForModel(const std::shared_ptr<Call>& call, const QString& method, QUrl url)
@@ -837,12 +885,12 @@ void CKHttpCommunicate::sendForModel(const std::shared_ptr<Call>& call, const QS
         if (const auto j = job.lock()) CKHttpCommunicateBodyThread::shared().abort(j);
     };
     transfer->context = this;
+    transfer->expire = expiry(call);
     armTimeout(transfer, timeoutMs);
 }
 
 void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkReply* reply)
 {
-    if (call->transfer->done) return;
     ReplyFacts facts;
     if (reply->isOpen()) facts.body = reply->readAll();
     bool hasStatus = false;
@@ -859,7 +907,9 @@ void CKHttpCommunicate::finished(const std::shared_ptr<Call>& call, QNetworkRepl
 
 void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&& facts)
 {
-    if (call->transfer->done) return;
+    // Whichever end of the transfer comes first (its reply, the time-out, an abort, the
+    // reply object gone) ends the request; every later one is dropped here.
+    if (!takeEnding(call)) return;
     disarm(call->transfer);
     if (facts.tooLarge) call->transfer->tooLarge = true;
 
@@ -954,8 +1004,7 @@ void CKHttpCommunicate::requestCompletionHandler(const std::shared_ptr<Call>& ca
     // The reply to a call of a session already ended here can not end the one in force.
     if (!call->taken) securityStatusLogout(outcome.securityStatus, keyWindow);
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
-    // The caller hears of this failure now; a re-sent request reports no failure of its own.
-    finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/false);
+    finishCall(call, outcome, keyWindow);
 }
 
 void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome)
@@ -963,12 +1012,10 @@ void CKHttpCommunicate::uploadCompletionHandler(const std::shared_ptr<Call>& cal
     NetworkActivity::shared().setNetworkActivityIndicatorVisible(false);
     QWidget* keyWindow = Application::shared().keyWindow();
     if (!call->taken) securityStatusLogout(outcome.securityStatus, keyWindow);
-    // An upload sent again keeps all three callbacks.
-    finishCall(call, outcome, keyWindow, /*resendKeepsFailure=*/true);
+    finishCall(call, outcome, keyWindow);
 }
 
-void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow,
-                                   bool resendKeepsFailure)
+void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow)
 {
     if (outcome.failed) {
         const int code = outcome.error.code;
@@ -978,10 +1025,11 @@ void CKHttpCommunicate::finishCall(const std::shared_ptr<Call>& call, const Outc
             if (!quiet) HUDHelper::showError(QStringLiteral("请求超时"), keyWindow);
         } else if (code == NetworkErrorCode::CannotConnectToHost) {
             if (_str != ServiceConfig::backupBase()) {
+                // The request goes on at the backup host with all its callbacks: its outcome
+                // there is the request's one outcome.
                 switchToBackupHost();
-                std::shared_ptr<Call> again = call->again();
-                if (!resendKeepsFailure) again->failure = nullptr;
-                send(again);
+                send(call->again());
+                return;
             }
         } else if (!quiet) {
             HUDHelper::showError(QStringLiteral("网络异常"), keyWindow);

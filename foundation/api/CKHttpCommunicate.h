@@ -10,6 +10,11 @@
 // error HUD) and to a host it cannot reach (it switches to the backup host for
 // 600 s and sends the request there once more).
 //
+// A request has exactly one outcome: its success callback or its failure callback runs
+// once, never both, whatever ends it (a reply, a reply it cannot read, a time-out, a late
+// reply after the time-out, an abort, the session ending or the caller's view going
+// meanwhile). A request that goes on at the backup host ends there.
+//
 // Transport: QNetworkAccessManager with TLS certificates always verified. Delays
 // (the 15 s time-out, the 600 s return to the primary host) run on rwa::Scheduler.
 #include <QByteArray>
@@ -190,6 +195,14 @@ public:
     void downloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
                                    DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler);
 
+    // The failure handling of a call whose screen stays as it was when the call fails: the
+    // client's own message ("请求超时", "网络异常") is what the member is told, the loading
+    // cover goes, and the screen is left as it stood, ready for another try.
+    static FailureFn clientMessageOnly()
+    {
+        return [](const NetworkError&) {};
+    }
+
     // "GET" for 1, "PUT" for 2, "DELETE" for 3, "POST" for anything else.
     static QString getStringForRequestType(int type);
     // Lays the loading overlay on the view (at most one per view).
@@ -235,8 +248,8 @@ public:
     qint64 maximumBodyBytes() const { return m_maxBody; }
     void setMaximumBodyBytes(qint64 bytes) { m_maxBody = bytes > 0 ? bytes : kDefaultMaximumBodyBytes; }
 
-    // Calls sent and not yet ended (their callbacks not yet run). A call sent again to
-    // the backup host counts once more until it ends too.
+    // Calls sent and not yet ended (their callbacks not yet run). A call that goes on at
+    // the backup host still counts once.
     int callsUnderWay() const { return m_underWay; }
 
     // Puts the client back to its state right after creation, as on a new launch:
@@ -269,7 +282,11 @@ private:
     void complete(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void requestCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
     void uploadCompletionHandler(const std::shared_ptr<Call>& call, const Outcome& outcome);
-    void finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow, bool resendKeepsFailure);
+    void finishCall(const std::shared_ptr<Call>& call, const Outcome& outcome, QWidget* keyWindow);
+    // Takes the right to end the call for its transfer: true once, for the first of the
+    // transfer's ends; false for every later end and for a transfer already replaced by a re-send.
+    bool takeEnding(const std::shared_ptr<Call>& call);
+    std::function<void()> expiry(const std::shared_ptr<Call>& call);
     void restoreSessionCookie();
     void moveStoredCookieOutOfDefaults();
     void storeSessionCookies();
@@ -280,6 +297,7 @@ private:
     qint64 m_maxBody = kDefaultMaximumBodyBytes;
     int m_underWay = 0;
     quint64 m_session = 0; // counts log-outs: a call remembers the one it was sent in
+    bool m_closing = false; // the application is ending: calls end unheard
 };
 
 } // namespace rwa
