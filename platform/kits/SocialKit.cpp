@@ -376,9 +376,11 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
     const QList<Platform> targets = request.targets;
     const QString link = request.url;
     auto* sheet = new ActionSheet(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, QStringLiteral("取消"),
-                                  QString(), names, [this, callback, done, shownOn, targets, link](ActionSheet&, int index) {
+                                  QString(), names, [this, callback, done, shownOn, targets, link](ActionSheet& shown, int index) {
         if (*done) return;
         *done = true;
+        // Gone at once, as it came: the screen under it takes the member's next tap.
+        shown.hide();
         m_shareSheet = nullptr;
         const bool picked = index >= 0 && index < targets.size();
         m_shareChoices << (picked ? platformName(targets.at(index)) : QStringLiteral("cancel"));
@@ -391,7 +393,8 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
     for (int i = 0; i < targets.size(); ++i)
         sheet->button(i)->setObjectName(QStringLiteral("shareTarget_") + platformName(targets.at(i)));
     sheet->button(sheet->cancelButtonIndex())->setObjectName(QStringLiteral("shareCancel"));
-    sheet->showInView(window, true);
+    // At once, as the kit's sheet always came: what the member taps stands where it shows.
+    sheet->showInView(window, false);
     m_shareSheet = sheet;
 }
 
