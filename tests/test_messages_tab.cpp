@@ -12,6 +12,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/RefreshControl.h"
 #include "tests/support/HeldPool.h"
+#include "tests/support/OnScreen.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -418,6 +419,60 @@ TEST_F(MessagesTabTest, CellsShowTheirBadgesAndDates)
         EXPECT_EQ(cell->numberLabel()->text(), now.addSecs(-3600LL * c.hoursAgo).toString(c.dateFormat));
         EXPECT_EQ(cell->goodMiLabel()->text(), QStringLiteral("c%1").arg(i));
         EXPECT_EQ(cell->goodMiLabel()->textFormat(), Qt::PlainText);
+    }
+}
+
+// What the member sees of a row's badge in the window: a red disc with its count when
+// there are unread messages; nothing at all (the row's own background) when there are
+// none, on a row loaded so and on a row the member has just read.
+TEST_F(MessagesTabTest, ARowWithoutUnreadMessagesShowsNoBadge)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    messageDates::setNowOverride(now);
+    struct Case {
+        const char* scene;
+        int unread;
+        bool tapped; // the member opened the row and came back
+        bool disc;
+    };
+    const Case cases[] = {
+        {"no unread message", 0, false, false},
+        {"seven unread", 7, false, true},
+        {"more than 99 unread", 150, false, true},
+        {"three unread, then read", 3, true, false},
+    };
+    QList<Conv> convs;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        convs << Conv{QString::number(200 + i), QStringLiteral("b%1").arg(i), serviceDate(now.addSecs(-60LL * (i + 1))),
+                      cases[i].unread};
+    primary.on("GET", v5(kList), Reply::json(listReply(convs)));
+    open();
+    ASSERT_TRUE(waitList(1));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.scene);
+        const int row = rowOf(QStringLiteral("b%1").arg(i));
+        ASSERT_GE(row, 0);
+        if (c.tapped) {
+            tapRow(row);
+            settle([&] { return nav->topViewController() != screen; });
+            nav->popToRootViewControllerAnimated(false);
+            settle([&] { return nav->topViewController() == screen; });
+        }
+        apportmentCell* cell = cellAt(row);
+        ASSERT_NE(cell, nullptr);
+        const QRect badge = rectInWindow(cell->goodNumberView());
+        ASSERT_TRUE(rectInWindow(screen->tableView()).contains(badge));
+        const QImage shown = onScreen(window.get());
+        // The row's own background, just left of where the badge stands.
+        const QRgb background = shown.pixel(badge.left() - 6, badge.center().y());
+        const int unlike = pixelsUnlike(shown, badge, background, 2);
+        if (c.disc) {
+            EXPECT_GT(unlike, badge.width() * badge.height() / 2) << "a red disc with its count";
+            EXPECT_GT(qRed(shown.pixel(badge.left() + 4, badge.center().y())), 200);
+        } else {
+            EXPECT_EQ(unlike, 0) << "something is drawn where no badge should be";
+        }
     }
 }
 

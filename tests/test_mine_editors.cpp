@@ -129,6 +129,57 @@ TEST_F(MineEditorsTest, BasicDataLoadsEditsSavesAndShowsTheSavedValues)
     EXPECT_EQ(shown(again, 3, 6), QStringLiteral("已购车"));
 }
 
+// The picker sheet covers the bottom of the window: the row it edits stays on view above
+// it. The member brings each row to the bottom edge of its list and taps it there; with
+// the sheet up the row lies whole between the list's top and the sheet, and once the sheet
+// goes the list has its own room again.
+TEST_F(MineEditorsTest, APickerSheetLeavesTheRowItEditsOnView)
+{
+    FilesViewController* f = openFiles();
+    RequirementViewController* r = nullptr;
+    const struct {
+        const char* scene;
+        bool criteria;
+        IndexPath path;
+    } cases[] = {
+        {"height", false, {1, 2}},
+        {"residence", false, {1, 4}},
+        {"first detail row", false, {3, 0}},
+        {"a middle detail row", false, {3, 6}},
+        {"the last detail row", false, {3, 12}},
+        {"criteria, birthplace", true, {0, 4}},
+        {"criteria, age", true, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        if (c.criteria && !r) r = openCriteria();
+        TableView* table = c.criteria ? r->tableview() : f->tableview();
+        const QMarginsF room = table->contentInset();
+        table->scrollToRow(c.path, TableView::ScrollPosition::Bottom, false);
+        settle(3);
+        const double offsetBefore = table->contentOffset().y();
+        TableViewCell* cell = table->cellForRow(c.path);
+        ASSERT_NE(cell, nullptr);
+        const bool wouldBeCovered =
+            rectInWindow(cell).bottom() >= window->height() - (ZHPickView::kToolbarHeight + PickerView::kDefaultHeight);
+        userClick(cell);
+        settle();
+        ZHPickView* s = sheet();
+        ASSERT_NE(s, nullptr);
+        cell = table->cellForRow(c.path);
+        ASSERT_NE(cell, nullptr);
+        const QRect row = rectInWindow(cell);
+        EXPECT_LT(row.bottom(), rectInWindow(s).top()) << "the sheet covers the row";
+        EXPECT_GE(row.top(), rectInWindow(table).top()) << "the row went under the bar";
+        if (!wouldBeCovered) EXPECT_DOUBLE_EQ(table->contentOffset().y(), offsetBefore) << "a row on view moved";
+        userClick(s->cancelButton());
+        settle();
+        EXPECT_EQ(sheet(), nullptr);
+        EXPECT_EQ(table->contentInset(), room);
+        EXPECT_LE(table->contentOffset().y(), table->maximumOffset());
+    }
+}
+
 TEST_F(MineEditorsTest, BasicDataPicksBecomeCodesOrZero)
 {
     const struct {

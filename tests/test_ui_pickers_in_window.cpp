@@ -3,6 +3,7 @@
 // above it), and an alert's card hides what lies under it while its backdrop dims it.
 // Real screens and sheets on an offscreen key window, clicks sent to the window.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
@@ -47,30 +48,6 @@ void expectWholeRowsInside(PickerView* picker, int above)
         const QRect chosen = rectInWindow(column->viewport(), column->visualItemRect(column->item(column->selectedRow())));
         EXPECT_NEAR(chosen.center().y(), shown.center().y(), 1);
     }
-}
-
-// The mean brightness (0 to 255) of `image` over `area`, leaving out `hole`.
-double brightness(const QImage& image, const QRect& area, const QRect& hole = QRect())
-{
-    const QImage x = image.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    qsizetype n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int xx = area.left(); xx <= area.right(); ++xx) {
-            if (hole.contains(xx, y)) continue;
-            sum += qGray(x.pixel(xx, y));
-            ++n;
-        }
-    return n ? sum / double(n) : 0;
-}
-
-// What the window shows on the screen: the picture its backing store holds once every
-// pending paint has been done and flushed (not a fresh rendering of its widgets).
-QImage onScreen(QWidget* window)
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    QScreen* screen = window->screen();
-    return screen->grabWindow(window->winId()).toImage().copy(QRect(QPoint(0, 0), window->size()));
 }
 
 } // namespace

@@ -117,6 +117,8 @@ void apportmentCell::sharedSneaker(const RWAChatModel& model)
     }
     if (unread != 0) setBadgeColours(Qt::red, Qt::white);
     else setBadgeColours(Qt::transparent, Qt::white);
+    // A row without unread messages shows no badge at all.
+    m_goodNumberView->setVisible(unread != 0);
 
     m_numberLabel->setText(messageDates::rowDateText(model.date));
 }
@@ -125,6 +127,7 @@ void apportmentCell::clearBadge()
 {
     m_goodNumberLabel->setText(QStringLiteral("0"));
     setBadgeColours(Qt::transparent, Qt::transparent);
+    m_goodNumberView->hide();
 }
 
 } // namespace rwa

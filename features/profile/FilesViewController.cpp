@@ -301,6 +301,7 @@ void FilesViewController::didSelectRow(TableView& table, const IndexPath& path)
     sheet->setObjectName(QStringLiteral("pickview"));
     sheet->setDelegate(this);
     m_pickview = sheet;
+    sheet->keepVisible(m_tableview->cellForRow(path));
     sheet->show(valueText(path));
 }
 

@@ -561,7 +561,9 @@ void MineViewController::viewDidAppear(bool animated)
     ViewController::viewDidAppear(animated);
     m_pageView.begin(kTitle);
     AppState::shared()->AFNetWorkNumber = kScreenCode;
-    applyBarAlpha(false);
+    // The bar as the menu's offset gives it; a bar shown takes the title of its alpha
+    // (the screen that was on top has left its own title on the bar).
+    applyBarAlpha(true);
 }
 
 void MineViewController::viewWillDisappear(bool animated)

@@ -256,6 +256,7 @@ void RequirementViewController::didSelectRow(TableView& table, const IndexPath& 
     sheet->setObjectName(QStringLiteral("pickview"));
     sheet->setDelegate(this);
     m_pickview = sheet;
+    sheet->keepVisible(m_tableview->cellForRow(path));
     sheet->show(m_numberStr);
 }
 

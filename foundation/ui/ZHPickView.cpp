@@ -3,6 +3,7 @@
 #include "foundation/ui/PickerView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 
 #include <QDateTimeEdit>
@@ -64,7 +65,7 @@ ZHPickView::ZHPickView(QWidget* parent) : QWidget(parent)
     buildToolbar();
 }
 
-ZHPickView::~ZHPickView() = default;
+ZHPickView::~ZHPickView() { giveRoomBack(); }
 
 void ZHPickView::buildToolbar()
 {
@@ -402,6 +403,42 @@ void ZHPickView::addToKeyWindow()
     QWidget::show();
     raise();
     window->raiseOverlays();
+    makeRoomForEditedRow();
+}
+
+void ZHPickView::makeRoomForEditedRow()
+{
+    QWidget* row = m_editedRow;
+    QWidget* window = parentWidget();
+    if (!row || !window || m_roomScroller || !window->isAncestorOf(row)) return;
+    ScrollView* scroller = nullptr;
+    for (QWidget* w = row->parentWidget(); w && !scroller; w = w->parentWidget())
+        if (auto* s = qobject_cast<ScrollView*>(w); s && s->scrollAxis() == Qt::Vertical) scroller = s;
+    if (!scroller) return;
+    const double covered = row->mapTo(window, QPoint(0, row->height())).y() - geometry().top();
+    if (covered <= 0) return;
+    m_roomScroller = scroller;
+    m_room = height();
+    QMarginsF inset = scroller->contentInset();
+    inset.setBottom(inset.bottom() + m_room);
+    scroller->setContentInset(inset);
+    // The row moves up by what the sheet covers of it, not above the list's own top.
+    const double rowTop = row->mapTo(scroller, QPoint(0, 0)).y();
+    const double y = scroller->contentOffset().y() + std::min(covered, std::max(0.0, rowTop));
+    scroller->setContentOffset(QPointF(0, std::clamp(y, scroller->minimumOffset(), scroller->maximumOffset())));
+}
+
+void ZHPickView::giveRoomBack()
+{
+    ScrollView* scroller = m_roomScroller;
+    m_roomScroller = nullptr;
+    if (!scroller) return;
+    QMarginsF inset = scroller->contentInset();
+    inset.setBottom(std::max(0.0, inset.bottom() - m_room));
+    m_room = 0;
+    scroller->setContentInset(inset);
+    const double y = scroller->contentOffset().y();
+    scroller->setContentOffset(QPointF(0, std::clamp(y, scroller->minimumOffset(), scroller->maximumOffset())));
 }
 
 bool ZHPickView::closeByEscape()
@@ -413,6 +450,7 @@ bool ZHPickView::closeByEscape()
 
 void ZHPickView::remove()
 {
+    giveRoomBack();
     hide();
     if (parentWidget()) setParent(nullptr);
     deleteLater();

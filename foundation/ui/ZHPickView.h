@@ -9,6 +9,10 @@
 //   sheet->setDelegate(this);
 //   sheet->show(currentValueText);
 //
+// The sheet lies over the bottom of the screen: give it the row it edits
+// (`keepVisible`) and the list that row lies in makes room and scrolls, so the row
+// stays on view above the sheet while the member picks.
+//
 // A sheet lives for one choice: "取消", "确定" and `remove` take it off the window
 // and free it, so keep it in a QPointer.
 #include <QColor>
@@ -25,6 +29,7 @@ class QPushButton;
 namespace rwa {
 
 class PickerView;
+class ScrollView;
 class ZHPickView;
 
 class ZHPickViewDelegate {
@@ -86,6 +91,10 @@ public:
     void show(const QString& value);
     // Adds the sheet to the key window without preselection.
     void show();
+    // The row this sheet edits: once shown, the scroller the row lies in gets room under
+    // its content as tall as the sheet and scrolls by what the sheet would cover of the
+    // row; the room goes with the sheet.
+    void keepVisible(QWidget* row) { m_editedRow = row; }
     // Takes the sheet off its window and frees it.
     void remove();
     // "确定": composes the result, hands it to the delegate, removes the sheet.
@@ -116,6 +125,8 @@ private:
     void placeSheet(bool isHaveNavControler);
     void preselect(const QString& value);
     void addToKeyWindow();
+    void makeRoomForEditedRow();
+    void giveRoomBack();
     void noteTurned(int component);
     QString selectedText(int component) const;
     QStringList citiesOf(int provinceRow) const;
@@ -150,6 +161,9 @@ private:
     QString m_state;
     QString m_city;
     QPushButton* m_cancelButton = nullptr;
+    QPointer<QWidget> m_editedRow;
+    QPointer<ScrollView> m_roomScroller; // the scroller that got room for the edited row
+    double m_room = 0;
     QPushButton* m_doneButton = nullptr;
 };
 

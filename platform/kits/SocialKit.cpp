@@ -2,6 +2,7 @@
 
 #include "platform/kits/KitSettings.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
@@ -366,39 +367,35 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
         return;
     }
 
-    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialShareSheet"), QStringLiteral("socialShareCard"),
-                                          QStringLiteral("socialShareTitle"),
-                                          request.title.isEmpty() ? QStringLiteral("分享到") : request.title);
-    // The title may come from a caller's text: shown as it stands, wrapped.
-    c.title->setTextFormat(Qt::PlainText);
-    c.title->setWordWrap(true);
-
+    // The sheet is the app's own action sheet: the targets in the request's order, then
+    // "取消", sliding up from the bottom over the dimmed window.
+    QStringList names;
+    for (Platform p : request.targets) names << shareTargetName(p);
     auto done = std::make_shared<bool>(false);
-    QPointer<QWidget> guard(c.backdrop);
     QPointer<Window> shownOn(window);
-    auto answer = [this, callback, done, guard](const QString& choice, int code) {
+    const QList<Platform> targets = request.targets;
+    const QString link = request.url;
+    auto* sheet = new ActionSheet(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, QStringLiteral("取消"),
+                                  QString(), names, [this, callback, done, shownOn, targets, link](ActionSheet& shown, int index) {
         if (*done) return;
         *done = true;
-        m_shareChoices << choice;
-        dismissOverlay(m_shareSheet, guard);
+        // Gone at once, as it came: the screen under it takes the member's next tap.
+        shown.hide();
+        m_shareSheet = nullptr;
+        const bool picked = index >= 0 && index < targets.size();
+        m_shareChoices << (picked ? platformName(targets.at(index)) : QStringLiteral("cancel"));
+        const int code = picked ? kResponseFailed : kResponseCancelled;
         if (callback) Scheduler::shared().async([callback, code] { callback(code); });
-    };
-    for (Platform p : request.targets) {
-        auto* b = addCardButton(c, shareTargetName(p), QStringLiteral("shareTarget_") + platformName(p));
-        const QString name = platformName(p);
-        const QString link = request.url;
-        QObject::connect(b, &QPushButton::clicked, b, [this, answer, name, p, link, shownOn] {
-            // No platform app runs here: the share does not go out, and the kit says so.
-            answer(name, kResponseFailed);
-            if (shownOn) showShareOutcome(shownOn, p, link);
-        });
-    }
-    auto* cancel = addCardButton(c, QStringLiteral("取消"), QStringLiteral("shareCancel"));
-    QObject::connect(cancel, &QPushButton::clicked, cancel,
-                     [answer] { answer(QStringLiteral("cancel"), kResponseCancelled); });
-
-    showOverlayCard(window, c);
-    m_shareSheet = c.backdrop;
+        // No platform app runs here: a picked target does not go out, and the kit says so.
+        if (picked && shownOn) showShareOutcome(shownOn, targets.at(index), link);
+    });
+    sheet->setObjectName(QStringLiteral("socialShareSheet"));
+    for (int i = 0; i < targets.size(); ++i)
+        sheet->button(i)->setObjectName(QStringLiteral("shareTarget_") + platformName(targets.at(i)));
+    sheet->button(sheet->cancelButtonIndex())->setObjectName(QStringLiteral("shareCancel"));
+    // At once, as the kit's sheet always came: what the member taps stands where it shows.
+    sheet->showInView(window, false);
+    m_shareSheet = sheet;
 }
 
 void LocalSocialKit::showShareOutcome(Window* window, Platform p, const QString& link)

@@ -57,6 +57,7 @@ void ActionSheet::build()
         m_titleLabel->setObjectName(QStringLiteral("actionSheet.title"));
         m_titleLabel->setAlignment(Qt::AlignCenter);
         m_titleLabel->setWordWrap(true);
+        m_titleLabel->setTextFormat(Qt::PlainText); // a title may carry a caller's text
         m_titleLabel->setStyleSheet(QStringLiteral("background: white; color: #8f8f8f; font-size: 13px;"));
     }
     for (int i = 0; i < m_titles.size(); ++i) {

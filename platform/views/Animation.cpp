@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QtMath>
+#include <typeinfo>
 
 namespace rwa {
 
@@ -169,6 +170,15 @@ void setOpacity(QWidget* view, double opacity)
 {
     if (!view) return;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    if (opacity >= 1 && (!effect || typeid(*effect) == typeid(QGraphicsOpacityEffect))) {
+        // Fully opaque needs no fade effect, and a plain one goes. Kept, it would draw
+        // the view and its children through an off-screen picture on every paint, and
+        // children with effects of their own (a rounded bar item) would be drawn into
+        // that picture through a second one: they came out blank. An effect that does
+        // more than fade (the rounding) stays and takes the opacity.
+        if (effect) view->setGraphicsEffect(nullptr);
+        return;
+    }
     if (!effect) {
         effect = new QGraphicsOpacityEffect(view);
         view->setGraphicsEffect(effect);
