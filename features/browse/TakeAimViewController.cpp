@@ -25,7 +25,6 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
-#include <QGraphicsOpacityEffect>
 
 namespace rwa {
 
@@ -34,17 +33,6 @@ namespace {
 constexpr double kDimmed = 0.5;
 
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
-
-void setAlpha(QWidget* view, double alpha)
-{
-    if (!view) return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
-}
 
 QPushButton* choiceButton(QWidget* parent, const QString& name, int tag, char16_t glyph, const QColor& colour)
 {
@@ -80,11 +68,7 @@ TakeAimViewController::~TakeAimViewController()
     if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
 }
 
-double TakeAimViewController::alphaOf(const QWidget* view)
-{
-    auto* effect = view ? qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
-    return effect ? effect->opacity() : 1.0;
-}
+double TakeAimViewController::alphaOf(const QWidget* view) { return view ? opacityOf(view) : 1.0; }
 
 QPushButton* TakeAimViewController::xbnanBtn() { view(); return m_man; }
 QLabel* TakeAimViewController::man() { view(); return m_manCaption; }
@@ -163,7 +147,7 @@ void TakeAimViewController::viewDidLoad()
     PhotoPager::prefetchPagePlaceholder(MemberCard::Config::forHost(MemberCard::Host::Guest).placeholder);
     for (QWidget* v : {static_cast<QWidget*>(m_man.data()), static_cast<QWidget*>(m_manCaption.data()),
                        static_cast<QWidget*>(m_woman.data()), static_cast<QWidget*>(m_womanCaption.data())})
-        setAlpha(v, kDimmed);
+        setOpacity(v, kDimmed);
 
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
@@ -217,10 +201,10 @@ void TakeAimViewController::viewDidDisappear(bool animated)
 void TakeAimViewController::choose(QPushButton* button, QLabel* caption, QPushButton* other, QLabel* otherCaption)
 {
     if (!button || button == m_selected) return;
-    setAlpha(button, 1.0);
-    setAlpha(caption, 1.0);
-    setAlpha(other, kDimmed);
-    setAlpha(otherCaption, kDimmed);
+    setOpacity(button, 1.0);
+    setOpacity(caption, 1.0);
+    setOpacity(other, kDimmed);
+    setOpacity(otherCaption, kDimmed);
     m_selected = button;
 }
 
