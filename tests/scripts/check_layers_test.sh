@@ -8,9 +8,13 @@ check="$here/tools/check-layers.sh"
 bash "$check" "$here" || { echo "FAIL: the project itself has an upward or sideways include"; exit 1; }
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 failures=0
+# One copy of the sources; each case's tree links its files (a case only adds files, and
+# the allow-list is a copy of its own).
+mkdir -p "$tmp/sources"
+cp -r "$here/platform" "$here/foundation" "$here/features" "$here/app" "$tmp/sources/"
 fresh_tree() {
   rm -rf "$tmp/tree"; mkdir -p "$tmp/tree/tools"
-  cp -r "$here/platform" "$here/foundation" "$here/features" "$here/app" "$tmp/tree/"
+  cp -al "$tmp/sources/." "$tmp/tree/"
   cp "$here/tools/sideways-includes.allow" "$tmp/tree/tools/"
 }
 plant() { # file, header
