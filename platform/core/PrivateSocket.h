@@ -6,6 +6,9 @@
 // or file there that belongs to another user is never used, connected to or removed.
 #include <QString>
 
+class QLocalServer;
+class QLocalSocket;
+
 namespace rwa {
 
 struct PrivateSocket {
@@ -23,6 +26,11 @@ struct PrivateSocket {
     // Whether the process at the other end of the connected local socket `fd` runs as
     // this user; when not, *why says who it is.
     static bool peerIsThisUser(qintptr fd, QString* why = nullptr);
+    // The next waiting connection on `server` whose other end runs as this user, or null
+    // when no more wait. Anyone else's connection is dropped unread, with a warning that
+    // `what` ("a push", "a hand-over") was refused. A socket handed out deletes itself
+    // once it is disconnected.
+    static QLocalSocket* nextFromThisUser(QLocalServer* server, const char* what);
 };
 
 } // namespace rwa
