@@ -62,7 +62,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     QVariantList codeList(int row) const;
