@@ -64,6 +64,22 @@ TabBarControllerBase* tabsWithPushes(ViewController** deepest)
     return tabs;
 }
 
+// The tab bar above, its deepest pushed screen on top.
+Arrangement tabsArrangement()
+{
+    ViewController* deepest = nullptr;
+    auto* tabs = tabsWithPushes(&deepest);
+    return Arrangement{tabs, deepest};
+}
+
+// A stack presented over the root; its screen is on top.
+void presentModalStack(Arrangement& a)
+{
+    auto* modal = new ModalScreen();
+    a.root->presentViewController(new NavigationController(modal), false);
+    a.top = modal;
+}
+
 void showAlert()
 {
     auto* alert = new Alert(QStringLiteral("提示"), QStringLiteral("确定退出登录?"), nullptr, QStringLiteral("取消"),
@@ -92,54 +108,26 @@ TEST(TopScreen, TheKeysAndTheStateDumpNameTheSameScreenInEveryArrangement)
              nav->pushViewController(deeper, false);
              return Arrangement{nav, deeper};
          }, {}},
-        {"a tab bar with screens pushed on the selected tab", [] {
-             ViewController* deepest = nullptr;
-             auto* tabs = tabsWithPushes(&deepest);
-             return Arrangement{tabs, deepest};
-         }, {}},
+        {"a tab bar with screens pushed on the selected tab", tabsArrangement, {}},
         {"a tab bar with no tabs", [] {
              auto* tabs = new TabBarControllerBase();
              return Arrangement{tabs, tabs};
          }, {}},
-        {"a modal stack presented over the tab bar", [] {
-             ViewController* deepest = nullptr;
-             return Arrangement{tabsWithPushes(&deepest), nullptr};
-         }, [](Arrangement& a) {
+        {"a modal stack presented over the tab bar", tabsArrangement, presentModalStack},
+        {"a modal presented from a pushed screen", tabsArrangement, [](Arrangement& a) {
              auto* modal = new ModalScreen();
-             a.root->presentViewController(new NavigationController(modal), false);
+             a.top->presentViewController(modal, false); // the pushed screen presents it
              a.top = modal;
          }},
-        {"a modal presented from a pushed screen", [] {
-             ViewController* deepest = nullptr;
-             auto* tabs = tabsWithPushes(&deepest);
-             return Arrangement{tabs, deepest}; // `after` presents from `top`
-         }, [](Arrangement& a) {
-             auto* modal = new ModalScreen();
-             a.top->presentViewController(modal, false);
-             a.top = modal;
-         }},
-        {"a modal over a modal", [] {
-             ViewController* deepest = nullptr;
-             return Arrangement{tabsWithPushes(&deepest), nullptr};
-         }, [](Arrangement& a) {
-             auto* modal = new NavigationController(new ModalScreen());
-             a.root->presentViewController(modal, false);
+        {"a modal over a modal", tabsArrangement, [](Arrangement& a) {
+             presentModalStack(a);
              auto* second = new SecondModalScreen();
-             modal->presentViewController(second, false);
+             a.top->navigationController()->presentViewController(second, false);
              a.top = second;
          }},
-        {"an alert over a pushed screen (the alert is no screen)", [] {
-             ViewController* deepest = nullptr;
-             auto* tabs = tabsWithPushes(&deepest);
-             return Arrangement{tabs, deepest};
-         }, [](Arrangement&) { showAlert(); }},
-        {"an alert over a modal", [] {
-             ViewController* deepest = nullptr;
-             return Arrangement{tabsWithPushes(&deepest), nullptr};
-         }, [](Arrangement& a) {
-             auto* modal = new ModalScreen();
-             a.root->presentViewController(new NavigationController(modal), false);
-             a.top = modal;
+        {"an alert over a pushed screen (the alert is no screen)", tabsArrangement, [](Arrangement&) { showAlert(); }},
+        {"an alert over a modal", tabsArrangement, [](Arrangement& a) {
+             presentModalStack(a);
              showAlert();
          }},
     };
