@@ -1,6 +1,5 @@
 #include "app/StateDump.h"
 
-#include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
@@ -18,30 +17,6 @@
 namespace rwa {
 
 namespace {
-
-ViewController* topOf(ViewController* vc)
-{
-    while (vc) {
-        if (ViewController* presented = vc->presentedViewController()) {
-            vc = presented;
-            continue;
-        }
-        if (auto* tabs = qobject_cast<TabBarControllerBase*>(vc)) {
-            ViewController* selected = tabs->selectedViewController();
-            if (!selected || selected == vc) return vc;
-            vc = selected;
-            continue;
-        }
-        if (auto* nav = qobject_cast<NavigationController*>(vc)) {
-            ViewController* topOfStack = nav->topViewController();
-            if (!topOfStack || topOfStack == vc) return vc;
-            vc = topOfStack;
-            continue;
-        }
-        return vc;
-    }
-    return nullptr;
-}
 
 QString textOf(const QWidget* w)
 {
@@ -123,7 +98,7 @@ QJsonObject stateDump(QWidget* window)
     QJsonObject dump;
     auto* appWindow = qobject_cast<Window*>(window);
     ViewController* root = appWindow ? appWindow->rootViewController() : nullptr;
-    ViewController* top = topOf(root);
+    ViewController* top = topScreenOf(root);
     dump["top"] = top ? QString::fromUtf8(top->metaObject()->className()) : QString();
     auto* tabs = qobject_cast<TabBarControllerBase*>(root);
     dump["tab"] = tabs ? tabs->selectedIndex() : -1;

@@ -1,9 +1,12 @@
 // The base screen of pushed screens: its look, its back and edit items, the screens
-// that hide the edit item or replace the actions, and its timed page view.
+// that hide the edit item or replace the actions, and its timed page view; the set-up
+// of a screen pushed over a tab (the tab bar hidden, the page view timed).
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/OneBaseViewController.h"
+#include "foundation/ui/PushedScreen.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
 
@@ -176,6 +179,62 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
             EXPECT_EQ(records[i].kind, kinds[i]) << i;
             EXPECT_EQ(records[i].name, c.page);
         }
+    }
+}
+
+// A screen pushed over a tab with the one set-up call: the tab bar goes as the screen is
+// about to come on view, and the page view runs over the span the screen asks for.
+TEST_F(BaseScreenTest, PushedScreenHidesTheTabBarAndTimesItsPageViewOverTheSpanItAsks)
+{
+    using From = PushedPageView::From;
+    using Until = PushedPageView::Until;
+    struct Case {
+        const char* what;
+        QString page;
+        From from;
+        Until until;
+    };
+    const Case cases[] = {
+        {"on view (has appeared to has disappeared)", QStringLiteral("我的档案"), From::Appeared, Until::Disappeared},
+        {"from about to appear to has disappeared", QStringLiteral("活动支付方式"), From::AboutToAppear, Until::Disappeared},
+        {"from about to appear to about to disappear", QStringLiteral("相册管理"), From::AboutToAppear, Until::AboutToDisappear},
+        {"no page view", QString(), From::Appeared, Until::Disappeared},
+    };
+    using K = LocalUsageStats::Record::Kind;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rwa::test::kits().stats.clear();
+        auto* tabs = new TabBarControllerBase();
+        auto* tabRoot = new ViewController();
+        auto* tabNav = ATNavigationController::createAppNavigationController(tabRoot);
+        tabs->setViewControllers({tabNav});
+        window->setRootViewController(tabs);
+        rwa::test::processEvents();
+        ASSERT_FALSE(tabs->isTabBarHidden());
+
+        auto* screen = new HidingScreen();
+        screen->setTitle(c.page);
+        if (c.page.isEmpty()) setUpPushedScreen(screen);
+        else setUpPushedScreen(screen, {[screen] { return screen->title(); }, c.from, c.until});
+        const auto open = [&] { return !c.page.isEmpty() && rwa::test::kits().stats.isPageOpen(c.page); };
+
+        tabNav->pushViewController(screen, true); // about to appear: the motion has begun
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        EXPECT_EQ(open(), !c.page.isEmpty() && c.from == From::AboutToAppear);
+        clock.advance(NavigationController::kTransitionMs + 50); // has appeared
+        EXPECT_EQ(open(), !c.page.isEmpty());
+
+        tabNav->popViewControllerAnimated(true); // about to disappear
+        EXPECT_EQ(open(), !c.page.isEmpty() && c.until == Until::Disappeared);
+        clock.advance(NavigationController::kTransitionMs + 50); // has disappeared
+        EXPECT_FALSE(open());
+
+        QList<K> kinds;
+        for (const LocalUsageStats::Record& r : rwa::test::kits().stats.records()) {
+            kinds << r.kind;
+            EXPECT_EQ(r.name, c.page);
+        }
+        EXPECT_EQ(kinds, c.page.isEmpty() ? QList<K>{} : (QList<K>{K::PageBegin, K::PageEnd}));
     }
 }
 

@@ -83,30 +83,7 @@ bool DemoRoad::fail(const QString& what)
     return false;
 }
 
-ViewController* DemoRoad::topViewController() const
-{
-    ViewController* vc = m_window->rootViewController();
-    while (vc) {
-        if (ViewController* presented = vc->presentedViewController()) {
-            vc = presented;
-            continue;
-        }
-        if (auto* tabs = qobject_cast<TabBarControllerBase*>(vc)) {
-            ViewController* selected = tabs->selectedViewController();
-            if (!selected) return vc;
-            vc = selected;
-            continue;
-        }
-        if (auto* nav = qobject_cast<NavigationController*>(vc)) {
-            ViewController* topOfStack = nav->topViewController();
-            if (!topOfStack || topOfStack == vc) return vc;
-            vc = topOfStack;
-            continue;
-        }
-        return vc;
-    }
-    return nullptr;
-}
+ViewController* DemoRoad::topViewController() const { return topScreenOf(m_window->rootViewController()); }
 
 GuideViewController* DemoRoad::toLanding(bool shootOnTheWay)
 {

@@ -10,7 +10,6 @@
 #include "platform/views/Animation.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QEvent>
@@ -27,6 +26,7 @@ constexpr double kTopBarHeight = 64;
 
 AuthentiController::AuthentiController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("实名认证"));
     setPageViewName(QStringLiteral("实名认证"));
 }
@@ -68,7 +68,6 @@ void AuthentiController::viewDidLoad()
 void AuthentiController::viewWillAppear(bool animated)
 {
     OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
 }
 

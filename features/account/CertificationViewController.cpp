@@ -14,7 +14,6 @@
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -71,6 +70,7 @@ QPushButton* partButton(QWidget* parent, const QString& name, int tag, const QRe
 
 CertificationViewController::CertificationViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("实名认证"));
     setPageViewName(QStringLiteral("实名认证"));
 }
@@ -115,12 +115,6 @@ void CertificationViewController::build()
 
     connect(m_nameBtn, &QPushButton::clicked, this, [this] { again(m_nameBtn); });
     connect(m_userBtn, &QPushButton::clicked, this, [this] { again(m_userBtn); });
-}
-
-void CertificationViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void CertificationViewController::viewDidAppear(bool animated)

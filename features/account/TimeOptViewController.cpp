@@ -8,7 +8,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>
@@ -22,6 +21,7 @@ QString memberIdText() { return UserDefaults::standard().formattedForKey(QString
 
 TimeOptViewController::TimeOptViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("时间选择"));
     setPageViewName(QStringLiteral("时间选择"));
 }
@@ -64,7 +64,6 @@ void TimeOptViewController::viewDidLoad()
 void TimeOptViewController::viewWillAppear(bool animated)
 {
     OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
 }
 

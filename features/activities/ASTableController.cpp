@@ -11,7 +11,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>
@@ -54,7 +53,7 @@ protected:
 
 } // namespace
 
-ASTableController::ASTableController(QObject* parent) : OneBaseViewController(parent) {}
+ASTableController::ASTableController(QObject* parent) : OneBaseViewController(parent) { setUpPushedScreen(this); }
 
 ASTableController::~ASTableController()
 {
@@ -97,12 +96,6 @@ void ASTableController::viewDidLoad()
             if (self) self->load(reply);
         },
         CKHttpCommunicate::clientMessageOnly(), view());
-}
-
-void ASTableController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void ASTableController::load(const QVariant& reply)

@@ -11,7 +11,6 @@
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "foundation/api/ServiceOrigins.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -20,7 +19,7 @@
 
 namespace rwa {
 
-ASViewController::ASViewController(QObject* parent) : OneBaseViewController(parent) {}
+ASViewController::ASViewController(QObject* parent) : OneBaseViewController(parent) { setUpPushedScreen(this); }
 
 ASViewController::~ASViewController()
 {
@@ -95,12 +94,6 @@ void ASViewController::viewDidLoad()
         if (NavigationController* nav = navigationController())
             if (nav->topViewController() == this) nav->updateBar();
     }
-}
-
-void ASViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void ASViewController::onClick()

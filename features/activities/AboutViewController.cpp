@@ -17,7 +17,6 @@
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QUrl>
@@ -32,7 +31,11 @@ const char16_t kGlyphs[] = {0xE6B1, 0xE667, 0xE667, 0xE664, 0xE668, 0xE669,
 
 } // namespace
 
-AboutViewController::AboutViewController(QObject* parent) : OneBaseViewController(parent) { setTitle(kTitle); }
+AboutViewController::AboutViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setTitle(kTitle);
+    setUpPushedScreen(this);
+}
 
 AboutViewController::~AboutViewController()
 {
@@ -84,12 +87,6 @@ void AboutViewController::viewDidLoad()
             self->m_answered = true;
             self->dict = fallbackSettings();
         });
-}
-
-void AboutViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 int AboutViewController::numberOfRows(TableView&, int) { return int(data.size()); }

@@ -17,7 +17,6 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -32,6 +31,7 @@ QColor joinGrey() { return QColor(128, 128, 128); }
 
 ActivityDetailController::ActivityDetailController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return title(); }});
     setTitle(screenTitle());
 }
 
@@ -85,30 +85,6 @@ void ActivityDetailController::viewDidLoad()
         if (self->actiPayNumber) self->setJoined();
     });
     loadData();
-}
-
-void ActivityDetailController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void ActivityDetailController::viewDidAppear(bool animated)
-{
-    OneBaseViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void ActivityDetailController::viewDidDisappear(bool animated)
-{
-    OneBaseViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
 }
 
 void ActivityDetailController::loadData()

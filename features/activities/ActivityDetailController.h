@@ -71,9 +71,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void buildPage();
@@ -89,7 +86,6 @@ private:
     QString m_html;
     bool m_loaded = false;
     int m_answers = 0;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

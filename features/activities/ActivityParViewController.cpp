@@ -7,6 +7,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
@@ -16,10 +17,8 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/KitSettings.h"
 #include "platform/kits/PaymentKit.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -84,6 +83,7 @@ void confirmSuccess()
 
 ActivityParViewController::ActivityParViewController(QObject* parent) : ViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return title(); }, PushedPageView::From::AboutToAppear});
     setTitle(QStringLiteral("活动支付方式"));
 }
 
@@ -223,25 +223,6 @@ void ActivityParViewController::viewDidLoad()
     setFrame(m_confirmBuyBtn, QRectF(10, H - 70, W - 20, 50));
     connect(m_confirmBuyBtn, &QPushButton::clicked, this, [this] { payOnclick(m_confirmBuyBtn); });
     setMainButton(m_confirmBuyBtn);
-}
-
-void ActivityParViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void ActivityParViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
-    }
 }
 
 void ActivityParViewController::selectPay(QPushButton* sender)

@@ -61,8 +61,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     QPushButton* makeChannel(QWidget* root, int tag, const QString& text, const QString& mark, const QString& colour, double y);
@@ -71,7 +69,6 @@ private:
     QPointer<QLabel> m_titleLabel, m_explainLabel, m_consumeLabel;
     QPointer<QPushButton> m_upacpBtn, m_confirmBuyBtn, m_currentSelectPayBtn, m_backBBI, m_spacerBBI;
     QList<QPointer<QPushButton>> m_channels;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

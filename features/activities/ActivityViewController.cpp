@@ -10,13 +10,13 @@
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 namespace rwa {
 
 ActivityViewController::ActivityViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return title(); }});
     setTitle(screenTitle());
 }
 
@@ -64,25 +64,6 @@ void ActivityViewController::viewWillAppear(bool animated)
     if (app->activitiChange) {
         if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
         app->activitiChange = false;
-    }
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void ActivityViewController::viewDidAppear(bool animated)
-{
-    OneBaseViewController::viewDidAppear(animated);
-    if (!m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(title());
-    }
-}
-
-void ActivityViewController::viewDidDisappear(bool animated)
-{
-    OneBaseViewController::viewDidDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(title());
     }
 }
 

@@ -48,14 +48,11 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     QList<ActivityObj> m_currentActivityArr;
     QPointer<TableView> m_tableView;
     int m_replies = 0;
-    bool m_pageOpen = false;
 };
 
 } // namespace rwa

@@ -8,7 +8,6 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QFontMetrics>
@@ -30,7 +29,10 @@ QString shownLines(QString text) { return text.replace(QLatin1Char('\r'), QLatin
 
 } // namespace
 
-AskAnswerViewController::AskAnswerViewController(QObject* parent) : OneBaseViewController(parent) {}
+AskAnswerViewController::AskAnswerViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this);
+}
 
 AskAnswerViewController::~AskAnswerViewController()
 {
@@ -82,12 +84,6 @@ void AskAnswerViewController::viewDidLoad()
             if (self->m_tableview) self->m_tableview->reloadData();
         },
         CKHttpCommunicate::clientMessageOnly(), view());
-}
-
-void AskAnswerViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 QString AskAnswerViewController::ownTitle(int row) const

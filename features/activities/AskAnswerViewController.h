@@ -33,7 +33,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     QString ownTitle(int row) const;

@@ -12,6 +12,7 @@
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/RWImageView.h"
@@ -42,8 +43,6 @@ double screenWidth() { return Application::mainScreenSize().width(); }
 double screenHeight() { return Application::mainScreenSize().height(); }
 
 void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
-
-const QColor kPanelGrey(177, 178, 177);
 
 // Takes a view off its superview at once and frees it later.
 void removeFromSuperview(QWidget* view)
@@ -324,36 +323,15 @@ QWidget* AimLookViewController::offlineReloadPanel()
 {
     const double W = screenWidth();
     const double H = screenHeight();
-    auto* panel = new QWidget(view());
-    panel->setObjectName(QStringLiteral("NotDataView"));
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(QStringLiteral("#NotDataView { background-color: white; }"));
+    auto* panel = new LoadFailedPanel(view(), Qt::white,
+                                      {.glyph = QStringLiteral("reloadGlyph"), .text = QStringLiteral("reloadText")});
     setTag(panel, kReloadPanelTag);
     setFrame(panel, QRectF(0, 0, W, H));
-
-    auto* image = new QLabel(panel);
-    image->setObjectName(QStringLiteral("reloadGlyph"));
-    image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(iconImage(glyphText(0xE6D9), 60, kPanelGrey));
-    image->setProperty("glyph", glyphText(0xE6D9));
-    setFrame(image, QRectF(W / 2 - 65, H / 2 - 170, 130, 130));
-
-    auto* label = new QLabel(QStringLiteral("数据加载失败"), panel);
-    label->setObjectName(QStringLiteral("reloadText"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(systemFontOfSize(16));
-    label->setStyleSheet(QStringLiteral("QLabel { color: rgb(177,178,177); }"));
-    setFrame(label, QRectF(W / 2 - 50, H / 2 - 40, 100, 50));
-
-    auto* button = new QPushButton(QStringLiteral("重新加载"), panel);
-    button->setObjectName(QStringLiteral("reloadButton"));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFont(systemFontOfSize(18));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: black; background: white; border: 1px solid rgb(177,178,177);"
-                                         " border-radius: 4px; }"));
-    setFrame(button, QRectF(W / 2 - 75, H / 2 + 10, 150, 50));
-    connect(button, &QPushButton::clicked, this, &AimLookViewController::updata);
+    setFrame(panel->glyphView(), QRectF(W / 2 - 65, H / 2 - 170, 130, 130));
+    setFrame(panel->textLabel(), QRectF(W / 2 - 50, H / 2 - 40, 100, 50));
+    panel->reloadButton()->setFocusPolicy(Qt::NoFocus);
+    setFrame(panel->reloadButton(), QRectF(W / 2 - 75, H / 2 + 10, 150, 50));
+    connect(panel->reloadButton(), &QPushButton::clicked, this, &AimLookViewController::updata);
     NotDataView = panel;
     return panel;
 }

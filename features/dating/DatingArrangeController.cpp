@@ -13,6 +13,7 @@
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
@@ -519,26 +520,12 @@ void DatingArrangeController::showOfflinePanel()
 {
     networkErrorBanner::hide(m_alert);
     if (m_notDataView) return;
-    auto* panel = new QWidget(m_tableView);
-    panel->setObjectName(QStringLiteral("NotDataView"));
-    fillColor(panel, screenBackground());
+    auto* panel = new LoadFailedPanel(m_tableView, screenBackground(), {.text = QStringLiteral("offlineText")});
     setFrame(panel, QRectF(0, 70, W(), H() - 184));
-    const QColor grey(177, 178, 177);
-    auto* glyph = new QLabel(panel);
-    glyph->setPixmap(iconImage(glyphText(0xE6D9), 60, grey));
-    glyph->setAlignment(Qt::AlignCenter);
-    setFrame(glyph, QRectF(W() / 2 - 55, 20, 110, 110));
-    auto* text = new QLabel(offlineText(), panel);
-    text->setObjectName(QStringLiteral("offlineText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color:rgb(177,178,177);font-size:16px;"));
-    setFrame(text, QRectF(W() / 2 - 50, 130, 100, 45));
-    auto* reload = new QPushButton(reloadTitle(), panel);
-    reload->setObjectName(QStringLiteral("reloadButton"));
-    reload->setStyleSheet(QStringLiteral("QPushButton{color:black;font-size:18px;border-radius:4px;"
-                                         "border:1px solid rgb(177,178,177);background:transparent;}"));
-    setFrame(reload, QRectF(W() / 2 - 75, 185, 150, H() / 12));
-    connect(reload, &QPushButton::clicked, this, [this] {
+    setFrame(panel->glyphView(), QRectF(W() / 2 - 55, 20, 110, 110));
+    setFrame(panel->textLabel(), QRectF(W() / 2 - 50, 130, 100, 45));
+    setFrame(panel->reloadButton(), QRectF(W() / 2 - 75, 185, 150, H() / 12));
+    connect(panel->reloadButton(), &QPushButton::clicked, this, [this] {
         removeOfflinePanel();
         Scheduler::shared().after(1000, [this] { isConnectionAvailableOne(); }, this);
     });

@@ -11,6 +11,7 @@
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/TextWarmUp.h"
@@ -552,33 +553,13 @@ void DatingConfirmController::changetime()
     removeOfflinePanel();
     const double W = confirmed::screenWidth();
     const double H = confirmed::screenHeight();
-    m_notDataView = new QWidget(m_table);
-    m_notDataView->setObjectName(QStringLiteral("NotDataView"));
-    m_notDataView->setAutoFillBackground(true);
-    QPalette p = m_notDataView->palette();
-    p.setColor(QPalette::Window, screenBackground());
-    m_notDataView->setPalette(p);
+    auto* panel = new LoadFailedPanel(m_table, screenBackground(), {.text = QStringLiteral("notDataText")});
+    m_notDataView = panel;
     m_notDataView->setGeometry(0, 0, int(W), int(H - 104));
-    const QColor grey(177, 178, 177);
-    auto* icon = new QLabel(m_notDataView);
-    icon->setPixmap(iconImage(0xE6D9, 60, grey));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setGeometry(int(W / 2 - 55), 90, 110, 110);
-    auto* text = new QLabel(QStringLiteral("数据加载失败"), m_notDataView);
-    text->setObjectName(QStringLiteral("notDataText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setFont(systemFontOfSize(16));
-    QPalette tp = text->palette();
-    tp.setColor(QPalette::WindowText, grey);
-    text->setPalette(tp);
-    text->setGeometry(int(W / 2 - 50), 200, 100, 45);
-    auto* again = new QPushButton(QStringLiteral("重新加载"), m_notDataView);
-    again->setObjectName(QStringLiteral("reloadButton"));
-    again->setFont(systemFontOfSize(18));
-    again->setStyleSheet(QStringLiteral("QPushButton { color: black; background: transparent; border: 1px solid rgb(177,178,177); border-radius: 4px; }"));
-    again->setGeometry(int(W / 2 - 75), 255, 150, int(H / 12));
-    connect(again, &QPushButton::clicked, this, [this] {
+    panel->glyphView()->setGeometry(int(W / 2 - 55), 90, 110, 110);
+    panel->textLabel()->setGeometry(int(W / 2 - 50), 200, 100, 45);
+    panel->reloadButton()->setGeometry(int(W / 2 - 75), 255, 150, int(H / 12));
+    connect(panel->reloadButton(), &QPushButton::clicked, this, [this] {
         removeOfflinePanel();
         Scheduler::shared().after(kRecheckMs, [this] { isConnectionAvailableTwo(); }, this);
     });

@@ -14,6 +14,7 @@
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/PhoneCallConfirm.h"
@@ -368,34 +369,15 @@ void DatingController::showReloadPanel()
         return;
     }
     const double w = W(), h = H();
-    auto* panel = new QWidget(v);
-    panel->setObjectName(QStringLiteral("offlineReloadPanel"));
+    auto* panel = new LoadFailedPanel(v, Qt::white,
+                                      {.panel = QStringLiteral("offlineReloadPanel"), .glyph = QStringLiteral("offlineGlyph"),
+                                       .text = QStringLiteral("offlineText")});
     setTag(panel, kReloadPanelTag);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
     panel->setGeometry(QRectF(0, 0, w, h).toRect());
-    const QColor grey = rgb255(177, 178, 177);
-    auto* image = new QLabel(panel);
-    image->setObjectName(QStringLiteral("offlineGlyph"));
-    image->setPixmap(iconImage(char16_t(0xE6D9), 60, grey));
-    image->setAlignment(Qt::AlignCenter);
-    image->setGeometry(QRectF(w / 2 - 65, h / 2 - 170, 130, 130).toRect());
-    auto* label = new QLabel(QStringLiteral("数据加载失败"), panel);
-    label->setObjectName(QStringLiteral("offlineText"));
-    label->setFont(systemFontOfSize(16));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
-    label->setGeometry(QRectF(w / 2 - 50, h / 2 - 40, 100, 50).toRect());
-    auto* button = new QPushButton(QStringLiteral("重新加载"), panel);
-    button->setObjectName(QStringLiteral("reloadButton"));
-    button->setFont(systemFontOfSize(18));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: black; background: white; border: 1px solid %1; border-radius: 4px; }")
-                              .arg(grey.name()));
-    button->setGeometry(QRectF(w / 2 - 75, h / 2 + 10, 150, 50).toRect());
-    connect(button, &QPushButton::clicked, this, [this] { updata(); });
+    panel->glyphView()->setGeometry(QRectF(w / 2 - 65, h / 2 - 170, 130, 130).toRect());
+    panel->textLabel()->setGeometry(QRectF(w / 2 - 50, h / 2 - 40, 100, 50).toRect());
+    panel->reloadButton()->setGeometry(QRectF(w / 2 - 75, h / 2 + 10, 150, 50).toRect());
+    connect(panel->reloadButton(), &QPushButton::clicked, this, [this] { updata(); });
     panel->show();
     panel->raise();
     NotDataView = panel;

@@ -10,6 +10,7 @@
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
@@ -17,7 +18,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QPointer>
@@ -29,7 +29,10 @@ namespace {
 double H() { return Application::mainScreenSize().height(); }
 }
 
-DatingTableController::DatingTableController(QObject* parent) : ViewController(parent) {}
+DatingTableController::DatingTableController(QObject* parent) : ViewController(parent)
+{
+    setUpPushedScreen(this, {[this] { return screenTitle(); }});
+}
 
 DatingTableController::~DatingTableController()
 {
@@ -155,16 +158,9 @@ void DatingTableController::createBgview()
     m_view1->raise();
 }
 
-void DatingTableController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
-}
-
 void DatingTableController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(screenTitle());
     ArrangementRowWarmUp::start(this);
 }
 
@@ -173,12 +169,6 @@ void DatingTableController::viewWillDisappear(bool animated)
     ViewController::viewWillDisappear(animated);
     if (m_count >= 1) NotificationCenter::defaultCenter().post(notify::kArrangementReload);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
-}
-
-void DatingTableController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(screenTitle());
 }
 
 int DatingTableController::numberOfRows(TableView&, int section)

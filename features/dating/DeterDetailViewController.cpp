@@ -41,7 +41,10 @@ QStringList pathsOf(const QString& joined)
 
 } // namespace
 
-DeterDetailViewController::DeterDetailViewController(QObject* parent) : OneBaseViewController(parent) {}
+DeterDetailViewController::DeterDetailViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this);
+}
 
 DeterDetailViewController::~DeterDetailViewController() = default;
 
@@ -231,12 +234,6 @@ void DeterDetailViewController::goBackAction()
     if (nav) nav->setNavigationBarHidden(false);
     if (nav) nav->popViewControllerAnimated(false);
     if (tab) tab->setTabBarHidden(false);
-}
-
-void DeterDetailViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
 }
 
 void DeterDetailViewController::viewDidAppear(bool animated)

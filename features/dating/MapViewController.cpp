@@ -10,6 +10,7 @@ namespace rwa {
 
 MapViewController::MapViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setPageViewName(QStringLiteral("约会地点显示"));
 }
 
@@ -31,12 +32,6 @@ void MapViewController::viewDidLoad()
             if (self) self->showPage(reply);
         },
         CKHttpCommunicate::clientMessageOnly());
-}
-
-void MapViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
 }
 
 void MapViewController::showPage(const QVariant& reply)

@@ -25,7 +25,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     void showPage(const QVariant& reply);

@@ -5,6 +5,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/LineSpacingLabel.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Bundle.h"
@@ -12,7 +13,6 @@
 #include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
@@ -42,6 +42,7 @@ void toast(const QString& text) { Alert::showMessage(text, confirmed::screenHeig
 
 MemberViewController::MemberViewController(QObject* parent) : ViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return pageName(); }});
     setTitle(pageName());
 }
 
@@ -82,20 +83,7 @@ void MemberViewController::viewDidLoad()
 void MemberViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
     if (isDelegate) closeSelf();
-}
-
-void MemberViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(pageName());
-}
-
-void MemberViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(pageName());
 }
 
 void MemberViewController::handleLoad(const QVariantMap& reply)

@@ -52,8 +52,6 @@ public slots:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
 private:
     void handleLoad(const QVariantMap& reply);

@@ -9,7 +9,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 
 #include <QLabel>
 
@@ -17,6 +16,7 @@ namespace rwa {
 
 RestaurantViewController::RestaurantViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("餐厅展示"));
     setPageViewName(QStringLiteral("餐厅展示"));
 }
@@ -53,12 +53,6 @@ void RestaurantViewController::viewDidLoad()
     m_table->setTableHeaderView(header);
     m_table->show();
     loadData();
-}
-
-void RestaurantViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
 }
 
 void RestaurantViewController::loadData()

@@ -10,6 +10,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PhoneCallConfirm.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -21,7 +22,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -55,6 +55,7 @@ bool isCallableNumber(const QString& number)
 
 ChattingViewController::ChattingViewController(QObject* parent) : ViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return pageName(); }});
     setObjectName(QStringLiteral("ChattingViewController"));
 }
 
@@ -176,15 +177,8 @@ void ChattingViewController::viewDidLoad()
 void ChattingViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
     AppState::shared()->notiChatBool = true;
-}
-
-void ChattingViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(pageName());
 }
 
 void ChattingViewController::viewWillDisappear(bool animated)
@@ -196,12 +190,6 @@ void ChattingViewController::viewWillDisappear(bool animated)
         app->choozeBool = false;
         NotificationCenter::defaultCenter().post(notify::kMessagesReload);
     }
-}
-
-void ChattingViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(pageName());
 }
 
 // ---- history ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/models/TabIndex.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/TextWarmUp.h"
@@ -484,37 +485,15 @@ void MessageViewController::buildNotDataView()
 {
     const QSize screen = Application::mainScreenSize();
     const double W = screen.width(), H = screen.height();
-    const QColor grey(177, 178, 177);
-    auto* panel = new QWidget(view());
-    panel->setObjectName(QStringLiteral("NotDataView"));
+    auto* panel = new LoadFailedPanel(view(), screenBackground(),
+                                      {.glyph = QStringLiteral("notDataIcon"), .text = QStringLiteral("notDataText")}, 70);
     panel->setProperty("tag", 1);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, screenBackground());
-    panel->setPalette(p);
     panel->setGeometry(0, 0, int(W), int(H));
-    auto* icon = new QLabel(panel);
-    icon->setObjectName(QStringLiteral("notDataIcon"));
-    icon->setPixmap(iconImage(char16_t(0xE6D9), 70, grey));
-    icon->setAlignment(Qt::AlignCenter);
     const double iconTop = H / 2 - 170;
-    icon->setGeometry(int((W - 130) / 2), int(iconTop), 130, 130);
-    auto* text = new QLabel(QStringLiteral("数据加载失败"), panel);
-    text->setObjectName(QStringLiteral("notDataText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setFont(systemFontOfSize(16));
-    QPalette tp = text->palette();
-    tp.setColor(QPalette::WindowText, grey);
-    text->setPalette(tp);
-    text->setGeometry(int((W - 100) / 2), int(iconTop + 130), 100, 50);
-    auto* again = new QPushButton(QStringLiteral("重新加载"), panel);
-    again->setObjectName(QStringLiteral("reloadButton"));
-    again->setFont(systemFontOfSize(18));
-    again->setStyleSheet(QStringLiteral(
-        "QPushButton { color: black; background: transparent; border: 1px solid rgb(177,178,177); border-radius: 4px; }"));
-    again->setGeometry(int((W - 150) / 2), int(iconTop + 180), 150, 50);
-    connect(again, &QPushButton::clicked, this, [this] { updata(); });
+    panel->glyphView()->setGeometry(int((W - 130) / 2), int(iconTop), 130, 130);
+    panel->textLabel()->setGeometry(int((W - 100) / 2), int(iconTop + 130), 100, 50);
+    panel->reloadButton()->setGeometry(int((W - 150) / 2), int(iconTop + 180), 150, 50);
+    connect(panel->reloadButton(), &QPushButton::clicked, this, [this] { updata(); });
     panel->show();
     panel->raise();
     m_notDataView = panel;

@@ -4,19 +4,20 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/EmptyStatePanel.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 namespace rwa {
 
 SystemViewController::SystemViewController(QObject* parent) : ViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return pageName(); }});
     setObjectName(QStringLiteral("SystemViewController"));
 }
 
@@ -79,22 +80,9 @@ void SystemViewController::viewDidLoad()
 
 QString SystemViewController::pageName() const { return title(); }
 
-void SystemViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
-}
-
-void SystemViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(pageName());
-}
-
 void SystemViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(pageName());
     if (m_view1) {
         m_view1->hide();
         m_view1->deleteLater();

@@ -8,6 +8,7 @@
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HyperlinksButton.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/UserDefaults.h"
@@ -21,7 +22,10 @@
 
 namespace rwa {
 
-ZanListViewController::ZanListViewController(QObject* parent) : ViewController(parent) {}
+ZanListViewController::ZanListViewController(QObject* parent) : ViewController(parent)
+{
+    setUpPushedScreen(this, {[this] { return title(); }});
+}
 
 ZanListViewController::~ZanListViewController()
 {
@@ -87,14 +91,7 @@ void ZanListViewController::viewDidLoad()
 void ZanListViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
-}
-
-void ZanListViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
 }
 
 void ZanListViewController::viewWillDisappear(bool animated)
@@ -107,7 +104,6 @@ void ZanListViewController::viewWillDisappear(bool animated)
 void ZanListViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
     // The empty state goes with the first departure and is not put back.
     if (m_view1) {
         m_view1->hide();

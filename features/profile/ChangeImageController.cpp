@@ -13,7 +13,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -29,6 +28,7 @@ double screenHeight() { return Application::mainScreenSize().height(); }
 
 ChangeImageController::ChangeImageController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("相册管理"));
     setPageViewName(QStringLiteral("相册管理"));
     m_flow = new pickEditUploadFlow(this);
@@ -64,7 +64,6 @@ void ChangeImageController::viewWillAppear(bool animated)
 {
     OneBaseViewController::viewWillAppear(animated);
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
     loadData();
 }
 

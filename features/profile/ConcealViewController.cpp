@@ -9,7 +9,6 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -31,6 +30,7 @@ const char* const kDescriptions[4] = {"", "别人都不能浏览我的档案，�
 
 ConcealViewController::ConcealViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("隐私设定"));
 }
 
@@ -58,12 +58,6 @@ void ConcealViewController::viewDidLoad()
     // No level to save until the reply names one.
     ModifyBBI()->setEnabled(false);
     loadData();
-}
-
-void ConcealViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void ConcealViewController::loadData()

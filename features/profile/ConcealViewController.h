@@ -44,7 +44,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     QPointer<TableView> m_tableview;

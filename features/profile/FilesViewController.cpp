@@ -68,7 +68,11 @@ const QStringList& FilesViewController::modelKeys()
     return keys;
 }
 
-FilesViewController::FilesViewController(QObject* parent) : ProfilePageController(parent) { setTitle(QStringLiteral("我的档案")); }
+FilesViewController::FilesViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setTitle(QStringLiteral("我的档案"));
+    setUpPushedScreen(this, {[this] { return title(); }});
+}
 
 FilesViewController::~FilesViewController()
 {
@@ -82,7 +86,7 @@ FilesViewController::~FilesViewController()
 
 void FilesViewController::viewDidLoad()
 {
-    ProfilePageController::viewDidLoad();
+    OneBaseViewController::viewDidLoad();
     setTitle(QStringLiteral("我的档案"));
     QWidget* root = view();
     const QSizeF screen = Application::mainScreenSize();
@@ -100,7 +104,7 @@ void FilesViewController::viewDidLoad()
     m_saveButton->resize(40, 30);
     m_saveButton->setEnabled(false);
     connect(m_saveButton, &QPushButton::clicked, this, &FilesViewController::Modify);
-    setBarItems(m_saveButton);
+    setRightItem(m_saveButton);
 
     loadData();
     m_tableview->registerClass<SideCell>(QStringLiteral("SideCell"));
@@ -363,7 +367,7 @@ void FilesViewController::Modify()
 void FilesViewController::goBackAction()
 {
     if (m_pickview) m_pickview->remove();
-    ProfilePageController::goBackAction();
+    OneBaseViewController::goBackAction();
 }
 
 } // namespace rwa

@@ -4,7 +4,7 @@
 // bottom picker sheet; "完成" sends the whole record as one pretty-printed JSON text
 // ("model"). "完成" stays inactive until the record came as an object, and a save
 // counts as done only when the reply's "Status" is true.
-#include "features/profile/ProfilePageController.h"
+#include "foundation/ui/OneBaseViewController.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/views/TableView.h"
 
@@ -18,7 +18,7 @@ namespace rwa {
 
 class FilesCell;
 
-class FilesViewController : public ProfilePageController,
+class FilesViewController : public OneBaseViewController,
                             public TableViewDataSource,
                             public TableViewDelegate,
                             public ZHPickViewDelegate {

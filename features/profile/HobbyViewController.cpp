@@ -15,7 +15,10 @@
 
 namespace rwa {
 
-HobbyViewController::HobbyViewController(QObject* parent) : ProfilePageController(parent) {}
+HobbyViewController::HobbyViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this, {[this] { return title(); }});
+}
 
 HobbyViewController::~HobbyViewController()
 {
@@ -34,12 +37,11 @@ QString HobbyViewController::entryOf(const HobbyModel& m) { return m.SetDtlKind(
 
 void HobbyViewController::viewDidLoad()
 {
-    ProfilePageController::viewDidLoad();
+    OneBaseViewController::viewDidLoad();
     setTitle(index == 0 ? QStringLiteral("喜欢的体育运动") : QStringLiteral("业余爱好"));
     QWidget* root = view();
     // Nothing to save until the options came.
     ModifyBBI()->setEnabled(false);
-    setBarItems(ModifyBBI());
 
     const QSizeF screen = Application::mainScreenSize();
     m_tableview = new TableView(root);

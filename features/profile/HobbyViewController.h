@@ -3,7 +3,7 @@
 // "喜欢的体育运动"): the service's options with the member's earlier choice ticked;
 // the edit item saves the ticked set. The edit item is live only once the options
 // came as a non-empty list; a save counts as done only on "Status" true.
-#include "features/profile/ProfilePageController.h"
+#include "foundation/ui/OneBaseViewController.h"
 #include "foundation/models/HobbyModel.h"
 #include "platform/views/TableView.h"
 
@@ -14,7 +14,7 @@
 
 namespace rwa {
 
-class HobbyViewController : public ProfilePageController, public TableViewDataSource, public TableViewDelegate {
+class HobbyViewController : public OneBaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit HobbyViewController(QObject* parent = nullptr);

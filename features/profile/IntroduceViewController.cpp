@@ -32,7 +32,10 @@ std::optional<bool> bareBoolean(const QVariant& reply)
 
 } // namespace
 
-IntroduceViewController::IntroduceViewController(QObject* parent) : ProfilePageController(parent) {}
+IntroduceViewController::IntroduceViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this, {[this] { return title(); }});
+}
 
 IntroduceViewController::~IntroduceViewController()
 {
@@ -55,10 +58,9 @@ QPlainTextEdit* IntroduceViewController::IntroduceText()
 
 void IntroduceViewController::viewDidLoad()
 {
-    ProfilePageController::viewDidLoad();
+    OneBaseViewController::viewDidLoad();
     QWidget* root = view();
     root->installEventFilter(this);
-    setBarItems(ModifyBBI());
 
     IntroduceText()->setParent(root);
     IntroduceText()->show();
@@ -152,18 +154,18 @@ void IntroduceViewController::Modify()
 void IntroduceViewController::goBackAction()
 {
     endEditing();
-    ProfilePageController::goBackAction();
+    OneBaseViewController::goBackAction();
 }
 
 bool IntroduceViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::MouseButtonPress) endEditing();
-    return ProfilePageController::eventFilter(watched, event);
+    return OneBaseViewController::eventFilter(watched, event);
 }
 
 void IntroduceViewController::viewWillDisappear(bool animated)
 {
-    ProfilePageController::viewWillDisappear(animated);
+    OneBaseViewController::viewWillDisappear(animated);
     endEditing();
 }
 

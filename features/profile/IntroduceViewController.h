@@ -2,7 +2,7 @@
 // One free-text screen with two uses: the member's own introduction (loaded from and
 // saved to the service; `isUseridea` NO) and feedback to the service (`isUseridea`
 // YES). The opener sets the title. The edit item saves; the back item never does.
-#include "features/profile/ProfilePageController.h"
+#include "foundation/ui/OneBaseViewController.h"
 
 #include <QPlainTextEdit>
 #include "foundation/ui/Alert.h"
@@ -12,7 +12,7 @@
 
 namespace rwa {
 
-class IntroduceViewController : public ProfilePageController {
+class IntroduceViewController : public OneBaseViewController {
     Q_OBJECT
 public:
     explicit IntroduceViewController(QObject* parent = nullptr);

@@ -10,7 +10,7 @@
 // 105 the phone check, 106 settings.
 #include "features/profile/MineHeaderCell.h"
 #include "features/profile/MineTableViewCell.h"
-#include "features/profile/ProfilePageController.h"
+#include "foundation/ui/OneBaseViewController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 

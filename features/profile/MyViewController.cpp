@@ -11,7 +11,6 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QUrl>
@@ -35,6 +34,7 @@ QLabel* plainLabel(QWidget* parent, const char* name, double size, const QString
 
 MyViewController::MyViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("账户情况"));
 }
 
@@ -93,12 +93,6 @@ void MyViewController::viewDidLoad()
     m_countPanel->hide();
     m_promptPanel->hide();
     loadData();
-}
-
-void MyViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void MyViewController::loadData()

@@ -8,10 +8,10 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/Scheduler.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ScreenRegistry.h"
@@ -32,6 +32,7 @@ const QString kTitle = QStringLiteral("档案预览");
 
 PreviewCollectionViewController::PreviewCollectionViewController(QObject* parent) : ViewController(parent)
 {
+    setUpPushedScreen(this, {[this] { return title(); }});
     setTitle(kTitle);
 }
 
@@ -151,30 +152,12 @@ void PreviewCollectionViewController::goBackAction()
 
 // ---- lifecycle ------------------------------------------------------------------------
 
-void PreviewCollectionViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void PreviewCollectionViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
-
 void PreviewCollectionViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
     if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(false);
     AppState* app = AppState::shared();
     if (app->notiLookBool) app->notiLookBool = false;
-}
-
-void PreviewCollectionViewController::viewDidDisappear(bool animated)
-{
-    ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
 }
 
 // ---- what the card shows --------------------------------------------------------------

@@ -14,7 +14,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>
@@ -51,6 +50,7 @@ const QStringList& RequirementViewController::modelKeys()
 
 RequirementViewController::RequirementViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("择偶条件"));
 }
 
@@ -83,12 +83,6 @@ void RequirementViewController::viewDidLoad()
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
     m_tableview->reloadData();
-}
-
-void RequirementViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void RequirementViewController::loadData()

@@ -65,7 +65,6 @@ public slots:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     QVariantList codeList(int row) const;

@@ -14,7 +14,11 @@
 
 namespace rwa {
 
-SetViewController::SetViewController(QObject* parent) : ProfilePageController(parent) { setTitle(QStringLiteral("设置")); }
+SetViewController::SetViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setTitle(QStringLiteral("设置"));
+    setUpPushedScreen(this, {[this] { return title(); }});
+}
 
 SetViewController::~SetViewController()
 {
@@ -26,11 +30,11 @@ SetViewController::~SetViewController()
 
 void SetViewController::viewDidLoad()
 {
-    ProfilePageController::viewDidLoad();
+    OneBaseViewController::viewDidLoad();
     setTitle(QStringLiteral("设置"));
     QWidget* root = view();
     // Nothing to save here: no right item.
-    setBarItems(nullptr);
+    hiderightItem();
 
     const QSizeF screen = Application::mainScreenSize();
     m_tableview = new TableView(root);

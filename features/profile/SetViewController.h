@@ -4,7 +4,7 @@
 // it ("/Member/LoginOut", sent with the session's token before it is cleared, and
 // answered or not), the stored session is cleared at once and the login screen
 // becomes the window's root.
-#include "features/profile/ProfilePageController.h"
+#include "foundation/ui/OneBaseViewController.h"
 #include "features/profile/SideCell.h"
 #include "platform/views/TableView.h"
 
@@ -16,7 +16,7 @@
 
 namespace rwa {
 
-class SetViewController : public ProfilePageController, public TableViewDataSource, public TableViewDelegate {
+class SetViewController : public OneBaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     explicit SetViewController(QObject* parent = nullptr);

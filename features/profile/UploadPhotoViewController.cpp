@@ -4,7 +4,6 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 
 #include <QLabel>
@@ -14,6 +13,7 @@ namespace rwa {
 
 UploadPhotoViewController::UploadPhotoViewController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setTitle(QStringLiteral("上传照片"));
     m_flow = new pickEditUploadFlow(this);
     m_flow->pickerOpenChanged = [this](bool open) { m_isAlert = open; };
@@ -56,12 +56,6 @@ void UploadPhotoViewController::viewDidLoad()
         button->setStyleSheet(QStringLiteral("QPushButton{background:#e0454f;color:white;border:none;border-radius:6px;font-size:16px;}"));
         connect(button, &QPushButton::clicked, this, [this, button] { updatePhoto(button); });
     }
-}
-
-void UploadPhotoViewController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void UploadPhotoViewController::updatePhoto(QPushButton* sender)

@@ -29,7 +29,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:

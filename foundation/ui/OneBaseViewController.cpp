@@ -3,10 +3,16 @@
 #include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/views/NavigationController.h"
-#include "platform/kits/UsageStats.h"
 
 namespace rwa {
 
+void fillPageBackground(QWidget* view)
+{
+    view->setAutoFillBackground(true);
+    QPalette p = view->palette();
+    p.setColor(QPalette::Window, screenBackground());
+    view->setPalette(p);
+}
 
 OneBaseViewController::OneBaseViewController(QObject* parent) : ViewController(parent) {}
 
@@ -49,11 +55,7 @@ QPushButton* OneBaseViewController::emptyCustomButton(const QString& name)
 void OneBaseViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    QWidget* v = view();
-    v->setAutoFillBackground(true);
-    QPalette p = v->palette();
-    p.setColor(QPalette::Window, colorWithHexString(QStringLiteral("#fafafa")));
-    v->setPalette(p);
+    fillPageBackground(view());
 
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
@@ -61,8 +63,7 @@ void OneBaseViewController::viewDidLoad()
     if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
     item.leftItems = {backBBI(), m_leftSpacer.data()};
     item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateBar();
 }
 
 void OneBaseViewController::hiderightItem()
@@ -70,6 +71,22 @@ void OneBaseViewController::hiderightItem()
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItems.clear();
     item.rightItem = nullptr;
+    updateBar();
+}
+
+void OneBaseViewController::setRightItem(QPushButton* rightItem)
+{
+    if (!rightItem) {
+        hiderightItem();
+        return;
+    }
+    if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
+    NavigationController::itemFor(this).rightItems = {m_rightSpacer.data(), rightItem};
+    updateBar();
+}
+
+void OneBaseViewController::updateBar()
+{
     if (NavigationController* nav = navigationController())
         if (nav->topViewController() == this) nav->updateBar();
 }
@@ -84,19 +101,13 @@ void OneBaseViewController::Modify() {}
 void OneBaseViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (!m_pageViewName.isEmpty() && !m_pageOpen) {
-        m_pageOpen = true;
-        UsageStats::shared().beginLogPageView(m_pageViewName);
-    }
+    if (!m_pageViewName.isEmpty()) m_pageView.begin(m_pageViewName);
 }
 
 void OneBaseViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    if (m_pageOpen) {
-        m_pageOpen = false;
-        UsageStats::shared().endLogPageView(m_pageViewName);
-    }
+    m_pageView.end(m_pageViewName);
 }
 
 } // namespace rwa

@@ -1,14 +1,19 @@
 #pragma once
 // The base of the screens that are pushed onto a navigation stack and share one
-// look: the light grey background, the app's own back button in place of the
-// platform's, and an edit button on the right that a screen either hides
-// (hiderightItem) or uses (by replacing Modify).
+// look: the light grey background, the app's own back button (beside an empty spacer
+// item) in place of the platform's, and an edit button on the right (behind its
+// spacer) that a screen either hides (hiderightItem), uses (by replacing Modify) or
+// replaces with an item of its own (setRightItem).
+#include "foundation/ui/PushedScreen.h"
 #include "platform/views/ViewController.h"
 
 #include <QPointer>
 #include <QPushButton>
 
 namespace rwa {
+
+// Fills a page's view with the light grey background.
+void fillPageBackground(QWidget* view);
 
 class OneBaseViewController : public ViewController {
     Q_OBJECT
@@ -23,6 +28,9 @@ public:
 
     // Removes all right bar items of this screen.
     void hiderightItem();
+    // Puts `item` on the right of the bar, behind the spacer, in place of the edit item
+    // (none: as hiderightItem).
+    void setRightItem(QPushButton* item);
 
     // The timed page view of the screen: when a subclass names it, it begins each
     // time the screen is about to come on screen and ends when it is about to leave.
@@ -43,9 +51,10 @@ protected:
 
 private:
     static QPushButton* emptyCustomButton(const QString& name);
+    void updateBar();
     QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QString m_pageViewName;
-    bool m_pageOpen = false;
+    PageViewLog m_pageView;
 };
 
 } // namespace rwa

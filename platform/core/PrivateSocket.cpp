@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -95,6 +97,21 @@ bool PrivateSocket::peerIsThisUser(qintptr fd, QString* why)
         return false;
     }
     return true;
+}
+
+QLocalSocket* PrivateSocket::nextFromThisUser(QLocalServer* server, const char* what, const QLoggingCategory& category)
+{
+    while (server && server->hasPendingConnections()) {
+        QLocalSocket* socket = server->nextPendingConnection();
+        if (!socket) break;
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QString who;
+        if (peerIsThisUser(socket->socketDescriptor(), &who)) return socket;
+        qCWarning(category, "%s was refused: %s", what, qPrintable(who));
+        socket->abort();
+        socket->deleteLater();
+    }
+    return nullptr;
 }
 
 } // namespace rwa

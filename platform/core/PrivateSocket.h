@@ -4,7 +4,11 @@
 // (QStandardPaths::RuntimeLocation, which must belong to the user with mode 0700), and
 // both ends check the other's uid (SO_PEERCRED) before handing anything over. A socket
 // or file there that belongs to another user is never used, connected to or removed.
+#include <QLoggingCategory>
 #include <QString>
+
+class QLocalServer;
+class QLocalSocket;
 
 namespace rwa {
 
@@ -23,6 +27,11 @@ struct PrivateSocket {
     // Whether the process at the other end of the connected local socket `fd` runs as
     // this user; when not, *why says who it is.
     static bool peerIsThisUser(qintptr fd, QString* why = nullptr);
+    // The next waiting connection on `server` whose other end runs as this user, or null
+    // when no more wait. Anyone else's connection is dropped unread, with a warning that
+    // `what` ("a push", "a hand-over") was refused, under `category`. A socket handed out deletes itself
+    // once it is disconnected.
+    static QLocalSocket* nextFromThisUser(QLocalServer* server, const char* what, const QLoggingCategory& category);
 };
 
 } // namespace rwa

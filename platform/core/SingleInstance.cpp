@@ -135,18 +135,8 @@ bool SingleInstance::send(const QStringList& arguments, QString* error, int time
 
 void SingleInstance::acceptConnections()
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket* socket = m_server->nextPendingConnection();
-        if (!socket) break;
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Only this user may hand over arguments: anyone else is dropped unread.
-        QString who;
-        if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
-            qCWarning(lcInstance, "a hand-over was refused: %s", qPrintable(who));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+    // Only this user may hand over arguments: anyone else is dropped unread.
+    while (QLocalSocket* socket = PrivateSocket::nextFromThisUser(m_server, "a hand-over", lcInstance())) {
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, answered] {

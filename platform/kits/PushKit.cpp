@@ -247,18 +247,8 @@ bool LocalPushKit::isListening() const { return m_server && m_server->isListenin
 
 void LocalPushKit::acceptConnections()
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket* socket = m_server->nextPendingConnection();
-        if (!socket) break;
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Only this user sends pushes: anyone else is dropped unread.
-        QString who;
-        if (!PrivateSocket::peerIsThisUser(socket->socketDescriptor(), &who)) {
-            qCWarning(lcPush, "a push was refused: %s", qPrintable(who));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+    // Only this user sends pushes: anyone else is dropped unread.
+    while (QLocalSocket* socket = PrivateSocket::nextFromThisUser(m_server, "a push", lcPush())) {
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
         auto finish = [this, socket, buffer, answered] {

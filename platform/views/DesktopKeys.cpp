@@ -27,21 +27,7 @@ QAbstractButton* usableButton(QWidget* w, QWidget* within)
 // The chain of screens on view from the window's root to the top one.
 QList<ViewController*> screenChain(Window* window)
 {
-    QList<ViewController*> chain;
-    ViewController* c = window ? window->rootViewController() : nullptr;
-    while (c && !chain.contains(c)) {
-        chain << c;
-        if (ViewController* presented = c->presentedViewController()) {
-            c = presented;
-        } else if (auto* nav = qobject_cast<NavigationController*>(c)) {
-            c = nav->topViewController();
-        } else if (auto* tabs = qobject_cast<TabBarControllerBase*>(c)) {
-            c = tabs->selectedViewController();
-        } else {
-            c = nullptr;
-        }
-    }
-    return chain;
+    return screensOnView(window ? window->rootViewController() : nullptr);
 }
 
 // Whether a controller was presented, itself or as the root of a presented container.
@@ -78,11 +64,7 @@ bool focusFirstField(QWidget* view)
     return true;
 }
 
-ViewController* topScreen(Window* window)
-{
-    const QList<ViewController*> chain = screenChain(window);
-    return chain.isEmpty() ? nullptr : chain.last();
-}
+ViewController* topScreen(Window* window) { return topScreenOf(window ? window->rootViewController() : nullptr); }
 
 QAbstractButton* backControl(Window* window)
 {

@@ -88,10 +88,12 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     if (appearing) {
         if (m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing) return;
         m_appearance = Appearance::Appearing;
+        emit appearanceChanged(m_appearance);
         viewWillAppear(animated);
     } else {
         if (m_appearance == Appearance::Disappeared || m_appearance == Appearance::Disappearing) return;
         m_appearance = Appearance::Disappearing;
+        emit appearanceChanged(m_appearance);
         viewWillDisappear(animated);
     }
     forwardAppearance(appearing, animated, true);
@@ -101,6 +103,7 @@ void ViewController::endAppearanceTransition()
 {
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
+        emit appearanceChanged(m_appearance);
         viewDidAppear(m_pendingAnimated);
         forwardAppearance(true, m_pendingAnimated, false);
         // On the desktop a form is typed into at once: its first field takes the focus.
@@ -108,6 +111,7 @@ void ViewController::endAppearanceTransition()
         emit appeared();
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
+        emit appearanceChanged(m_appearance);
         viewDidDisappear(m_pendingAnimated);
         forwardAppearance(false, m_pendingAnimated, false);
         emit disappeared();

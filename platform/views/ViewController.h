@@ -74,6 +74,10 @@ signals:
     void viewLoaded();
     void appeared();
     void disappeared();
+    // The screen is about to appear, has appeared, is about to disappear or has
+    // disappeared: sent as the state changes, just before the screen's own
+    // viewWillAppear, viewDidAppear, viewWillDisappear or viewDidDisappear runs.
+    void appearanceChanged(rwa::ViewController::Appearance state);
 
 protected:
     virtual void loadView();

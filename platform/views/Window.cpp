@@ -2,6 +2,8 @@
 
 #include "platform/views/DesktopKeys.h"
 #include "platform/views/LabelEliding.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 
 #include <QDesktopServices>
@@ -19,6 +21,31 @@ QSize& screenSizeOverride()
     return s;
 }
 } // namespace
+
+QList<ViewController*> screensOnView(ViewController* root)
+{
+    QList<ViewController*> chain;
+    ViewController* c = root;
+    while (c && !chain.contains(c)) {
+        chain << c;
+        if (ViewController* presented = c->presentedViewController()) {
+            c = presented;
+        } else if (auto* nav = qobject_cast<NavigationController*>(c)) {
+            c = nav->topViewController();
+        } else if (auto* tabs = qobject_cast<TabBarControllerBase*>(c)) {
+            c = tabs->selectedViewController();
+        } else {
+            c = nullptr;
+        }
+    }
+    return chain;
+}
+
+ViewController* topScreenOf(ViewController* root)
+{
+    const QList<ViewController*> chain = screensOnView(root);
+    return chain.isEmpty() ? nullptr : chain.last();
+}
 
 Window::Window(QWidget* parent) : QWidget(parent)
 {

@@ -14,7 +14,13 @@
 
 namespace rwa {
 
-
+// The screens on view from `root` to the one on top, in order: at each step the screen
+// it presents, else a navigation stack's top, else a tab bar's selected screen. A stack
+// or a tab bar with nothing in it ends the chain; empty without a root. Overlays laid on
+// the window (alerts, sheets, toasts) are no screens: the chain goes under them.
+QList<ViewController*> screensOnView(ViewController* root);
+// The last of them, the screen the user sees and acts on (null without a root).
+ViewController* topScreenOf(ViewController* root);
 
 class Window : public QWidget {
     Q_OBJECT
