@@ -139,8 +139,13 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
 
 void quitAfterFirstFrame(QWidget* window)
 {
-    // The loop ends on the turn after the first paint, once that frame is flushed to the window.
-    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); });
+    // The loop ends on the turn after the first paint, once that frame is flushed to the
+    // window; the moment is written out (monotonic clock) for a measurement that leaves
+    // the teardown out.
+    if (window) new FirstFrameWatch(window, [] {
+        LaunchPhase::writeFirstFrameStamp();
+        QCoreApplication::quit();
+    });
 }
 
 void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }
