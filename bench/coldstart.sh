@@ -12,10 +12,10 @@
 #
 # xvfb: an X server (Xvfb) with a window manager (openbox). A probe client on that
 #   server (bench/xframe_probe.py) watches from outside the program: the time runs from
-#   the program's start until the server reports the damage that makes the program's
-#   window show the launch picture (its pixels read back and checked against the bare
-#   window's settled frame on a grid of points). The program is then ended; its
-#   teardown is not timed.
+#   the program's start to the server's stamp of the drawing that makes the program's
+#   window show its launch picture (its pixels read back at each damage report and
+#   checked on a grid of points against the program's own launch frame, taken settled
+#   in a first start). The program is then killed; its teardown is not timed.
 # offscreen: no server to watch; the program (--exit-on-first-frame) writes the
 #   monotonic clock on the turn of its event loop after its first frame and quits; the
 #   time runs from the start to that stamp, the teardown is not timed.
@@ -118,11 +118,14 @@ if platform == "xvfb":
             end(proc)
             probe.forget_windows()
 
-    reference = settled(bare)
-    if len(set(reference[2])) < 8:
-        sys.exit("the bare window's settled frame shows no picture")
-    app_likeness = Probe.likeness(settled(app, 0.25), reference)
-    print(f"[{platform}] the app's launch frame against the bare window's: {app_likeness:.0%} of the points alike")
+    # Each program's launch picture: its window's frame once settled (the app's before its
+    # launch screen moves on).
+    references = {bare: settled(bare), app: settled(app, 0.25)}
+    for program, reference in references.items():
+        if reference is None or len(set(reference[2])) < 8:
+            sys.exit(f"{program}: its settled frame shows no picture")
+    alike = Probe.likeness(references[app], references[bare])
+    print(f"[{platform}] the app's launch frame against the bare window's: {alike:.0%} of the points alike")
 
     def run(program):
         env = fresh_env()
@@ -130,6 +133,7 @@ if platform == "xvfb":
         start = time.monotonic()
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
         try:
+            reference = references[program]
             got = probe.wait(lambda w, g: Probe.likeness(g, reference) >= 0.98, lambda: proc.poll() is None)
         finally:
             end(proc)
