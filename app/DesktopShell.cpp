@@ -95,13 +95,17 @@ QString appName() { return QStringLiteral("珂维约会"); }
 
 void applyIdentity(QWidget* window)
 {
-    const QIcon icon(new BundleIconEngine(QStringLiteral("AppIcon.png")));
     QApplication::setApplicationDisplayName(appName());
-    QApplication::setWindowIcon(icon);
-    if (window) {
-        window->setWindowTitle(appName());
-        window->setWindowIcon(icon);
-    }
+    if (window) window->setWindowTitle(appName());
+    // The icon goes to the window system after the launch screen's first frame: on X a
+    // window made with an icon writes the icon's picture, decoded, at each of its sizes
+    // into the window's properties before the window is mapped.
+    const QPointer<QWidget> target(window);
+    LaunchPhase::afterFirstFrame([target, hadWindow = window != nullptr] {
+        const QIcon icon(new BundleIconEngine(QStringLiteral("AppIcon.png")));
+        QApplication::setWindowIcon(icon);
+        if (hadWindow && target) target->setWindowIcon(icon);
+    });
 }
 
 QString argumentValue(const QStringList& arguments, const QString& flag)
@@ -139,8 +143,13 @@ bool takeHandOver(QWidget* window, const QStringList& arguments, QString* error)
 
 void quitAfterFirstFrame(QWidget* window)
 {
-    // The loop ends on the turn after the first paint, once that frame is flushed to the window.
-    if (window) new FirstFrameWatch(window, [] { QCoreApplication::quit(); });
+    // The loop ends on the turn after the first paint, once that frame is flushed to the
+    // window; the moment is written out (monotonic clock) for a measurement that leaves
+    // the teardown out.
+    if (window) new FirstFrameWatch(window, [] {
+        LaunchPhase::writeFirstFrameStamp();
+        QCoreApplication::quit();
+    });
 }
 
 void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }

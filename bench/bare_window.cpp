@@ -5,6 +5,7 @@
 // --exit-on-first-frame it ends one turn of the event loop after its first frame is
 // out, as rwa_app does with the same option.
 #include "platform/core/Bundle.h"
+#include "platform/core/LaunchPhase.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,7 +55,10 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                rwa::LaunchPhase::writeFirstFrameStamp();
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Cold start: the app (with its embedded service double) from start to one turn of
-# its event loop after its first frame is flushed to the window, against a bare Qt
-# window of the same size showing the same launch picture, decoded the same way, that
-# stops at the same point. Both run on each platform given (default: Xvfb, a real X
-# server, then offscreen), interleaved: each round runs both programs, in alternating
-# order. Builds nothing: give it the two binaries.
+# Cold start, where the member sees it: the app against a bare Qt window of the same
+# size showing the same launch picture, decoded the same way (bench/bare_window.cpp).
+# Both start as a member's start does: a fresh data folder each round, the credential
+# store the app uses by default (no RWA_CREDENTIALS), a fresh private runtime folder.
+# Rounds are interleaved (each round runs both programs, in alternating order); two
+# rounds first warm the page cache and are not counted. Builds nothing: give it the two
+# binaries. Pin it to the quiet cores (`taskset -c 0,1 bash bench/coldstart.sh ...`):
+# the programs, the X server and the probe inherit the pinning.
 #
 #   bash bench/coldstart.sh <rwa_app> <rwa_bare_window> [runs=30] [platforms="xvfb offscreen"]
 #
-# Prints, per platform, the mean, median and spread of each program and the ratio
-# of the means and of the medians, with the load of the machine before and after;
-# exits 1 when the app takes more than RWA_COLDSTART_MAX_RATIO (default 1.3) times
-# the bare window (ratio of the medians) on any platform.
+# xvfb: an X server (Xvfb) with a window manager (openbox). A probe client on that
+#   server (bench/xframe_probe.py) watches from outside the program: the time runs from
+#   the program's start to the server's stamp of the drawing that makes the program's
+#   window show its launch picture (its pixels read back at each damage report and
+#   checked on a grid of points against the program's own launch frame, taken settled
+#   in a first start). The program is then killed; its teardown is not timed.
+# offscreen: no server to watch; the program (--exit-on-first-frame) writes the
+#   monotonic clock on the turn of its event loop after its first frame and quits; the
+#   time runs from the start to that stamp, the teardown is not timed.
+#
+# Prints, per platform, each program's median, mean and spread and the ratio of the
+# medians and of the means, with the one-minute load before and after; exits 1 when the
+# app takes more than RWA_COLDSTART_MAX_RATIO (default 1.3) times the bare window
+# (ratio of the medians) on any platform.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 <rwa_app> <rwa_bare_window> [runs] [platforms]" >&2
@@ -22,35 +34,42 @@ BARE="$(realpath "$2")"
 RUNS="${3:-30}"
 PLATFORMS="${4:-xvfb offscreen}"
 MAX="${RWA_COLDSTART_MAX_RATIO:-1.3}"
+HERE="$(cd "$(dirname "$0")" && pwd)"
 
 WORK="$(mktemp -d)"
 XVFB_PID=""
+WM_PID=""
+stop_x() {
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; WM_PID=""; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""; fi
+}
 cleanup() {
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  stop_x
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# The app on a data folder and an instance socket of its own, so a running app of the
-# same user neither receives the starts nor is disturbed.
-export RWA_CREDENTIALS=memory
-export RWA_DATA_DIR="$WORK/data"
-export RWA_INSTANCE_SOCKET="rwa-coldstart-$$"
-unset RWA_SHOTS_DIR RWA_API_ROOT
-mkdir -p "$RWA_DATA_DIR"
+# Each start has a runtime folder of its own (the app's instance socket): a running app
+# of the same user neither receives the starts nor is disturbed, and a killed start
+# leaves nothing the next one meets.
+unset RWA_CREDENTIALS RWA_INSTANCE_SOCKET RWA_SHOTS_DIR RWA_API_ROOT RWA_DATA_DIR
 
 status=0
 for platform in $PLATFORMS; do
   case "$platform" in
   xvfb)
     command -v Xvfb >/dev/null || { echo "Xvfb is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
+    command -v openbox >/dev/null || { echo "openbox is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
     # Xvfb picks a free display itself and writes its number once it listens.
     : > "$WORK/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     [ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-    display=":$(head -n1 "$WORK/display")"
-    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+    export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    # The window manager is up once it has named itself on the root window.
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
     ;;
   offscreen)
     export QT_QPA_PLATFORM=offscreen
@@ -58,39 +77,110 @@ for platform in $PLATFORMS; do
     ;;
   *) echo "unknown platform $platform (xvfb or offscreen)" >&2; exit 2 ;;
   esac
-  python3 - "$APP" "$BARE" "$RUNS" "$MAX" "$platform" <<'PY' || status=1
-import os, statistics, subprocess, sys, time
-app, bare, runs, limit, platform = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-programs = {"bare window": [bare, "--exit-on-first-frame"], "rwa_app": [app, "--exit-on-first-frame"]}
+  PYTHONPATH="$HERE" python3 - "$APP" "$BARE" "$RUNS" "$MAX" "$platform" "$WORK" <<'PY' || status=1
+import os, signal, statistics, subprocess, sys, time
+app, bare, runs, limit, platform, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6]
+programs = {"bare window": bare, "rwa_app": app}
+rounds = 0
 
-def run(cmd):
-    start = time.perf_counter()
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    took = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{cmd[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')[-400:]}")
-    return took * 1000
+def fresh_env():
+    global rounds
+    rounds += 1
+    data = os.path.join(work, f"data-{platform}-{rounds}")
+    runtime = os.path.join(work, f"runtime-{platform}-{rounds}")
+    os.makedirs(data)
+    os.makedirs(runtime, mode=0o700)
+    return dict(os.environ, RWA_DATA_DIR=data, XDG_RUNTIME_DIR=runtime)
+
+def end(proc):
+    # The program's teardown is not timed: it is ended (with whatever it started).
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+if platform == "xvfb":
+    from xframe_probe import Probe
+    probe = Probe(os.environ["DISPLAY"])
+
+    def settled(program, settle_s=0.6):
+        """The program's window once drawn and left alone for a moment."""
+        proc = subprocess.Popen([program], env=fresh_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+        try:
+            got = probe.wait(lambda w, g: True, lambda: proc.poll() is None)
+            if not got:
+                sys.exit(f"{program} showed no window")
+            time.sleep(settle_s)
+            return probe.grid(got[1])
+        finally:
+            end(proc)
+            probe.forget_windows()
+
+    # Each program's launch picture: its window's frame once settled (the app's before its
+    # launch screen moves on).
+    references = {bare: settled(bare), app: settled(app, 0.25)}
+    for program, reference in references.items():
+        if reference is None or len(set(reference[2])) < 8:
+            sys.exit(f"{program}: its settled frame shows no picture")
+    alike = Probe.likeness(references[app], references[bare])
+    print(f"[{platform}] the app's launch frame against the bare window's: {alike:.0%} of the points alike")
+
+    def run(program):
+        env = fresh_env()
+        err = open(os.path.join(env["RWA_DATA_DIR"], "stderr.txt"), "w+b")
+        start = time.monotonic()
+        proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
+        try:
+            reference = references[program]
+            got = probe.wait(lambda w, g: Probe.likeness(g, reference) >= 0.98, lambda: proc.poll() is None)
+        finally:
+            end(proc)
+            probe.forget_windows()
+        if not got:
+            err.seek(0)
+            sys.exit(f"{program}: no frame with the launch picture ({proc.returncode}): "
+                     f"{err.read().decode(errors='replace')[-400:]}")
+        return (got[0] - start) * 1000, got[3]
+else:
+    def run(program):
+        start = time.monotonic_ns()
+        done = subprocess.run([program, "--exit-on-first-frame"], env=fresh_env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+        stamps = [l for l in done.stdout.decode(errors="replace").splitlines() if l.startswith("first frame out at ")]
+        if done.returncode != 0 or not stamps:
+            sys.exit(f"{program} failed ({done.returncode}): {done.stderr.decode(errors='replace')[-400:]}")
+        return (int(stamps[-1].split()[-1]) - start) / 1e6, False
 
 load_before = os.getloadavg()
-for name, cmd in programs.items():  # warm the page cache: two runs each, not counted
-    run(cmd); run(cmd)
+for name, program in programs.items():  # warm the page cache: two runs each, not counted
+    run(program); run(program)
 times = {name: [] for name in programs}
+polled = 0
 order = list(programs)
 for i in range(runs):
     for name in (order if i % 2 == 0 else order[::-1]):
-        times[name].append(run(programs[name]))
+        took, by_poll = run(programs[name])
+        times[name].append(took)
+        polled += by_poll
 load_after = os.getloadavg()
 b, a = times["bare window"], times["rwa_app"]
 def describe(v):
-    return f"mean {statistics.mean(v):.1f} ms, median {statistics.median(v):.1f} ms, sd {statistics.stdev(v):.1f}, min {min(v):.1f}"
+    q = statistics.quantiles(v, n=10)
+    return (f"median {statistics.median(v):.1f} ms, mean {statistics.mean(v):.1f} ms, sd {statistics.stdev(v):.1f}, "
+            f"min {min(v):.1f}, 10-90% {q[0]:.1f}-{q[-1]:.1f}")
 ratio_mean = statistics.mean(a) / statistics.mean(b)
 ratio_median = statistics.median(a) / statistics.median(b)
-print(f"[{platform}] {runs} interleaved runs each; load {load_before[0]:.1f} before, {load_after[0]:.1f} after")
+pairs = sorted(x / y for x, y in zip(a, b))
+print(f"[{platform}] {runs} interleaved rounds; load {load_before[0]:.1f} before, {load_after[0]:.1f} after"
+      + (f"; {polled} ends seen by the poll, not a damage report" if platform == "xvfb" else ""))
 print(f"  bare window: {describe(b)}")
 print(f"  rwa_app:     {describe(a)}")
-print(f"  ratio {ratio_median:.2f}x of the medians, {ratio_mean:.2f}x of the means (target <= {limit}x)")
+print(f"  ratio {ratio_median:.2f}x of the medians, {ratio_mean:.2f}x of the means; round by round "
+      f"{pairs[len(pairs) // 10]:.2f}-{pairs[-1 - len(pairs) // 10]:.2f} (10-90%) (target <= {limit}x)")
 sys.exit(0 if ratio_median <= limit else 1)
 PY
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""; fi
+  stop_x
 done
 exit $status

@@ -1,27 +1,51 @@
 #!/usr/bin/env bash
-# The app walking its default roads offscreen (the run command's RWA_SHOTS_DIR run, each
-# road in a process of its own), with the main-thread stall watch on (RWA_STALL_REPORT,
+# The app walking its default roads (the run command's RWA_SHOTS_DIR run, each road in a
+# process of its own), offscreen or in an X window (Xvfb with a window manager, openbox), with the main-thread stall watch on (RWA_STALL_REPORT,
 # app/roads/RoadStalls.h) and its memory sampled every 20 ms from /proc: per road, the
 # app's own peak resident memory (VmHWM) and the peak of the app with the web engine's
 # helper processes (QtWebEngineProcess) it started. Prints the machine's load before and
 # after. Builds nothing: give it the app.
 #
-#   bash bench/roads.sh <rwa_app>
+#   bash bench/roads.sh <rwa_app> [offscreen|xvfb]
 set -euo pipefail
 if [ $# -lt 1 ]; then
-  echo "usage: $0 <rwa_app>" >&2
+  echo "usage: $0 <rwa_app> [offscreen|xvfb]" >&2
   exit 2
 fi
 APP="$(realpath "$1")"
+PLATFORM="${2:-offscreen}"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory RWA_STALL_REPORT=1
+XVFB_PID=""
+WM_PID=""
+cleanup() {
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+case "$PLATFORM" in
+offscreen) export QT_QPA_PLATFORM=offscreen; unset DISPLAY ;;
+xvfb)
+  # An X server of the walk's own (it picks a free display) with a window manager.
+  : > "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  ;;
+*) echo "unknown platform $PLATFORM (offscreen or xvfb)" >&2; exit 2 ;;
+esac
+export RWA_CREDENTIALS=memory RWA_STALL_REPORT=1
 export RWA_DATA_DIR="$WORK/data" RWA_INSTANCE_SOCKET="rwa-roads-$$"
 unset RWA_API_ROOT
 mkdir -p "$RWA_DATA_DIR" "$WORK/shots"
-python3 - "$APP" "$WORK/shots" <<'PY'
+python3 - "$APP" "$WORK/shots" "$PLATFORM" <<'PY'
 import os, subprocess, sys, time
-app, shots = sys.argv[1], sys.argv[2]
+app, shots, platform = sys.argv[1], sys.argv[2], sys.argv[3]
 
 def status(pid):
     try:
@@ -75,7 +99,7 @@ while runner.poll() is None:
 err = runner.stderr.read()
 load_after = os.getloadavg()
 stall_lines = [l for l in err.splitlines() if l.startswith("stalls on road") or l.startswith("  ")]
-print(f"load {load_before[0]:.1f} before, {load_after[0]:.1f} after; exit status {runner.returncode}")
+print(f"[{platform}] load {load_before[0]:.1f} before, {load_after[0]:.1f} after; exit status {runner.returncode}")
 print("\n".join(stall_lines))
 for pid, (peak, tree, helpers, name) in sorted(roads.items()):
     print(f"road \"{name}\": app peak {peak / 1024:.0f} MB, app with {helpers} helper processes {tree / 1024:.0f} MB")

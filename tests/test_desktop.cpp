@@ -6,6 +6,7 @@
 
 #include "app/DesktopShell.h"
 #include "features/account/LoginViewController.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PrivateSocket.h"
 #include "platform/core/SingleInstance.h"
@@ -118,6 +119,24 @@ TEST(DesktopWindow, ShowsTheAppsNameAndIcon)
     shell::applyIdentity(&w);
     EXPECT_EQ(w.windowTitle(), shell::appName());
     EXPECT_FALSE(shell::appName().isEmpty());
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);
+}
+
+TEST(DesktopWindow, TheIconComesAfterTheLaunchScreensFirstFrame)
+{
+    // At launch the work the first frame does not need is held: the window is made and
+    // mapped without its icon, which it gets once that frame is out.
+    QApplication::setWindowIcon(QIcon());
+    LaunchPhase::holdUntilFirstFrame();
+    Window w;
+    shell::applyIdentity(&w);
+    EXPECT_EQ(w.windowTitle(), shell::appName());
+    EXPECT_TRUE(w.windowIcon().isNull());
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    LaunchPhase::markFirstFrame();
+    processEvents(2);
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);

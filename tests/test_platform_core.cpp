@@ -1,6 +1,7 @@
 // The platform layer's core: scheduler, notifications, defaults and secrets, value readings.
 #include "platform/core/AppPaths.h"
 #include "platform/core/CredentialStore.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/kits/CredentialStoreDriver.h"
 #include "platform/kits/KeychainBackendDriver.h"
 #include "platform/core/NotificationCenter.h"
@@ -589,6 +590,36 @@ TEST(CredentialStore, AKeychainSlowerThanTheGuardStillGetsEveryWriteAndRemoval)
         EXPECT_FALSE(store.hasSecret("ECM_ID"));
         test::processEvents();
     }
+}
+
+TEST_F(DefaultsTest, TheKeychainIsFirstReachedAfterTheLaunchScreensFirstFrame)
+{
+    // The launch holds its work until the first frame: the session's secrets are asked
+    // for then, but the keychain is reached only after that frame; a stored session is
+    // still found, and whoever waits for the load waits for it.
+    VirtualClock clock;
+    KeychainBackendDriver keychain;
+    keychain.entries = {{"rwaToken", "tok-stored"}};
+    LocalCredentialStore store(&keychain);
+    LaunchPhase::holdUntilFirstFrame();
+    bool loaded = false;
+    store.load({"rwaToken", "ECM_ID"}, [&] { loaded = true; });
+    bool waited = false;
+    store.whenLoaded([&] { waited = true; });
+    clock.advance(LaunchPhase::kFirstFrameGuardMs - 1);
+    EXPECT_TRUE(keychain.log.isEmpty()) << keychain.log.join(", ").toStdString();
+    EXPECT_TRUE(store.isLoading());
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(waited);
+
+    LaunchPhase::markFirstFrame();
+    clock.flush();
+    EXPECT_EQ(keychain.log, (QStringList{"read rwaToken", "read ECM_ID"}));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(store.secret("rwaToken"), QStringLiteral("tok-stored"));
+    EXPECT_TRUE(store.isPersistent());
+    test::processEvents();
 }
 
 TEST_F(DefaultsTest, AChangeHeldForASlowKeychainWhenTheAppQuitsIsUndoneBeforeTheNextStartReads)

@@ -159,7 +159,7 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     // separated them in the reply does not start the second line.
     QString when = model.ConfirmDate;
     when.replace(QStringLiteral("日"), QStringLiteral("日\n"));
-    static const QRegularExpression blanksAfterBreak(QStringLiteral("\n[ \t\x{3000}]+"));
+    static const QRegularExpression blanksAfterBreak(QStringLiteral("\n[ \t\\x{3000}]+"));
     when.replace(blanksAfterBreak, QStringLiteral("\n"));
     m_timetitle->setText(when);
 

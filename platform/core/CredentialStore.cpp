@@ -1,6 +1,7 @@
 #include "platform/core/CredentialStore.h"
 
 #include "platform/core/KeychainBackend.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -151,6 +152,16 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
     // read answers from memory at once.
     if (!m_persistent || m_slow) {
         done(false, QString());
+        return;
+    }
+    // The keychain (its module, QtKeychain and the session bus it asks) is not reached
+    // before the launch screen's first frame: the read starts after it, and whoever
+    // waits for the load waits with it.
+    if (LaunchPhase::isHolding()) {
+        QPointer<LocalCredentialStore> self(this);
+        LaunchPhase::afterFirstFrame([self, key, done = std::move(done)]() mutable {
+            if (self) self->readFromBackend(key, std::move(done));
+        }, this);
         return;
     }
     KeychainBackend* keychain = backend();

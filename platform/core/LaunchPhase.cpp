@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 
 namespace rwa {
@@ -52,6 +54,13 @@ void LaunchPhase::afterFirstFrame(std::function<void()> work, QObject* context)
         return;
     }
     held().append({std::move(work), context, context != nullptr});
+}
+
+void LaunchPhase::writeFirstFrameStamp()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("first frame out at %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stdout);
 }
 
 } // namespace rwa

@@ -21,6 +21,9 @@ public:
     // Runs `work` now when nothing holds, else on the main queue after the first frame,
     // in the order given; dropped when `context` (if given) is gone by then.
     static void afterFirstFrame(std::function<void()> work, QObject* context = nullptr);
+    // Writes "first frame out at <ns>" (the monotonic clock) to the standard output: the
+    // cold-start bench times a start up to that line, the teardown left out.
+    static void writeFirstFrameStamp();
 };
 
 } // namespace rwa
