@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -292,6 +294,19 @@ protected:
         processEvents(3);
         return window->grab().toImage();
     }
+
+    // Whether the window comes to draw `expected`: pictures decoded on a worker may land
+    // a few turns later on a loaded machine, so the window is looked at again for a while.
+    bool drawsAs(const QImage& expected)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (shown() == expected) return true;
+            if (waited.elapsed() > 10000) return false;
+            QThread::msleep(20);
+        }
+    }
 };
 
 } // namespace
@@ -324,10 +339,10 @@ TEST_F(FirstScreensMadeAheadTest, TheLandingAndLoginScreensAreMadeOnTheLaunchScr
     // The same screens made on the spot, as every later one is: the same pixels.
     auto* landing = new GuideViewController();
     window->setRootViewController(landing);
-    EXPECT_EQ(shown(), landingMadeAhead);
+    EXPECT_TRUE(drawsAs(landingMadeAhead));
     login = tapLogin(landing);
     ASSERT_NE(login, nullptr);
     EXPECT_NE(login, loginAhead.data());
     login->nametext()->setText(QStringLiteral("13800000000"));
-    EXPECT_EQ(shown(), loginMadeAhead);
+    EXPECT_TRUE(drawsAs(loginMadeAhead));
 }

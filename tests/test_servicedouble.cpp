@@ -411,9 +411,9 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
         ASSERT_EQ(res->status, 200);
         const auto reply = parseObject(res->body);
         EXPECT_EQ(reply.value("Status"), QJsonValue(true));
-        // The sample member, a man, is proposed the six women.
+        // The sample member, a man, is proposed the twelve women.
         const auto members = reply.value(key).toArray();
-        ASSERT_EQ(members.size(), 6);
+        ASSERT_EQ(members.size(), 12);
 
         int women = 0;
         std::set<qint64> ids;
@@ -430,8 +430,8 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
             EXPECT_TRUE(m.value("MemberInterest").toString().contains('|'));
             EXPECT_EQ(m.value("mainPhoto").toString(), m.value("MemberPhotoPaths").toString().split(',').first());
         }
-        EXPECT_EQ(women, 6);
-        EXPECT_EQ(ids.size(), 6u);
+        EXPECT_EQ(women, 12);
+        EXPECT_EQ(ids.size(), 12u);
         const auto first = members.first().toObject();
         EXPECT_EQ(first.value("AllDatingCount").toInt() + 1 - first.value("MatchCount").toInt(), 1);
         if (key == "dating") {

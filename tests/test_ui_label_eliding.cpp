@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <cmath>
 #include <functional>
 
 using namespace rwa;
@@ -153,7 +154,21 @@ TEST(LabelEliding, LabelsThatFitWrapOrHoldSeveralLinesShowTheirTextAsItIs)
     lines->setGeometry(0, 120, 100, 40);
     auto* rich = new QLabel(QStringLiteral("<b>") + kLongHan + QStringLiteral("</b>"), &window);
     rich->setGeometry(0, 170, 100, 20);
-    for (QLabel* l : {fits, wraps, lines, rich}) EXPECT_EQ(LabelEliding::shownText(l), l->text());
+    // A label as wide as its text's measured width cut to whole pixels (as an alert's
+    // title is): the fraction of a pixel left over is no reason to cut the text.
+    auto* measured = new QLabel(&window);
+    measured->setFont(systemFontOfSize(17));
+    for (const QString& candidate : {QStringLiteral("      温馨提示"), QStringLiteral("      提示"), QStringLiteral("Notice"),
+                                     QStringLiteral("Reminder!"), QStringLiteral("温馨提示 Tip")}) {
+        const double advance = QFontMetricsF(measured->font()).horizontalAdvance(candidate);
+        if (advance != std::floor(advance)) {
+            measured->setText(candidate);
+            measured->setGeometry(0, 200, int(std::floor(advance)), 24);
+            break;
+        }
+    }
+    ASSERT_FALSE(measured->text().isEmpty()) << "no candidate text has a fractional width in this font";
+    for (QLabel* l : {fits, wraps, lines, rich, measured}) EXPECT_EQ(LabelEliding::shownText(l), l->text());
     // A label that fits draws itself as QLabel does.
     QLabel* twin = twinOf(fits, fits->text());
     EXPECT_EQ(pictureOf(fits), pictureOf(twin));

@@ -82,7 +82,7 @@ void LookFilesViewController::initData()
     QPointer<LookFilesViewController> self(this);
     CKHttpCommunicate::createRequest(QStringLiteral("/Member/ViewToMember"), m_params, 1, [self](const QVariant& reply) {
         if (self) self->applyProfileReply(reply);
-    }, {}, view());
+    }, CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::applyProfileReply(const QVariant& reply)
@@ -191,7 +191,7 @@ void LookFilesViewController::dating(qint64 code)
                 self->closeBar(3);
             }
         },
-        {}, view());
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::closeBar(int look)

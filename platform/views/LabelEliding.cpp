@@ -110,7 +110,9 @@ QString shownText(const QLabel* label)
     if (!drawsOneLinePlainText(label)) return text;
     const QRect r = textRect(label, alignmentOf(label));
     const QFontMetricsF metrics(label->font());
-    if (metrics.horizontalAdvance(text) <= r.width()) return text;
+    // A frame set from a measured width in fractional points is whole pixels wide; a
+    // text wider than its label by less than a pixel still shows whole.
+    if (metrics.horizontalAdvance(text) < r.width() + 1.0) return text;
     return metrics.elidedText(text, Qt::ElideRight, r.width());
 }
 
