@@ -37,12 +37,7 @@ MAX="${RWA_COLDSTART_MAX_RATIO:-1.3}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 
 WORK="$(mktemp -d)"
-XVFB_PID=""
-WM_PID=""
-stop_x() {
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; WM_PID=""; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""; fi
-}
+. "$HERE/xserver.sh"
 cleanup() {
   stop_x
   rm -rf "$WORK"
@@ -57,19 +52,7 @@ status=0
 for platform in $PLATFORMS; do
   case "$platform" in
   xvfb)
-    command -v Xvfb >/dev/null || { echo "Xvfb is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
-    command -v openbox >/dev/null || { echo "openbox is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
-    # Xvfb picks a free display itself and writes its number once it listens.
-    : > "$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-    [ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-    export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    # The window manager is up once it has named itself on the root window.
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    start_x
     ;;
   offscreen)
     export QT_QPA_PLATFORM=offscreen

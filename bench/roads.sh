@@ -15,27 +15,16 @@ fi
 APP="$(realpath "$1")"
 PLATFORM="${2:-offscreen}"
 WORK="$(mktemp -d)"
-XVFB_PID=""
-WM_PID=""
+. "$(cd "$(dirname "$0")" && pwd)/xserver.sh"
 cleanup() {
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  stop_x
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 case "$PLATFORM" in
 offscreen) export QT_QPA_PLATFORM=offscreen; unset DISPLAY ;;
 xvfb)
-  # An X server of the walk's own (it picks a free display) with a window manager.
-  : > "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  [ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-  export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  start_x
   ;;
 *) echo "unknown platform $PLATFORM (offscreen or xvfb)" >&2; exit 2 ;;
 esac
