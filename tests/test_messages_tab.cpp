@@ -177,7 +177,15 @@ TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
                      window.get(), [&listRead](QNetworkReply* reply) {
                          if (reply->url().path().endsWith(QString::fromStdString(kList))) ++listRead;
                      });
+    // The reply comes a moment after the tab is shown (hosting it lets zero-delay work
+    // run), so it is read with the scheduler's clock standing still.
+    const QList<Conv> convs = {{QStringLiteral("31"), QStringLiteral("甲"), QStringLiteral("2026-12-15 09:00:00")},
+                               {QStringLiteral("32"), QStringLiteral("乙"), QStringLiteral("2026-12-15 08:00:00")}};
+    Reply late = Reply::json(listReply(convs));
+    late.delayMs = 400;
+    primary.on("GET", v5(kList), late);
     open();
+    ASSERT_EQ(listRead, 0) << "the list reply came before the tab was shown";
     // The reply comes in and is read, the scheduler's clock standing still.
     QDeadlineTimer deadline(8000);
     while (listRead == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -191,7 +199,7 @@ TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
         return screen->listReplies() == 1;
     }, 8000));
     EXPECT_EQ(screen->listReplies(), 1);
-    EXPECT_EQ(screen->rows().size(), 4 + dbl::kMessagesListPageSize);
+    EXPECT_EQ(screen->rows().size(), 4 + convs.size());
 }
 
 TEST_F(MessagesTabTest, FirstShowLoadsCountsAndTheFirstPageSortedAndMirrored)
