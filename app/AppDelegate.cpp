@@ -51,8 +51,7 @@ void AppDelegate::resetToLaunchValues()
 void AppDelegate::selectTab(int index)
 {
     Window* w = window();
-    if (auto* tabs = w ? dynamic_cast<TabBarControllerBase*>(w->rootViewController()) : nullptr)
-        tabs->setSelectedIndex(index);
+    if (auto* tabs = w ? dynamic_cast<TabBarControllerBase*>(w->rootViewController()) : nullptr) tabs->setSelectedIndex(index);
 }
 
 void AppDelegate::showWindowHome()
@@ -76,7 +75,10 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo,
     PushRouting::shared().didReceiveRemoteNotification(userInfo, completionHandler);
 }
 
-void AppDelegate::loadView11() { PushRouting::shared().loadView11(); }
+void AppDelegate::loadView11()
+{
+    PushRouting::shared().loadView11();
+}
 
 void AppDelegate::networkDidReceiveMessage33(const Notification& notification)
 {

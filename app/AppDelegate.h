@@ -28,7 +28,7 @@ class Window;
 class AppDelegate : public QObject, public AppShell {
     Q_OBJECT
 public:
-    static AppDelegate* shared();      // the one delegate of the run (created on first use)
+    static AppDelegate* shared(); // the one delegate of the run (created on first use)
     ~AppDelegate() override;
 
     // Puts the app-wide state and the push routing back to launch values (a new run; tests).
@@ -53,7 +53,7 @@ public:
     void isConnectionAvailable();
     void reachabilityStatusChanged(int status); // a Reachability::Status
     // The stored-session check ("/Member/CheckLogin") and its two callbacks.
-    void checkLogin();      // waits for the stored token when the launch is still reading it
+    void checkLogin(); // waits for the stored token when the launch is still reading it
     void sendCheckLogin();
     void checkLoginSucceeded(const QVariant& reply);
     void checkLoginFailed();

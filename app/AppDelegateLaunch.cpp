@@ -135,10 +135,13 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
 
     // 7. the latest moment the roads start by themselves
     if (m_launchTimeoutTask) Scheduler::shared().cancel(m_launchTimeoutTask);
-    m_launchTimeoutTask = Scheduler::shared().after(kLaunchGuideTimeoutMs, [this] {
-        m_launchTimeoutTask = 0;
-        launchGuideTimeout();
-    }, this);
+    m_launchTimeoutTask = Scheduler::shared().after(
+        kLaunchGuideTimeoutMs,
+        [this] {
+            m_launchTimeoutTask = 0;
+            launchGuideTimeout();
+        },
+        this);
 
     // 8. start values
     state()->pushNumber = 88;
@@ -227,9 +230,11 @@ void AppDelegate::isConnectionAvailable()
     reachability.setStatusChangeHandler([self](Reachability::Status s) {
         if (self) self->reachabilityStatusChanged(s);
     });
-    Scheduler::shared().async([self] {
-        if (self) self->reachabilityStatusChanged(Reachability::shared().status());
-    }, this);
+    Scheduler::shared().async(
+        [self] {
+            if (self) self->reachabilityStatusChanged(Reachability::shared().status());
+        },
+        this);
 }
 
 void AppDelegate::reachabilityStatusChanged(int status)

@@ -36,18 +36,12 @@ public:
     {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return icon().pixmap(size, mode, state); }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         return icon().actualSize(size, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }
 
 private:
     const QIcon& icon()
@@ -91,7 +85,10 @@ private:
 
 } // namespace
 
-QString appName() { return QStringLiteral("珂维约会"); }
+QString appName()
+{
+    return QStringLiteral("珂维约会");
+}
 
 void applyIdentity(QWidget* window)
 {
@@ -146,13 +143,17 @@ void quitAfterFirstFrame(QWidget* window)
     // The loop ends on the turn after the first paint, once that frame is flushed to the
     // window; the moment is written out (monotonic clock) for a measurement that leaves
     // the teardown out.
-    if (window) new FirstFrameWatch(window, [] {
-        LaunchPhase::writeFirstFrameStamp();
-        QCoreApplication::quit();
-    });
+    if (window)
+        new FirstFrameWatch(window, [] {
+            LaunchPhase::writeFirstFrameStamp();
+            QCoreApplication::quit();
+        });
 }
 
-void holdLaunchWorkUntilFirstFrame() { LaunchPhase::holdUntilFirstFrame(); }
+void holdLaunchWorkUntilFirstFrame()
+{
+    LaunchPhase::holdUntilFirstFrame();
+}
 
 void releaseLaunchWorkAfterFirstFrame(QWidget* window)
 {

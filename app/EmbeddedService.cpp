@@ -43,8 +43,7 @@ public:
             sockaddr_in addr = loopback(free);
             if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(m_fd, SOMAXCONN) == 0)
                 m_port = free;
-            else
-                release(); // taken in between: another
+            else release(); // taken in between: another
         }
     }
     ~ReservedPort() { release(); }
@@ -111,7 +110,10 @@ Run& run()
     return r;
 }
 
-std::string rootOf(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+std::string rootOf(int port)
+{
+    return "http://127.0.0.1:" + std::to_string(port);
+}
 
 // The world file of the next start (main thread only).
 struct WorldFile {
@@ -126,7 +128,10 @@ WorldFile& worldFile()
 
 } // namespace
 
-void setEmbeddedServiceWorld(std::string file, bool startOver) { worldFile() = {std::move(file), startOver}; }
+void setEmbeddedServiceWorld(std::string file, bool startOver)
+{
+    worldFile() = {std::move(file), startOver};
+}
 
 std::string embeddedServiceWorldFile()
 {

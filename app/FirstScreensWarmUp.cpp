@@ -44,8 +44,8 @@ TextWarmUp::Text mixed(int px)
 void startFirstScreensWarmUp()
 {
     // The landing and login screens' pictures, decoded on a worker meanwhile.
-    for (const char* name : {"feature.jpg", "wxdisclick", "qqdisclick", "wbdisclick", "wxclick", "qqclick", "wbclick",
-                             "bg1.jpg", "logo"})
+    for (const char* name :
+         {"feature.jpg", "wxdisclick", "qqdisclick", "wbdisclick", "wxclick", "qqclick", "wbclick", "bg1.jpg", "logo"})
         Bundle::prefetchImage(QString::fromLatin1(name));
     std::vector<TextWarmUp::Text> texts;
     // The launch screen's skip view ("跳过" and the seconds, in the application's face at

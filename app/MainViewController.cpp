@@ -4,7 +4,8 @@
 
 namespace rwa {
 
-MainViewController::MainViewController(QObject* parent) : ViewController(parent) {}
+MainViewController::MainViewController(QObject* parent) : ViewController(parent)
+{}
 
 void MainViewController::viewDidLoad()
 {

@@ -16,8 +16,8 @@ class MainViewController : public ViewController {
 public:
     explicit MainViewController(QObject* parent = nullptr);
 
-    QWidget* viewBask = nullptr;      // the background view (owned by the view)
-    QPointer<QLabel> baskImage;       // the image view on it (weak)
+    QWidget* viewBask = nullptr; // the background view (owned by the view)
+    QPointer<QLabel> baskImage;  // the image view on it (weak)
 
     // The main interface: the app's window with this screen as its root.
     static Window* loadMainInterface();

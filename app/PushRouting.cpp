@@ -81,9 +81,12 @@ void clearGodataLater(TabBarController* tab, qint64 ms)
 {
     if (!tab) return;
     QPointer<TabBarController> guarded(tab);
-    Scheduler::shared().after(ms, [guarded] {
-        if (guarded) guarded->isGodata = false;
-    }, tab);
+    Scheduler::shared().after(
+        ms,
+        [guarded] {
+            if (guarded) guarded->isGodata = false;
+        },
+        tab);
 }
 
 } // namespace
@@ -96,7 +99,10 @@ PushRouting& PushRouting::shared()
 
 PushRouting::PushRouting() = default;
 
-QString PushRouting::appIdentifier() { return QStringLiteral("com.rwa.matchmaking"); }
+QString PushRouting::appIdentifier()
+{
+    return QStringLiteral("com.rwa.matchmaking");
+}
 
 QString PushRouting::deviceModel()
 {
@@ -104,7 +110,10 @@ QString PushRouting::deviceModel()
     return type.isEmpty() || type == QLatin1String("unknown") ? QSysInfo::kernelType() : type;
 }
 
-QString PushRouting::deviceTokenText(const QByteArray& deviceToken) { return QString::fromLatin1(deviceToken.toHex()); }
+QString PushRouting::deviceTokenText(const QByteArray& deviceToken)
+{
+    return QString::fromLatin1(deviceToken.toHex());
+}
 
 void PushRouting::connectSystemCallbacks(AppDelegate* app)
 {
@@ -226,9 +235,12 @@ bool PushRouting::takeForcedOfflineOnce()
     const bool wasClear = !m_forcedOfflineOnce;
     m_forcedOfflineOnce = true;
     const quint64 generation = m_onceGeneration;
-    Scheduler::shared().after(kForcedOfflineGuardMs, [this, generation] {
-        if (generation == m_onceGeneration) m_forcedOfflineOnce = false;
-    }, this);
+    Scheduler::shared().after(
+        kForcedOfflineGuardMs,
+        [this, generation] {
+            if (generation == m_onceGeneration) m_forcedOfflineOnce = false;
+        },
+        this);
     return wasClear;
 }
 

@@ -40,8 +40,8 @@ enum class BackgroundFetchResult { NewData, NoData, Failed };
 class PushRouting : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kDateGuardMs = 8 * 1000;        // isGodata after a date push (types 4, 5)
-    static constexpr qint64 kMineGuardMs = 5 * 1000;        // isGodata after a "我的" push (type 19)
+    static constexpr qint64 kDateGuardMs = 8 * 1000; // isGodata after a date push (types 4, 5)
+    static constexpr qint64 kMineGuardMs = 5 * 1000; // isGodata after a "我的" push (type 19)
     static constexpr qint64 kForcedOfflineGuardMs = 8 * 1000;
 
     static PushRouting& shared();

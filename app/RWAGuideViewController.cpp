@@ -101,7 +101,10 @@ RWataQiDongTu* RWataQiDongTu::sharedDataBase()
     return store;
 }
 
-QString RWataQiDongTu::databasePath() { return AppPaths::documentsDir() + QStringLiteral("/RWataQiDongTu.db"); }
+QString RWataQiDongTu::databasePath()
+{
+    return AppPaths::documentsDir() + QStringLiteral("/RWataQiDongTu.db");
+}
 
 RWataQiDongTu::RWataQiDongTu()
 {
@@ -149,16 +152,26 @@ void RWataQiDongTu::deleteAllData()
 
 // ---- screen ---------------------------------------------------------------------------
 
-RWAGuideViewController::RWAGuideViewController(QObject* parent) : ViewController(parent) {}
+RWAGuideViewController::RWAGuideViewController(QObject* parent) : ViewController(parent)
+{}
 
 RWAGuideViewController::~RWAGuideViewController()
 {
     if (countDownTimer) Scheduler::shared().cancel(countDownTimer);
 }
 
-RWImageView* RWAGuideViewController::qidongtuImage() const { return m_qidongtuImage; }
-QWidget* RWAGuideViewController::passView() const { return m_passView; }
-QLabel* RWAGuideViewController::passNumber() const { return m_passNumber; }
+RWImageView* RWAGuideViewController::qidongtuImage() const
+{
+    return m_qidongtuImage;
+}
+QWidget* RWAGuideViewController::passView() const
+{
+    return m_passView;
+}
+QLabel* RWAGuideViewController::passNumber() const
+{
+    return m_passNumber;
+}
 
 double RWAGuideViewController::screenScale(const QWidget* view)
 {
@@ -172,7 +185,10 @@ double RWAGuideViewController::screenScale(const QWidget* view)
     return 1.0;
 }
 
-void RWAGuideViewController::setScreenScaleOverride(double scale) { scaleOverride() = scale > 0 ? scale : 0; }
+void RWAGuideViewController::setScreenScaleOverride(double scale)
+{
+    scaleOverride() = scale > 0 ? scale : 0;
+}
 
 qint64 RWAGuideViewController::screenSizeCode(const QSize& points, double scale)
 {
@@ -270,12 +286,14 @@ void RWAGuideViewController::viewDidLoad()
 
     // The launch picture is all the first frame shows: the stored advertisement and the
     // network monitor (its system backend probes D-Bus) come once it is painted.
-    LaunchPhase::afterFirstFrame([this] {
-        array = RWataQiDongTu::sharedDataBase()->getAllMovies();
-        for (const RWataQDTModel& row : array) qdtstr = row.AdImg();
+    LaunchPhase::afterFirstFrame(
+        [this] {
+            array = RWataQiDongTu::sharedDataBase()->getAllMovies();
+            for (const RWataQDTModel& row : array) qdtstr = row.AdImg();
 
-        isConnectionAvailableLoat();
-    }, this);
+            isConnectionAvailableLoat();
+        },
+        this);
 
     if (m_passView) {
         m_skipTap = new TapGestureRecognizer(m_passView);
@@ -305,9 +323,11 @@ void RWAGuideViewController::isConnectionAvailableLoat()
     reachability.setStatusChangeHandler([self](Reachability::Status s) {
         if (self) self->reachabilityReport(s);
     });
-    Scheduler::shared().async([self] {
-        if (self) self->reachabilityReport(Reachability::shared().status());
-    }, this);
+    Scheduler::shared().async(
+        [self] {
+            if (self) self->reachabilityReport(Reachability::shared().status());
+        },
+        this);
 }
 
 void RWAGuideViewController::reachabilityReport(Reachability::Status status)
@@ -322,7 +342,8 @@ void RWAGuideViewController::startCountdown()
     // A new report restarts the one countdown rather than running a second timer.
     if (countDownTimer) Scheduler::shared().cancel(countDownTimer);
     secondsCountDown = kCountdownStart;
-    countDownTimer = Scheduler::shared().every(kTickMs, [this] { timeFireMethod(); }, this);
+    countDownTimer = Scheduler::shared().every(
+        kTickMs, [this] { timeFireMethod(); }, this);
 }
 
 void RWAGuideViewController::timeFireMethod()
@@ -367,8 +388,8 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     // A path that would lead away from the image host is none either.
     const QUrl url(urlText);
     const QUrl host(domain);
-    const bool sameHost = url.isValid() && url.scheme() == host.scheme() && url.host() == host.host()
-                          && url.port() == host.port() && !url.host().isEmpty();
+    const bool sameHost = url.isValid() && url.scheme() == host.scheme() && url.host() == host.host() && url.port() == host.port()
+                          && !url.host().isEmpty();
     if (adImg.isEmpty() || !sameHost) {
         if (m_passView) m_passView->hide();
         NotificationCenter::defaultCenter().post(notify::kLaunchAdLeft);

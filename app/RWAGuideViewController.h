@@ -80,9 +80,9 @@ public:
     static void setScreenScaleOverride(double scale); // 0: back to the default
 
     // --- state ---
-    qint64 iiinumber = 0;           // screen size code
-    QString qdtstr;                 // the stored image path
-    QList<RWataQDTModel> array;     // rows read from the store
+    qint64 iiinumber = 0;       // screen size code
+    QString qdtstr;             // the stored image path
+    QList<RWataQDTModel> array; // rows read from the store
     qint64 secondsCountDown = 0;
     Scheduler::TaskId countDownTimer = 0;
 

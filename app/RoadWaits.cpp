@@ -35,8 +35,7 @@ bool waitForServiceStart()
     return !ServiceReadiness::isUnavailable();
 }
 
-bool requestAndWait(const QString& path, const QVariantMap& params, int method,
-                    CKHttpCommunicate::SuccessFn onReply, int ms)
+bool requestAndWait(const QString& path, const QVariantMap& params, int method, CKHttpCommunicate::SuccessFn onReply, int ms)
 {
     // Shared with the callbacks, which may run after this call has returned.
     const auto answered = std::make_shared<bool>(false);

@@ -26,8 +26,7 @@ bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qin
 // Sends the request (`method` a CKRequestType code) and runs the app until its answer,
 // a reply or an error, has come or `ms` have passed. `onReply` gets the reply whenever
 // it comes, after the wait too. True when the answer came in time.
-bool requestAndWait(const QString& path, const QVariantMap& params, int method,
-                    CKHttpCommunicate::SuccessFn onReply, int ms);
+bool requestAndWait(const QString& path, const QVariantMap& params, int method, CKHttpCommunicate::SuccessFn onReply, int ms);
 
 // Runs the app until the service's start has ended (ServiceReadiness no longer
 // starting), however long that takes: a start always ends, serving or failed, and on a

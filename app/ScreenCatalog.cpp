@@ -128,6 +128,9 @@ void registerAppScreens()
     registerScreenClass<ConcealViewController>(QStringLiteral("ConcealViewController"));
 }
 
-void installScreenCatalogue() { ScreenRegistry::setCatalogue(&registerAppScreens); }
+void installScreenCatalogue()
+{
+    ScreenRegistry::setCatalogue(&registerAppScreens);
+}
 
 } // namespace rwa

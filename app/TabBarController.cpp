@@ -46,7 +46,10 @@ constexpr TabGlyphs kTabGlyphs[kTabCount] = {
 };
 
 // "%@" of a count of the badge reply; its integer value is what the tabs add up.
-QString countText(const QVariantMap& r, const char* key) { return describe(r.value(QString::fromLatin1(key))); }
+QString countText(const QVariantMap& r, const char* key)
+{
+    return describe(r.value(QString::fromLatin1(key)));
+}
 
 void post(const QString& name, const QVariantMap& userInfo = {})
 {
@@ -77,14 +80,18 @@ void removeFromSuperview(QWidget* view)
 
 } // namespace
 
-char16_t TabBarController::normalGlyph(int index) { return index >= 0 && index < kTabCount ? kTabGlyphs[index].normal : 0; }
+char16_t TabBarController::normalGlyph(int index)
+{
+    return index >= 0 && index < kTabCount ? kTabGlyphs[index].normal : 0;
+}
 
 char16_t TabBarController::selectedGlyph(int index)
 {
     return index >= 0 && index < kTabCount ? kTabGlyphs[index].selected : 0;
 }
 
-TabBarController::TabBarController(QObject* parent) : TabBarControllerBase(parent) {}
+TabBarController::TabBarController(QObject* parent) : TabBarControllerBase(parent)
+{}
 
 TabBarController::~TabBarController()
 {
@@ -143,7 +150,8 @@ void TabBarController::createUI()
     m_selectedImages.clear();
     for (int i = 0; i < kTabCount; ++i) {
         const QVariantMap entry = i < entries.size() && isDictionary(entries[i]) ? entries[i].toMap() : QVariantMap();
-        const QString className = isText(entry.value(QStringLiteral("view"))) ? entry.value(QStringLiteral("view")).toString() : QString();
+        const QString className =
+            isText(entry.value(QStringLiteral("view"))) ? entry.value(QStringLiteral("view")).toString() : QString();
         const QVariant titleValue = entry.value(QStringLiteral("title"));
         const QString title = isText(titleValue) ? titleValue.toString() : QString();
 
@@ -189,12 +197,18 @@ NavigationController* TabBarController::formNav(qint64 index) const
 {
     AppState* app = AppState::shared();
     switch (index) {
-    case TabProposals: return app->nav1;
-    case TabArrangement: return app->nav2;
-    case TabConfirmed: return app->nav3;
-    case TabMessages: return app->nav4;
-    case TabMine: return app->nav5;
-    default: return nullptr;
+    case TabProposals:
+        return app->nav1;
+    case TabArrangement:
+        return app->nav2;
+    case TabConfirmed:
+        return app->nav3;
+    case TabMessages:
+        return app->nav4;
+    case TabMine:
+        return app->nav5;
+    default:
+        return nullptr;
     }
 }
 
@@ -205,9 +219,12 @@ void TabBarController::getData()
     QVariantMap params;
     params.insert(QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")));
     QPointer<TabBarController> self(this);
-    CKHttpCommunicate::createRequest(kBadgePath, params, 1, [self](const QVariant& reply) {
-        if (self) self->applyBadgeReply(reply);
-    }, CKHttpCommunicate::clientMessageOnly(), nullptr);
+    CKHttpCommunicate::createRequest(
+        kBadgePath, params, 1,
+        [self](const QVariant& reply) {
+            if (self) self->applyBadgeReply(reply);
+        },
+        CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 QString TabBarController::maskedMobile(const QString& mobileText)
@@ -240,8 +257,8 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     app->PhoneVerifyStatus = countText(r, "PhoneVerifyStatus");
     // 7. The identity state follows only after an identity-verification push.
     if (isValistaus) {
-        app->dic = {{QStringLiteral("validateSatus"),
-                     readInteger(validateStatus) == 1 ? QStringLiteral("1") : QStringLiteral("0")}};
+        app->dic = {
+            {QStringLiteral("validateSatus"), readInteger(validateStatus) == 1 ? QStringLiteral("1") : QStringLiteral("0")}};
     }
     // 8. The date counts.
     const qint64 arrangementSum = readCount(countText(r, "DatingMatchCount")) + readCount(countText(r, "DatingNoPayCount"));
@@ -253,8 +270,8 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     // 9. The tab badges; a badge that reads "0" goes.
     for (int i = 0; i < kTabCount; ++i) {
         if (i == TabMessages) {
-            const qint64 sum = readCount(chats) + readCount(profileLikes) + readCount(photoLikes) +
-                               readCount(visitors) + readCount(notices);
+            const qint64 sum =
+                readCount(chats) + readCount(profileLikes) + readCount(photoLikes) + readCount(visitors) + readCount(notices);
             setBadgeValue(i, QString::number(sum));
         } else if (i == TabArrangement) {
             setBadgeValue(i, QString::number(arrangementSum));
@@ -271,12 +288,12 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
 
     // 11. The messages tab reads "profileReadCount" as its photo-likes row and
     //     "PhotoComment" as its visitors row: the two keys carry each other's counts.
-    if (readInteger(profileLikes) != 0 || readInteger(photoLikes) != 0 || readInteger(visitors) != 0 ||
-        readInteger(notices) != 0) {
+    if (readInteger(profileLikes) != 0 || readInteger(photoLikes) != 0 || readInteger(visitors) != 0
+        || readInteger(notices) != 0) {
         post(notify::kNoticeCounts, {{QStringLiteral("profileSayGoodCount"), profileLikes},
-                                       {QStringLiteral("profileReadCount"), photoLikes},
-                                       {QStringLiteral("PhotoComment"), visitors},
-                                       {QStringLiteral("SystemMessageCount"), notices}});
+                                     {QStringLiteral("profileReadCount"), photoLikes},
+                                     {QStringLiteral("PhotoComment"), visitors},
+                                     {QStringLiteral("SystemMessageCount"), notices}});
     }
     // 12.
     post(notify::kActivityCount, {{QStringLiteral("ActivityCount"), countText(r, "ActivityCount")}});
@@ -339,7 +356,8 @@ void TabBarController::presentDateFollowUp(const QString& datingNo)
 void TabBarController::safetyHome(const QVariantMap& userInfo)
 {
     presentDateFollowUp(PushPayload(userInfo).datingNoText());
-    Scheduler::shared().after(kSafetyResetMs, [] { AppState::shared()->safetyBool = false; }, AppDelegate::shared());
+    Scheduler::shared().after(
+        kSafetyResetMs, [] { AppState::shared()->safetyBool = false; }, AppDelegate::shared());
 }
 
 // ---- pop-ups and keyboard -----------------------------------------------------------
@@ -363,8 +381,7 @@ void TabBarController::dismissActionSheetAndAletrtViewInView(QWidget* view)
         const QMetaObject* mo = view->metaObject();
         if (mo->indexOfMethod("dismissWithCancelButton()") >= 0)
             QMetaObject::invokeMethod(view, "dismissWithCancelButton", Qt::DirectConnection);
-        else
-            removeFromSuperview(view);
+        else removeFromSuperview(view);
         return;
     }
     if (auto* a = qobject_cast<Alert*>(view)) {
@@ -389,7 +406,8 @@ void TabBarController::hideKeyBoard()
 {
     for (Window* window : Application::shared().windows()) {
         if (!window) continue;
-        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) dismissAllKeyBoardInView(child);
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            dismissAllKeyBoardInView(child);
     }
 }
 

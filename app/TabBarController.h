@@ -29,14 +29,11 @@ namespace rwa {
 class NavigationController;
 struct Notification;
 
-class TabBarController : public TabBarControllerBase,
-                         public AppJumeDelegate,
-                         public AlertDelegate,
-                         public AlertBannerTarget {
+class TabBarController : public TabBarControllerBase, public AppJumeDelegate, public AlertDelegate, public AlertBannerTarget {
     Q_OBJECT
 public:
     static constexpr int kTabGlyphSize = 24;
-    static constexpr qint64 kSafetyResetMs = 10 * 1000;  // safetyBool back to NO after "safetyHome"
+    static constexpr qint64 kSafetyResetMs = 10 * 1000; // safetyBool back to NO after "safetyHome"
 
     // Glyphs of the tab items (normal, selected), in tab order.
     static char16_t normalGlyph(int index);
@@ -46,12 +43,12 @@ public:
     ~TabBarController() override;
 
     // --- state ---
-    QVariantMap extras;          // the last push of the remote channel, with "content" added
-    QVariantList noticeArray;    // the four notice counts of the last badge reply
-    bool isValistaus = false;    // the last routed push was an identity-verification result (type 14)
-    bool isGodata = false;       // once-guard of the date / "我的" routing
-    QPointer<Alert> view1;       // carries the in-app push banner
-    QPointer<Alert> alert;       // the forced-offline alert
+    QVariantMap extras;       // the last push of the remote channel, with "content" added
+    QVariantList noticeArray; // the four notice counts of the last badge reply
+    bool isValistaus = false; // the last routed push was an identity-verification result (type 14)
+    bool isGodata = false;    // once-guard of the date / "我的" routing
+    QPointer<Alert> view1;    // carries the in-app push banner
+    QPointer<Alert> alert;    // the forced-offline alert
 
     // --- tabs ---
     // Builds the five tabs from the bundle's tab list.

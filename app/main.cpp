@@ -95,7 +95,10 @@
 
 // In sanitizer builds: the web engine's own library frees some of its objects through
 // a base of another size; the sanitizer is told not to stop the run there.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
 
 namespace {
 
@@ -177,7 +180,8 @@ void decidePhotos(const QStringList& arguments)
         return;
     }
     const int decided = g_embedded->decidePhotos(member, decision == QLatin1String("approve"));
-    std::printf("photos of member %lld: %d %s\n", member, decided, decision == QLatin1String("approve") ? "approved" : "rejected");
+    std::printf("photos of member %lld: %d %s\n", member, decided,
+                decision == QLatin1String("approve") ? "approved" : "rejected");
     std::fflush(stdout);
 }
 
@@ -216,8 +220,7 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
     // long that takes on a busy machine. Against another service they still read the
     // sample members of the module.
     rwa::roadwaits::waitForServiceStart();
-    rwa::EmbeddedService* service =
-        qEnvironmentVariableIsEmpty("RWA_API_ROOT") ? g_embedded : rwa::loadEmbeddedService();
+    rwa::EmbeddedService* service = qEnvironmentVariableIsEmpty("RWA_API_ROOT") ? g_embedded : rwa::loadEmbeddedService();
     if (!service) {
         std::fprintf(stderr, "the demo roads need the embedded service, which is unavailable\n");
         return false;
@@ -261,8 +264,9 @@ int main(int argc, char** argv)
     // another user may change would run that user's code. It says why and does not
     // start, before any Qt object exists; Qt's other plugin folders are the system's.
     if (const QString why = rwa::ModuleLoader::untrustedExecutableReason(); !why.isNull()) {
-        std::fprintf(stderr, "cannot start: %s; Qt's plugins and the app's modules would be loaded from there. "
-                             "Install the app where only you (or root) can change it.\n",
+        std::fprintf(stderr,
+                     "cannot start: %s; Qt's plugins and the app's modules would be loaded from there. "
+                     "Install the app where only you (or root) can change it.\n",
                      qPrintable(why));
         return 2;
     }
@@ -338,7 +342,8 @@ int main(int argc, char** argv)
         case rwa::SingleInstance::Role::HandedOver:
             std::printf("the app is already running: its window comes forward\n");
             if (options.resetSample)
-                std::printf("the sample world is not started over while the app runs: quit it and start it with --reset-sample\n");
+                std::printf(
+                    "the sample world is not started over while the app runs: quit it and start it with --reset-sample\n");
             return 0;
         case rwa::SingleInstance::Role::Failed:
             std::fprintf(stderr, "could not start or reach the running app: %s\n", qPrintable(error));
@@ -383,19 +388,18 @@ int main(int argc, char** argv)
         rwa::KitSettings::setLocalFormsOnly(true);
         // The service's world is kept in the data folder from run to run (a road's is its own).
         rwa::setEmbeddedServiceWorld(rwa::embeddedServiceWorldFile(), options.resetSample);
-        const bool reserved = rwa::startEmbeddedServiceInBackground(
-            [](rwa::EmbeddedService* service, const std::string& error) {
-                if (!service) {
-                    std::fprintf(stderr, "could not start the local service: %s\n", error.c_str());
-                    return;
-                }
-                g_embedded = service;
-                if (const std::string note = service->worldNote(); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
-                const rwa::DemoMember account = service->sampleAccount();
-                std::printf("local service at %s (sample account %s / %s)\n",
-                            qPrintable(rwa::ServiceConfig::apiRoot()), account.phone.c_str(), account.password.c_str());
-                std::fflush(stdout);
-            });
+        const bool reserved = rwa::startEmbeddedServiceInBackground([](rwa::EmbeddedService* service, const std::string& error) {
+            if (!service) {
+                std::fprintf(stderr, "could not start the local service: %s\n", error.c_str());
+                return;
+            }
+            g_embedded = service;
+            if (const std::string note = service->worldNote(); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+            const rwa::DemoMember account = service->sampleAccount();
+            std::printf("local service at %s (sample account %s / %s)\n", qPrintable(rwa::ServiceConfig::apiRoot()),
+                        account.phone.c_str(), account.password.c_str());
+            std::fflush(stdout);
+        });
         if (!reserved) {
             std::fprintf(stderr, "could not start the local service\n");
             return 1;

@@ -101,8 +101,7 @@ public:
         const qint64 changed = m_clock.nsecsElapsed();
         m_window->repaint();
         const qint64 end = m_clock.nsecsElapsed();
-        m_last = {double(events - start) / 1e6, double(changed - events) / 1e6, double(end - changed) / 1e6,
-                  threadCpuMs() - cpu};
+        m_last = {double(events - start) / 1e6, double(changed - events) / 1e6, double(end - changed) / 1e6, threadCpuMs() - cpu};
         return double(end - start) / 1e6;
     }
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
@@ -154,8 +153,8 @@ inline std::shared_ptr<const std::vector<std::string>> photoSet(int distinct = 1
             for (int x = 0; x < kPhotoSide; ++x) {
                 const int n = int(grain.bounded(17)) - 8;
                 const QRgb c = line[x];
-                line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                               std::clamp(qBlue(c) + n, 0, 255));
+                line[x] =
+                    qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255), std::clamp(qBlue(c) + n, 0, 255));
             }
         }
         QByteArray bytes;
@@ -187,7 +186,10 @@ inline double rssMb(const char* field = "VmRSS:")
         if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
     return 0;
 }
-inline double peakRssMb() { return rssMb("VmHWM:"); }
+inline double peakRssMb()
+{
+    return rssMb("VmHWM:");
+}
 inline void resetPeakRss()
 {
     std::ofstream clear("/proc/self/clear_refs");

@@ -38,7 +38,10 @@ public:
     // The longest time between two ticks, in ms (the loop's longest stretch of work).
     double longestMs() const { return m_gaps.empty() ? 0 : *std::max_element(m_gaps.begin(), m_gaps.end()); }
     // How many gaps were longer than `ms` (16: a frame missed).
-    int gapsOver(double ms) const { return int(std::count_if(m_gaps.begin(), m_gaps.end(), [ms](double g) { return g > ms; })); }
+    int gapsOver(double ms) const
+    {
+        return int(std::count_if(m_gaps.begin(), m_gaps.end(), [ms](double g) { return g > ms; }));
+    }
     const std::vector<double>& gaps() const { return m_gaps; }
     // The main thread's processor time in the longest gap, in ms.
     double cpuInLongestMs() const

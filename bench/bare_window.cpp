@@ -22,7 +22,10 @@ constexpr int kHeight = 667;
 // The picture the launch screen shows on a screen of this size at one pixel a point.
 const char* const kLaunchPicture = "imageUrl4.jpg";
 
-QSize coveredPixels(double scale) { return QSize(int(std::ceil(kWidth * scale)), int(std::ceil(kHeight * scale))); }
+QSize coveredPixels(double scale)
+{
+    return QSize(int(std::ceil(kWidth * scale)), int(std::ceil(kHeight * scale)));
+}
 
 class LaunchPicture : public QWidget {
 public:

@@ -66,8 +66,8 @@ void BM_BareGet(benchmark::State& state)
 {
     QNetworkAccessManager manager;
     // The same URL and headers the client sends.
-    QNetworkRequest request(QUrl(rwa::ServiceConfig::primaryBase() + QString::fromLatin1(kPath)
-                                 + QStringLiteral("?MemberID=1001&PageIndex=1")));
+    QNetworkRequest request(
+        QUrl(rwa::ServiceConfig::primaryBase() + QString::fromLatin1(kPath) + QStringLiteral("?MemberID=1001&PageIndex=1")));
     for (const auto& [name, value] :
          rwa::CKHttpCommunicate::sharedInstance().HTTPManager()->requestSerializer().HTTPRequestHeaders())
         request.setRawHeader(name.toLatin1(), value.toUtf8());
@@ -210,7 +210,9 @@ BENCHMARK(BM_Proposals500_ChangeTypeOnly)->Unit(benchmark::kMillisecond);
 void BM_Proposals500_FillOnly(benchmark::State& state)
 {
     const QVariantList list = rwa::DeleteNull::changeType(rwa::CKHttpCommunicate::parseReplyBody(proposalsReply(500)))
-                                  .toMap().value(QStringLiteral("dating")).toList();
+                                  .toMap()
+                                  .value(QStringLiteral("dating"))
+                                  .toList();
     for (auto _ : state) {
         QList<rwa::MemberInfo> members;
         members.reserve(list.size());

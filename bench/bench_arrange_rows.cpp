@@ -74,7 +74,7 @@ using namespace rwa;
 namespace {
 
 constexpr int kRows = 10000;
-constexpr int kPhotos = 1000; // distinct members' photos; rows repeat them
+constexpr int kPhotos = 1000;                   // distinct members' photos; rows repeat them
 constexpr double kPointsPerFrame = 4000.0 / 60; // a fling of 4,000 points a second at 60 frames a second
 
 enum class ListCase { Consider, Pending, Received, Reach, Expired };
@@ -88,16 +88,24 @@ struct CaseInfo {
 CaseInfo infoOf(ListCase c)
 {
     switch (c) {
-    case ListCase::Consider: return {"/v5/Dating/GetConsiderDatingList", "ConsiderDating", ArrangementConsider};
-    case ListCase::Pending: return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
-    case ListCase::Received: return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
-    case ListCase::Reach: return {"/v5/Dating/GetReachDating", "Reach", ArrangementReach};
-    case ListCase::Expired: return {"/v5/Dating/GetExpiredDating", "Reach", -1};
+    case ListCase::Consider:
+        return {"/v5/Dating/GetConsiderDatingList", "ConsiderDating", ArrangementConsider};
+    case ListCase::Pending:
+        return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
+    case ListCase::Received:
+        return {"/v5/Dating/GetPendingDating", "Pending", ArrangementPending};
+    case ListCase::Reach:
+        return {"/v5/Dating/GetReachDating", "Reach", ArrangementReach};
+    case ListCase::Expired:
+        return {"/v5/Dating/GetExpiredDating", "Reach", -1};
     }
     return {};
 }
 
-QString photoPath(int i) { return QStringLiteral("/a/%1.png").arg(i % kPhotos); }
+QString photoPath(int i)
+{
+    return QStringLiteral("/a/%1.png").arg(i % kPhotos);
+}
 
 // One record; the row states cycle through what the list can hold.
 QJsonObject record(ListCase c, int i)
@@ -105,7 +113,8 @@ QJsonObject record(ListCase c, int i)
     int type = i % 4 == 3 ? 2 : 1;
     int status = 2;
     switch (c) {
-    case ListCase::Consider: break;
+    case ListCase::Consider:
+        break;
     case ListCase::Pending:
         type = i < kRows / 2 ? 2 : 1;
         status = i % 7 == 0 ? 3 : 2;
@@ -114,18 +123,33 @@ QJsonObject record(ListCase c, int i)
         type = 2;
         status = i % 7 == 0 ? 3 : 2;
         break;
-    case ListCase::Reach: status = 4; break;
-    case ListCase::Expired: status = 2 + i % 3; break;
+    case ListCase::Reach:
+        status = 4;
+        break;
+    case ListCase::Expired:
+        status = 2 + i % 3;
+        break;
     }
-    QJsonObject o{{"DatingNo", i}, {"ID", i}, {"DatingType", type}, {"Status", status},
-                  {"FromIDNo", type == 2 ? 20000 + i : 10000}, {"ToIDNo", type == 2 ? 10000 : 20000 + i},
+    QJsonObject o{{"DatingNo", i},
+                  {"ID", i},
+                  {"DatingType", type},
+                  {"Status", status},
+                  {"FromIDNo", type == 2 ? 20000 + i : 10000},
+                  {"ToIDNo", type == 2 ? 10000 : 20000 + i},
                   {"FromDisplayName", type == 2 ? QStringLiteral("会员%1").arg(i) : QStringLiteral("我")},
                   {"ToDisplayName", type == 2 ? QStringLiteral("我") : QStringLiteral("对方%1").arg(i)},
-                  {"FromBirthday", 20 + i % 20}, {"ToBirthday", 22 + i % 15}, {"FromProfessional", i % 6 ? "设计师" : ""},
-                  {"ToProfessional", i % 5 ? "工程师" : ""}, {"SendMemberFlag", i % 3 == 0}, {"ReceiveMemberFlag", i % 2 == 0},
-                  {"SendMemberPayStatus", i % 2 == 0}, {"ReceiveMemberPayStatus", i % 5 == 0},
-                  {"SendMemberHurryFlag", i % 3 == 1}, {"ReceiveMemberHurryFlag", i % 4 == 1},
-                  {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + i % 3)}, {"csTelephone", "400-000-0000"},
+                  {"FromBirthday", 20 + i % 20},
+                  {"ToBirthday", 22 + i % 15},
+                  {"FromProfessional", i % 6 ? "设计师" : ""},
+                  {"ToProfessional", i % 5 ? "工程师" : ""},
+                  {"SendMemberFlag", i % 3 == 0},
+                  {"ReceiveMemberFlag", i % 2 == 0},
+                  {"SendMemberPayStatus", i % 2 == 0},
+                  {"ReceiveMemberPayStatus", i % 5 == 0},
+                  {"SendMemberHurryFlag", i % 3 == 1},
+                  {"ReceiveMemberHurryFlag", i % 4 == 1},
+                  {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + i % 3)},
+                  {"csTelephone", "400-000-0000"},
                   {"MatchID", QStringLiteral("M%1").arg(i)}};
     o[type == 2 ? "FromChop_path_100X100" : "ToChop_path_100X100"] = photoPath(i);
     return o;
@@ -305,9 +329,12 @@ void BM_ArrangementScroll10000Rows(benchmark::State& state, ListCase which)
             const bool firstOfKind = newKinds(table, seen) > 0;
             (firstOfKind ? firstKind : steady).push_back(frames.back());
             if (slowCpuMs > 0 && cpu.back() > slowCpuMs)
-                std::fprintf(stderr, "slow frame %zu%s at %.0f: cpu %.2f ms (scroll %.2f, deletes %.2f, drawing %.2f), wall %.2f ms, monotonic %.3f-%.3f s\n",
-                             frames.size() - 1, firstOfKind ? " (first of a kind)" : "", target, cpu.back(), cpuScrolled - cpuStart,
-                             cpuDeleted - cpuScrolled, cpuStart + cpu.back() - cpuDeleted, frames.back(), monoStart / 1e3, monotonicMs() / 1e3);
+                std::fprintf(stderr,
+                             "slow frame %zu%s at %.0f: cpu %.2f ms (scroll %.2f, deletes %.2f, drawing %.2f), wall %.2f ms, "
+                             "monotonic %.3f-%.3f s\n",
+                             frames.size() - 1, firstOfKind ? " (first of a kind)" : "", target, cpu.back(),
+                             cpuScrolled - cpuStart, cpuDeleted - cpuScrolled, cpuStart + cpu.back() - cpuDeleted, frames.back(),
+                             monoStart / 1e3, monotonicMs() / 1e3);
             if (target >= table->maximumOffset()) break;
             // Between frames the event loop runs (pictures that arrived), as on screen.
             QCoreApplication::processEvents();
@@ -508,7 +535,8 @@ void BM_ArrangementPageAppend(benchmark::State& state)
         state.ResumeTiming();
     }
     if (screen->pendingArr().size() != rows + qsizetype(next) * kPage) state.SkipWithError("the pages did not all show");
-    if (screen->index() != int(screen->pendingArr().size())) state.SkipWithError("the received invitations at the head were lost");
+    if (screen->index() != int(screen->pendingArr().size()))
+        state.SkipWithError("the received invitations at the head were lost");
     service.stop();
     bench::reportTimes(state, "page", wall);
     bench::reportTimes(state, "page_cpu", cpu);
@@ -532,16 +560,43 @@ void BM_MachineStalls(benchmark::State& state)
 }
 BENCHMARK(BM_MachineStalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(BM_ArrangementPageAppend)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"rows", "on_view"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ArrangementPageAppend)
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgNames({"rows", "on_view"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
-BENCHMARK_CAPTURE(BM_ArrangementHandOver, consider, ListCase::Consider)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending, ListCase::Pending)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending_received, ListCase::Received)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(BM_ArrangementHandOver, to_pay, ListCase::Reach)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"rows", "row_by_row"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, consider, ListCase::Consider)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"rows", "row_by_row"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending, ListCase::Pending)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"rows", "row_by_row"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, pending_received, ListCase::Received)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"rows", "row_by_row"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(BM_ArrangementHandOver, to_pay, ListCase::Reach)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"rows", "row_by_row"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, consider, ListCase::Consider)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending, ListCase::Pending)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending_received, ListCase::Received)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, pending_received, ListCase::Received)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, to_pay, ListCase::Reach)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ArrangementScroll10000Rows, expired, ListCase::Expired)->Unit(benchmark::kMillisecond)->Iterations(1);
 

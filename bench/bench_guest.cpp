@@ -44,12 +44,12 @@ std::string guestList(int members)
     for (int i = 0; i < members; ++i) {
         const std::string id = std::to_string(100000 + i);
         if (i) body += ',';
-        body += R"({"MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)" + std::to_string(i) +
-                R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"Height":"165cm","Education":"本科",)" +
-                R"("Professional":"设计师","ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" +
-                (i % 5 ? "0" : "1") + R"(","validateStatus":true,"MemberPhotoPaths":"/bench/)" + id + R"(_1.png,/bench/)" +
-                id + R"(_2.png","Remarks":"周末喜欢去看展，也喜欢在家做饭。",)" +
-                R"("MemberInterest":")" + interests[i % 6] + "," + interests[(i + 2) % 6] + R"(","MemberLikeSports":"跑步,游泳"})";
+        body += R"({"MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)" + std::to_string(i) + R"(","birthday":)"
+                + std::to_string(20 + i % 20) + R"(,"Height":"165cm","Education":"本科",)"
+                + R"("Professional":"设计师","ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" + (i % 5 ? "0" : "1")
+                + R"(","validateStatus":true,"MemberPhotoPaths":"/bench/)" + id + R"(_1.png,/bench/)" + id
+                + R"(_2.png","Remarks":"周末喜欢去看展，也喜欢在家做饭。",)" + R"("MemberInterest":")" + interests[i % 6] + ","
+                + interests[(i + 2) % 6] + R"(","MemberLikeSports":"跑步,游泳"})";
     }
     return body + "]}";
 }

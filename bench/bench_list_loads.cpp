@@ -45,16 +45,15 @@ void appendMember(std::string& body, int i, int count)
     static const char* const interests[] = {"旅游|icon-travel", "看电影|icon-movie", "音乐|icon-music", "美食|icon-food"};
     const std::string id = std::to_string(100000 + i);
     if (i) body += ',';
-    body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)" +
-            std::to_string(i) + R"(","birthday":)" + std::to_string(20 + i % 20) +
-            R"(,"DayInfo":"12月14日","AllDatingCount":)" + std::to_string(count) + R"(,"MatchCount":)" +
-            std::to_string(count) + R"(,"Sex":)" + (i % 2 ? "true" : "false") +
-            R"(,"Height":"165cm","Education":"本科","Professional":"设计师","Income":"8000-12000元",)" +
-            R"("ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" + (i % 5 ? "0" : "1") +
-            R"(","MemberPhotoPaths":"/p/)" + id + R"(_1.png,/p/)" + id + R"(_2.png",)" +
-            R"("Remarks":"周末喜欢去看展，也喜欢在家做饭。","MateInfo":"25-32岁,165cm以上",)" +
-            R"("MemberInterest":")" + interests[i % 4] + "," + interests[(i + 1) % 4] +
-            R"(","MemberLikeSports":"跑步|icon-run,游泳|icon-swim","ifAdviser":"0"})";
+    body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)"
+            + std::to_string(i) + R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"DayInfo":"12月14日","AllDatingCount":)"
+            + std::to_string(count) + R"(,"MatchCount":)" + std::to_string(count) + R"(,"Sex":)" + (i % 2 ? "true" : "false")
+            + R"(,"Height":"165cm","Education":"本科","Professional":"设计师","Income":"8000-12000元",)"
+            + R"("ResidenceProvince":"上海","ResidenceCity":"上海","VIPFlag":")" + (i % 5 ? "0" : "1")
+            + R"(","MemberPhotoPaths":"/p/)" + id + R"(_1.png,/p/)" + id + R"(_2.png",)"
+            + R"("Remarks":"周末喜欢去看展，也喜欢在家做饭。","MateInfo":"25-32岁,165cm以上",)" + R"("MemberInterest":")"
+            + interests[i % 4] + "," + interests[(i + 1) % 4]
+            + R"(","MemberLikeSports":"跑步|icon-run,游泳|icon-swim","ifAdviser":"0"})";
 }
 
 // An arrangement row as the list under consideration gives it.
@@ -63,11 +62,11 @@ void appendRecord(std::string& body, int i)
     const std::string no = std::to_string(i + 1);
     const std::string other = std::to_string(20000 + i);
     if (i) body += ',';
-    body += R"({"DatingNo":)" + no + R"(,"ID":)" + no + R"(,"DatingType":1,"Status":2,"FromIDNo":10000,"ToIDNo":)" + other +
-            R"(,"FromDisplayName":"我","ToDisplayName":"对方)" + no +
-            R"(","FromBirthday":28,"ToBirthday":27,"FromProfessional":"工程师","ToProfessional":"教师",)" +
-            R"("SendMemberFlag":true,"ReceiveMemberFlag":true,"RemainingTime":"剩余2天","MatchID":"C)" + no +
-            R"(","ToPhoto":"/a/)" + std::to_string(i % 1000) + R"(.png"})";
+    body += R"({"DatingNo":)" + no + R"(,"ID":)" + no + R"(,"DatingType":1,"Status":2,"FromIDNo":10000,"ToIDNo":)" + other
+            + R"(,"FromDisplayName":"我","ToDisplayName":"对方)" + no
+            + R"(","FromBirthday":28,"ToBirthday":27,"FromProfessional":"工程师","ToProfessional":"教师",)"
+            + R"("SendMemberFlag":true,"ReceiveMemberFlag":true,"RemainingTime":"剩余2天","MatchID":"C)" + no
+            + R"(","ToPhoto":"/a/)" + std::to_string(i % 1000) + R"(.png"})";
 }
 
 std::string listReply(List list, int count)
@@ -85,9 +84,12 @@ std::string listReply(List list, int count)
 std::string pathOf(List list)
 {
     switch (list) {
-    case List::Proposals: return "/v5/Dating/MemberDatingJson";
-    case List::Guests: return "/v5" + AimLookViewController::listPath().toStdString();
-    case List::Arrangements: return "/v5/Dating/GetConsiderDatingList";
+    case List::Proposals:
+        return "/v5/Dating/MemberDatingJson";
+    case List::Guests:
+        return "/v5" + AimLookViewController::listPath().toStdString();
+    case List::Arrangements:
+        return "/v5/Dating/GetConsiderDatingList";
     }
     return {};
 }

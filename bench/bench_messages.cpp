@@ -71,8 +71,9 @@ void rawWrite(const QString& path, const QList<RWAChatModel>& rows)
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "delete from RWAMemberID2", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into RWAMemberID2 (MemberID,displayname,message,mainPhoto,date,NoReadFlag,pkey) values (?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db, "insert into RWAMemberID2 (MemberID,displayname,message,mainPhoto,date,NoReadFlag,pkey) values (?,?,?,?,?,?,?)", -1,
+        &insert, nullptr);
     for (const RWAChatModel& m : rows) {
         const QString values[] = {m.MemberID, m.displayname, m.message, m.mainPhoto, m.date, m.NoReadFlag, m.pkey};
         for (int c = 0; c < 7; ++c) {
@@ -160,8 +161,9 @@ void BM_MessagesTabScroll10000Rows(benchmark::State& state)
     RWADataBase::sharedDataBase()->forgetCheck();
     QVariantList list;
     for (const RWAChatModel& m : conversations(kRows))
-        list << QVariantMap{{"MemberID", m.MemberID}, {"displayname", m.displayname}, {"message", m.message},
-                            {"mainPhoto", m.mainPhoto}, {"date", m.date}, {"NoReadFlag", m.NoReadFlag}, {"MCID", m.MemberID}};
+        list << QVariantMap{
+            {"MemberID", m.MemberID}, {"displayname", m.displayname}, {"message", m.message}, {"mainPhoto", m.mainPhoto},
+            {"date", m.date},         {"NoReadFlag", m.NoReadFlag},   {"MCID", m.MemberID}};
     const QVariantMap reply{{"LastSystemMessage", ""}, {"message", list}};
     Frames frames;
     for (auto _ : state) {
@@ -183,12 +185,15 @@ void BM_ChatScroll10000Messages(benchmark::State& state)
 {
     QVariantList history;
     for (int i = 0; i < kRows; ++i)
-        history << QVariantMap{{"MessageType", i % 2 ? "sent" : "received"},
-                               {"message", i % 7 == 0 ? QStringLiteral("这是一条比较长的消息，会在气泡里折成两行或者三行，用来看看行高 %1").arg(i)
-                                                      : QStringLiteral("好的 %1").arg(i)},
-                               {"mainPhoto", "/photos/m1_1.png"}, {"displayName", "林晓雯"}};
+        history << QVariantMap{
+            {"MessageType", i % 2 ? "sent" : "received"},
+            {"message", i % 7 == 0 ? QStringLiteral("这是一条比较长的消息，会在气泡里折成两行或者三行，用来看看行高 %1").arg(i)
+                                   : QStringLiteral("好的 %1").arg(i)},
+            {"mainPhoto", "/photos/m1_1.png"},
+            {"displayName", "林晓雯"}};
     QVariantList older;
-    for (int i = 0; i < 10; ++i) older << QVariantMap{{"MessageType", "received"}, {"message", QStringLiteral("更早的消息 %1").arg(i)}};
+    for (int i = 0; i < 10; ++i)
+        older << QVariantMap{{"MessageType", "received"}, {"message", QStringLiteral("更早的消息 %1").arg(i)}};
     Frames frames, insert;
     for (auto _ : state) {
         Window window;

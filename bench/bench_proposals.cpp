@@ -44,8 +44,8 @@ using namespace rwa;
 namespace {
 
 constexpr double kCardPointsPerFrame = 4000.0 / 60;
-constexpr int kSwipePages = 61;  // pages swiped at the display's pace, from the first
-constexpr int kSteps = 20;       // steps to the next member, each until its transition has ended
+constexpr int kSwipePages = 61; // pages swiped at the display's pace, from the first
+constexpr int kSteps = 20;      // steps to the next member, each until its transition has ended
 
 using bench::FramePacer;
 using bench::reportTimes;
@@ -139,9 +139,8 @@ void BM_ProposalsScreen(benchmark::State& state)
     dbl::ServiceDouble service;
     service.start();
     service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
-    bench::servePhotos(service, members * 3, [](int i) {
-        return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString();
-    });
+    bench::servePhotos(service, members * 3,
+                       [](int i) { return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString(); });
     const bench::ServiceRootsOnDouble roots(service);
     signInMember();
     std::vector<double> scroll, stepFrames, stepTimes, stepWork;
@@ -155,10 +154,10 @@ void BM_ProposalsScreen(benchmark::State& state)
         runEvents([&] { return dating->memberInfos.size() == members && !dating->loadingCover(); }, 60000);
         state.counters["feed_ms"] = double(feed.elapsed());
         if (dating->memberInfos.size() != members) {
-            const std::string why = "the proposals did not load: " + std::to_string(dating->memberInfos.size()) +
-                                    " members, cover " + (dating->loadingCover() ? "on" : "gone") + ", " +
-                                    std::to_string(service.requests().size()) + " requests, title " +
-                                    dating->title().toStdString();
+            const std::string why = "the proposals did not load: " + std::to_string(dating->memberInfos.size())
+                                    + " members, cover " + (dating->loadingCover() ? "on" : "gone") + ", "
+                                    + std::to_string(service.requests().size()) + " requests, title "
+                                    + dating->title().toStdString();
             state.SkipWithError(why.c_str());
             break;
         }

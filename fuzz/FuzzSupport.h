@@ -23,8 +23,7 @@ inline void startApp(int* argc, char*** argv, AppKind kind)
     static QTemporaryDir* data = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/rwa-fuzz-XXXXXX"));
     qputenv("RWA_DATA_DIR", data->path().toUtf8());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QCoreApplication* app =
-        kind == AppKind::Gui ? new QGuiApplication(*argc, *argv) : new QCoreApplication(*argc, *argv);
+    static QCoreApplication* app = kind == AppKind::Gui ? new QGuiApplication(*argc, *argv) : new QCoreApplication(*argc, *argv);
     Q_UNUSED(app);
 }
 

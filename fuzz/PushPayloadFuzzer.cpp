@@ -21,7 +21,8 @@ void readAsTheRoutingDoes(const QVariantMap& workingCopy)
     for (qint64 n : {push.pushType(), push.messageType(), push.datingNoNumber(), push.sendPushMemberID(),
                      qint64(isArrangementPush(push.pushType())), readCount(workingCopy.value(PushPayload::PushType()))})
         fuzz::keep(quint64(n));
-    for (const QString& text : {push.datingNoText(), push.mainPhoto(), push.alertText(), push.contentText(), describe(push.datingNo())})
+    for (const QString& text :
+         {push.datingNoText(), push.mainPhoto(), push.alertText(), push.contentText(), describe(push.datingNo())})
         fuzz::keep(quint64(text.size()));
 }
 
@@ -38,10 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         readAsTheRoutingDoes(PushPayload::workingCopyFromRemote(userInfo));
         readAsTheRoutingDoes(userInfo);
     });
-    NotificationCenter::defaultCenter().addObserver(g_listener, PushKit::inAppMessageNotification(),
-                                                    [](const Notification& n) {
-                                                        readAsTheRoutingDoes(PushPayload::workingCopyFromCustom(n.userInfo));
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(g_listener, PushKit::inAppMessageNotification(), [](const Notification& n) {
+        readAsTheRoutingDoes(PushPayload::workingCopyFromCustom(n.userInfo));
+    });
     return 0;
 }
 

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // means to (tests/support/JsonCompare.h).
     const std::optional<QVariant> qt = test::qtReading(body);
     if (copied && qt && !test::sameShape(*copied, *qt)) fuzz::fail("the reader and Qt read a body differently");
-    if (copied.has_value() != qt.has_value() && test::aligned(body) == body
-        && test::nestingDepth(body) <= JsonReader::kMaxDepth)
+    if (copied.has_value() != qt.has_value() && test::aligned(body) == body && test::nestingDepth(body) <= JsonReader::kMaxDepth)
         fuzz::fail(copied ? "the reader reads a body Qt refuses" : "the reader refuses a body Qt reads");
 
     const QVariant reply = DeleteNull::changeType(CKHttpCommunicate::parseReplyBody(body));

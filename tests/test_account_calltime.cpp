@@ -99,8 +99,7 @@ TEST_F(CallTimeTest, StoredValuesOutsideTheColumnsLeaveThemUnset)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        primary.on("GET", "/v5/Member/GetPlanTalkTimeSetting",
-                   *c.body ? dbl::Reply::json(c.body) : dbl::Reply::json("{}", 500));
+        primary.on("GET", "/v5/Member/GetPlanTalkTimeSetting", *c.body ? dbl::Reply::json(c.body) : dbl::Reply::json("{}", 500));
         TimeOptViewController* s = open();
         EXPECT_EQ(chosen(s), c.columns);
         nav->popViewControllerAnimated(false);

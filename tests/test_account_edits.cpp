@@ -142,8 +142,7 @@ TEST_F(ResetTest, AResetLeadsToAFilledLoginScreenThatSignsIn)
     const size_t signIns = count("/Member/Login");
     QTest::mouseClick(login->logbutton(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Member/Login", signIns + 1));
-    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")),
-              QString::number(Members::kUnverifiedId));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")), QString::number(Members::kUnverifiedId));
 }
 
 TEST_F(ResetTest, TheLoginScreenOpensItUnderItsTitle)
@@ -191,8 +190,10 @@ TEST_F(ResetTest, RepliesAreToastedOnlyWithWhatTheyCarry)
         {"no texts", R"({"success":0})", {}, true},
         {"null texts", R"({"Status":null,"Message":null,"success":null,"info":null})", {}, true},
         {"empty texts", R"({"Status":false,"Message":"","success":0,"info":""})", {}, true},
-        {"both shapes", R"({"Status":false,"Message":"失败","success":0,"info":"错误"})",
-         {QStringLiteral("失败"), QStringLiteral("错误")}, true},
+        {"both shapes",
+         R"({"Status":false,"Message":"失败","success":0,"info":"错误"})",
+         {QStringLiteral("失败"), QStringLiteral("错误")},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +220,12 @@ TEST_F(ResetTest, BadRepliesAndDeadServersLeaveTheFormUsable)
         {"HTTP 500", dbl::Reply::json("{}", 500)},
         {"no JSON", dbl::Reply::text("<html>busy</html>", "text/html")},
         {"a list", dbl::Reply::json("[1]")},
-        {"time-out", [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }()},
+        {"time-out",
+         [] {
+             dbl::Reply r = dbl::Reply::json("{}");
+             r.hang = true;
+             return r;
+         }()},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
@@ -327,7 +333,7 @@ TEST_F(ManageTest, AChangedPasswordBringsANewTokenThatTheNextRequestCarries)
     const std::string oldToken = world->accounts().byId(dbl::sampleAccount().memberId)->token;
     SettingsViewController* edit = openEdit(0);
     edit->fieldTagged(1)->setText(qs(dbl::sampleAccount().password));
-    edit->fieldTagged(2)->setText(QStringLiteral("x"));  // one character is enough here
+    edit->fieldTagged(2)->setText(QStringLiteral("x")); // one character is enough here
     edit->fieldTagged(3)->setText(QStringLiteral("x"));
     edit->Modify();
     ASSERT_TRUE(waitRequests("/Personal/SaveNewPassword", 1));
@@ -377,7 +383,8 @@ TEST_F(ManageTest, TheRotatedTokenIsKeptWhenTheScreenIsGoneButNotAfterALogOut)
         const size_t sent = count("/Personal/SaveNewPassword");
 
         QPointer<SettingsViewController> edit = openEdit(0);
-        for (int tag : {1, 2, 3}) edit->fieldTagged(tag)->setText(tag == 1 ? qs(dbl::sampleAccount().password) : QStringLiteral("n"));
+        for (int tag : {1, 2, 3})
+            edit->fieldTagged(tag)->setText(tag == 1 ? qs(dbl::sampleAccount().password) : QStringLiteral("n"));
         edit->Modify();
         ASSERT_TRUE(waitFor([&] { return count("/Personal/SaveNewPassword") > sent; }));
         nav->popViewControllerAnimated(false);
@@ -575,10 +582,22 @@ TEST_F(ManageTest, ThePhoneAndEmailFormsSendTheirKindsFields)
         const char* valueKey;
         const char* buttonTitle;
     } kinds[] = {
-        {2, "13512345678", "/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", {"memberId", "phone"},
-         {"memberId", "phone", "validateCode"}, "phone", "获取验证码"},
-        {3, "xh@example.com", "/Personal/SendValidEmail", "/Personal/UpdateEmail", {"memberId", "newEmail"},
-         {"memberId", "newEmail", "verifyCode"}, "newEmail", "发送验证码"},
+        {2,
+         "13512345678",
+         "/Personal/SendValidateCodeToPhone",
+         "/Personal/SubmitValidateCode",
+         {"memberId", "phone"},
+         {"memberId", "phone", "validateCode"},
+         "phone",
+         "获取验证码"},
+        {3,
+         "xh@example.com",
+         "/Personal/SendValidEmail",
+         "/Personal/UpdateEmail",
+         {"memberId", "newEmail"},
+         {"memberId", "newEmail", "verifyCode"},
+         "newEmail",
+         "发送验证码"},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.row);
@@ -610,12 +629,9 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
         int button;
         const char* toast;
     } cases[] = {
-        {2, "1351234567", "", 1, "请输入有效的新手机号码！"},
-        {2, "23512345678", "", 1, "请输入有效的新手机号码！"},
-        {2, "13512345678", "12345", 2, "请输入有效的手机验证码"},
-        {3, "xh@example", "", 1, "请输入正确的邮箱格式"},
-        {3, "xh example.com", "", 1, "请输入正确的邮箱格式"},
-        {3, "xh@example.com", "1234567", 2, "请输入有效地邮箱验证码"},
+        {2, "1351234567", "", 1, "请输入有效的新手机号码！"},     {2, "23512345678", "", 1, "请输入有效的新手机号码！"},
+        {2, "13512345678", "12345", 2, "请输入有效的手机验证码"}, {3, "xh@example", "", 1, "请输入正确的邮箱格式"},
+        {3, "xh example.com", "", 1, "请输入正确的邮箱格式"},     {3, "xh@example.com", "1234567", 2, "请输入有效地邮箱验证码"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + "/" + c.code);
@@ -637,7 +653,11 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
 
 TEST_F(ManageTest, CodeRefusalsAndFaultsGiveTheButtonItsTitleBackAndKeepTheForm)
 {
-    const dbl::Reply hung = [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }();
+    const dbl::Reply hung = [] {
+        dbl::Reply r = dbl::Reply::json("{}");
+        r.hang = true;
+        return r;
+    }();
     const struct {
         const char* name;
         dbl::Reply reply;
@@ -693,7 +713,11 @@ TEST_F(ManageTest, BadRepliesToThePasswordAndNameEditsKeepTheScreenAndTheToken)
 {
     const QString token = CredentialStore::shared().secret(QStringLiteral("rwaToken"));
     const QString name = UserDefaults::standard().stringForKey(QStringLiteral("displayName"));
-    const dbl::Reply hung = [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }();
+    const dbl::Reply hung = [] {
+        dbl::Reply r = dbl::Reply::json("{}");
+        r.hang = true;
+        return r;
+    }();
     const struct {
         const char* name;
         dbl::Reply reply;
@@ -717,8 +741,7 @@ TEST_F(ManageTest, BadRepliesToThePasswordAndNameEditsKeepTheScreenAndTheToken)
             primary.on("POST", "/v5" + std::string(e.path), f.reply);
             if (e.row == 0)
                 for (int tag : {1, 2, 3}) edit->fieldTagged(tag)->setText(QStringLiteral("pw%1").arg(tag == 1 ? 1 : 2));
-            else
-                edit->setview1()->field->setText(QStringLiteral("小红豆"));
+            else edit->setview1()->field->setText(QStringLiteral("小红豆"));
             const size_t before = count(e.path);
             edit->Modify();
             ASSERT_TRUE(waitFor([&] { return count(e.path) > before; }));

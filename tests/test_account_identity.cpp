@@ -430,10 +430,10 @@ TEST_F(IdentityTest, TheReviewOutcomeReachesTheSignInReplyAndTheBadgeCounts)
         SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
         dbl::setAccountReview(*world, Members::kUnverifiedId, {c.name, c.photo, -1});
         CallRecord login, counts;
-        CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
-                                         {{QStringLiteral("username"), qs(Members::kUnverifiedPhone)},
-                                          {QStringLiteral("password"), qs(Members::kPassword)}},
-                                         0, login.success(), login.failure());
+        CKHttpCommunicate::createRequest(
+            QStringLiteral("/Member/Login"),
+            {{QStringLiteral("username"), qs(Members::kUnverifiedPhone)}, {QStringLiteral("password"), qs(Members::kPassword)}},
+            0, login.success(), login.failure());
         CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"),
                                          {{QStringLiteral("MemberID"), QString::number(Members::kUnverifiedId)}}, 1,
                                          counts.success(), counts.failure());
@@ -444,10 +444,10 @@ TEST_F(IdentityTest, TheReviewOutcomeReachesTheSignInReplyAndTheBadgeCounts)
     }
     // A member of the area that has submitted nothing is not verified either.
     CallRecord login;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
-                                     {{QStringLiteral("username"), qs(Members::kUnboundPhone)},
-                                      {QStringLiteral("password"), qs(Members::kPassword)}},
-                                     0, login.success(), login.failure());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/Login"),
+        {{QStringLiteral("username"), qs(Members::kUnboundPhone)}, {QStringLiteral("password"), qs(Members::kPassword)}}, 0,
+        login.success(), login.failure());
     ASSERT_TRUE(waitFor([&] { return login.calls() > 0; }));
     EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("MemberID"))), Members::kUnboundId);
     EXPECT_EQ(readInteger(login.reply.toMap().value(QStringLiteral("validateSatus"))), 0);

@@ -18,7 +18,10 @@ using Members = rwa::dbl::SampleAccountMembers;
 
 namespace {
 
-AppState& state() { return *AppState::shared(); }
+AppState& state()
+{
+    return *AppState::shared();
+}
 
 // The dashed edges of an upload placeholder as drawn in `shot` (device pixels): for each
 // edge, from the outside in, the first line of pixels of the dashes' colour across the
@@ -30,8 +33,8 @@ std::string missingDashedEdges(const QImage& shot)
     const QColor dash(0xc9, 0xc9, 0xc9);
     auto isDash = [&](int x, int y) {
         const QColor c = shot.pixelColor(x, y);
-        return std::abs(c.red() - dash.red()) <= 10 && std::abs(c.green() - dash.green()) <= 10 &&
-               std::abs(c.blue() - dash.blue()) <= 10;
+        return std::abs(c.red() - dash.red()) <= 10 && std::abs(c.green() - dash.green()) <= 10
+               && std::abs(c.blue() - dash.blue()) <= 10;
     };
     const int w = shot.width(), h = shot.height();
     // The share of dash pixels along line `i` (a row when `across`, else a column),
@@ -166,12 +169,8 @@ TEST_F(VerificationTest, IdentityGateReadsValidateSatusAsTheIntegerOne)
         QVariant value;
         bool passes;
     } cases[] = {
-        {"number 1", 1, true},
-        {"text 1", QStringLiteral("1"), true},
-        {"0", 0, false},
-        {"2", 2, false},
-        {"missing", QVariant(), false},
-        {"text", QStringLiteral("yes"), false},
+        {"number 1", 1, true}, {"text 1", QStringLiteral("1"), true}, {"0", 0, false},
+        {"2", 2, false},       {"missing", QVariant(), false},        {"text", QStringLiteral("yes"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +297,12 @@ TEST_F(VerificationTest, TransportFaultsLeaveTheFormUsable)
         {"no JSON", dbl::Reply::text("<html>oops</html>", "text/html")},
         {"nulls", dbl::Reply::json(R"({"Status":null,"Message":null})")},
         {"a list", dbl::Reply::json("[1,2]")},
-        {"time-out", [] { dbl::Reply r = dbl::Reply::json("{}"); r.hang = true; return r; }()},
+        {"time-out",
+         [] {
+             dbl::Reply r = dbl::Reply::json("{}");
+             r.hang = true;
+             return r;
+         }()},
     };
     // Sent, then (for a hung reply) the client's time-out is let run out.
     const auto sendAndWait = [&](QPushButton* button, const std::string& path, bool hang) {
@@ -381,13 +385,9 @@ TEST_F(VerificationTest, TheIdentityPanelShowsThePartsOfEachReviewPair)
         int name, photo;
         bool nameForm, approvedName, photoForm, underReview;
     } cases[] = {
-        {-1, -1, true, false, true, false},
-        {0, 0, true, false, false, true},
-        {2, 2, true, false, true, false},
-        {1, 0, false, true, false, true},
-        {1, 1, false, true, true, false},  // an approved photo still shows the form here
-        {1, 2, false, true, true, false},
-        {2, 1, true, false, true, false},
+        {-1, -1, true, false, true, false}, {0, 0, true, false, false, true}, {2, 2, true, false, true, false},
+        {1, 0, false, true, false, true},   {1, 1, false, true, true, false}, // an approved photo still shows the form here
+        {1, 2, false, true, true, false},   {2, 1, true, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
@@ -409,8 +409,7 @@ TEST_F(VerificationTest, TheIdentityPanelShowsThePartsOfEachReviewPair)
         EXPECT_EQ(partShown(p, "userPassView"), c.underReview);
         if (c.approvedName) {
             EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("passname"))->text(), QStringLiteral("真实姓名：张三"));
-            EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("passnum"))->text(),
-                      QStringLiteral("身份证号：110101199003071234"));
+            EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("passnum"))->text(), QStringLiteral("身份证号：110101199003071234"));
         }
         p->dismiss();
         settle();
@@ -463,10 +462,10 @@ TEST_F(VerificationTest, FormChecksStopTheSubmissionInOrder)
         {"", "", "请输入二到五位中文姓名！"},
         {"张三", "11010119900307123x", "请输入正确的身份证号码格式"},
         {"张三", "011010199003071234", "请输入正确的身份证号码格式"},
-        {"张三", "110101901307123", "请输入正确的身份证号码格式"},   // 15 digits, month 13
+        {"张三", "110101901307123", "请输入正确的身份证号码格式"},     // 15 digits, month 13
         {"张三", "11010119901307123X", "请输入正确的身份证号码格式"},  // 18, month 13
         {"张三", "1101011990030712345", "请输入正确的身份证号码格式"}, // 19 characters
-        {"张三", "11010119900307123X", "请选择身份证正面照片！"},     // good: the photo is missing
+        {"张三", "11010119900307123X", "请选择身份证正面照片！"},      // good: the photo is missing
         {"张三", "110101900307123", "请选择身份证正面照片！"},         // 15 digits
         {"欧阳娜娜", "110101199003071234", "请选择身份证正面照片！"},
     };

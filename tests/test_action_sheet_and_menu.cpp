@@ -17,7 +17,10 @@ using namespace rwa;
 
 namespace {
 // Runs the deferred deletes that deleteLater() queued.
-void sendDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void sendDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 namespace {
@@ -97,9 +100,9 @@ TEST_F(SheetTest, TapOnTheDimIsTheCancelButtonOnlyWhenThereIsOne)
 {
     for (bool withCancel : {true, false}) {
         QList<int> got;
-        QPointer<ActionSheet> sheet = new ActionSheet(QString(), withCancel ? QStringLiteral("取消") : QString(), QString(),
-                                                      {QStringLiteral("拍照"), QStringLiteral("选取现有的")},
-                                                      [&](ActionSheet&, int i) { got << i; });
+        QPointer<ActionSheet> sheet =
+            new ActionSheet(QString(), withCancel ? QStringLiteral("取消") : QString(), QString(),
+                            {QStringLiteral("拍照"), QStringLiteral("选取现有的")}, [&](ActionSheet&, int i) { got << i; });
         sheet->showInView(window.get(), false);
         QTest::mouseClick(sheet->dimView(), Qt::LeftButton, {}, QPoint(100, 50));
         clock.advance(ActionSheet::kAnimationMs);
@@ -122,8 +125,9 @@ TEST_F(SheetTest, TapOnTheDimIsTheCancelButtonOnlyWhenThereIsOne)
 TEST_F(SheetTest, ClosingFromCodeWithTheCancelIndex)
 {
     QList<int> got;
-    auto* sheet = new ActionSheet(QStringLiteral("请选择文件"), QStringLiteral("取消"), QString(),
-                                  {QStringLiteral("照片图库"), QStringLiteral("拍照上传")}, [&](ActionSheet&, int i) { got << i; });
+    auto* sheet =
+        new ActionSheet(QStringLiteral("请选择文件"), QStringLiteral("取消"), QString(),
+                        {QStringLiteral("照片图库"), QStringLiteral("拍照上传")}, [&](ActionSheet&, int i) { got << i; });
     sheet->showInView(window.get());
     for (ActionSheet* s : ActionSheet::visibleSheets()) s->dismissWithClickedButtonIndex(s->cancelButtonIndex(), false);
     EXPECT_EQ(got, QList<int>{2});
@@ -166,7 +170,8 @@ TEST_F(SheetTest, MenuReportsTheChosenRowAndHides)
 TEST_F(SheetTest, MenuGoesOnATapOutsideWithoutAChoice)
 {
     QList<int> got;
-    QPointer<PopupMenu> menu = PopupMenu::showFromPoint(window.get(), QPoint(200, 620), 160, menuItems(), [&](int i) { got << i; });
+    QPointer<PopupMenu> menu =
+        PopupMenu::showFromPoint(window.get(), QPoint(200, 620), 160, menuItems(), [&](int i) { got << i; });
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->pointsUp()) << "no room below: it opens upwards";
     EXPECT_LE(menu->panel()->geometry().bottom(), 620);

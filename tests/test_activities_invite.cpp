@@ -47,10 +47,7 @@ protected:
         userClick(cell->commitButton());
         settle();
     }
-    void toastAt135(const QString& text)
-    {
-        expectToastsAt(window.get(), text, Application::mainScreenSize().height() / 1.35);
-    }
+    void toastAt135(const QString& text) { expectToastsAt(window.get(), text, Application::mainScreenSize().height() / 1.35); }
 
     QPointer<ASViewController> page;
 };
@@ -73,9 +70,10 @@ TEST_F(InviteTest, OnlyElevenDigitsBeginning13Or15Or18AreSent)
         const char* phone;
         bool sent;
     } cases[] = {
-        {"1381234567", false},  {"138123456789", false}, {"12812345678", false}, {"14812345678", false},
-        {"16812345678", false}, {"17812345678", false},  {"19812345678", false}, {"1381234567a", false},
-        {"", false},            {" 13812345678", false}, {"13812345678", true},  {"15812345678", true},
+        {"1381234567", false},   {"138123456789", false}, {"12812345678", false},
+        {"14812345678", false},  {"16812345678", false},  {"17812345678", false},
+        {"19812345678", false},  {"1381234567a", false},  {"", false},
+        {" 13812345678", false}, {"13812345678", true},   {"15812345678", true},
         {"18812345678", true},
     };
     FreeDatingCell* cell = openBlock();

@@ -36,7 +36,10 @@ const std::string kList = "/Activity/GetActivityJson";
 const std::string kDetail = "/Activity/GetActivitydetailJson";
 const std::string kJoin = "/Activity/ActivityRegistration";
 
-AppState& state() { return *AppState::shared(); }
+AppState& state()
+{
+    return *AppState::shared();
+}
 
 } // namespace
 
@@ -435,8 +438,10 @@ TEST_F(ActivitiesTest, OnlyAZeroEmptyOrMissingChargeIsFreeAnyOtherOpensThePaymen
         bool free;
         const char* charge;
     };
-    const Case cases[] = {{Ids::kFree, true, "0"},        {Ids::kZeroDecimal, true, "0.00"},
-                          {Ids::kNoCharge, true, ""},     {Ids::kPaid, false, "50"},
+    const Case cases[] = {{Ids::kFree, true, "0"},
+                          {Ids::kZeroDecimal, true, "0.00"},
+                          {Ids::kNoCharge, true, ""},
+                          {Ids::kPaid, false, "50"},
                           {Ids::kHalfYuan, false, "0.50"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -510,10 +515,8 @@ TEST_F(ActivitiesTest, AFreeJoinIsAskedOnceThenSentAndItsAnswerShown)
             EXPECT_EQ(r.param("ActivityID"), std::to_string(Ids::kFree));
             EXPECT_EQ(r.param("MemberID"), std::to_string(me));
         }
-        if (c.toast)
-            EXPECT_TRUE(hasToast(QString::fromUtf8(c.toast))) << toastTexts().join(u'|').toStdString();
-        else
-            EXPECT_TRUE(toastTexts().isEmpty()) << toastTexts().join(u'|').toStdString();
+        if (c.toast) EXPECT_TRUE(hasToast(QString::fromUtf8(c.toast))) << toastTexts().join(u'|').toStdString();
+        else EXPECT_TRUE(toastTexts().isEmpty()) << toastTexts().join(u'|').toStdString();
         EXPECT_EQ(detail->goSignupBtn()->text(), c.joined ? QStringLiteral("已参加") : QStringLiteral("立即参加"));
         EXPECT_EQ(detail->goSignupBtn()->isEnabled(), !c.joined);
         EXPECT_EQ(ledger()->joined(me, Ids::kFree), c.joined);

@@ -93,8 +93,8 @@ protected:
     void paymentAppReturns(const QString& result)
     {
         QString error;
-        ASSERT_TRUE(shell::takeHandOver(window.get(), {QStringLiteral("--open-url"), scheme() + QStringLiteral("://pay?result=") + result},
-                                        &error))
+        ASSERT_TRUE(shell::takeHandOver(
+            window.get(), {QStringLiteral("--open-url"), scheme() + QStringLiteral("://pay?result=") + result}, &error))
             << qPrintable(error);
         settle();
     }
@@ -121,8 +121,8 @@ TEST_F(PaymentTest, TheScreenShowsTheActivityAndReadsTheChargeAsADecimal)
         const char* charge;
         const char* shown;
     } cases[] = {
-        {"0.50", "消费：0.50元"}, {"30", "消费：30元"}, {"50", "消费：50元"}, {"0", "消费：0元"},  {"0.00", "消费：0元"},
-        {"", "消费：0元"},         {"abc", "消费：0元"}, {"-5", "消费：0元"}, {"1e999", "消费：0元"},
+        {"0.50", "消费：0.50元"}, {"30", "消费：30元"}, {"50", "消费：50元"}, {"0", "消费：0元"},     {"0.00", "消费：0元"},
+        {"", "消费：0元"},        {"abc", "消费：0元"}, {"-5", "消费：0元"},  {"1e999", "消费：0元"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.charge);
@@ -186,7 +186,8 @@ TEST_F(PaymentTest, ARefusedChargeShowsItsTextAndHandsNothingToTheKit)
     QPointer<ActivityParViewController> alive(screen);
     userClick(screen->channelButton(3)); // the sample provider does not take "bfb"
     confirm(screen);
-    EXPECT_TRUE(huds().contains(QStringLiteral("百度钱包暂不可用，请选择其他支付方式|error.png"))) << qPrintable(huds().join(u','));
+    EXPECT_TRUE(huds().contains(QStringLiteral("百度钱包暂不可用，请选择其他支付方式|error.png")))
+        << qPrintable(huds().join(u','));
     EXPECT_TRUE(kit().charges().isEmpty());
     EXPECT_FALSE(app().payOnclick);
     clock.advance(3000);
@@ -233,8 +234,9 @@ TEST_F(PaymentTest, UnreadableOrFailedPaymentRepliesHandNothingToTheKit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.reply) primary.on("POST", "/v5" + kPayment, *c.reply);
-        else pointClientAt(qs("http://127.0.0.1:") + QString::number(dbl::ServiceDouble::unusedPort()),
-                           qs("http://127.0.0.1:") + QString::number(dbl::ServiceDouble::unusedPort()));
+        else
+            pointClientAt(qs("http://127.0.0.1:") + QString::number(dbl::ServiceDouble::unusedPort()),
+                          qs("http://127.0.0.1:") + QString::number(dbl::ServiceDouble::unusedPort()));
         ActivityParViewController* screen = openPaid();
         userClick(screen->confirmBuyBtn());
         if (c.reply) ASSERT_TRUE(waitFor([&] { return count(kPayment) >= 1; }));
@@ -351,15 +353,21 @@ TEST_F(PaymentTest, CancelFailAndKitErrorsByEitherRoad)
     const struct {
         const char* what;
         Road road;
-        const char* answer;    // the sheet's button, the scripted result, or the URL's result
-        PaymentError error;    // a scripted error
-        QString hud;           // "" none
-        QString toast;         // "" none
-        bool payOnclickAfter;  // a result with an error through the completion leaves it set
+        const char* answer;   // the sheet's button, the scripted result, or the URL's result
+        PaymentError error;   // a scripted error
+        QString hud;          // "" none
+        QString toast;        // "" none
+        bool payOnclickAfter; // a result with an error through the completion leaves it set
     } cases[] = {
         {"cancel on the kit's sheet", Road::Sheet, "paymentCancel", {}, {}, "支付已取消", true},
         {"fail on the kit's sheet", Road::Sheet, "paymentFail", {}, {}, "支付失败", true},
-        {"a kit error", Road::Scripted, "fail", {42, QStringLiteral("渠道维护中，请稍后再试")}, {}, "渠道维护中，请稍后再试", true},
+        {"a kit error",
+         Road::Scripted,
+         "fail",
+         {42, QStringLiteral("渠道维护中，请稍后再试")},
+         {},
+         "渠道维护中，请稍后再试",
+         true},
         {"the payment app returns cancelled", Road::ReturnUrl, "cancel", {}, "取消订单|success.png", {}, false},
         {"the payment app returns failed", Road::ReturnUrl, "fail", {}, "支付失败|error.png", {}, false},
     };
@@ -453,7 +461,8 @@ TEST_F(PaymentTest, TheServiceMakesChargesOnlyForTheSignedInMemberAndAnOpenPaidA
         {"an unknown channel", {{"memberID", mine}, {"ActivityID", paid.id}, {"payWay", "applepay"}}, "不支持的支付方式"},
         {"no activity id", {{"memberID", mine}, {"ActivityID", "abc"}, {"payWay", "wx"}}, "活动不存在"},
         {"an unknown activity", {{"memberID", mine}, {"ActivityID", 424242}, {"payWay", "wx"}}, "活动不存在"},
-        {"an activity joined before", {{"memberID", mine}, {"ActivityID", dbl::samplePaidActivities().at(1).id}, {"payWay", "wx"}},
+        {"an activity joined before",
+         {{"memberID", mine}, {"ActivityID", dbl::samplePaidActivities().at(1).id}, {"payWay", "wx"}},
          "您已参加该活动"},
     };
     for (const auto& c : cases) {
@@ -485,10 +494,14 @@ TEST_F(PaymentTest, TheLocalSheetSettlesOnlyAtAnAllowedAddress)
         const char* address;
         bool allowed;
     } cases[] = {
-        {"http://127.0.0.1:1/provider/charges/pay", true}, {"http://localhost:8/p", true},
-        {"https://pay.example.com/settle", true},          {"http://pay.example.com/settle", false},
-        {"file:///etc/passwd", false},                     {"ftp://127.0.0.1/x", false},
-        {"", false},                                       {"/provider/charges/pay", false},
+        {"http://127.0.0.1:1/provider/charges/pay", true},
+        {"http://localhost:8/p", true},
+        {"https://pay.example.com/settle", true},
+        {"http://pay.example.com/settle", false},
+        {"file:///etc/passwd", false},
+        {"ftp://127.0.0.1/x", false},
+        {"", false},
+        {"/provider/charges/pay", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocalPaymentKit::settlementAllowed(QUrl(QString::fromUtf8(c.address), QUrl::StrictMode)), c.allowed)

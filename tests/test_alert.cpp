@@ -30,7 +30,10 @@ namespace {
 class RecordingDelegate : public QObject, public AlertDelegate {
 public:
     explicit RecordingDelegate(std::vector<std::string>* log) : m_log(log) {}
-    void alertViewClickedButtonAtIndex(Alert*, qint64 index) override { m_log->push_back("delegate click " + std::to_string(index)); }
+    void alertViewClickedButtonAtIndex(Alert*, qint64 index) override
+    {
+        m_log->push_back("delegate click " + std::to_string(index));
+    }
     void alertViewCancel(Alert*) override { m_log->push_back("delegate cancel"); }
 
 private:
@@ -194,10 +197,17 @@ TEST_F(AlertTest, ButtonLayoutsForOneTwoAndMoreTitles)
     const LayoutCase cases[] = {
         {"one", std::nullopt, {QStringLiteral("确定")}, {QStringLiteral("确定")}},
         {"two with cancel", QStringLiteral("取消"), {QStringLiteral("确定")}, {QStringLiteral("取消"), QStringLiteral("确定")}},
-        {"two without cancel", std::nullopt, {QStringLiteral("取消"), QStringLiteral("确定")}, {QStringLiteral("取消"), QStringLiteral("确定")}},
-        {"three with cancel", QStringLiteral("取消"), {QStringLiteral("拍照"), QStringLiteral("相册")},
+        {"two without cancel",
+         std::nullopt,
+         {QStringLiteral("取消"), QStringLiteral("确定")},
+         {QStringLiteral("取消"), QStringLiteral("确定")}},
+        {"three with cancel",
+         QStringLiteral("取消"),
+         {QStringLiteral("拍照"), QStringLiteral("相册")},
          {QStringLiteral("拍照"), QStringLiteral("相册"), QStringLiteral("取消")}},
-        {"three without cancel", std::nullopt, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+        {"three without cancel",
+         std::nullopt,
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
         {"none", std::nullopt, {}, {}},
     };
@@ -214,10 +224,8 @@ TEST_F(AlertTest, ButtonLayoutsForOneTwoAndMoreTitles)
         EXPECT_EQ(buttonTags(a), tags);
         const QList<QRectF> frames = buttonFrames(a);
         for (int i = 0; i < n; ++i) {
-            if (n >= 3)
-                EXPECT_EQ(frames[i], QRectF(0, above + 44 * i, W, 44));
-            else
-                EXPECT_EQ(frames[i], QRectF(i * (W + 2) / n - 1, above + 10, (W + 2) / n, 44));
+            if (n >= 3) EXPECT_EQ(frames[i], QRectF(0, above + 44 * i, W, 44));
+            else EXPECT_EQ(frames[i], QRectF(i * (W + 2) / n - 1, above + 10, (W + 2) / n, 44));
         }
         const QRectF card = frameOf(a->alertView());
         EXPECT_DOUBLE_EQ(card.width(), W);
@@ -257,15 +265,30 @@ struct ClickCase {
 TEST_F(AlertTest, TapRunsDelegateAndBlocksInOrderThenCloses)
 {
     const ClickCase cases[] = {
-        {"cancel path on the other button", QStringLiteral("取消"), {QStringLiteral("确定")}, 1,
+        {"cancel path on the other button",
+         QStringLiteral("取消"),
+         {QStringLiteral("确定")},
+         1,
          {"delegate cancel", "cancel block", "delegate click 1", "click block 1"}},
-        {"cancel path on the cancel button", QStringLiteral("取消"), {QStringLiteral("确定")}, 0,
+        {"cancel path on the cancel button",
+         QStringLiteral("取消"),
+         {QStringLiteral("确定")},
+         0,
          {"delegate cancel", "cancel block", "delegate click 0", "click block 0"}},
-        {"click path only without a cancel title", std::nullopt, {QStringLiteral("取消"), QStringLiteral("确定")}, 0,
+        {"click path only without a cancel title",
+         std::nullopt,
+         {QStringLiteral("取消"), QStringLiteral("确定")},
+         0,
          {"delegate click 0", "click block 0"}},
-        {"click path, second button", std::nullopt, {QStringLiteral("取消"), QStringLiteral("确定")}, 1,
+        {"click path, second button",
+         std::nullopt,
+         {QStringLiteral("取消"), QStringLiteral("确定")},
+         1,
          {"delegate click 1", "click block 1"}},
-        {"column with the cancel title last", QStringLiteral("取消"), {QStringLiteral("A"), QStringLiteral("B")}, 2,
+        {"column with the cancel title last",
+         QStringLiteral("取消"),
+         {QStringLiteral("A"), QStringLiteral("B")},
+         2,
          {"delegate cancel", "cancel block", "delegate click 2", "click block 2"}},
     };
     for (const auto& c : cases) {
@@ -292,7 +315,8 @@ TEST_F(AlertTest, DelegateThatIsGoneIsSkippedAndBlocksStillRun)
 {
     std::vector<std::string> log;
     auto* delegate = new RecordingDelegate(&log);
-    Alert* a = present(new Alert(QStringLiteral("提示"), std::nullopt, delegate, QStringLiteral("取消"), {QStringLiteral("确定")}));
+    Alert* a =
+        present(new Alert(QStringLiteral("提示"), std::nullopt, delegate, QStringLiteral("取消"), {QStringLiteral("确定")}));
     a->setClickBlock([&log](Alert*, qint64 i) { log.push_back("click block " + std::to_string(i)); });
     delete delegate;
     EXPECT_EQ(a->delegate(), nullptr);
@@ -303,8 +327,8 @@ TEST_F(AlertTest, DelegateThatIsGoneIsSkippedAndBlocksStillRun)
 TEST_F(AlertTest, BackdropTapDoesNotClose)
 {
     int clicks = 0;
-    QPointer<Alert> a = present(new Alert(QStringLiteral("提示"), QStringLiteral("m"), nullptr, QStringLiteral("取消"),
-                                          {QStringLiteral("确定")}));
+    QPointer<Alert> a = present(
+        new Alert(QStringLiteral("提示"), QStringLiteral("m"), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")}));
     a->setClickBlock([&clicks](Alert*, qint64) { ++clicks; });
     finishAnimations();
     QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(10, 10));
@@ -375,14 +399,19 @@ TEST_F(AlertTest, MessageHeightFitsTheTextOrIsCappedAndScrolls)
     } cases[] = {
         {"short text fits", {375, 667}, 20, {QStringLiteral("好")}, false, 0},
         {"portrait cap, two buttons", {320, 568}, 2000, {QStringLiteral("取消"), QStringLiteral("确定")}, true, 568 - 233 - 44},
-        {"portrait cap, three buttons", {320, 568}, 2000, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, true,
+        {"portrait cap, three buttons",
+         {320, 568},
+         2000,
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+         true,
          568 - 233 - 44 * 3},
         {"landscape cap", {568, 320}, 2000, {QStringLiteral("好")}, true, 320 - 100 - 44},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Application::setMainScreenSize(c.screen);
-        Alert* a = present(new Alert(QStringLiteral("提示"), repeated(QStringLiteral("消"), c.chars), nullptr, std::nullopt, c.buttons));
+        Alert* a =
+            present(new Alert(QStringLiteral("提示"), repeated(QStringLiteral("消"), c.chars), nullptr, std::nullopt, c.buttons));
         finishAnimations();
         QTextEdit* message = a->messageLabel();
         ASSERT_NE(message, nullptr);
@@ -452,8 +481,7 @@ TEST_F(AlertTest, GreyFirstButtonWithOneOrTwoButtonsOnly)
         EXPECT_EQ(first->styleSheet().contains(QColor(128, 128, 128).name()), c.grey);
         // A real tap where the first button is.
         const QPoint centre = first->mapTo(window, first->rect().center());
-        QTest::mouseClick(window->childAt(centre), Qt::LeftButton, {},
-                          window->childAt(centre)->mapFrom(window, centre));
+        QTest::mouseClick(window->childAt(centre), Qt::LeftButton, {}, window->childAt(centre)->mapFrom(window, centre));
         if (c.grey) {
             EXPECT_TRUE(clicked.empty());
             ASSERT_TRUE(a);
@@ -474,11 +502,8 @@ TEST_F(AlertTest, InputStylesPlaceTheirFields)
         bool password;
         bool secure;
     } cases[] = {
-        {0, false, 0, false, false},
-        {1, true, 100, false, true},
-        {2, true, 100, false, false},
-        {3, true, 40, true, false},
-        {7, false, 0, false, false},
+        {0, false, 0, false, false}, {1, true, 100, false, true}, {2, true, 100, false, false},
+        {3, true, 40, true, false},  {7, false, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
@@ -567,7 +592,8 @@ TEST_F(AlertTest, CardScalesInThroughItsKeyFrames)
 
 TEST_F(AlertTest, CardRestsOnTheKeyboardAndComesBack)
 {
-    auto* a = new Alert(QStringLiteral("举报"), QStringLiteral("理由"), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
+    auto* a =
+        new Alert(QStringLiteral("举报"), QStringLiteral("理由"), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
     a->setAlertStyle(2);
     present(a);
     finishAnimations();

@@ -42,9 +42,12 @@ using rwa::dbl::Reply;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
-const QStringList kSessionKeys = {"user", "displayName", "mainPhoto", "MemberID", "rwaToken",
+const QStringList kSessionKeys = {"user",         "displayName",  "mainPhoto",      "MemberID",       "rwaToken",
                                   "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID"};
 
 void storeSession(const QString& memberId, const QString& token)
@@ -135,14 +138,15 @@ TEST_F(ApiClientTest, TheRequestsAreLoggedUnderTheirCategoryOnlyWhenItsRuleSaysS
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (context.category && std::strcmp(context.category, "default") != 0)
-            lines << QString::fromLatin1(context.category) + QLatin1Char('/') + QString::number(int(type)) + QLatin1Char(' ') + message;
-        else if (previous)
-            previous(type, context, message);
+            lines << QString::fromLatin1(context.category) + QLatin1Char('/') + QString::number(int(type)) + QLatin1Char(' ')
+                         + message;
+        else if (previous) previous(type, context, message);
     });
     const auto requestBoth = [this] {
         lines.clear();
         CallRecord got, refused;
-        CKHttpCommunicate::createRequest("/Member/GetMyInfo", {{QStringLiteral("MemberID"), 10000}}, 1, got.success(), got.failure(), nullptr);
+        CKHttpCommunicate::createRequest("/Member/GetMyInfo", {{QStringLiteral("MemberID"), 10000}}, 1, got.success(),
+                                         got.failure(), nullptr);
         CKHttpCommunicate::createRequest("/Member/Login", {{QStringLiteral("Password"), QStringLiteral("secret-typed")}}, 0,
                                          refused.success(), refused.failure(), nullptr);
         EXPECT_TRUE(waitCalls(got, 1));
@@ -155,7 +159,8 @@ TEST_F(ApiClientTest, TheRequestsAreLoggedUnderTheirCategoryOnlyWhenItsRuleSaysS
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     ASSERT_GE(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(shown.filter(QStringLiteral("/v5/Member/GetMyInfo: HTTP 200")).size() == 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("/v5/Member/GetMyInfo: HTTP 200")).size() == 1)
+        << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shown.filter(QRegularExpression(QStringLiteral("/v5/Member/Login: HTTP 500, .*failed"))).size() == 1)
         << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shown.filter(QStringLiteral("secret-typed")).isEmpty());
@@ -246,8 +251,8 @@ TEST_F(ApiClientTest, SecurityStatusThatIsNotTrueSignsTheMemberOut)
         bool presentsLogin;
     };
     const Case cases[] = {
-        {"false", 5, true, true}, {"0", 0, true, true}, {"false", 8, true, false},
-        {nullptr, 5, false, false}, {"true", 5, false, false}, {"1", 5, false, false}, {"Yes", 5, false, false},
+        {"false", 5, true, true},  {"0", 0, true, true},   {"false", 8, true, false}, {nullptr, 5, false, false},
+        {"true", 5, false, false}, {"1", 5, false, false}, {"Yes", 5, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header ? c.header : "(absent)");
@@ -375,8 +380,8 @@ TEST_F(ApiClientTest, UnreachablePrimarySwitchesToBackupAndResends)
     QWidget* view = new QWidget(window.get());
 
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Dating/SendDating", {{"MemberID", "5"}, {"MatchID", "9"}, {"Status", 2}}, 0,
-                                     r.success(), r.failure(), view);
+    CKHttpCommunicate::createRequest("/Dating/SendDating", {{"MemberID", "5"}, {"MatchID", "9"}, {"Status", 2}}, 0, r.success(),
+                                     r.failure(), view);
     // The request goes on at the backup host, under the loading cover, and the caller has heard nothing yet.
     ASSERT_TRUE(waitFor([&] { return backup.requestCount() >= 1; }));
     processEvents(3);
@@ -518,8 +523,8 @@ TEST_F(ApiClientTest, RedirectToAnotherOriginIsRefusedAndCarriesNoSessionHeaders
         moved.headers = {{"Location", elsewhere}};
         primary.on(method, v5("/Member/Info"), moved);
         CallRecord r;
-        CKHttpCommunicate::createRequest("/Member/Info", {{"MemberID", "77"}},
-                                         std::string(method) == "GET" ? 1 : 0, r.success(), r.failure(), nullptr);
+        CKHttpCommunicate::createRequest("/Member/Info", {{"MemberID", "77"}}, std::string(method) == "GET" ? 1 : 0, r.success(),
+                                         r.failure(), nullptr);
         ASSERT_TRUE(waitCalls(r, 1));
         processEvents(10);
         EXPECT_EQ(r.order, QStringList{"failure"});
@@ -540,7 +545,10 @@ TEST_F(ApiClientTest, RedirectToAnotherOriginIsRefusedAndCarriesNoSessionHeaders
     CKHttpCommunicate::createDownloadFileWithURLString(
         qs(primary.root() + "/files/a.bin"), nullptr,
         [](const CKDownloadResponse&) { return QDir::temp().filePath("rwa-redirect-test.bin"); },
-        [done, called](const QString&, const std::optional<NetworkError>& e) { *done = e; *called = true; });
+        [done, called](const QString&, const std::optional<NetworkError>& e) {
+            *done = e;
+            *called = true;
+        });
     ASSERT_TRUE(waitFor([called] { return *called; }));
     EXPECT_TRUE(done->has_value());
     EXPECT_EQ(backup.requestCount(), 0u);
@@ -574,8 +582,7 @@ TEST_F(ApiClientTest, BrokenRepliesEndInTheFailureCallback)
         int code;
     };
     const Case cases[] = {
-        {"truncated body",
-         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"Status\":tr",
+        {"truncated body", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"Status\":tr",
          NetworkErrorCode::NetworkConnectionLost},
         {"closed before any reply", "", NetworkErrorCode::NetworkConnectionLost},
     };
@@ -895,15 +902,43 @@ TEST(JsonReaderTest, ReadsWhatQtReadsWithTheSameKinds)
 TEST(JsonReaderTest, RejectsWhatIsNoJsonObjectOrArray)
 {
     const QByteArray cases[] = {
-        "",            "   ",           "true",          "\"s\"",        "1",
-        "null",        "{\"a\":}",      "{\"a\":1,}",    "[1,]",         "{'a':1}",
-        "{\"a\":01}",  "{\"a\":1.}",    "{\"a\":.5}",    "{\"a\":+1}",   "{\"a\":tru}",
-        "{\"a\" 1}",   "[1 2]",         "{\"a\":1} x",   "{\"a\":1}}",   "[",
-        "{\"a\":\"\x01\"}",             "{\"a\":\"\\q\"}",               "{\"a\":\"\\u12\"}",
-        "{\"a\":\"\\ud800\"}",          "{\"a\":\"\\udc00\"}",           "{\"a\":\"\\ud800\\u0041\"}",
-        "{\"a\":\"\xC0\x80\"}",         "{\"a\":\"\xED\xA0\x80\"}",      "{\"a\":\"\xF4\x90\x80\x80\"}",
-        "{\"a\":\"\xE5\xBC\"}",         "{\"a\":\"\xFF\"}",              "{\"a\":1e400}",
-        "{\"a\":-}",   "{\"a\":1e}",    "{\"a\":\"open}", "[nul]",        "\xEF\xBB",
+        "",
+        "   ",
+        "true",
+        "\"s\"",
+        "1",
+        "null",
+        "{\"a\":}",
+        "{\"a\":1,}",
+        "[1,]",
+        "{'a':1}",
+        "{\"a\":01}",
+        "{\"a\":1.}",
+        "{\"a\":.5}",
+        "{\"a\":+1}",
+        "{\"a\":tru}",
+        "{\"a\" 1}",
+        "[1 2]",
+        "{\"a\":1} x",
+        "{\"a\":1}}",
+        "[",
+        "{\"a\":\"\x01\"}",
+        "{\"a\":\"\\q\"}",
+        "{\"a\":\"\\u12\"}",
+        "{\"a\":\"\\ud800\"}",
+        "{\"a\":\"\\udc00\"}",
+        "{\"a\":\"\\ud800\\u0041\"}",
+        "{\"a\":\"\xC0\x80\"}",
+        "{\"a\":\"\xED\xA0\x80\"}",
+        "{\"a\":\"\xF4\x90\x80\x80\"}",
+        "{\"a\":\"\xE5\xBC\"}",
+        "{\"a\":\"\xFF\"}",
+        "{\"a\":1e400}",
+        "{\"a\":-}",
+        "{\"a\":1e}",
+        "{\"a\":\"open}",
+        "[nul]",
+        "\xEF\xBB",
         QByteArray(JsonReader::kMaxDepth + 1, '[') + QByteArray(JsonReader::kMaxDepth + 1, ']'),
         QByteArray("{\"a\":1}\0", 8),
     };
@@ -977,14 +1012,14 @@ TEST(ServiceConfigTest, RootsOnThisMachineHoldOnlyWhenAllThreeAreHere)
     // defaults (on this machine) hold only when no root is named at all.
     if (QUrl(QStringLiteral(RWA_BACKUP_ROOT)).host() != QStringLiteral("127.0.0.1"))
         GTEST_SKIP() << "this build's default roots are not on this machine";
-    ASSERT_TRUE(qEnvironmentVariableIsEmpty("RWA_API_ROOT") && qEnvironmentVariableIsEmpty("RWA_BACKUP_ROOT") &&
-                qEnvironmentVariableIsEmpty("RWA_IMAGE_ROOT"))
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("RWA_API_ROOT") && qEnvironmentVariableIsEmpty("RWA_BACKUP_ROOT")
+                && qEnvironmentVariableIsEmpty("RWA_IMAGE_ROOT"))
         << "the test names its roots itself";
     const struct {
         const char* what;
-        const char* api;    // "" leaves the root unnamed
+        const char* api;         // "" leaves the root unnamed
         bool apiFromEnvironment; // the API root comes from RWA_API_ROOT rather than code
-        const char* backup; // "" leaves the root unset
+        const char* backup;      // "" leaves the root unset
         const char* image;
         const char* wantBackup; // the roots in use
         const char* wantImage;
@@ -993,26 +1028,25 @@ TEST(ServiceConfigTest, RootsOnThisMachineHoldOnlyWhenAllThreeAreHere)
         {"all on this machine (the embedded service)", "http://127.0.0.1:18080", false, "http://127.0.0.1:18081",
          "http://127.0.0.1:18080/img", "http://127.0.0.1:18081", "http://127.0.0.1:18080/img", ""},
         {"no root named: the build's defaults", "", false, "", "", RWA_BACKUP_ROOT, RWA_IMAGE_ROOT, ""},
-        {"a local API root alone: the others follow it", "http://localhost:9000", false, "", "",
-         "http://localhost:9000", "http://localhost:9000/img", ""},
+        {"a local API root alone: the others follow it", "http://localhost:9000", false, "", "", "http://localhost:9000",
+         "http://localhost:9000/img", ""},
         {"a local API root alone in the environment: the others follow it", "http://127.0.0.1:40123", true, "", "",
          "http://127.0.0.1:40123", "http://127.0.0.1:40123/img", ""},
         {"a local API root in the environment with an image root", "http://127.0.0.1:40123", true, "",
          "http://127.0.0.1:40124/img", "http://127.0.0.1:40123", "http://127.0.0.1:40124/img", ""},
         {"a local API root with a backup root", "http://127.0.0.1:40123", false, "http://127.0.0.1:40125", "",
          "http://127.0.0.1:40125", "http://127.0.0.1:40123/img", ""},
-        {"all remote and https", "https://api.example.com", false, "https://backup.example.com",
-         "https://img.example.com", "https://backup.example.com", "https://img.example.com", ""},
-        {"a remote API root alone: the others follow it", "https://api.example.com", false, "", "",
-         "https://api.example.com", "https://api.example.com/img", ""},
-        {"a remote API root alone in the environment", "https://api.example.com", true, "", "",
-         "https://api.example.com", "https://api.example.com/img", ""},
+        {"all remote and https", "https://api.example.com", false, "https://backup.example.com", "https://img.example.com",
+         "https://backup.example.com", "https://img.example.com", ""},
+        {"a remote API root alone: the others follow it", "https://api.example.com", false, "", "", "https://api.example.com",
+         "https://api.example.com/img", ""},
+        {"a remote API root alone in the environment", "https://api.example.com", true, "", "", "https://api.example.com",
+         "https://api.example.com/img", ""},
         {"a remote API root with a local backup root", "https://api.example.com", false, "http://127.0.0.1:18081",
          "https://img.example.com", "http://127.0.0.1:18081", "https://img.example.com",
          "backup root \"http://127.0.0.1:18081\" uses plain http on this machine"},
-        {"a remote API root with a local image root", "https://api.example.com", false, "",
-         "http://localhost:18080/img", "https://api.example.com", "http://localhost:18080/img",
-         "image root \"http://localhost:18080/img\""},
+        {"a remote API root with a local image root", "https://api.example.com", false, "", "http://localhost:18080/img",
+         "https://api.example.com", "http://localhost:18080/img", "image root \"http://localhost:18080/img\""},
         {"a local API root beside remote ones", "http://127.0.0.1:18080", false, "https://backup.example.com",
          "https://img.example.com", "https://backup.example.com", "https://img.example.com",
          "service root \"http://127.0.0.1:18080\" uses plain http on this machine"},
@@ -1080,10 +1114,12 @@ TEST_F(ApiClientTest, DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheAp
     bool loaded = false;
     ImageLoader::shared().load(QUrl(qs(primary.root()) + QStringLiteral("/img/a.png")), window.get(),
                                [&loaded](const QPixmap&) { loaded = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        clock.flush();
-        return loaded;
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.flush();
+            return loaded;
+        },
+        10000));
     ASSERT_GE(threadsNamed(kNetworkThread), 1) << "both fetches went through a network thread";
     std::atexit([] {
         std::printf("network threads left after the application: %d\n", threadsNamed(kNetworkThread));
@@ -1098,9 +1134,10 @@ TEST(ApiClientAtExit, NoNetworkThreadOutlivesTheApplication)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ApiClientTest.DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheApplication"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ApiClientTest.DISABLED_FetchesThenReportsTheNetworkThreadsLeftAfterTheApplication"),
+         QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForFinished(90000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();

@@ -110,15 +110,27 @@
 
 namespace rwa::test::matrix {
 
-enum class Fault { Refused, NoAnswer, Http500, HtmlPage, BareText, Nulls, NumbersAsStrings, ObjectsAsArrays, Truncated, EmptyBody, Oversize };
+enum class Fault {
+    Refused,
+    NoAnswer,
+    Http500,
+    HtmlPage,
+    BareText,
+    Nulls,
+    NumbersAsStrings,
+    ObjectsAsArrays,
+    Truncated,
+    EmptyBody,
+    Oversize
+};
 
 class MatrixFixture;
 
 // One request path and the screen or flow that sends it.
 struct Row {
-    const char* method;  // as the double sees it: "GET" or "POST"
-    const char* path;    // under the base URL, as the app writes it
-    const char* sender;  // the screen or flow, for the failure message
+    const char* method; // as the double sees it: "GET" or "POST"
+    const char* path;   // under the base URL, as the app writes it
+    const char* sender; // the screen or flow, for the failure message
     // Shows the screen (and sends the request when `send` is empty); returns the screen.
     std::function<ViewController*(MatrixFixture&)> open;
     // Sends the request from the shown screen, as the member does; empty when `open` sends it.
@@ -159,20 +171,20 @@ public:
     QList<QPointer<QAbstractButton>> enabledButtons() const;
     Stored stored() const;
 
-    using AccountFixture::primary;
-    using AccountFixture::world;
-    using AccountFixture::nav;
     using AccountFixture::base;
-    using AccountFixture::window;
+    using AccountFixture::clearToasts;
     using AccountFixture::clock;
+    using AccountFixture::hudShown;
+    using AccountFixture::nav;
+    using AccountFixture::picker;
+    using AccountFixture::primary;
     using AccountFixture::settle;
     using AccountFixture::signIn;
     using AccountFixture::signInSample;
-    using AccountFixture::picker;
     using AccountFixture::tapSheetButton;
-    using AccountFixture::hudShown;
     using AccountFixture::toastTexts;
-    using AccountFixture::clearToasts;
+    using AccountFixture::window;
+    using AccountFixture::world;
 };
 
 const std::vector<Row>& rows();
@@ -193,17 +205,28 @@ const QuietFailure* quietFailureOf(const Row& row);
 const char* faultName(Fault f)
 {
     switch (f) {
-    case Fault::Refused: return "RefusedConnection";
-    case Fault::NoAnswer: return "NoAnswer";
-    case Fault::Http500: return "Http500";
-    case Fault::HtmlPage: return "HtmlPage";
-    case Fault::BareText: return "BareText";
-    case Fault::Nulls: return "NullsEverywhere";
-    case Fault::NumbersAsStrings: return "NumbersAsStrings";
-    case Fault::ObjectsAsArrays: return "ObjectsAsArrays";
-    case Fault::Truncated: return "TruncatedJson";
-    case Fault::EmptyBody: return "EmptyBody";
-    case Fault::Oversize: return "OverSizeCap";
+    case Fault::Refused:
+        return "RefusedConnection";
+    case Fault::NoAnswer:
+        return "NoAnswer";
+    case Fault::Http500:
+        return "Http500";
+    case Fault::HtmlPage:
+        return "HtmlPage";
+    case Fault::BareText:
+        return "BareText";
+    case Fault::Nulls:
+        return "NullsEverywhere";
+    case Fault::NumbersAsStrings:
+        return "NumbersAsStrings";
+    case Fault::ObjectsAsArrays:
+        return "ObjectsAsArrays";
+    case Fault::Truncated:
+        return "TruncatedJson";
+    case Fault::EmptyBody:
+        return "EmptyBody";
+    case Fault::Oversize:
+        return "OverSizeCap";
     }
     return "?";
 }
@@ -211,9 +234,9 @@ const char* faultName(Fault f)
 const std::vector<Fault>& allFaults()
 {
     // The refused connection goes last: it points the client away from the double.
-    static const std::vector<Fault> faults{Fault::NoAnswer, Fault::Http500, Fault::HtmlPage, Fault::BareText,
-                                           Fault::Nulls, Fault::NumbersAsStrings, Fault::ObjectsAsArrays,
-                                           Fault::Truncated, Fault::EmptyBody, Fault::Oversize, Fault::Refused};
+    static const std::vector<Fault> faults{Fault::NoAnswer,  Fault::Http500,          Fault::HtmlPage,        Fault::BareText,
+                                           Fault::Nulls,     Fault::NumbersAsStrings, Fault::ObjectsAsArrays, Fault::Truncated,
+                                           Fault::EmptyBody, Fault::Oversize,         Fault::Refused};
     return faults;
 }
 
@@ -310,7 +333,7 @@ dbl::Reply faultReply(Fault f, const dbl::Reply& good)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(good.body), &error);
-    const QJsonValue value = doc.isArray() ? QJsonValue(doc.array())
+    const QJsonValue value = doc.isArray()    ? QJsonValue(doc.array())
                              : doc.isObject() ? QJsonValue(doc.object())
                                               : QJsonValue(QJsonObject{{"Status", true}, {"Message", "ok"}});
     switch (f) {
@@ -320,20 +343,26 @@ dbl::Reply faultReply(Fault f, const dbl::Reply& good)
         r.hang = true;
         return r;
     }
-    case Fault::Http500: return dbl::Reply::json(R"({"Status":true,"Message":"ok"})", 500);
+    case Fault::Http500:
+        return dbl::Reply::json(R"({"Status":true,"Message":"ok"})", 500);
     case Fault::HtmlPage:
         return dbl::Reply::text("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
                                 "<body><h1>502 Bad Gateway</h1></body></html>",
                                 "text/html");
-    case Fault::BareText: return dbl::Reply::text("OK", "text/plain");
-    case Fault::Nulls: return dbl::Reply::json(compact(nulled(value)));
-    case Fault::NumbersAsStrings: return dbl::Reply::json(compact(stringified(value)));
-    case Fault::ObjectsAsArrays: return dbl::Reply::json(compact(arrayed(value)));
+    case Fault::BareText:
+        return dbl::Reply::text("OK", "text/plain");
+    case Fault::Nulls:
+        return dbl::Reply::json(compact(nulled(value)));
+    case Fault::NumbersAsStrings:
+        return dbl::Reply::json(compact(stringified(value)));
+    case Fault::ObjectsAsArrays:
+        return dbl::Reply::json(compact(arrayed(value)));
     case Fault::Truncated: {
         const std::string whole = compact(value);
         return dbl::Reply::json(whole.substr(0, std::max<size_t>(1, whole.size() / 2)));
     }
-    case Fault::EmptyBody: return dbl::Reply::json("");
+    case Fault::EmptyBody:
+        return dbl::Reply::json("");
     case Fault::Oversize:
         return dbl::Reply::json(R"({"Status":true,"Message":"ok","Pad":")" + noise(size_t(kMatrixBodyCap) * 2) + "\"}");
     }
@@ -360,8 +389,7 @@ Stored MatrixFixture::stored() const
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            s.files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+        if (f.open(QIODevice::ReadOnly)) s.files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return s;
 }
@@ -492,12 +520,13 @@ bool MatrixFixture::hasWayBack(ViewController* screen, QString* why) const
         for (QWidget* c : candidates) {
             if (!c) continue;
             QWidget* under = c->isVisible() ? widgetUnder(c) : nullptr;
-            *why += QStringLiteral(" [%1 %2 visible=%3 enabled=%4 under=%5]")
-                        .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
-                        .arg(c->isVisible())
-                        .arg(c->isEnabled())
-                        .arg(under ? QString::fromLatin1(under->metaObject()->className()) + QLatin1Char(':') + under->objectName()
-                                   : QStringLiteral("-"));
+            *why +=
+                QStringLiteral(" [%1 %2 visible=%3 enabled=%4 under=%5]")
+                    .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                    .arg(c->isVisible())
+                    .arg(c->isEnabled())
+                    .arg(under ? QString::fromLatin1(under->metaObject()->className()) + QLatin1Char(':') + under->objectName()
+                               : QStringLiteral("-"));
         }
     }
     return false;
@@ -514,17 +543,18 @@ QList<QPointer<QAbstractButton>> MatrixFixture::enabledButtons() const
 
 // Defaults keys that lists keep for themselves: the pull-to-refresh header stamps the time
 // of the last refresh under its key when the refresh ends, whatever the answer.
-QStringList bookkeepingKeys() { return {QStringLiteral("table")}; }
+QStringList bookkeepingKeys()
+{
+    return {QStringLiteral("table")};
+}
 
 // The keys whose values differ (lost, added or changed); with `onlyLost`, the keys lost.
 QStringList changedKeys(const QVariantMap& before, const QVariantMap& after, bool onlyLost)
 {
     QStringList out;
     for (auto it = before.begin(); it != before.end(); ++it) {
-        if (!after.contains(it.key()))
-            out << QStringLiteral("lost ") + it.key();
-        else if (!onlyLost && after.value(it.key()) != it.value())
-            out << QStringLiteral("changed ") + it.key();
+        if (!after.contains(it.key())) out << QStringLiteral("lost ") + it.key();
+        else if (!onlyLost && after.value(it.key()) != it.value()) out << QStringLiteral("changed ") + it.key();
     }
     if (!onlyLost)
         for (auto it = after.begin(); it != after.end(); ++it)
@@ -657,14 +687,16 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         if (opened) EXPECT_TRUE(onView && topScreen() == onView.data()) << "the failure led away from " << row.sender;
         QStringList allowed{QStringLiteral("请求超时"), QStringLiteral("网络异常")};
         for (const char* also : quiet->alsoShown) allowed << QString::fromUtf8(also);
-        for (const QString& t : told)
-            EXPECT_TRUE(allowed.contains(t)) << "the failure shows \"" << t.toStdString() << "\"";
+        for (const QString& t : told) EXPECT_TRUE(allowed.contains(t)) << "the failure shows \"" << t.toStdString() << "\"";
     }
     switch (fault) {
-    case Fault::NoAnswer: EXPECT_TRUE(told.contains(QStringLiteral("请求超时"))) << told.join(u'|').toStdString(); break;
+    case Fault::NoAnswer:
+        EXPECT_TRUE(told.contains(QStringLiteral("请求超时"))) << told.join(u'|').toStdString();
+        break;
     case Fault::Http500:
     case Fault::Oversize:
-        EXPECT_TRUE(told.contains(QStringLiteral("网络异常"))) << told.join(u'|').toStdString(); break;
+        EXPECT_TRUE(told.contains(QStringLiteral("网络异常"))) << told.join(u'|').toStdString();
+        break;
     case Fault::Refused:
         // The client switches to the backup host without a word.
         EXPECT_FALSE(texts.contains(QStringLiteral("网络异常"))) << texts.join(u'|').toStdString();
@@ -678,7 +710,8 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
         // No JSON object: the screen's own text for a reply it cannot read, when it has one.
         if (row.unreadable) EXPECT_TRUE(texts.contains(QString::fromUtf8(row.unreadable))) << texts.join(u'|').toStdString();
         break;
-    default: break;
+    default:
+        break;
     }
     for (const QString& t : texts) {
         EXPECT_FALSE(t.trimmed().isEmpty()) << "an empty message is shown";
@@ -727,8 +760,8 @@ void MatrixFixture::runPair(const Row& row, Fault fault, const dbl::ServiceDoubl
                                        << why.toStdString();
     for (const QPointer<QAbstractButton>& b : enabled)
         if (b && b->isVisible())
-            EXPECT_TRUE(b->isEnabled()) << "the button \"" << b->text().toStdString() << "\" ("
-                                        << b->objectName().toStdString() << ") stays disabled";
+            EXPECT_TRUE(b->isEnabled()) << "the button \"" << b->text().toStdString() << "\" (" << b->objectName().toStdString()
+                                        << ") stays disabled";
     if (row.usable) row.usable(*this, screen, fault);
 
     if (fault == Fault::Refused) {
@@ -795,7 +828,8 @@ std::vector<std::string> stringLiterals(const std::string& src)
             i = src.find("*/", i + 2);
             if (i == std::string::npos) break;
             i += 2;
-        } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
+        } else if (c == 'R' && i + 1 < n && src[i + 1] == '"'
+                   && (i == 0 || !std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
             const size_t open = src.find('(', i + 2);
             if (open == std::string::npos) break;
             const std::string end = ")" + src.substr(i + 2, open - i - 2) + "\"";
@@ -847,10 +881,8 @@ SourcePaths pathsInSources()
             const std::string relative = QDir(root).relativeFilePath(file).toStdString();
             for (const std::string& literal : stringLiterals(f.readAll().toStdString())) {
                 const QString text = QString::fromStdString(literal);
-                if (whole.match(text).hasMatch())
-                    out.paths[literal].insert(relative);
-                else if (pieces.match(text).hasMatch())
-                    out.builtAtRunTime.insert(relative + ": \"" + literal + "\"");
+                if (whole.match(text).hasMatch()) out.paths[literal].insert(relative);
+                else if (pieces.match(text).hasMatch()) out.builtAtRunTime.insert(relative + ": \"" + literal + "\"");
             }
         }
     }
@@ -1049,9 +1081,18 @@ void signedOut(MatrixFixture&)
     UserDefaults::standard().removeObjectForKey(QStringLiteral("rwaToken"));
     CKHttpCommunicate::sharedInstance().resetToLaunchState();
 }
-void sampleMember(MatrixFixture& m) { m.signInSample(); }
-void unboundMember(MatrixFixture& m) { m.signIn(Members::kUnboundId); }
-void unverifiedMember(MatrixFixture& m) { m.signIn(Members::kUnverifiedId); }
+void sampleMember(MatrixFixture& m)
+{
+    m.signInSample();
+}
+void unboundMember(MatrixFixture& m)
+{
+    m.signIn(Members::kUnboundId);
+}
+void unverifiedMember(MatrixFixture& m)
+{
+    m.signIn(Members::kUnverifiedId);
+}
 
 QImage picture(QColor colour)
 {
@@ -1090,9 +1131,8 @@ std::function<ViewController*(MatrixFixture&)> pushed(std::function<void(T*)> fi
 // sign-in and the follow-up after a date present theirs: `made` runs before it is
 // presented, `fill` once it is on screen (and still there).
 template <class T>
-std::function<ViewController*(MatrixFixture&)> presentedInStack(std::function<void(T*)> made,
-                                                                std::function<void(MatrixFixture&, T*)> fill = {},
-                                                                int settleRounds = 30)
+std::function<ViewController*(MatrixFixture&)>
+presentedInStack(std::function<void(T*)> made, std::function<void(MatrixFixture&, T*)> fill = {}, int settleRounds = 30)
 {
     return [made, fill, settleRounds](MatrixFixture& m) -> ViewController* {
         auto* screen = new T();
@@ -1110,8 +1150,8 @@ std::function<ViewController*(MatrixFixture&)> bindingSamplePhone(bool withCode)
 {
     return presentedInStack<BindViewController>(
         [](BindViewController*) {
-            AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"},
-                                                {"UserName", "微信小王"}, {"Sex", "true"}};
+            AppState::shared()->dataLoatDict = {
+                {"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"}, {"UserName", "微信小王"}, {"Sex", "true"}};
         },
         [withCode](MatrixFixture&, BindViewController* bind) {
             bind->phoneField()->setText(qs(dbl::sampleAccount().phone));
@@ -1142,7 +1182,10 @@ std::function<ViewController*(MatrixFixture&)> accountEdit(qint64 index, std::fu
     };
 }
 
-void tapModify(MatrixFixture& m, ViewController* vc) { m.click(as<SettingsViewController>(vc)->ModifyBBI()); }
+void tapModify(MatrixFixture& m, ViewController* vc)
+{
+    m.click(as<SettingsViewController>(vc)->ModifyBBI());
+}
 
 RWAlretView* verificationPopup(MatrixFixture& m, qint64 type)
 {
@@ -1174,8 +1217,7 @@ void popupClosable(MatrixFixture& m, ViewController*, Fault)
 // a failure or a reply it cannot read, the notice (if any) does not lead away; the member
 // stays on the screen for another try. `answers` are the faults whose reply the screen
 // reads as an answer (a JSON object, or a plain text where the screen shows texts).
-std::function<void(MatrixFixture&, ViewController*, Fault)> staysAfterNotice(const char* notice,
-                                                                            std::set<Fault> answers)
+std::function<void(MatrixFixture&, ViewController*, Fault)> staysAfterNotice(const char* notice, std::set<Fault> answers)
 {
     return [notice, answers](MatrixFixture& m, ViewController* vc, Fault f) {
         if (answers.count(f)) return;
@@ -1235,8 +1277,7 @@ ViewController* avatarStepWithPhoto(MatrixFixture& m)
 std::vector<Row> accountRows()
 {
     return {
-        {"POST", "/Member/Login", "LoginViewController",
-         presented<LoginViewController>([](LoginViewController* login) {
+        {"POST", "/Member/Login", "LoginViewController", presented<LoginViewController>([](LoginViewController* login) {
              login->nametext()->setText(qs(dbl::sampleAccount().phone));
              login->pwdtext()->setText(qs(dbl::sampleAccount().password));
          }),
@@ -1245,18 +1286,17 @@ std::vector<Row> accountRows()
          presented<ForgetPasswordViewController>([](ForgetPasswordViewController* reset) {
              reset->nametext()->setText(QString::fromLatin1(Members::kUnverifiedPhone));
          }),
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<ForgetPasswordViewController>(vc)->yanzhenBtn()); },
-         signedOut},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<ForgetPasswordViewController>(vc)->yanzhenBtn()); }, signedOut},
         {"POST", "/Personal/getBackPwd", "ForgetPasswordViewController",
          presented<ForgetPasswordViewController>([](ForgetPasswordViewController* reset) {
              reset->nametext()->setText(QString::fromLatin1(Members::kUnverifiedPhone));
              reset->yanzhentext()->setText(QStringLiteral("123456"));
              reset->pwdtext()->setText(QStringLiteral("brandnew9"));
          }),
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<ForgetPasswordViewController>(vc)->yanzhenBtn2()); },
-         signedOut},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<ForgetPasswordViewController>(vc)->yanzhenBtn2()); }, signedOut},
         {"POST", "/Personal/SendValidateCodeToPhone", "RegisterViewController",
-         presented<RegisterViewController>([](RegisterViewController* step1) { step1->text1()->setText(QStringLiteral("13800005555")); }),
+         presented<RegisterViewController>(
+             [](RegisterViewController* step1) { step1->text1()->setText(QStringLiteral("13800005555")); }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<RegisterViewController>(vc)->button1()); }, signedOut},
         {"POST", "/Personal/CheckValidateCode", "RegisterViewController",
          presented<RegisterViewController>([](RegisterViewController* step1) {
@@ -1304,7 +1344,8 @@ std::vector<Row> accountRows()
          // The last option page signs in once its choice is saved.
          [](MatrixFixture&, ViewController* vc) { as<RadioViewController>(vc)->logbuttonclick(); }, sampleMember},
         {"POST", "/Personal/UpdateRemarks", "PresentViewController",
-         presented<PresentViewController>([](PresentViewController* intro) { intro->textview()->setPlainText(QStringLiteral("hi")); }),
+         presented<PresentViewController>(
+             [](PresentViewController* intro) { intro->textview()->setPlainText(QStringLiteral("hi")); }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<PresentViewController>(vc)->nextBtn()); }, sampleMember},
         {"POST", "/Personal/UploadMemberPhoto", "ContentViewController", avatarStepWithPhoto,
          [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->nextBtn()); }, sampleMember},
@@ -1315,7 +1356,9 @@ std::vector<Row> accountRows()
          [](MatrixFixture& m, ViewController* vc) { m.click(as<ContentViewController>(vc)->nextBtn()); }, sampleMember},
         {"POST", "/Member/CreateSocialAccount", "MeansViewController",
          presentedInStack<MeansViewController>(
-             [](MeansViewController*) { AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}}; },
+             [](MeansViewController*) {
+                 AppState::shared()->dataLoatDict = {{"OpenID", "oBroken"}, {"SocialType", "qq"}};
+             },
              [](MatrixFixture& m, MeansViewController* form) {
                  form->username()->setText(QStringLiteral("小李"));
                  form->Sex(form->man());
@@ -1332,7 +1375,9 @@ std::vector<Row> accountRows()
          [](MatrixFixture& m, ViewController* vc) { m.click(as<BindViewController>(vc)->vfcBtn()); }, signedOut},
         {"POST", "/Member/CheckValidateCodeAutoLogin", "BindViewController", bindingSamplePhone(true),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<BindViewController>(vc)->phoneBtn()); }, signedOut},
-        {"POST", "/Member/SocialLogin", "GuideViewController",
+        {"POST",
+         "/Member/SocialLogin",
+         "GuideViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* guide = new GuideViewController();
              QPointer<GuideViewController> guideAlive(guide); // a screen may close itself on a failed load
@@ -1349,13 +1394,18 @@ std::vector<Row> accountRows()
              m.click(as<GuideViewController>(vc)->wxbtn());
          },
          // The platform of the last social sign-in is kept whatever the service answers.
-         signedOut, {}, nullptr, nullptr, {"SocialType"}},
+         signedOut,
+         {},
+         nullptr,
+         nullptr,
+         {"SocialType"}},
         {"POST", "/Personal/SaveNewPassword", "SettingsViewController",
-         accountEdit(0, [](SettingsViewController* edit) {
-             edit->fieldTagged(1)->setText(qs(dbl::sampleAccount().password));
-             edit->fieldTagged(2)->setText(QStringLiteral("newpass1"));
-             edit->fieldTagged(3)->setText(QStringLiteral("newpass1"));
-         }),
+         accountEdit(0,
+                     [](SettingsViewController* edit) {
+                         edit->fieldTagged(1)->setText(qs(dbl::sampleAccount().password));
+                         edit->fieldTagged(2)->setText(QStringLiteral("newpass1"));
+                         edit->fieldTagged(3)->setText(QStringLiteral("newpass1"));
+                     }),
          tapModify, sampleMember},
         {"POST", "/Personal/SaveUsername", "SettingsViewController",
          accountEdit(1, [](SettingsViewController* edit) { edit->fieldTagged(100)->setText(QStringLiteral("新名字")); }),
@@ -1368,24 +1418,42 @@ std::vector<Row> accountRows()
          accountEdit(2, [](SettingsViewController* edit) { edit->numberCell()->field1->setText(QStringLiteral("13900001111")); }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<SettingsViewController>(vc)->numberCell()->button1); },
          sampleMember},
-        {"POST", "/Personal/SubmitValidateCode", "NumberCell",
-         accountEdit(2, [](SettingsViewController* edit) {
-             edit->numberCell()->field1->setText(QStringLiteral("13900001111"));
-             edit->numberCell()->field2->setText(QStringLiteral("123456"));
-         }),
+        {"POST",
+         "/Personal/SubmitValidateCode",
+         "NumberCell",
+         accountEdit(2,
+                     [](SettingsViewController* edit) {
+                         edit->numberCell()->field1->setText(QStringLiteral("13900001111"));
+                         edit->numberCell()->field2->setText(QStringLiteral("123456"));
+                     }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<SettingsViewController>(vc)->numberCell()->button2); },
-         sampleMember, {}, nullptr, R"({"success":true,"info":"修改成功"})"},
-        {"POST", "/Personal/SendValidEmail", "NumberCell",
-         accountEdit(3, [](SettingsViewController* edit) { edit->numberCell()->field1->setText(QStringLiteral("me@example.com")); }),
+         sampleMember,
+         {},
+         nullptr,
+         R"({"success":true,"info":"修改成功"})"},
+        {"POST",
+         "/Personal/SendValidEmail",
+         "NumberCell",
+         accountEdit(3,
+                     [](SettingsViewController* edit) { edit->numberCell()->field1->setText(QStringLiteral("me@example.com")); }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<SettingsViewController>(vc)->numberCell()->button1); },
-         sampleMember, {}, nullptr, R"({"success":true,"info":"已发送"})"},
-        {"POST", "/Personal/UpdateEmail", "NumberCell",
-         accountEdit(3, [](SettingsViewController* edit) {
-             edit->numberCell()->field1->setText(QStringLiteral("me@example.com"));
-             edit->numberCell()->field2->setText(QStringLiteral("123456"));
-         }),
+         sampleMember,
+         {},
+         nullptr,
+         R"({"success":true,"info":"已发送"})"},
+        {"POST",
+         "/Personal/UpdateEmail",
+         "NumberCell",
+         accountEdit(3,
+                     [](SettingsViewController* edit) {
+                         edit->numberCell()->field1->setText(QStringLiteral("me@example.com"));
+                         edit->numberCell()->field2->setText(QStringLiteral("123456"));
+                     }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<SettingsViewController>(vc)->numberCell()->button2); },
-         sampleMember, {}, nullptr, R"({"success":true,"info":"修改成功"})"},
+         sampleMember,
+         {},
+         nullptr,
+         R"({"success":true,"info":"修改成功"})"},
         {"POST", "/Member/SendValidateCodeToPhone", "RWAlretView",
          [](MatrixFixture& m) -> ViewController* {
              AppState::shared()->PhoneVerifyStatus = QStringLiteral("0");
@@ -1403,14 +1471,22 @@ std::vector<Row> accountRows()
              return m.base;
          },
          [](MatrixFixture& m, ViewController*) { m.click(shownPopup(m)->confirm()); }, unboundMember, popupClosable},
-        {"POST", "/Personal/GetValidedMemeber", "CertificationViewController", pushed<CertificationViewController>(), {},
+        {"POST",
+         "/Personal/GetValidedMemeber",
+         "CertificationViewController",
+         pushed<CertificationViewController>(),
+         {},
          unverifiedMember},
-        {"GET", "/Personal/GetValidedMemeber", "RWAlretView",
+        {"GET",
+         "/Personal/GetValidedMemeber",
+         "RWAlretView",
          [](MatrixFixture& m) -> ViewController* {
              verificationPopup(m, RWAlretView::Identity);
              return m.base;
          },
-         {}, unverifiedMember, popupClosable},
+         {},
+         unverifiedMember,
+         popupClosable},
         {"POST", "/Personal/MemberVerify", "RWAlretView",
          [](MatrixFixture& m) -> ViewController* {
              RWAlretView* p = verificationPopup(m, RWAlretView::Identity);
@@ -1443,14 +1519,15 @@ std::vector<Row> accountRows()
              }
              return sAlive.data();
          },
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<IdentityViewController>(vc)->commitButton()); },
-         unverifiedMember, staysAfterNotice("identityNotice", {Fault::NumbersAsStrings, Fault::BareText})},
-        {"GET", "/Member/GetPlanTalkTimeSetting", "TimeOptViewController", pushed<TimeOptViewController>(), {},
-         unverifiedMember},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<IdentityViewController>(vc)->commitButton()); }, unverifiedMember,
+         staysAfterNotice("identityNotice", {Fault::NumbersAsStrings, Fault::BareText})},
+        {"GET", "/Member/GetPlanTalkTimeSetting", "TimeOptViewController", pushed<TimeOptViewController>(), {}, unverifiedMember},
         {"POST", "/Member/PlanTalkTimeSetting", "TimeOptViewController", pushed<TimeOptViewController>(),
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<TimeOptViewController>(vc)->commitButton()); },
-         unverifiedMember, staysAfterNotice("timeNotice", {Fault::NumbersAsStrings, Fault::Nulls})},
-        {"GET", "/Member/GetMyInfo", "MineViewController",
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<TimeOptViewController>(vc)->commitButton()); }, unverifiedMember,
+         staysAfterNotice("timeNotice", {Fault::NumbersAsStrings, Fault::Nulls})},
+        {"GET",
+         "/Member/GetMyInfo",
+         "MineViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* mine = new MineViewController();
              QPointer<MineViewController> mineAlive(mine); // a screen may close itself on a failed load
@@ -1458,7 +1535,8 @@ std::vector<Row> accountRows()
              m.settle();
              return mineAlive.data();
          },
-         {}, sampleMember},
+         {},
+         sampleMember},
     };
 }
 
@@ -1589,22 +1667,36 @@ void daterAskedOut(MatrixFixture& m)
 std::vector<Row> datingRows()
 {
     return {
-        {"GET", "/Dating/GetConsiderDatingList", "DatingArrangeController",
-         [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); }, {}, dater, {}, "网络异常"},
-        {"GET", "/Dating/GetPendingDating", "DatingArrangeController",
+        {"GET",
+         "/Dating/GetConsiderDatingList",
+         "DatingArrangeController",
+         [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); },
+         {},
+         dater,
+         {},
+         "网络异常"},
+        {"GET",
+         "/Dating/GetPendingDating",
+         "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); },
          [](MatrixFixture& m, ViewController* vc) {
              as<DatingArrangeController>(vc)->segmentTitle()->setSelectedSegmentIndex(1);
              as<DatingArrangeController>(vc)->changeTitleNav(1);
          },
-         dater, {}, "网络异常"},
-        {"GET", "/Dating/GetReachDating", "DatingArrangeController",
+         dater,
+         {},
+         "网络异常"},
+        {"GET",
+         "/Dating/GetReachDating",
+         "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 0); },
          [](MatrixFixture& m, ViewController* vc) {
              as<DatingArrangeController>(vc)->segmentTitle()->setSelectedSegmentIndex(2);
              as<DatingArrangeController>(vc)->changeTitleNav(2);
          },
-         dater, {}, "网络异常"},
+         dater,
+         {},
+         "网络异常"},
         {"POST", "/Dating/AcceptDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 1); },
          [](MatrixFixture& m, ViewController* vc) {
@@ -1614,7 +1706,9 @@ std::vector<Row> datingRows()
          },
          daterWithRows("/Dating/GetPendingDating", "Pending", QJsonArray{datingRecord(11, 2, 2), datingRecord(12, 2, 2)})},
         // The badge counts asked for again after an accepted date.
-        {"GET", "/Member/GetMemberDigitalAngleJson", "DatingArrangeController",
+        {"GET",
+         "/Member/GetMemberDigitalAngleJson",
+         "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 1); },
          [](MatrixFixture& m, ViewController* vc) {
              auto* cell = qobject_cast<DatingCell*>(arrangementRow(vc, 0));
@@ -1625,7 +1719,11 @@ std::vector<Row> datingRows()
              daterWithRows("/Dating/GetPendingDating", "Pending", QJsonArray{datingRecord(11, 2, 2)})(m);
              m.primary.on("POST", "/v5/Dating/AcceptDating", dbl::Reply::json(R"({"Status":true,"Message":"ok"})"));
          },
-         {}, nullptr, nullptr, {}, false},
+         {},
+         nullptr,
+         nullptr,
+         {},
+         false},
         {"POST", "/Dating/HurryDating", "DatingArrangeController",
          [](MatrixFixture& m) -> ViewController* { return arrangement(m, 2); },
          [](MatrixFixture& m, ViewController* vc) {
@@ -1633,17 +1731,27 @@ std::vector<Row> datingRows()
              ASSERT_NE(cell, nullptr);
              m.click(cell->hurryBtn);
          },
-         daterWithRows("/Dating/GetReachDating", "Reach",
-                       QJsonArray{datingRecord(51, 1, 4, {{"SendMemberPayStatus", true}})})},
-        {"GET", "/Dating/GetExpiredDating", "DatingTableController", expiredList("/Dating/GetExpiredDating", "expired"), {},
-         dater, {}, "网络异常"},
-        {"GET", "/Dating/ConsiderExpiredDating", "DatingTableController", expiredList("/Dating/ConsiderExpiredDating", ""),
-         {}, dater, {}, "网络异常"},
+         daterWithRows("/Dating/GetReachDating", "Reach", QJsonArray{datingRecord(51, 1, 4, {{"SendMemberPayStatus", true}})})},
+        {"GET",
+         "/Dating/GetExpiredDating",
+         "DatingTableController",
+         expiredList("/Dating/GetExpiredDating", "expired"),
+         {},
+         dater,
+         {},
+         "网络异常"},
+        {"GET",
+         "/Dating/ConsiderExpiredDating",
+         "DatingTableController",
+         expiredList("/Dating/ConsiderExpiredDating", ""),
+         {},
+         dater,
+         {},
+         "网络异常"},
         {"POST", "/Dating/RestartDating", "DatingTableController", expiredList("/Dating/GetExpiredDating", "expired"),
          reactivateFirst, daterWithRows("/Dating/GetExpiredDating", "Reach", recordsFrom(1, 3))},
-        {"POST", "/Dating/RestartConsiderDating", "DatingTableController",
-         expiredList("/Dating/ConsiderExpiredDating", ""), reactivateFirst,
-         daterWithRows("/Dating/ConsiderExpiredDating", "ConsiderDating", recordsFrom(1, 3))},
+        {"POST", "/Dating/RestartConsiderDating", "DatingTableController", expiredList("/Dating/ConsiderExpiredDating", ""),
+         reactivateFirst, daterWithRows("/Dating/ConsiderExpiredDating", "ConsiderDating", recordsFrom(1, 3))},
         {"GET", "/Dating/MemberDatingJson", "DatingController", proposals, {}, dater},
         {"POST", "/Dating/NoInterest", "DatingController", proposalsLoaded,
          [](MatrixFixture& m, ViewController* vc) { m.click(as<DatingController>(vc)->card()->noImgView); }, dater},
@@ -1669,7 +1777,9 @@ std::vector<Row> datingRows()
          [](MatrixFixture&, ViewController* vc) { as<LookFilesViewController>(vc)->tapOnClick(QStringLiteral("2")); }, dater},
         {"POST", "/Dating/AcceptDating", "LookFilesViewController", memberProfileLoaded,
          [](MatrixFixture&, ViewController* vc) { as<LookFilesViewController>(vc)->tapOnclick1(); }, daterAskedOut},
-        {"GET", "/Dating/GetConfirmDating", "DatingConfirmController",
+        {"GET",
+         "/Dating/GetConfirmDating",
+         "DatingConfirmController",
          [](MatrixFixture& m) -> ViewController* {
              auto* list = new DatingConfirmController();
              QPointer<DatingConfirmController> listAlive(list); // a screen may close itself on a failed load
@@ -1677,8 +1787,11 @@ std::vector<Row> datingRows()
              m.settle(5);
              return listAlive.data();
          },
-         {}, dater},
-        {"GET", "/Dating/GetConfirmDatingDtl", "DeterDetailViewController",
+         {},
+         dater},
+        {"GET",
+         "/Dating/GetConfirmDatingDtl",
+         "DeterDetailViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* detail = new DeterDetailViewController();
              QPointer<DeterDetailViewController> detailAlive(detail); // a screen may close itself on a failed load
@@ -1689,23 +1802,34 @@ std::vector<Row> datingRows()
              m.pushScreen(detail);
              return detailAlive.data();
          },
-         {}, dater, {}, "网络异常"},
-        {"GET", "/Dating/getDatingLoction", "MapViewController",
-         pushed<MapViewController>([](MapViewController* map) { map->ServiceID = QStringLiteral("9"); }), {}, dater},
+         {},
+         dater,
+         {},
+         "网络异常"},
+        {"GET",
+         "/Dating/getDatingLoction",
+         "MapViewController",
+         pushed<MapViewController>([](MapViewController* map) { map->ServiceID = QStringLiteral("9"); }),
+         {},
+         dater},
         {"GET", "/Dating/GetMemberFollow", "MemberViewController", followUp(), {}, dater, {}, "网络异常"},
-        {"POST", "/Dating/DatingHome", "MemberViewController",
-         followUp([](MatrixFixture& m, MemberViewController* screen) {
+        {"POST", "/Dating/DatingHome", "MemberViewController", followUp([](MatrixFixture& m, MemberViewController* screen) {
              m.waitIdle();
              EXPECT_NE(screen->homeButton(), nullptr);
          }),
          [](MatrixFixture& m, ViewController* vc) { m.click(as<MemberViewController>(vc)->homeButton()); }, dater},
         {"GET", "/Dating/GetServiceMerchantAll", "RestaurantViewController", pushed<RestaurantViewController>(), {}, dater},
-        {"GET", "/Dating/GetServiceMerchant", "RestDetailController",
+        {"GET",
+         "/Dating/GetServiceMerchant",
+         "RestDetailController",
          pushed<RestDetailController>([](RestDetailController* shop) {
              shop->ID = QStringLiteral("7");
              shop->setTitle(QStringLiteral("望江阁"));
          }),
-         {}, dater, {}, "网络异常"},
+         {},
+         dater,
+         {},
+         "网络异常"},
     };
 }
 
@@ -1765,7 +1889,9 @@ void daterWithPhotos(MatrixFixture& m)
 std::vector<Row> browseRows()
 {
     return {
-        {"POST", "/Dating/CreateVisitorsMember", "TakeAimViewController",
+        {"POST",
+         "/Dating/CreateVisitorsMember",
+         "TakeAimViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* landing = new GuideViewController();
              QPointer<GuideViewController> landingAlive(landing); // a screen may close itself on a failed load
@@ -1785,16 +1911,26 @@ std::vector<Row> browseRows()
              m.click(as<TakeAimViewController>(vc)->nextBtn());
          },
          // The device's guest key is made on first use, before the request goes.
-         guest, {}, nullptr, nullptr, {"GuestDeviceKey"}},
+         guest,
+         {},
+         nullptr,
+         nullptr,
+         {"GuestDeviceKey"}},
         {"GET", "/Dating/GetMYMMatch", "AimLookViewController", guestBrowsing, {}, guest},
         {"POST", "/Dating/DeleteMYMMatchMember", "AimLookViewController", guestBrowsingLoaded,
          [](MatrixFixture& m, ViewController* vc) { m.click(as<AimLookViewController>(vc)->card()->noImgView); }, guest},
-        {"GET", "/Member/GetPhotoBrowserJson", "ImageBrowserController",
+        {"GET",
+         "/Member/GetPhotoBrowserJson",
+         "ImageBrowserController",
          [](MatrixFixture& m) -> ViewController* { return photoViewer(m, ImageBrowserController::MemberPhotos, {}, 1, 20001); },
-         {}, guest},
-        {"GET", "/Personal/GetPhotoBrowserJson", "ImageBrowserController",
+         {},
+         guest},
+        {"GET",
+         "/Personal/GetPhotoBrowserJson",
+         "ImageBrowserController",
          [](MatrixFixture& m) -> ViewController* { return photoViewer(m, ImageBrowserController::MemberPhotos, {}, 1, 20001); },
-         {}, dater},
+         {},
+         dater},
         {"POST", "/Personal/ZanPhoto", "ImageBrowserController",
          [](MatrixFixture& m) -> ViewController* {
              ViewController* v = photoViewer(m, ImageBrowserController::MemberPhotos, {}, 1, 20001);
@@ -1818,7 +1954,9 @@ std::vector<Row> browseRows()
 std::vector<Row> appRows()
 {
     return {
-        {"GET", "/AppSetting/AppFlashAd", "RWAGuideViewController",
+        {"GET",
+         "/AppSetting/AppFlashAd",
+         "RWAGuideViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* guide = new RWAGuideViewController();
              QPointer<RWAGuideViewController> guideAlive(guide); // a screen may close itself on a failed load
@@ -1826,8 +1964,11 @@ std::vector<Row> appRows()
              m.settle(2);
              return guideAlive.data();
          },
-         {}, signedOut},
-        {"GET", "/Member/GetMemberDigitalAngleJson", "TabBarController",
+         {},
+         signedOut},
+        {"GET",
+         "/Member/GetMemberDigitalAngleJson",
+         "TabBarController",
          [](MatrixFixture& m) -> ViewController* {
              auto* tab = new TabBarController();
              QPointer<TabBarController> tabAlive(tab); // a screen may close itself on a failed load
@@ -1835,10 +1976,14 @@ std::vector<Row> appRows()
              m.settle(2);
              return tabAlive.data();
          },
-         {}, dater},
+         {},
+         dater},
         {"POST", "/Member/CheckLogin", "AppDelegate start-up", [](MatrixFixture& m) -> ViewController* { return m.base; },
          [](MatrixFixture&, ViewController*) { AppDelegate::shared()->checkLogin(); }, sampleMember},
-        {"POST", "/Member/RegisterDevice", "PushRouting", [](MatrixFixture& m) -> ViewController* {
+        {"POST",
+         "/Member/RegisterDevice",
+         "PushRouting",
+         [](MatrixFixture& m) -> ViewController* {
              kits().push.withholdRegistration(true);
              kits().push.simulateDeviceToken(QByteArray::fromHex("0a1b2c3d4e5f"));
              kits().push.simulateRegistrationId(QStringLiteral("reg-19-chars-000001"));
@@ -1846,7 +1991,11 @@ std::vector<Row> appRows()
              return m.base;
          },
          // The push service's registration id is kept for the sign-ins before it is sent.
-         [](MatrixFixture&, ViewController*) { AppDelegate::shared()->loadView11(); }, sampleMember, {}, nullptr, nullptr,
+         [](MatrixFixture&, ViewController*) { AppDelegate::shared()->loadView11(); },
+         sampleMember,
+         {},
+         nullptr,
+         nullptr,
          {"JPushID"}},
     };
 }
@@ -1867,7 +2016,9 @@ ViewController* chatWithSample(MatrixFixture& m)
 std::vector<Row> messageRows()
 {
     return {
-        {"GET", "/Message/GetMemberListForMessageJson", "MessageViewController",
+        {"GET",
+         "/Message/GetMemberListForMessageJson",
+         "MessageViewController",
          [](MatrixFixture& m) -> ViewController* {
              auto* list = new MessageViewController();
              QPointer<MessageViewController> listAlive(list);
@@ -1875,10 +2026,10 @@ std::vector<Row> messageRows()
              m.settle(5);
              return listAlive.data();
          },
-         {}, sampleMember},
-        {"GET", "/Message/GetSystemMessage", "SystemViewController", pushed<SystemViewController>(), {}, sampleMember},
-        {"GET", "/Message/GetMemberJsonForZanMessage", "wellMiViewController", pushed<wellMiViewController>(), {},
+         {},
          sampleMember},
+        {"GET", "/Message/GetSystemMessage", "SystemViewController", pushed<SystemViewController>(), {}, sampleMember},
+        {"GET", "/Message/GetMemberJsonForZanMessage", "wellMiViewController", pushed<wellMiViewController>(), {}, sampleMember},
         {"GET", "/Member/GetUserMessage", "ChattingViewController", chatWithSample, {}, sampleMember},
         {"POST", "/Member/addUserMessage", "ChattingViewController", chatWithSample,
          [](MatrixFixture& m, ViewController* vc) {
@@ -1905,20 +2056,26 @@ std::vector<Row> mineRows()
     return {
         {"GET", "/Member/GetMemberAccount", "MyViewController", pushed<MyViewController>(), {}, sampleMember},
         {"GET", "/Personal/GetMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(), {}, sampleMember},
-        {"GET", "/Member/ViewMember", "PreviewCollectionViewController", pushed<PreviewCollectionViewController>(), {},
+        {"GET",
+         "/Member/ViewMember",
+         "PreviewCollectionViewController",
+         pushed<PreviewCollectionViewController>(),
+         {},
          sampleMember},
         {"POST", "/Personal/ChangeMemberBaseInfo", "FilesViewController", pushed<FilesViewController>(),
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<FilesViewController>(vc)->saveButton()); },
-         sampleMember},
-        {"GET", "/Personal/GetMemberMateJson", "RequirementViewController", pushed<RequirementViewController>(), {},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<FilesViewController>(vc)->saveButton()); }, sampleMember},
+        {"GET",
+         "/Personal/GetMemberMateJson",
+         "RequirementViewController",
+         pushed<RequirementViewController>(),
+         {},
          sampleMember},
         {"POST", "/Filter/ChangeMemberMateInfo", "RequirementViewController", pushed<RequirementViewController>(),
          tapEdit<RequirementViewController>(), sampleMember},
         {"POST", "/Filter/GetInterestInfo", "HobbyViewController", pushed<HobbyViewController>(), {}, sampleMember},
         {"POST", "/Filter/SubmitAttrRecords", "HobbyViewController", pushed<HobbyViewController>(),
          tapEdit<HobbyViewController>(), sampleMember},
-        {"POST", "/Personal/getMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(), {},
-         sampleMember},
+        {"POST", "/Personal/getMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(), {}, sampleMember},
         {"POST", "/Personal/UpdateMemberRemark", "IntroduceViewController", pushed<IntroduceViewController>(),
          tapEdit<IntroduceViewController>(), sampleMember},
         {"POST", "/Message/SaveSuggestInfo", "IntroduceViewController",
@@ -1928,12 +2085,14 @@ std::vector<Row> mineRows()
              m.click(as<IntroduceViewController>(vc)->ModifyBBI());
          },
          sampleMember},
-        {"GET", "/Personal/GetPrivacySettingJson", "ConcealViewController", pushed<ConcealViewController>(), {},
-         sampleMember},
+        {"GET", "/Personal/GetPrivacySettingJson", "ConcealViewController", pushed<ConcealViewController>(), {}, sampleMember},
         {"POST", "/Personal/SavePrivacySetting", "ConcealViewController", pushed<ConcealViewController>(),
          tapEdit<ConcealViewController>(), sampleMember},
         {"GET", "/Personal/GetEditPhotoJson", "ChangeImageController", pushed<ChangeImageController>(), {}, sampleMember},
-        {"POST", "/Personal/DeleteMobilePhoto", "ChangeImageController", pushed<ChangeImageController>(),
+        {"POST",
+         "/Personal/DeleteMobilePhoto",
+         "ChangeImageController",
+         pushed<ChangeImageController>(),
          [](MatrixFixture& m, ViewController* vc) {
              auto* album = as<ChangeImageController>(vc);
              ASSERT_TRUE(waitFor([&] {
@@ -1954,19 +2113,37 @@ std::vector<Row> mineRows()
                                            R"({"ID":"1","MainPhoto":"1","photo":"/a/1.jpg","ApproveStatus":1},)"
                                            R"({"ID":"2","MainPhoto":"0","photo":"/a/2.jpg","ApproveStatus":0}]})"));
          },
-         {}, "删除失败"},
-        {"POST", "/Member/LoginOut", "SetViewController", pushed<SetViewController>(),
+         {},
+         "删除失败"},
+        {"POST",
+         "/Member/LoginOut",
+         "SetViewController",
+         pushed<SetViewController>(),
          [](MatrixFixture& m, ViewController* vc) {
              as<SetViewController>(vc)->initData();
              m.settle();
          },
-         sampleMember, {}, nullptr, nullptr, {}, true},
+         sampleMember,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         true},
         {"GET", "/Activity/GetActivityJson", "ActivityViewController", pushed<ActivityViewController>(), {}, sampleMember},
-        {"GET", "/Activity/GetActivitydetailJson", "ActivityDetailController", pushed<ActivityDetailController>(openActivity),
-         {}, sampleMember, {}, "网络异常"},
-        {"POST", "/Activity/ActivityRegistration", "ActivityDetailController", pushed<ActivityDetailController>(openActivity),
+        {"GET",
+         "/Activity/GetActivitydetailJson",
+         "ActivityDetailController",
+         pushed<ActivityDetailController>(openActivity),
+         {},
+         sampleMember,
+         {},
+         "网络异常"},
+        {"POST",
+         "/Activity/ActivityRegistration",
+         "ActivityDetailController",
+         pushed<ActivityDetailController>(openActivity),
          [](MatrixFixture& m, ViewController* vc) {
-                          m.click(as<ActivityDetailController>(vc)->goSignupBtn());
+             m.click(as<ActivityDetailController>(vc)->goSignupBtn());
              m.settle();
              m.clock.advance(Alert::kPresentationMs + 50);
              m.settle();
@@ -1981,9 +2158,13 @@ std::vector<Row> mineRows()
                                            R"("Title":"周末户外徒步","CoverImgUrl":""},"ShareUrl":"https://x.test/a",)"
                                            R"("csTelephone":"4008123456"})"));
          },
-         {}, "参加失败"},
-        {"GET", "/RWAInfo/GetRWAListInfo", "ASTableController",
-         pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }), {},
+         {},
+         "参加失败"},
+        {"GET",
+         "/RWAInfo/GetRWAListInfo",
+         "ASTableController",
+         pushed<ASTableController>([](ASTableController* vc) { vc->setTitle(QStringLiteral("成功故事")); }),
+         {},
          sampleMember},
         {"GET", "/rwainfo/GetQA", "AskAnswerViewController", pushed<AskAnswerViewController>(), {}, sampleMember},
         {"GET", "/AppSetting/ShareCorvani", "AboutViewController", pushed<AboutViewController>(), {}, sampleMember},
@@ -2011,22 +2192,31 @@ ViewController* invitePage(MatrixFixture& m)
 std::vector<Row> paymentRows()
 {
     return {
-        {"POST", "/Payment/ActivityPayment", "ActivityParViewController",
+        {"POST",
+         "/Payment/ActivityPayment",
+         "ActivityParViewController",
          pushed<ActivityParViewController>([](ActivityParViewController* vc) {
              vc->activitiNumber = 9101;
              vc->paystr = QStringLiteral("0.50");
              vc->titlestr = QStringLiteral("周末烘焙体验课");
          }),
-         [](MatrixFixture& m, ViewController* vc) { m.click(as<ActivityParViewController>(vc)->confirmBuyBtn()); }, sampleMember,
-         {}, "支付失败"},
+         [](MatrixFixture& m, ViewController* vc) { m.click(as<ActivityParViewController>(vc)->confirmBuyBtn()); },
+         sampleMember,
+         {},
+         "支付失败"},
         // The check of a payment's success with the service, after the kit reported it.
-        {"GET", "/Activity/GetActivitydetailJson", "payment confirmation", [](MatrixFixture& m) -> ViewController* { return m.base; },
+        {"GET",
+         "/Activity/GetActivitydetailJson",
+         "payment confirmation",
+         [](MatrixFixture& m) -> ViewController* { return m.base; },
          [](MatrixFixture&, ViewController*) {
              AppState::shared()->payActivityID = 9101;
              ActivityParViewController handler;
              handler.handleResult(QStringLiteral("success"), {}, &handler);
          },
-         sampleMember, {}, "支付未确认"},
+         sampleMember,
+         {},
+         "支付未确认"},
         {"GET", "/Personal/CreateInviteCode", "FreeDatingCell", invitePage,
          [](MatrixFixture&, ViewController* vc) { as<ASViewController>(vc)->loadFreeDating(); }, sampleMember},
         {"POST", "/Personal/SendInviteCode", "FreeDatingCell", invitePage,

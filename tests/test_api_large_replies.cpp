@@ -21,7 +21,10 @@ using rwa::dbl::Reply;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
 // A proposals-like reply of about `bytes` bytes (never more), padded to exactly that
 // size with spaces after the object when `exact` is set.
@@ -75,8 +78,7 @@ TEST_F(LargeReplyTest, LargeBodyIsParsedOnAWorkerAndHandedOverOnTheMainThread)
     auto* view = new QWidget(window.get());
     auto threads = std::make_shared<Threads>();
     CallRecord bigCall;
-    CKHttpCommunicate::createRequest("/Big", {}, CKRequestTypeGET, recordingSuccess(bigCall, threads),
-                                     bigCall.failure(), view);
+    CKHttpCommunicate::createRequest("/Big", {}, CKRequestTypeGET, recordingSuccess(bigCall, threads), bigCall.failure(), view);
     ASSERT_TRUE(waitFor([&] { return repliesFinished >= 1; }, 15000));
     processEvents(10);
     // The whole body is here, the main thread is free, and yet no callback: the
@@ -86,8 +88,8 @@ TEST_F(LargeReplyTest, LargeBodyIsParsedOnAWorkerAndHandedOverOnTheMainThread)
 
     // A small reply does not wait for a worker.
     CallRecord smallCall;
-    CKHttpCommunicate::createRequest("/Small", {}, CKRequestTypeGET, recordingSuccess(smallCall, threads),
-                                     smallCall.failure(), nullptr);
+    CKHttpCommunicate::createRequest("/Small", {}, CKRequestTypeGET, recordingSuccess(smallCall, threads), smallCall.failure(),
+                                     nullptr);
     ASSERT_TRUE(waitCalls(smallCall, 1));
     EXPECT_EQ(smallCall.successes, 1);
     EXPECT_EQ(bigCall.calls(), 0);
@@ -144,7 +146,8 @@ TEST_F(LargeReplyTest, BodiesPastTheCapEndInTheTooLargeError)
         qint64 bytes;
         bool read;
     };
-    const Case cases[] = {{"/AtTheCap", cap, true}, {"/PastTheCap", cap + 1, false}, {"/FarPast", 3 * cap, false}, {"/PastAgain", cap + 1, false}};
+    const Case cases[] = {
+        {"/AtTheCap", cap, true}, {"/PastTheCap", cap + 1, false}, {"/FarPast", 3 * cap, false}, {"/PastAgain", cap + 1, false}};
     // With a charset parameter the double sends the body as it is (it compresses only a
     // bare "application/json", and slowly at these sizes), so the length is announced.
     for (const Case& c : cases)

@@ -20,7 +20,10 @@ using rwa::dbl::Reply;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
 std::string memberList(int count)
 {
@@ -28,8 +31,8 @@ std::string memberList(int count)
     for (int i = 0; i < count; ++i) {
         const std::string id = std::to_string(100000 + i);
         if (i) body += ',';
-        body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"displayName":"会员)" + std::to_string(i) +
-                R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"MemberPhotoPaths":"/p/)" + id + R"(_1.png"})";
+        body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"displayName":"会员)" + std::to_string(i)
+                + R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"MemberPhotoPaths":"/p/)" + id + R"(_1.png"})";
     }
     return body + "]}";
 }
@@ -42,8 +45,7 @@ struct ListCall {
     void send(const QString& path)
     {
         CKHttpCommunicate::createModelRequest<MemberList>(
-            path, {}, CKRequestTypeGET,
-            [](const QVariant& reply) { return memberListFrom(reply, QStringLiteral("dating")); },
+            path, {}, CKRequestTypeGET, [](const QVariant& reply) { return memberListFrom(reply, QStringLiteral("dating")); },
             [taken = taken](MemberList& list) { *taken = list.members.size(); },
             [error = error](const NetworkError& e) { *error = e; });
     }

@@ -21,7 +21,10 @@ using namespace rwa::test;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
 // A list of `count` members under `key`, as the proposals ("dating") and guest
 // browsing ("MYM") answer.
@@ -32,10 +35,10 @@ std::string memberList(const char* key, int count)
     for (int i = 0; i < count; ++i) {
         const std::string id = std::to_string(100000 + i);
         if (i) body += ',';
-        body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)" +
-                std::to_string(i) + R"(","birthday":)" + std::to_string(20 + i % 20) + R"(,"DayInfo":"12月14日","AllDatingCount":)" +
-                std::to_string(count) + R"(,"MatchCount":)" + std::to_string(count) +
-                R"(,"MemberPhotoPaths":"/p/)" + id + R"(_1.png,/p/)" + id + R"(_2.png"})";
+        body += R"({"MatchID":")" + id + R"(","MemberID":)" + id + R"(,"ToIDNo":)" + id + R"(,"displayName":"会员)"
+                + std::to_string(i) + R"(","birthday":)" + std::to_string(20 + i % 20)
+                + R"(,"DayInfo":"12月14日","AllDatingCount":)" + std::to_string(count) + R"(,"MatchCount":)"
+                + std::to_string(count) + R"(,"MemberPhotoPaths":"/p/)" + id + R"(_1.png,/p/)" + id + R"(_2.png"})";
     }
     return body + "]}";
 }
@@ -84,15 +87,12 @@ TEST_F(MemberListTest, EachListIsFilledOnAWorkerAndHandedOverInOneStep)
         std::function<qsizetype()> filled; // what the screen holds of the list
     };
     const Case cases[] = {
-        {"proposals", v5("/Dating/MemberDatingJson"), memberList("dating", kMembers),
-         [&] { return shown = openProposals(); },
+        {"proposals", v5("/Dating/MemberDatingJson"), memberList("dating", kMembers), [&] { return shown = openProposals(); },
          [&] { return qobject_cast<DatingController*>(shown)->memberInfos.size(); }},
         {"guest browsing", v5(AimLookViewController::listPath().toStdString()), memberList("MYM", kMembers),
-         [&] { return shown = openGuests(); },
-         [&] { return qobject_cast<AimLookViewController*>(shown)->memberInfos.size(); }},
+         [&] { return shown = openGuests(); }, [&] { return qobject_cast<AimLookViewController*>(shown)->memberInfos.size(); }},
         {"arrangements under consideration", kConsider, pageReply("ConsiderDating", recordsFrom(1, kMembers)),
-         [&] { return shown = showArrange(); },
-         [&] { return screen->listOf(ArrangementConsider).size(); }},
+         [&] { return shown = showArrange(); }, [&] { return screen->listOf(ArrangementConsider).size(); }},
     };
 
     // Real threads: the worker pool is held, so what is sent to it waits.
@@ -184,8 +184,8 @@ TEST_F(MemberListTest, ABodyThatNeverEndsStopsAtTheCap)
                 [](const QVariant& reply) { return memberListFrom(reply, QStringLiteral("dating")); },
                 [succeeded](MemberList&) { *succeeded = true; }, fail);
         } else {
-            CKHttpCommunicate::createRequest(QStringLiteral("/Endless"), {}, CKRequestTypeGET,
-                                             [succeeded](const QVariant&) { *succeeded = true; }, fail);
+            CKHttpCommunicate::createRequest(
+                QStringLiteral("/Endless"), {}, CKRequestTypeGET, [succeeded](const QVariant&) { *succeeded = true; }, fail);
         }
         ASSERT_TRUE(waitFor([&] { return error->has_value() || *succeeded; }, 120000));
         EXPECT_FALSE(*succeeded);

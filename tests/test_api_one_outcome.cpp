@@ -23,9 +23,15 @@ using rwa::dbl::Reply;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
-QString unreachable() { return QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()); }
+QString unreachable()
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort());
+}
 
 Reply hanging(Reply r = Reply::json(R"({"Status":true,"Message":"late"})"))
 {
@@ -33,7 +39,10 @@ Reply hanging(Reply r = Reply::json(R"({"Status":true,"Message":"late"})"))
     return r;
 }
 
-QByteArray jpeg(int size) { return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(size, 'j') + QByteArray("\xFF\xD9", 2); }
+QByteArray jpeg(int size)
+{
+    return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(size, 'j') + QByteArray("\xFF\xD9", 2);
+}
 
 // Takes each connection's request head, then closes the connection without a word.
 class CuttingServer {
@@ -67,15 +76,15 @@ public:
     void sendModel(const QString& path, int method, CallRecord& r, QWidget* view = nullptr)
     {
         CKHttpCommunicate::createModelRequest<QVariant>(
-            path, {}, method, [](const QVariant& reply) { return reply; },
-            [s = r.success()](QVariant& model) { s(model); }, r.failure(), view);
+            path, {}, method, [](const QVariant& reply) { return reply; }, [s = r.success()](QVariant& model) { s(model); },
+            r.failure(), view);
     }
     std::unique_ptr<CuttingServer> cutting;
 
     void sendUpload(const QString& path, CallRecord& r)
     {
-        CKHttpCommunicate::createRequest(path, {{"memberId", "1"}}, {{"myPhoto", jpeg(20000)}}, 0, r.success(),
-                                         [](qint64, qint64) {}, r.failure());
+        CKHttpCommunicate::createRequest(
+            path, {{"memberId", "1"}}, {{"myPhoto", jpeg(20000)}}, 0, r.success(), [](qint64, qint64) {}, r.failure());
     }
     // Waits until no call is under way, then lets whatever could still come arrive: the
     // released replies, the late ends of aborted transfers, deferred deletions, workers.
@@ -102,14 +111,12 @@ TEST_F(ApiOneOutcomeTest, EveryFaultEndsTheRequestOnceWithTheOutcomeItShould)
         std::function<void(ApiOneOutcomeTest&)> arrange; // doubles and hosts
         // What happens while the request is under way (it has reached the double when `waits`).
         std::function<void(ApiOneOutcomeTest&, QPointer<QWidget>&)> meanwhile;
-        bool waits;           // wait for the request at the primary double before `meanwhile`
-        const char* outcome;  // "success" or "failure"
-        int code;             // the failure's code (0: any code)
+        bool waits;          // wait for the request at the primary double before `meanwhile`
+        const char* outcome; // "success" or "failure"
+        int code;            // the failure's code (0: any code)
     };
     const std::string path = "/Member/Info";
-    auto onPrimary = [path](Reply r) {
-        return [path, r](ApiOneOutcomeTest& t) { t.primary.on("POST", "/v5" + path, r); };
-    };
+    auto onPrimary = [path](Reply r) { return [path, r](ApiOneOutcomeTest& t) { t.primary.on("POST", "/v5" + path, r); }; };
     auto timeOut = [](ApiOneOutcomeTest& t, QPointer<QWidget>&) {
         processEvents(3);
         t.clock.advance(15'000);
@@ -130,32 +137,65 @@ TEST_F(ApiOneOutcomeTest, EveryFaultEndsTheRequestOnceWithTheOutcomeItShould)
     const Case cases[] = {
         {"a 200 whose JSON breaks off", Plain, onPrimary(Reply::json(R"({"Status":tr)")), {}, false, "success", 0},
         {"a 200 that is no UTF-8", Plain, onPrimary(Reply::json(invalidUtf8)), {}, false, "success", 0},
-        {"a 200 read on a worker whose JSON breaks off", Plain, onPrimary(Reply::json(largeBroken)), {}, false,
-         "success", 0},
-        {"a model request's 200 whose JSON breaks off", Model, onPrimary(Reply::json(R"([{"ID":1},{"ID")")), {}, false,
-         "success", 0},
+        {"a 200 read on a worker whose JSON breaks off", Plain, onPrimary(Reply::json(largeBroken)), {}, false, "success", 0},
+        {"a model request's 200 whose JSON breaks off",
+         Model,
+         onPrimary(Reply::json(R"([{"ID":1},{"ID")")),
+         {},
+         false,
+         "success",
+         0},
         {"a time-out racing the reply", Plain, onPrimary(hanging()), timeOut, true, "failure", NetworkErrorCode::TimedOut},
         {"a model request's time-out racing the reply", Model, onPrimary(hanging()), timeOut, true, "failure",
          NetworkErrorCode::TimedOut},
         {"an upload's time-out racing the reply", Upload, onPrimary(hanging()), timeOut, true, "failure",
          NetworkErrorCode::TimedOut},
-        {"an unreachable host, the backup answering", Plain, primaryUnreachable(Reply::json(R"({"Status":true})")), {},
-         false, "success", 0},
-        {"an unreachable host, the backup answering a model request", Model,
-         primaryUnreachable(Reply::json(R"({"Status":true})")), {}, false, "success", 0},
-        {"an unreachable host, the backup refusing", Plain, primaryUnreachable(Reply::json("{}", 500)), {}, false,
-         "failure", NetworkErrorCode::BadServerResponse},
+        {"an unreachable host, the backup answering",
+         Plain,
+         primaryUnreachable(Reply::json(R"({"Status":true})")),
+         {},
+         false,
+         "success",
+         0},
+        {"an unreachable host, the backup answering a model request",
+         Model,
+         primaryUnreachable(Reply::json(R"({"Status":true})")),
+         {},
+         false,
+         "success",
+         0},
+        {"an unreachable host, the backup refusing",
+         Plain,
+         primaryUnreachable(Reply::json("{}", 500)),
+         {},
+         false,
+         "failure",
+         NetworkErrorCode::BadServerResponse},
         {"both hosts unreachable", Plain, bothUnreachable, {}, false, "failure", NetworkErrorCode::CannotConnectToHost},
-        {"an upload with both hosts unreachable", Upload, bothUnreachable, {}, false, "failure",
+        {"an upload with both hosts unreachable",
+         Upload,
+         bothUnreachable,
+         {},
+         false,
+         "failure",
          NetworkErrorCode::CannotConnectToHost},
-        {"an upload to an unreachable host, the backup answering", Upload,
-         primaryUnreachable(Reply::json(R"({"Status":true})")), {}, false, "success", 0},
-        {"an upload cut off while it is sent", Upload,
+        {"an upload to an unreachable host, the backup answering",
+         Upload,
+         primaryUnreachable(Reply::json(R"({"Status":true})")),
+         {},
+         false,
+         "success",
+         0},
+        {"an upload cut off while it is sent",
+         Upload,
          [](ApiOneOutcomeTest& t) {
              t.cutting = std::make_unique<CuttingServer>();
              t.pointClientAt(t.cutting->root(), qs(t.backup.root()));
          },
-         {}, false, "failure", NetworkErrorCode::NetworkConnectionLost},
+         {},
+         false,
+         "failure",
+         NetworkErrorCode::NetworkConnectionLost},
         {"the network released under the call", Plain, onPrimary(hanging()),
          [](ApiOneOutcomeTest&, QPointer<QWidget>&) { client().HTTPManager()->releaseNetwork(); }, true, "failure",
          NetworkErrorCode::Cancelled},
@@ -171,14 +211,18 @@ TEST_F(ApiOneOutcomeTest, EveryFaultEndsTheRequestOnceWithTheOutcomeItShould)
              t.primary.releaseHung();
          },
          true, "success", 0},
-        {"a redirect to another origin", Plain,
+        {"a redirect to another origin",
+         Plain,
          [path](ApiOneOutcomeTest& t) {
              Reply moved = Reply::text("", "text/plain", 302);
              moved.headers = {{"Location", t.backup.root() + "/v5" + path}};
              t.primary.on("POST", "/v5" + path, moved);
              t.backup.on("POST", "/v5" + path, Reply::json("{}"));
          },
-         {}, false, "failure", 0},
+         {},
+         false,
+         "failure",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,9 +233,15 @@ TEST_F(ApiOneOutcomeTest, EveryFaultEndsTheRequestOnceWithTheOutcomeItShould)
         CallRecord r;
         const size_t before = primary.requestCount();
         switch (c.kind) {
-        case Plain: CKHttpCommunicate::createRequest(QString::fromStdString(path), {}, 0, r.success(), r.failure(), view); break;
-        case Model: sendModel(QString::fromStdString(path), 0, r, view); break;
-        case Upload: sendUpload(QString::fromStdString(path), r); break;
+        case Plain:
+            CKHttpCommunicate::createRequest(QString::fromStdString(path), {}, 0, r.success(), r.failure(), view);
+            break;
+        case Model:
+            sendModel(QString::fromStdString(path), 0, r, view);
+            break;
+        case Upload:
+            sendUpload(QString::fromStdString(path), r);
+            break;
         }
         if (c.waits) ASSERT_TRUE(waitFor([&] { return primary.requestCount() > before; })) << "nothing reached the double";
         if (c.meanwhile) c.meanwhile(*this, view);

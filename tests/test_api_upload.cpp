@@ -19,7 +19,10 @@ using rwa::dbl::Reply;
 
 namespace {
 
-CKHttpCommunicate& client() { return CKHttpCommunicate::sharedInstance(); }
+CKHttpCommunicate& client()
+{
+    return CKHttpCommunicate::sharedInstance();
+}
 
 // Bytes that look like a JPEG (start and end markers around arbitrary data).
 QByteArray fakeJpeg(int size, char fill)
@@ -47,9 +50,13 @@ TEST_F(ApiUploadTest, PhotosGoAsJpegFilePartsAfterTheTextParts)
     auto progress = std::make_shared<std::vector<std::pair<qint64, qint64>>>();
     CallRecord r;
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    CKHttpCommunicate::createRequest("/Personal/UploadIdCardPhoto", {{"memberId", "31"}, {"idno", "1101"}},
-                                     {{"myPhoto", first}, {"myPhoto2", second}}, 0, r.success(),
-                                     [progress](qint64 done, qint64 total) { progress->push_back({done, total}); }, r.failure());
+    CKHttpCommunicate::createRequest(
+        "/Personal/UploadIdCardPhoto", {{"memberId", "31"}, {"idno", "1101"}}, {{"myPhoto", first}, {"myPhoto2", second}}, 0,
+        r.success(),
+        [progress](qint64 done, qint64 total) {
+            progress->push_back({done, total});
+        },
+        r.failure());
     // Uploads show no overlay anywhere.
     EXPECT_TRUE(window->findChildren<LoadingOverlay*>().isEmpty());
     ASSERT_TRUE(waitCalls(r, 1));
@@ -95,8 +102,8 @@ TEST_F(ApiUploadTest, UploadWithoutPicturesSendsTheTextPartsOnly)
 {
     primary.on("POST", v5("/Personal/MemberVerify"), Reply::json(R"({"Status":false,"Message":"请上传照片"})"));
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Personal/MemberVerify", {{"MemberID", "8"}, {"realName", "王五"}}, {}, 0,
-                                     r.success(), nullptr, r.failure());
+    CKHttpCommunicate::createRequest("/Personal/MemberVerify", {{"MemberID", "8"}, {"realName", "王五"}}, {}, 0, r.success(),
+                                     nullptr, r.failure());
     ASSERT_TRUE(waitCalls(r, 1));
     const dbl::Request req = primary.requests().front();
     EXPECT_TRUE(req.files.empty());
@@ -110,9 +117,9 @@ TEST_F(ApiUploadTest, UploadTimeOutShowsRequestTimedOutOnce)
     primary.on("POST", v5("/Personal/UploadMemberPhoto"), hang);
     CallRecord r;
     auto sentAll = std::make_shared<bool>(false);
-    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {{"memberId", "1"}, {"dataType", "common"}},
-                                     {{"myPhoto", fakeJpeg(100, 'x')}}, 0, r.success(),
-                                     [sentAll](qint64 done, qint64 total) { *sentAll = done == total; }, r.failure());
+    CKHttpCommunicate::createRequest(
+        "/Personal/UploadMemberPhoto", {{"memberId", "1"}, {"dataType", "common"}}, {{"myPhoto", fakeJpeg(100, 'x')}}, 0,
+        r.success(), [sentAll](qint64 done, qint64 total) { *sentAll = done == total; }, r.failure());
     // The whole body is out (progress counts as activity); from here on the server is silent.
     ASSERT_TRUE(waitFor([&] { return primary.requestCount() >= 1 && *sentAll; }));
     processEvents(3);
@@ -135,9 +142,9 @@ TEST_F(ApiUploadTest, UnreachablePrimaryResendsTheUploadWithAllCallbacks)
 
     auto progressCalls = std::make_shared<int>(0);
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {{"memberId", "1"}, {"dataType", "common"}},
-                                     {{"myPhoto", fakeJpeg(5000, 'p')}}, 0, r.success(),
-                                     [progressCalls](qint64, qint64) { ++*progressCalls; }, r.failure());
+    CKHttpCommunicate::createRequest(
+        "/Personal/UploadMemberPhoto", {{"memberId", "1"}, {"dataType", "common"}}, {{"myPhoto", fakeJpeg(5000, 'p')}}, 0,
+        r.success(), [progressCalls](qint64, qint64) { ++*progressCalls; }, r.failure());
     ASSERT_TRUE(waitCalls(r, 1));
     processEvents(10);
     // One outcome: the backup's reply.
@@ -158,8 +165,8 @@ TEST_F(ApiUploadTest, FailureCallbackRunsOnceWhenBothHostsAreUnreachable)
     pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                   QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Personal/UploadIdCardPhoto", {{"memberId", "1"}},
-                                     {{"myPhoto", fakeJpeg(10, 'q')}}, 0, r.success(), nullptr, r.failure());
+    CKHttpCommunicate::createRequest("/Personal/UploadIdCardPhoto", {{"memberId", "1"}}, {{"myPhoto", fakeJpeg(10, 'q')}}, 0,
+                                     r.success(), nullptr, r.failure());
     ASSERT_TRUE(waitCalls(r, 1));
     ASSERT_TRUE(waitFor([] { return client().callsUnderWay() == 0; }));
     processEvents(10);
@@ -175,8 +182,8 @@ TEST_F(ApiUploadTest, UploadReplyWithSecurityStatusFalseSignsOut)
     primary.on("POST", v5("/Personal/UploadMemberPhoto"), reply);
     UserDefaults::standard().setObject("MemberID", "12");
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {{"memberId", "12"}},
-                                     {{"myPhoto", fakeJpeg(10, 'z')}}, 0, r.success(), nullptr, r.failure());
+    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {{"memberId", "12"}}, {{"myPhoto", fakeJpeg(10, 'z')}}, 0,
+                                     r.success(), nullptr, r.failure());
     ASSERT_TRUE(waitCalls(r, 1));
     EXPECT_EQ(r.successes, 1);
     EXPECT_FALSE(UserDefaults::standard().hasKey("MemberID"));
@@ -190,8 +197,8 @@ TEST_F(ApiUploadTest, UploadRejectedByTheServerShowsNetworkError)
 {
     primary.on("POST", v5("/Personal/UploadMemberPhoto"), Reply::text("too large", "text/html", 413));
     CallRecord r;
-    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {}, {{"myPhoto", fakeJpeg(10, 'k')}}, 0,
-                                     r.success(), nullptr, r.failure());
+    CKHttpCommunicate::createRequest("/Personal/UploadMemberPhoto", {}, {{"myPhoto", fakeJpeg(10, 'k')}}, 0, r.success(), nullptr,
+                                     r.failure());
     ASSERT_TRUE(waitCalls(r, 1));
     processEvents(2);
     EXPECT_EQ(r.order, QStringList{"failure"});
@@ -220,8 +227,15 @@ TEST_F(ApiUploadTest, DownloadSavesTheFileWhereTheCallerSays)
     auto out = std::make_shared<Outcome>();
     CKHttpCommunicate::createDownloadFileWithURLString(
         qs(primary.root()) + "/files/ad.jpg", [out](qint64 got, qint64) { out->lastProgress = got; },
-        [out, target](const CKDownloadResponse& response) { out->seen = response; return target; },
-        [out](const QString& path, const std::optional<NetworkError>& e) { out->savedPath = path; out->error = e; out->done = true; });
+        [out, target](const CKDownloadResponse& response) {
+            out->seen = response;
+            return target;
+        },
+        [out](const QString& path, const std::optional<NetworkError>& e) {
+            out->savedPath = path;
+            out->error = e;
+            out->done = true;
+        });
     ASSERT_TRUE(waitFor([&] { return out->done; }));
     EXPECT_FALSE(out->error.has_value());
     EXPECT_EQ(out->savedPath, target);
@@ -247,8 +261,14 @@ TEST_F(ApiUploadTest, DownloadFailuresReachTheCompletionAndLeaveNoFile)
     auto out = std::make_shared<Outcome>();
     CKHttpCommunicate::createDownloadFileWithURLString(
         qs(primary.root()) + "/files/missing.bin", nullptr,
-        [out, target](const CKDownloadResponse&) { out->asked = true; return target; },
-        [out](const QString&, const std::optional<NetworkError>& e) { out->error = e; out->done = true; });
+        [out, target](const CKDownloadResponse&) {
+            out->asked = true;
+            return target;
+        },
+        [out](const QString&, const std::optional<NetworkError>& e) {
+            out->error = e;
+            out->done = true;
+        });
     ASSERT_TRUE(waitFor([&] { return out->done; }));
     ASSERT_TRUE(out->error.has_value());
     EXPECT_EQ(out->error->code, NetworkErrorCode::BadServerResponse);
@@ -260,8 +280,8 @@ TEST_F(ApiUploadTest, DownloadFailuresReachTheCompletionAndLeaveNoFile)
     // No URL text: nothing happens at all.
     const size_t count = primary.requestCount();
     auto called = std::make_shared<bool>(false);
-    CKHttpCommunicate::createDownloadFileWithURLString(QString(), nullptr, nullptr,
-                                                       [called](const QString&, const std::optional<NetworkError>&) { *called = true; });
+    CKHttpCommunicate::createDownloadFileWithURLString(
+        QString(), nullptr, nullptr, [called](const QString&, const std::optional<NetworkError>&) { *called = true; });
     processEvents(5);
     EXPECT_FALSE(*called);
     EXPECT_EQ(primary.requestCount(), count);

@@ -47,7 +47,7 @@ TEST(AppFonts, HanCharactersResolveToTheSimplifiedChineseFaceWhateverTheLocale)
 
     ASSERT_TRUE(preferSimplifiedChineseFace());
     QCoreApplication::processEvents(); // widgets on screen hear of the new font
-    QLabel after; // widgets made after start-up, as every screen is
+    QLabel after;                      // widgets made after start-up, as every screen is
     after.setFont(systemFontOfSize(15, true));
     for (QWidget* w : {static_cast<QWidget*>(&label), static_cast<QWidget*>(&after)}) {
         const QStringList faces = facesOfText(*w, QStringLiteral("相亲交友，新消息"));
@@ -64,4 +64,3 @@ TEST(AppFonts, HanCharactersResolveToTheSimplifiedChineseFaceWhateverTheLocale)
     QGuiApplication::setFont(before);
     QLocale::setDefault(locale);
 }
-

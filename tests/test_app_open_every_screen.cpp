@@ -42,9 +42,9 @@ std::vector<std::string> screenClassNames()
 // found them), and the restaurant's screen, which opened with no restaurant says
 // "没有该餐厅信息" and leaves at once.
 const std::set<std::string> kWithoutBackItem = {
-    "TabBarController",   "DatingController",    "DatingArrangeController", "DatingConfirmController",
-    "MessageViewController", "MineViewController", "MemberViewController",  "ContentViewController",
-    "EmailViewController", "PhotoViewController",  "PresentViewController",   "RadioViewController",
+    "TabBarController",      "DatingController",    "DatingArrangeController", "DatingConfirmController",
+    "MessageViewController", "MineViewController",  "MemberViewController",    "ContentViewController",
+    "EmailViewController",   "PhotoViewController", "PresentViewController",   "RadioViewController",
     "RestDetailController",
 };
 

@@ -77,10 +77,8 @@ TEST_F(OpenScreenTest, ARegistrationStepFillsTheWindowWithNoTabBarInSight)
         QWidget* under = window->childAt(corner);
         EXPECT_TRUE(under == screen->view() || screen->view()->isAncestorOf(under));
         // Step 1's back button leaves it, as it leaves the app's own presentation.
-        if (auto* back = screen->view()->findChild<QPushButton*>(QStringLiteral("backButton")))
-            userClick(back);
-        else
-            screen->dismissViewControllerAnimated(false);
+        if (auto* back = screen->view()->findChild<QPushButton*>(QStringLiteral("backButton"))) userClick(back);
+        else screen->dismissViewControllerAnimated(false);
         settle();
         EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under the step";
     }
@@ -104,10 +102,12 @@ TEST_F(OpenScreenTest, AnyOtherScreenGoesOnTheSelectedTabsStack)
 // properties its class declares, of a type they take; anything else makes no screen.
 TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
 {
-    std::unique_ptr<ViewController> made(ScreenRegistry::create(
-        QStringLiteral("LookFilesViewController"),
-        {{QStringLiteral("ToMemberID"), qint64(5100123)}, {QStringLiteral("isOther"), true},
-         {QStringLiteral("isDimss"), true}, {QStringLiteral("index"), 3}, {QStringLiteral("Page"), QStringLiteral("Consider")}}));
+    std::unique_ptr<ViewController> made(ScreenRegistry::create(QStringLiteral("LookFilesViewController"),
+                                                                {{QStringLiteral("ToMemberID"), qint64(5100123)},
+                                                                 {QStringLiteral("isOther"), true},
+                                                                 {QStringLiteral("isDimss"), true},
+                                                                 {QStringLiteral("index"), 3},
+                                                                 {QStringLiteral("Page"), QStringLiteral("Consider")}}));
     auto* profile = qobject_cast<LookFilesViewController*>(made.get());
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->ToMemberID, 5100123);
@@ -117,8 +117,8 @@ TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
     EXPECT_EQ(profile->index, 3);
     EXPECT_EQ(profile->Page, QStringLiteral("Consider"));
 
-    std::unique_ptr<ViewController> editor(ScreenRegistry::create(
-        QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), true}}));
+    std::unique_ptr<ViewController> editor(
+        ScreenRegistry::create(QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), true}}));
     auto* criteria = qobject_cast<RequirementViewController*>(editor.get());
     ASSERT_TRUE(criteria);
     EXPECT_TRUE(criteria->isChange);
@@ -131,7 +131,8 @@ TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
     } refused[] = {
         {"a misspelt property", "LookFilesViewController", {{QStringLiteral("ToMemberId"), 7}}},
         {"a property the class does not declare", "RequirementViewController", {{QStringLiteral("isOther"), true}}},
-        {"a value of a type the property does not take", "LookFilesViewController",
+        {"a value of a type the property does not take",
+         "LookFilesViewController",
          {{QStringLiteral("ToMemberID"), QVariantMap{{QStringLiteral("id"), 7}}}}},
         {"an unknown class", "NoSuchViewController", {}},
     };
@@ -165,10 +166,8 @@ TEST_F(OpenScreenTest, GuestScreensComeInTheGuestStackAndBackLeavesThem)
             auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
             ASSERT_TRUE(back);
             ASSERT_TRUE(back->isVisible());
-            if (byEscape)
-                QTest::keyClick(windowOf(back), Qt::Key_Escape);
-            else
-                userClick(back);
+            if (byEscape) QTest::keyClick(windowOf(back), Qt::Key_Escape);
+            else userClick(back);
             settle();
             EXPECT_EQ(tabs->presentedViewController(), nullptr);
             EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";

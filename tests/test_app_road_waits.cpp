@@ -82,10 +82,13 @@ TEST_F(RoadWaitsTest, ALateReplyReachesItsCallbackAndEndsNoLaterWait)
     const auto record = [heard](const QVariant& reply) { *heard << reply.toMap().value(QStringLiteral("Which")).toString(); };
 
     // The first wait gives up before its reply can come.
-    EXPECT_FALSE(roadwaits::requestAndWait(QStringLiteral("/Road/First"), {}, 0, [record, second](const QVariant& reply) {
-        record(reply);
-        second->open(); // the second reply goes only once the first has come
-    }, 0));
+    EXPECT_FALSE(roadwaits::requestAndWait(
+        QStringLiteral("/Road/First"), {}, 0,
+        [record, second](const QVariant& reply) {
+            record(reply);
+            second->open(); // the second reply goes only once the first has come
+        },
+        0));
     EXPECT_TRUE(heard->isEmpty());
     first->open();
 
@@ -180,7 +183,10 @@ std::vector<qint64>& toldPauses()
     static std::vector<qint64> pauses;
     return pauses;
 }
-void notePause(qint64 ns) { toldPauses().push_back(ns); }
+void notePause(qint64 ns)
+{
+    toldPauses().push_back(ns);
+}
 } // namespace
 
 // A wait tells the time of each of its own pauses between polls, when asked, so the

@@ -116,12 +116,14 @@ TEST_F(AppStateTest, ShowWindowHomePresentsTheLoginScreenWhichKeepsTheScreenCode
     };
     const Case cases[] = {
         {"plain root", [] { return new ViewController(); }, kNoScreen},
-        {"tab bar on the messages tab", [] {
+        {"tab bar on the messages tab",
+         [] {
              auto* tabs = new TabBarControllerBase();
              tabs->setViewControllers({new CodedScreen(0), new CodedScreen(3)});
              tabs->setSelectedIndex(1);
              return static_cast<ViewController*>(tabs);
-         }, 3},
+         },
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,8 +117,7 @@ TEST(StateDump, TellsTheTopScreenTheWidgetsTheirTextsPlacesFocusAndCover)
     bool inRow = false;
     for (const QJsonValue& w : dump.value("widgets").toArray()) {
         const QJsonObject o = w.toObject();
-        if (o.value("text").toString() == QStringLiteral("行内"))
-            inRow = o.value("in").toArray().contains(QStringLiteral("row"));
+        if (o.value("text").toString() == QStringLiteral("行内")) inRow = o.value("in").toArray().contains(QStringLiteral("row"));
     }
     EXPECT_TRUE(inRow);
     // A hidden widget is not on screen.

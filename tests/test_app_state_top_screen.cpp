@@ -97,36 +97,45 @@ TEST(TopScreen, TheKeysAndTheStateDumpNameTheSameScreenInEveryArrangement)
     };
     const Case cases[] = {
         {"no root", [] { return Arrangement{}; }, {}},
-        {"one plain screen", [] {
+        {"one plain screen",
+         [] {
              auto* home = new HomeScreen();
              return Arrangement{home, home};
-         }, {}},
-        {"a stack with two screens pushed", [] {
+         },
+         {}},
+        {"a stack with two screens pushed",
+         [] {
              auto* nav = new NavigationController(new HomeScreen());
              nav->pushViewController(new PushedScreen(), false);
              auto* deeper = new DeeperScreen();
              nav->pushViewController(deeper, false);
              return Arrangement{nav, deeper};
-         }, {}},
+         },
+         {}},
         {"a tab bar with screens pushed on the selected tab", tabsArrangement, {}},
-        {"a tab bar with no tabs", [] {
+        {"a tab bar with no tabs",
+         [] {
              auto* tabs = new TabBarControllerBase();
              return Arrangement{tabs, tabs};
-         }, {}},
+         },
+         {}},
         {"a modal stack presented over the tab bar", tabsArrangement, presentModalStack},
-        {"a modal presented from a pushed screen", tabsArrangement, [](Arrangement& a) {
+        {"a modal presented from a pushed screen", tabsArrangement,
+         [](Arrangement& a) {
              auto* modal = new ModalScreen();
              a.top->presentViewController(modal, false); // the pushed screen presents it
              a.top = modal;
          }},
-        {"a modal over a modal", tabsArrangement, [](Arrangement& a) {
+        {"a modal over a modal", tabsArrangement,
+         [](Arrangement& a) {
              presentModalStack(a);
              auto* second = new SecondModalScreen();
              a.top->navigationController()->presentViewController(second, false);
              a.top = second;
          }},
         {"an alert over a pushed screen (the alert is no screen)", tabsArrangement, [](Arrangement&) { showAlert(); }},
-        {"an alert over a modal", tabsArrangement, [](Arrangement& a) {
+        {"an alert over a modal", tabsArrangement,
+         [](Arrangement& a) {
              presentModalStack(a);
              showAlert();
          }},

@@ -43,10 +43,7 @@ protected:
         ASSERT_TRUE(waitRows(0, rows));
         settle();
     }
-    QSet<QWidget*> rowsWaiting() const
-    {
-        return test::rowsWaiting<DatingArrangeCell>();
-    }
+    QSet<QWidget*> rowsWaiting() const { return test::rowsWaiting<DatingArrangeCell>(); }
     QList<TableViewCell*> rowsShown() const
     {
         const QList<DatingArrangeCell*> rows = test::rowsShown<DatingArrangeCell>(screen->tableView());
@@ -117,7 +114,8 @@ TEST_F(ArrangeFirstShowingTest, TheFirstPagesTextsAreDrawnInTheRowsFontsBeforeAn
     // Rows in each state that shows a text of its own: waiting for a reply, to answer,
     // with the agent, to pay.
     QJsonArray rows;
-    for (const QJsonArray& part : {recordsFrom(1, 2, 1, 2), recordsFrom(3, 2, 2, 2), recordsFrom(5, 1, 1, 3), recordsFrom(6, 1, 1, 4)})
+    for (const QJsonArray& part :
+         {recordsFrom(1, 2, 1, 2), recordsFrom(3, 2, 2, 2), recordsFrom(5, 1, 1, 3), recordsFrom(6, 1, 1, 4)})
         for (const QJsonValue& row : part) rows.append(row);
     primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", rows)));
     makeScreenOffView();
@@ -141,8 +139,9 @@ TEST_F(ArrangeFirstShowingTest, ARowsProfileDrawsItsPlaceholderAtTheSizeMadeAhea
     // on a worker: taking it decodes nothing on the main thread.
     const QString name = MemberCard::Config::forHost(MemberCard::Host::Profile).placeholder;
     ASSERT_EQ(Bundle::image(name).width(), Bundle::image(name).height());
-    const DisplaySize box = RWImageView::displaySizeFor(QSizeF(Application::mainScreenSize().width(), Application::mainScreenSize().width()),
-                                                        qApp->devicePixelRatio(), RWImageView::ScaleAspectFill);
+    const DisplaySize box =
+        RWImageView::displaySizeFor(QSizeF(Application::mainScreenSize().width(), Application::mainScreenSize().width()),
+                                    qApp->devicePixelRatio(), RWImageView::ScaleAspectFill);
     const int decodes = Bundle::decodesOnCall();
     const QPixmap ahead = Bundle::imageDrawnIn(name, box);
     EXPECT_EQ(Bundle::decodesOnCall(), decodes) << "it was not made ahead";

@@ -144,12 +144,16 @@ TEST_F(ArrangeListsOnceTest, EachRecordOnceWhateverTheWalk)
     // The second page gains a record after it was first sent.
     auto secondPageAsks = std::make_shared<std::atomic<int>>(0);
     const Pages growing{[](int page) { return page * 100; },
-                        [secondPageAsks](int page) { return page == 1 ? 10 : page == 2 ? (++*secondPageAsks == 1 ? 10 : 11) : 0; }};
+                        [secondPageAsks](int page) {
+                            return page == 1 ? 10 : page == 2 ? (++*secondPageAsks == 1 ? 10 : 11) : 0;
+                        }};
     // Between the first two pages a new record came on top: the second page starts with
     // the last record of the firs
     const Pages shifted{[](int page) { return page == 1 ? 1 : 10; }, [](int page) { return page <= 2 ? 10 : 0; }};
     const Case cases[] = {
-        {"a pull-up after a visit to the pending list", tenAPage, 0,
+        {"a pull-up after a visit to the pending list",
+         tenAPage,
+         0,
          [this] {
              loadMore();
              ASSERT_TRUE(waitRows(0, 20));
@@ -159,8 +163,11 @@ TEST_F(ArrangeListsOnceTest, EachRecordOnceWhateverTheWalk)
              loadMore();
              ASSERT_TRUE(waitRows(0, 23));
          },
-         {"1", "2", "3"}, 23},
-        {"a second page that comes back after the list was pulled down again", growing, 2,
+         {"1", "2", "3"},
+         23},
+        {"a second page that comes back after the list was pulled down again",
+         growing,
+         2,
          [this] {
              loadMore();
              ASSERT_TRUE(waitRequests(kConsider, 2));
@@ -175,15 +182,19 @@ TEST_F(ArrangeListsOnceTest, EachRecordOnceWhateverTheWalk)
              loadMore();
              ASSERT_TRUE(waitRows(0, 21)) << "the second page again adds only its new record";
          },
-         {"1", "2", "1", "2"}, 21},
-        {"a second page that starts with the last record of the first", shifted, 0,
+         {"1", "2", "1", "2"},
+         21},
+        {"a second page that starts with the last record of the first",
+         shifted,
+         0,
          [this] {
              loadMore();
              ASSERT_TRUE(waitRequests(kConsider, 2));
              waitFor([&] { return screen->listOf(0).size() > 10; });
              settleAll();
          },
-         {"1", "2"}, 19},
+         {"1", "2"},
+         19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,8 +307,10 @@ TEST_F(ArrangeListsOnceTest, PendingPagesKeepEachRecordOnceAndTheReceivedAtTheHe
           {{10, kReceived}, {3, kReceived}}}},
         {"a sent invitation on the first page",
          {{{1, kReceived}, {2, kSent}}, {{3, kReceived}, {1, kReceived}}, {{2, kSent}, {4, kSent}}}},
-        {"pages of records shown already add nothing", {{{1, kReceived}, {2, kReceived}}, {{1, kReceived}, {2, kReceived}}, {{2, kReceived}}, {{3, kReceived}}}},
-        {"records without a number always show", {{{1, kReceived}, {0, kReceived}}, {{0, kReceived}, {2, kReceived}}, {{0, kSent}, {1, kReceived}}}},
+        {"pages of records shown already add nothing",
+         {{{1, kReceived}, {2, kReceived}}, {{1, kReceived}, {2, kReceived}}, {{2, kReceived}}, {{3, kReceived}}}},
+        {"records without a number always show",
+         {{{1, kReceived}, {0, kReceived}}, {{0, kReceived}, {2, kReceived}}, {{0, kSent}, {1, kReceived}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,8 +361,9 @@ TEST_F(ArrangeListsOnceTest, PendingPagesKeepEachRecordOnceAndTheReceivedAtTheHe
             EXPECT_EQ(record->DatingType, expected[size_t(row)].type);
             // The received invitations at the head, the first of them under its band; then
             // the first other record under its band; then the rest.
-            const double height = row < leading ? DatingCell::kRowHeight + (row == 0 ? DatingCell::kTitleBandHeight : 0)
-                                                : DatingArrangeCell::kRowHeight + (row == leading ? DatingArrangeCell::kTitleBandHeight : 0);
+            const double height =
+                row < leading ? DatingCell::kRowHeight + (row == 0 ? DatingCell::kTitleBandHeight : 0)
+                              : DatingArrangeCell::kRowHeight + (row == leading ? DatingArrangeCell::kTitleBandHeight : 0);
             EXPECT_DOUBLE_EQ(table->rectForRow(IndexPath{1, row}).height(), height);
         }
         // The rows on view from the top are drawn by the cells of their kind.
@@ -383,7 +397,8 @@ TEST_F(ArrangeListsOnceTest, ALaterPageTakesThePagesTimeNotTheLists)
         QVariantList rows;
         rows.reserve(count);
         for (int i = 0; i < count; ++i)
-            rows.append(QVariantMap{{QStringLiteral("DatingNo"), first + i}, {QStringLiteral("DatingType"), 2}, {QStringLiteral("Status"), 2}});
+            rows.append(QVariantMap{
+                {QStringLiteral("DatingNo"), first + i}, {QStringLiteral("DatingType"), 2}, {QStringLiteral("Status"), 2}});
         return datingPageFrom(QVariantMap{{QStringLiteral("Pending"), rows}}, QStringLiteral("Pending"));
     };
     // The least processor time of adding a page to a list of `length` records.

@@ -28,9 +28,16 @@ constexpr const char* kReport = "/v5/Member/ComplaintMember";
 
 std::string profileJson(long long memberId, const char* flag, const QJsonObject& extra = {})
 {
-    QJsonObject o{{"MemberID", memberId}, {"displayName", "<b>林</b>"}, {"birthday", 26}, {"Professional", "设计师"},
-                  {"MatchID", QStringLiteral("M%1").arg(memberId)}, {"DatingNo", "7001"}, {"csTelephone", "400-812-3456"},
-                  {"OperationFlag", flag}, {"SayGood", 0}, {"MemberPhotoPaths", ""}};
+    QJsonObject o{{"MemberID", memberId},
+                  {"displayName", "<b>林</b>"},
+                  {"birthday", 26},
+                  {"Professional", "设计师"},
+                  {"MatchID", QStringLiteral("M%1").arg(memberId)},
+                  {"DatingNo", "7001"},
+                  {"csTelephone", "400-812-3456"},
+                  {"OperationFlag", flag},
+                  {"SayGood", 0},
+                  {"MemberPhotoPaths", ""}};
     for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
@@ -64,11 +71,14 @@ protected:
     }
     bool popupShown(qint64 type)
     {
-        return waitFor([&] {
-            clock.flush();
-            for (RWAlretView* v : window->findChildren<RWAlretView*>()) if (v->type == type) return true;
-            return false;
-        }, 3000);
+        return waitFor(
+            [&] {
+                clock.flush();
+                for (RWAlretView* v : window->findChildren<RWAlretView*>())
+                    if (v->type == type) return true;
+                return false;
+            },
+            3000);
     }
     ExternalUrlKitDriver urls;
 };
@@ -220,8 +230,9 @@ TEST_F(ProfileTest, AnswersOfAnInvitationFromThisMember)
 
 TEST_F(ProfileTest, LikeSwitchesOnlyOnSuccess)
 {
-    primary.onSequence("GET", kLike, {Reply::json(R"({"Status":true,"Message":"success"})"),
-                                      Reply::json(R"({"Status":false,"Message":"busy"})")});
+    primary.onSequence(
+        "GET", kLike,
+        {Reply::json(R"({"Status":true,"Message":"success"})"), Reply::json(R"({"Status":false,"Message":"busy"})")});
     LookFilesViewController* profile = open(20007, "1");
     EXPECT_FALSE(profile->card()->isLiked());
     profile->ZanRequest(profile->card()->likeButton);
@@ -235,7 +246,8 @@ TEST_F(ProfileTest, LikeSwitchesOnlyOnSuccess)
 
 TEST_F(ProfileTest, AReportNamesThisProfilesMember)
 {
-    primary.onSequence("POST", kReport, {Reply::json(R"({"success":true})"), Reply::json(R"({"success":false,"info":"重复举报"})")});
+    primary.onSequence("POST", kReport,
+                       {Reply::json(R"({"success":true})"), Reply::json(R"({"success":false,"info":"重复举报"})")});
     open(20008, "1");
     LookFilesViewController* top = open(20009, "1");
     AppState::shared()->ToMberIDStr = QStringLiteral("20008"); // another card wrote it
@@ -247,7 +259,9 @@ TEST_F(ProfileTest, AReportNamesThisProfilesMember)
     ASSERT_TRUE(waitRequests(kReport, 1));
     EXPECT_EQ(param(kReport, 0, "toMemberID"), "20009");
     EXPECT_EQ(param(kReport, 0, "info"), "<b>骚扰</b>");
-    ASSERT_TRUE(waitFor([&] { return toastTexts().join(QString()).remove(QLatin1Char('\n')).contains(QStringLiteral("我们已经收到有关会员的举报")); }));
+    ASSERT_TRUE(waitFor([&] {
+        return toastTexts().join(QString()).remove(QLatin1Char('\n')).contains(QStringLiteral("我们已经收到有关会员的举报"));
+    }));
     top->loadReport(QStringLiteral("again"));
     ASSERT_TRUE(waitFor([&] { return toastTexts().contains(QStringLiteral("重复举报")); }));
 }
@@ -265,7 +279,10 @@ TEST_F(ProfileTest, TheServiceCallIsConfirmedWithTheNumber)
     EXPECT_TRUE(confirm->messageText().value_or(QString()).contains(QStringLiteral("400-812-3456")));
     EXPECT_TRUE(urls.calls().isEmpty());
     for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("呼叫")) { b->click(); break; }
+        if (b->text() == QStringLiteral("呼叫")) {
+            b->click();
+            break;
+        }
     EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:400-812-3456"))}));
 }
 

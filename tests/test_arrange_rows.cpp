@@ -36,27 +36,35 @@ struct RuleCase {
 };
 
 const RuleCase kRules[] = {
-    {"sent and waiting", R"({"Status":2,"DatingType":1,"SendMemberFlag":false,"ToDisplayName":"林","ToBirthday":26,"ToProfessional":"设计师","FromDisplayName":"我"})",
+    {"sent and waiting",
+     R"({"Status":2,"DatingType":1,"SendMemberFlag":false,"ToDisplayName":"林","ToBirthday":26,"ToProfessional":"设计师","FromDisplayName":"我"})",
      false, State::WaitReply, false, true, "林 · 26 · 设计师"},
-    {"received and waiting", R"({"Status":2,"DatingType":2,"ReceiveMemberFlag":false,"FromDisplayName":"陈","FromBirthday":29,"FromProfessional":"工程师"})",
+    {"received and waiting",
+     R"({"Status":2,"DatingType":2,"ReceiveMemberFlag":false,"FromDisplayName":"陈","FromBirthday":29,"FromProfessional":"工程师"})",
      false, State::AcceptRefuse, false, false, "陈 · 29 · 工程师"},
     {"waiting of another role", R"({"Status":2,"DatingType":3,"ToDisplayName":"王","ToBirthday":27,"ToProfessional":"教师"})",
      false, State::None, false, false, "王 · 27 · 教师"},
-    {"with the agent", R"({"Status":3,"DatingType":1,"SendMemberFlag":true,"ToDisplayName":"张","ToBirthday":31,"ToProfessional":""})",
-     false, State::Agent, false, false, "张 · 31 · 其他"},
-    {"sent, own side not paid", R"({"Status":4,"DatingType":1,"SendMemberPayStatus":false,"ReceiveMemberHurryFlag":true,"ToDisplayName":"刘","ToBirthday":25,"ToProfessional":" "})",
+    {"with the agent",
+     R"({"Status":3,"DatingType":1,"SendMemberFlag":true,"ToDisplayName":"张","ToBirthday":31,"ToProfessional":""})", false,
+     State::Agent, false, false, "张 · 31 · 其他"},
+    {"sent, own side not paid",
+     R"({"Status":4,"DatingType":1,"SendMemberPayStatus":false,"ReceiveMemberHurryFlag":true,"ToDisplayName":"刘","ToBirthday":25,"ToProfessional":" "})",
      false, State::WaitMePay, false, true, "刘 · 25 ·  "},
-    {"hurried mark stays after the other side paid", R"({"Status":4,"DatingType":1,"SendMemberFlag":true,"SendMemberPayStatus":true,"ReceiveMemberHurryFlag":true,"ReceiveMemberPayStatus":true})",
+    {"hurried mark stays after the other side paid",
+     R"({"Status":4,"DatingType":1,"SendMemberFlag":true,"SendMemberPayStatus":true,"ReceiveMemberHurryFlag":true,"ReceiveMemberPayStatus":true})",
      false, State::Hurried, false, false, " · 0 · "},
-    {"received, both paid", R"({"Status":4,"DatingType":2,"ReceiveMemberPayStatus":true,"SendMemberHurryFlag":false,"SendMemberPayStatus":true,"FromDisplayName":"杨","FromBirthday":30,"FromProfessional":"讲师"})",
+    {"received, both paid",
+     R"({"Status":4,"DatingType":2,"ReceiveMemberPayStatus":true,"SendMemberHurryFlag":false,"SendMemberPayStatus":true,"FromDisplayName":"杨","FromBirthday":30,"FromProfessional":"讲师"})",
      false, State::None, false, false, "杨 · 30 · 讲师"},
-    {"received, own paid, other not", R"({"Status":4,"DatingType":2,"ReceiveMemberPayStatus":true})",
-     false, State::Hurry, false, false, " · 0 · "},
-    {"another role pays on the receive side", R"({"Status":4,"DatingType":0,"ReceiveMemberPayStatus":true,"SendMemberHurryFlag":true,"ToDisplayName":"赵","ToBirthday":28,"ToProfessional":"会计"})",
+    {"received, own paid, other not", R"({"Status":4,"DatingType":2,"ReceiveMemberPayStatus":true})", false, State::Hurry, false,
+     false, " · 0 · "},
+    {"another role pays on the receive side",
+     R"({"Status":4,"DatingType":0,"ReceiveMemberPayStatus":true,"SendMemberHurryFlag":true,"ToDisplayName":"赵","ToBirthday":28,"ToProfessional":"会计"})",
      false, State::Hurried, false, false, "赵 · 28 · 会计"},
     {"status 1", R"({"Status":1,"DatingType":1,"SendMemberPayStatus":true})", false, State::None, false, true, " · 0 · "},
     {"status 5", R"({"Status":5,"DatingType":2})", false, State::None, false, false, " · 0 · "},
-    {"expired, whatever the state", R"({"Status":4,"DatingType":1,"SendMemberFlag":false})", true, State::Reactivate, false, false, " · 0 · "},
+    {"expired, whatever the state", R"({"Status":4,"DatingType":1,"SendMemberFlag":false})", true, State::Reactivate, false,
+     false, " · 0 · "},
     {"no keys at all", R"({})", false, State::None, false, false, " · 0 · "},
 };
 
@@ -78,7 +86,8 @@ TEST(ArrangementRules, RowStateDotAndInfoLineOfEachRecord)
 
 TEST(ArrangementRules, ReceivedRowShowsTheSenderDotAndAgentByItsOwnRule)
 {
-    const DatingRecord unseen = fromJson(R"({"DatingType":2,"ReceiveMemberFlag":false,"Status":2,"FromDisplayName":"周","FromBirthday":24,"FromProfessional":""})");
+    const DatingRecord unseen = fromJson(
+        R"({"DatingType":2,"ReceiveMemberFlag":false,"Status":2,"FromDisplayName":"周","FromBirthday":24,"FromProfessional":""})");
     EXPECT_TRUE(unseen->receivedDotVisible());
     EXPECT_FALSE(unseen->receivedRowShowsAgent());
     EXPECT_EQ(unseen->receivedInfoLine(), QStringLiteral("周·24·其他"));
@@ -92,7 +101,8 @@ TEST(ArrangementRules, ReceivedRowShowsTheSenderDotAndAgentByItsOwnRule)
 
 TEST(ArrangementRules, KeysOfAnotherCaseOrTypeFillNothingAndHurryMarksTheOtherSide)
 {
-    const DatingRecord r = fromJson(R"({"datingtype":2,"DatingNo":"77","Status":"4","ToIDNo":20006,"FromIDNo":10000,"ID":9,"FromDisplayName":"我","DatingType":1,"SendMemberPayStatus":1})");
+    const DatingRecord r = fromJson(
+        R"({"datingtype":2,"DatingNo":"77","Status":"4","ToIDNo":20006,"FromIDNo":10000,"ID":9,"FromDisplayName":"我","DatingType":1,"SendMemberPayStatus":1})");
     EXPECT_EQ(r->DatingType, 1);
     EXPECT_EQ(r->DatingNo, 77);
     EXPECT_EQ(r->counterpartId(), 20006);
@@ -213,7 +223,8 @@ TEST_F(ArrangementRowsTest, RefillsOfAReusedRowMakeNoWidgetsAndKeepItsLayout)
     const qsizetype receivedObjects = received->findChildren<QObject*>().size();
     for (int i = 0; i < 20; ++i) {
         received->setTitleHeight(i % 2 ? 0 : DatingCell::kTitleBandHeight);
-        received->refreshUI(fromJson(i % 3 ? R"({"Status":3,"DatingType":2})" : R"({"Status":2,"DatingType":2,"ReceiveMemberFlag":false})"));
+        received->refreshUI(
+            fromJson(i % 3 ? R"({"Status":3,"DatingType":2})" : R"({"Status":2,"DatingType":2,"ReceiveMemberFlag":false})"));
         EXPECT_EQ(received->bgview->y(), (i % 2 ? 0 : 40) + 5);
         EXPECT_EQ(received->zhuantitle->isVisibleTo(received), i % 3 != 0);
     }
@@ -285,7 +296,8 @@ TEST_F(ArrangementRowsTest, ReceivedRowAreasSendTheirTagsAndAgentHidesTheAnswers
 
 TEST_F(ArrangementRowsTest, DisplayNamesWithMarkupAreShownAsLiteralText)
 {
-    const char* json = R"({"DatingType":2,"Status":2,"FromDisplayName":"<b>粗</b><img src=x>","FromBirthday":20,"FromProfessional":"<i>x</i>","RemainingTime":"<font color=red>1</font>"})";
+    const char* json =
+        R"({"DatingType":2,"Status":2,"FromDisplayName":"<b>粗</b><img src=x>","FromBirthday":20,"FromProfessional":"<i>x</i>","RemainingTime":"<font color=red>1</font>"})";
     auto* arrange = show(new DatingArrangeCell(), 80);
     arrange->setDatingData(fromJson(json), ArrangementPending);
     EXPECT_EQ(arrange->memberInfoLbl->text(), QStringLiteral("<b>粗</b><img src=x> · 20 · <i>x</i>"));

@@ -51,7 +51,10 @@ protected:
     }
     TableViewCell* row(int r) { return screen->tableView()->cellForRow({1, r}); }
     template <class T>
-    T* rowAs(int r) { return qobject_cast<T*>(row(r)); }
+    T* rowAs(int r)
+    {
+        return qobject_cast<T*>(row(r));
+    }
 };
 
 } // namespace
@@ -159,15 +162,19 @@ namespace {
 struct AnswerCase {
     const char* name;
     std::function<Reply()> reply;
-    qint64 advanceMs;         // virtual time to let pass after the tap
-    bool removed;             // the row left the list
-    const char* hud;          // HUD text, or ""
-    const char* toast;        // toast text, or ""
+    qint64 advanceMs;  // virtual time to let pass after the tap
+    bool removed;      // the row left the list
+    const char* hud;   // HUD text, or ""
+    const char* toast; // toast text, or ""
 };
 
 std::vector<AnswerCase> answerCases()
 {
-    auto hung = [] { Reply r = Reply::json("{}"); r.hang = true; return r; };
+    auto hung = [] {
+        Reply r = Reply::json("{}");
+        r.hang = true;
+        return r;
+    };
     return {
         {"accepted", [] { return Reply::json(R"({"Status":true,"Message":"ok"})"); }, 0, true, "接受约会成功", ""},
         {"refused", [] { return Reply::json(R"({"Status":false,"Message":"<b>已过期</b>"})"); }, 0, false, "", "<b>已过期</b>"},
@@ -246,7 +253,10 @@ TEST_F(ArrangeScreenTest, WithoutAVerifiedPhoneAcceptAsksForItRefuseSendsZeroAnd
     }));
     EXPECT_TRUE(confirm->messageText().value_or(QString()).contains(QStringLiteral("400-000-1111")));
     for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("呼叫")) { b->click(); break; }
+        if (b->text() == QStringLiteral("呼叫")) {
+            b->click();
+            break;
+        }
     EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:400-000-1111"))}));
     ExternalUrlKit::install(nullptr);
 
@@ -282,8 +292,9 @@ TEST_F(ArrangeScreenTest, AnAnswerThatLandsAfterAReloadRemovesItsOwnRecord)
     QTest::mouseClick(rowAs<DatingCell>(1)->refuseView, Qt::LeftButton);
     ASSERT_TRUE(waitRequests(kAccept, 1));
     // Meanwhile the list is reloaded in another order.
-    primary.on("GET", kPending, Reply::json(pageReply("Pending", QJsonArray{datingRecord(42, 2, 2), datingRecord(41, 2, 2),
-                                                                              datingRecord(43, 1, 2)})));
+    primary.on(
+        "GET", kPending,
+        Reply::json(pageReply("Pending", QJsonArray{datingRecord(42, 2, 2), datingRecord(41, 2, 2), datingRecord(43, 1, 2)})));
     screen->headerRereshing();
     ASSERT_TRUE(waitFor([&] { return screen->pendingArr().first()->DatingNo == 42; }));
     primary.releaseHung();
@@ -299,9 +310,10 @@ TEST_F(ArrangeScreenTest, HurryMarksTheOtherSideOnlyWhenTakenAndTheButtonLivesAg
 {
     QJsonObject sentPaid{{"SendMemberPayStatus", true}};
     QJsonObject receivedPaid{{"ReceiveMemberPayStatus", true}};
-    primary.onSequence("POST", kHurry, {Reply::json(R"({"Status":false,"Message":"对方暂时无法接收提醒"})"),
-                                        Reply::json(R"({"Status":true,"Message":"已提醒"})"),
-                                        Reply::json(R"({"Status":true,"Message":"已提醒"})")});
+    primary.onSequence("POST", kHurry,
+                       {Reply::json(R"({"Status":false,"Message":"对方暂时无法接收提醒"})"),
+                        Reply::json(R"({"Status":true,"Message":"已提醒"})"),
+                        Reply::json(R"({"Status":true,"Message":"已提醒"})")});
     showReach(QJsonArray{datingRecord(51, 1, 4, sentPaid), datingRecord(52, 2, 4, receivedPaid)});
     auto* cell = rowAs<DatingArrangeCell>(0);
     ASSERT_EQ(cell->shownStateView(), cell->hurryBtn);
@@ -530,8 +542,9 @@ TEST_F(ArrangeScreenTest, RowsAndFooterOpenTheProfileAndTheExpiredListOfTheListO
         const char* path;
         const char* type;
     };
-    for (const Expected& e : {Expected{1, "/Dating/GetExpiredDating", "expired"}, Expected{2, "/Dating/GetExpiredDating", "PayExpired"},
-                              Expected{0, "/Dating/ConsiderExpiredDating", ""}}) {
+    for (const Expected& e :
+         {Expected{1, "/Dating/GetExpiredDating", "expired"}, Expected{2, "/Dating/GetExpiredDating", "PayExpired"},
+          Expected{0, "/Dating/ConsiderExpiredDating", ""}}) {
         screen->segmentTitle()->setSelectedSegmentIndex(e.segment);
         screen->changeTitleNav(e.segment);
         settle();
@@ -560,7 +573,11 @@ TEST_F(ArrangeScreenTest, FiveThousandRowsScrollWithAFewRowWidgets)
     QSet<TableViewCell*> seen;
     for (double y = 0; y < table->rectForRow({1, 4999}).bottom(); y += 37) {
         table->setContentOffset(QPointF(0, y), false);
-        for (TableViewCell* c : table->visibleCells()) if (!seen.contains(c)) { seen.insert(c); ++made; }
+        for (TableViewCell* c : table->visibleCells())
+            if (!seen.contains(c)) {
+                seen.insert(c);
+                ++made;
+            }
         most = std::max(most, table->liveCellCount());
     }
     EXPECT_LT(made, 40) << "rows are reused, not made per record";

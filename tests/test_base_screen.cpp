@@ -85,7 +85,11 @@ TEST_F(BaseScreenTest, LookAndBarItems)
     EXPECT_EQ(right[1], screen->ModifyBBI());
 
     // The glyph items.
-    struct Glyph { QPushButton* button; QChar glyph; int fontSize; };
+    struct Glyph {
+        QPushButton* button;
+        QChar glyph;
+        int fontSize;
+    };
     for (const Glyph& g : {Glyph{screen->backBBI(), QChar(0xE602), 20}, Glyph{screen->ModifyBBI(), QChar(0xE631), 24}}) {
         EXPECT_EQ(g.button->text(), QString(g.glyph));
         EXPECT_EQ(g.button->font().family(), QStringLiteral("iconfont"));
@@ -159,7 +163,10 @@ TEST_F(BaseScreenTest, ReplacedBackActionDoesNotPopButDragBackStillDoes)
 
 TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
 {
-    struct Case { QString page; int records; };
+    struct Case {
+        QString page;
+        int records;
+    };
     for (const Case& c : {Case{QStringLiteral("个人资料"), 4}, Case{QString(), 0}}) {
         rwa::test::kits().stats.clear();
         auto* screen = new HidingScreen();
@@ -169,8 +176,8 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
         if (!c.page.isEmpty()) EXPECT_TRUE(rwa::test::kits().stats.isPageOpen(c.page));
         nav->pushViewController(new HidingScreen(), false); // covers it
         if (!c.page.isEmpty()) EXPECT_FALSE(rwa::test::kits().stats.isPageOpen(c.page));
-        nav->popViewControllerAnimated(false);               // on screen again
-        nav->popViewControllerAnimated(false);               // leaves
+        nav->popViewControllerAnimated(false); // on screen again
+        nav->popViewControllerAnimated(false); // leaves
         const auto& records = rwa::test::kits().stats.records();
         ASSERT_EQ(int(records.size()), c.records);
         using K = LocalUsageStats::Record::Kind;

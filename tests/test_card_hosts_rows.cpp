@@ -35,52 +35,95 @@ constexpr long long kCardNumber = 30022; // "ToIDNo": the proposals' card number
 // A member record in which every key the card could read holds a text of its own.
 QJsonObject distinctMember()
 {
-    return QJsonObject{
-        {"MemberID", kMemberId}, {"ToIDNo", kCardNumber}, {"FromIDNo", 10000}, {"MatchID", "880011"},
-        {"displayName", "林晓雯"}, {"birthday", 26}, {"Sex", true}, {"Professional", "职业-设计师"},
-        {"Height", "身高-165cm"}, {"OriginProvince", "籍省-江苏"}, {"OriginCity", "籍市-南京"},
-        {"ResidenceProvince", "居省-上海"}, {"ResidenceCity", "居市-浦东"}, {"JobProvince", "工省-浙江"},
-        {"JobCity", "工市-杭州"}, {"Income", "收入-8000"}, {"Education", "学历-本科"}, {"Religion", "信仰-无"},
-        {"Mstatus", "婚姻-未婚"}, {"HasHouse", "住房-已购"}, {"HasCar", "购车-未购"},
-        {"RelationshipSearch", "关系-结婚"}, {"BodySize", "体型-匀称"}, {"Smoking", "吸烟-不吸"},
-        {"Drink", "饮酒-偶尔"}, {"HasChild", "有孩-无"}, {"ChildIntention", "要孩-想要"},
-        {"DayInfo", "12月14日"}, {"AllDatingCount", 1}, {"MatchCount", 1}, {"OperationFlag", "1"},
-        {"MemberPhotoPaths", "/photos/a.png"}, {"Remarks", "简介"}, {"MateInfo", "条件-一"}, {"RecommendInfo", "推荐-一"}};
+    return QJsonObject{{"MemberID", kMemberId},
+                       {"ToIDNo", kCardNumber},
+                       {"FromIDNo", 10000},
+                       {"MatchID", "880011"},
+                       {"displayName", "林晓雯"},
+                       {"birthday", 26},
+                       {"Sex", true},
+                       {"Professional", "职业-设计师"},
+                       {"Height", "身高-165cm"},
+                       {"OriginProvince", "籍省-江苏"},
+                       {"OriginCity", "籍市-南京"},
+                       {"ResidenceProvince", "居省-上海"},
+                       {"ResidenceCity", "居市-浦东"},
+                       {"JobProvince", "工省-浙江"},
+                       {"JobCity", "工市-杭州"},
+                       {"Income", "收入-8000"},
+                       {"Education", "学历-本科"},
+                       {"Religion", "信仰-无"},
+                       {"Mstatus", "婚姻-未婚"},
+                       {"HasHouse", "住房-已购"},
+                       {"HasCar", "购车-未购"},
+                       {"RelationshipSearch", "关系-结婚"},
+                       {"BodySize", "体型-匀称"},
+                       {"Smoking", "吸烟-不吸"},
+                       {"Drink", "饮酒-偶尔"},
+                       {"HasChild", "有孩-无"},
+                       {"ChildIntention", "要孩-想要"},
+                       {"DayInfo", "12月14日"},
+                       {"AllDatingCount", 1},
+                       {"MatchCount", 1},
+                       {"OperationFlag", "1"},
+                       {"MemberPhotoPaths", "/photos/a.png"},
+                       {"Remarks", "简介"},
+                       {"MateInfo", "条件-一"},
+                       {"RecommendInfo", "推荐-一"}};
 }
 
-std::string compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string compact(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 struct Row {
     int tag;
     const char* caption;
 };
-const Row kRows[] = {{10, "性别"},     {11, "身高"},     {12, "籍贯"},     {13, "居住地"},   {14, "会员号"},
-                     {15, "月收入"},   {16, "学历"},     {17, "宗教信仰"}, {18, "婚姻状况"}, {19, "住房"},
-                     {20, "购车"},     {21, "寻找关系"}, {22, "体型"},     {23, "吸烟"},     {24, "饮酒"},
-                     {25, "是否有小孩"}, {26, "是否想要小孩"}};
+const Row kRows[] = {{10, "性别"}, {11, "身高"},     {12, "籍贯"},     {13, "居住地"},     {14, "会员号"},      {15, "月收入"},
+                     {16, "学历"}, {17, "宗教信仰"}, {18, "婚姻状况"}, {19, "住房"},       {20, "购车"},        {21, "寻找关系"},
+                     {22, "体型"}, {23, "吸烟"},     {24, "饮酒"},     {25, "是否有小孩"}, {26, "是否想要小孩"}};
 
 // What each row shows for distinctMember(); the number row shows MemberID on a full
 // profile and ToIDNo on the proposals.
 QString expectedFor(int tag, bool fullProfile)
 {
     switch (tag) {
-    case 10: return QStringLiteral("女");
-    case 11: return QStringLiteral("身高-165cm");
-    case 12: return QStringLiteral("籍省-江苏 籍市-南京");
-    case 13: return QStringLiteral("居省-上海 居市-浦东");
-    case 14: return QString::number(fullProfile ? kMemberId : kCardNumber);
-    case 15: return QStringLiteral("收入-8000");
-    case 16: return QStringLiteral("学历-本科");
-    case 17: return QStringLiteral("信仰-无");
-    case 18: return QStringLiteral("婚姻-未婚");
-    case 19: return QStringLiteral("住房-已购");
-    case 20: return QStringLiteral("购车-未购");
-    case 21: return QStringLiteral("关系-结婚");
-    case 22: return QStringLiteral("体型-匀称");
-    case 23: return QStringLiteral("吸烟-不吸");
-    case 24: return QStringLiteral("饮酒-偶尔");
-    case 25: return QStringLiteral("有孩-无");
-    case 26: return QStringLiteral("要孩-想要");
+    case 10:
+        return QStringLiteral("女");
+    case 11:
+        return QStringLiteral("身高-165cm");
+    case 12:
+        return QStringLiteral("籍省-江苏 籍市-南京");
+    case 13:
+        return QStringLiteral("居省-上海 居市-浦东");
+    case 14:
+        return QString::number(fullProfile ? kMemberId : kCardNumber);
+    case 15:
+        return QStringLiteral("收入-8000");
+    case 16:
+        return QStringLiteral("学历-本科");
+    case 17:
+        return QStringLiteral("信仰-无");
+    case 18:
+        return QStringLiteral("婚姻-未婚");
+    case 19:
+        return QStringLiteral("住房-已购");
+    case 20:
+        return QStringLiteral("购车-未购");
+    case 21:
+        return QStringLiteral("关系-结婚");
+    case 22:
+        return QStringLiteral("体型-匀称");
+    case 23:
+        return QStringLiteral("吸烟-不吸");
+    case 24:
+        return QStringLiteral("饮酒-偶尔");
+    case 25:
+        return QStringLiteral("有孩-无");
+    case 26:
+        return QStringLiteral("要孩-想要");
     }
     return {};
 }
@@ -113,10 +156,12 @@ protected:
     // Waits for the card under `root` to be filled and returns its basic rows.
     BasicInfoView* filledRows(QWidget* root, const std::function<bool()>& filled)
     {
-        if (!waitFor([&] {
-                settle();
-                return filled();
-            }, 8000))
+        if (!waitFor(
+                [&] {
+                    settle();
+                    return filled();
+                },
+                8000))
             return nullptr;
         clock.advance(1000);
         settle();
@@ -146,9 +191,14 @@ protected:
     // The member profile, opened by a click on the partner's photo in a confirmed date's detail.
     BasicInfoView* profileFromTheDateDetail()
     {
-        const QJsonObject detail{{"displayName", "林晓雯"}, {"MemberID", QString::number(kMemberId)}, {"DatingNo", "5001"},
-                                 {"ConfirmDate", "2026年12月20日 19:00"}, {"MinMainPhoto", "/photos/a.png"},
-                                 {"DatingStatus", "2"}, {"MerchantID", "3"}, {"MerchantName", "玫瑰花园西餐厅"}};
+        const QJsonObject detail{{"displayName", "林晓雯"},
+                                 {"MemberID", QString::number(kMemberId)},
+                                 {"DatingNo", "5001"},
+                                 {"ConfirmDate", "2026年12月20日 19:00"},
+                                 {"MinMainPhoto", "/photos/a.png"},
+                                 {"DatingStatus", "2"},
+                                 {"MerchantID", "3"},
+                                 {"MerchantName", "玫瑰花园西餐厅"}};
         primary.on("GET", "/v5/Dating/GetConfirmDatingDtl",
                    Reply::json(compact(QJsonObject{{"Status", true}, {"ConfirmDatingDtl", detail}})));
         primary.on("GET", "/v5/Member/ViewToMember", Reply::json(compact(distinctMember())));
@@ -161,11 +211,13 @@ protected:
         processEvents(2);
         nav->pushViewController(screen, false);
         QWidget* photo = nullptr;
-        if (!waitFor([&] {
-                settle();
-                photo = screen->view()->findChild<QWidget*>(QStringLiteral("imageview"));
-                return screen->deter() != nullptr && photo && photo->isVisible();
-            }, 8000))
+        if (!waitFor(
+                [&] {
+                    settle();
+                    photo = screen->view()->findChild<QWidget*>(QStringLiteral("imageview"));
+                    return screen->deter() != nullptr && photo && photo->isVisible();
+                },
+                8000))
             return nullptr;
         userClick(photo);
         settle();

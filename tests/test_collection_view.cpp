@@ -19,7 +19,11 @@ namespace {
 
 class CardCell : public CollectionViewCell {
 public:
-    explicit CardCell(const QString& id) : CollectionViewCell(id) { label = new QLabel(this); ++created; }
+    explicit CardCell(const QString& id) : CollectionViewCell(id)
+    {
+        label = new QLabel(this);
+        ++created;
+    }
     void prepareForReuse() override { label->clear(); }
     QLabel* label;
     static inline int created = 0;
@@ -144,7 +148,8 @@ TEST_F(CollectionViewTest, GridFillsRowsAndTakesARefreshHeader)
     expectCellsMatchLayout(v);
 
     int refreshes = 0;
-    RefreshHeader* header = RefreshHeader::add(v, [&] { ++refreshes; }, QStringLiteral("table"));
+    RefreshHeader* header = RefreshHeader::add(
+        v, [&] { ++refreshes; }, QStringLiteral("table"));
     ASSERT_TRUE(header);
     v->setContentOffset(QPointF(0, 0));
     header->beginRefreshing();

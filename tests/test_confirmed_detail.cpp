@@ -31,7 +31,8 @@ const std::string kDetail = "/Dating/GetConfirmDatingDtl";
 const std::string kLocation = "/Dating/getDatingLoction";
 constexpr int kLoadTimeoutMs = 20000;
 
-QJsonObject detail(const QString& merchantId = "3", const QString& pictures = "/r/a_100×100.png,/r/b_100×100.png,/r/c_100×100.png")
+QJsonObject detail(const QString& merchantId = "3",
+                   const QString& pictures = "/r/a_100×100.png,/r/b_100×100.png,/r/c_100×100.png")
 {
     QJsonObject d;
     d["displayName"] = "小雨";
@@ -57,7 +58,10 @@ QJsonObject detail(const QString& merchantId = "3", const QString& pictures = "/
     return d;
 }
 
-std::string reply(const QJsonObject& d) { return jsonText(QJsonObject{{"Status", true}, {"ConfirmDatingDtl", d}}); }
+std::string reply(const QJsonObject& d)
+{
+    return jsonText(QJsonObject{{"Status", true}, {"ConfirmDatingDtl", d}});
+}
 
 } // namespace
 
@@ -76,7 +80,10 @@ protected:
 
     void waitCard()
     {
-        ASSERT_TRUE(waitFor([&] { drain(1); return screen->deter() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->deter() != nullptr;
+        }));
         drain();
     }
 
@@ -207,7 +214,8 @@ TEST_F(ConfirmedDetailTest, TheRowsSizeThemselvesAndTheBoxesFollow)
     EXPECT_EQ(screen->kefuView()->y(), rowsBottom + 15);
     EXPECT_EQ(screen->promptView()->y(), rowsBottom + 15);
     EXPECT_EQ(rows->y(), screen->menuscroll()->y() + screen->menuscroll()->height() + 5);
-    EXPECT_DOUBLE_EQ(screen->scrollview()->contentSize().height(), screen->promptView()->y() + screen->promptView()->height() + 20);
+    EXPECT_DOUBLE_EQ(screen->scrollview()->contentSize().height(),
+                     screen->promptView()->y() + screen->promptView()->height() + 20);
     // The date-detail rows: opening hours without a label, no average spend from the record.
     EXPECT_EQ(rows->work()->text(), "11:00-22:00");
     EXPECT_EQ(rows->phone()->text(), "电话：021-6400-1001");
@@ -276,20 +284,24 @@ TEST_F(ConfirmedDetailTest, TheTipsRenderMarkupRunNoScriptAndCloseOnlyByTheirBut
     QObject::connect(web, &WebView::loadFinished, web, [&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }, kLoadTimeoutMs));
     EXPECT_EQ(web->title(), "珂维爱欢迎你过");
-    ASSERT_TRUE(waitFor([&] {
-        const QImage picture = web->grabPage().convertToFormat(QImage::Format_RGB32);
-        int green = 0;
-        for (int y = 0; y < picture.height(); y += 4)
-            for (int x = 0; x < picture.width(); x += 4)
-                if ((picture.pixel(x, y) & 0xffffff) == 0x00ff00) ++green;
-        return green > 100;
-    }, kLoadTimeoutMs));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage picture = web->grabPage().convertToFormat(QImage::Format_RGB32);
+            int green = 0;
+            for (int y = 0; y < picture.height(); y += 4)
+                for (int x = 0; x < picture.width(); x += 4)
+                    if ((picture.pixel(x, y) & 0xffffff) == 0x00ff00) ++green;
+            return green > 100;
+        },
+        kLoadTimeoutMs));
     processEvents(20);
     EXPECT_EQ(web->title(), "珂维爱欢迎你过");
 
     // A touch on the dimmed area leaves it open; the close button closes it.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), tips->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), tips->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), tips->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), tips->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(tips, &press);
     QApplication::sendEvent(tips, &release);
     processEvents(2);
@@ -326,8 +338,9 @@ TEST_F(ConfirmedDetailTest, TheBoxesCallTheServiceAndOpenTheTips)
 TEST_F(ConfirmedDetailTest, TheAddressOpensTheLocationPage)
 {
     primary.on("GET", v5(kDetail), Reply::json(reply(detail())));
-    primary.on("GET", v5(kLocation), Reply::text("<html><head><title>地点</title></head><body><h1>衡山路</h1></body></html>",
-                                                 "text/html; charset=utf-8"));
+    primary.on(
+        "GET", v5(kLocation),
+        Reply::text("<html><head><title>地点</title></head><body><h1>衡山路</h1></body></html>", "text/html; charset=utf-8"));
     open();
     waitCard();
     screen->position();
@@ -340,7 +353,10 @@ TEST_F(ConfirmedDetailTest, TheAddressOpensTheLocationPage)
     dbl::Request r = primary.requestsTo(v5(kLocation)).at(0);
     EXPECT_EQ(r.param("ServiceID"), "3");
     EXPECT_EQ(r.param("MemberID"), "10000");
-    ASSERT_TRUE(waitFor([&] { drain(1); return map->webView() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return map->webView() != nullptr;
+    }));
     bool loaded = false;
     QObject::connect(map->webView(), &WebView::loadFinished, map, [&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded || map->webView()->title() == "地点"; }, kLoadTimeoutMs));
@@ -396,7 +412,10 @@ TEST_F(ConfirmedDetailTest, FailuresLeaveTheScreenEmpty)
         open();
         ASSERT_TRUE(waitRequests(kDetail, 1));
         if (c.timesOut) clock.advance(15000);
-        ASSERT_TRUE(waitFor([&] { drain(1); return hudTexts().contains(c.hud); })) << hudTexts().join(",").toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return hudTexts().contains(c.hud);
+        })) << hudTexts().join(",").toStdString();
         EXPECT_EQ(screen->deter(), nullptr);
         EXPECT_TRUE(screen->title().isEmpty());
         primary.releaseHung();

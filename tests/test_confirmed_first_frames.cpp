@@ -56,7 +56,10 @@ std::string dates(const QList<int>& statuses)
     return jsonText(a);
 }
 
-std::string arranged(int count) { return dates(QList<int>(count, 2)); }
+std::string arranged(int count)
+{
+    return dates(QList<int>(count, 2));
+}
 
 std::string detailReply()
 {
@@ -100,13 +103,13 @@ protected:
     void selectTab(int rows)
     {
         tabs->setSelectedIndex(TabConfirmed);
-        ASSERT_TRUE(waitFor([&] { drain(1); return screen->data().size() == rows; })) << screen->data().size();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->data().size() == rows;
+        })) << screen->data().size();
         drain();
     }
-    QSet<QWidget*> rowsWaiting() const
-    {
-        return test::rowsWaiting<DeterCell>();
-    }
+    QSet<QWidget*> rowsWaiting() const { return test::rowsWaiting<DeterCell>(); }
     QList<TableViewCell*> rowsShown() const
     {
         const QList<DeterCell*> rows = test::rowsShown<DeterCell>(screen->tableview());
@@ -214,7 +217,10 @@ TEST_F(ConfirmedFirstFramesTest, ADetailOpenedFromTheListDrawsItsPlaceholdersMad
     userClick(row);
     auto* detail = qobject_cast<DeterDetailViewController*>(screen->navigationController()->topViewController());
     ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(waitFor([&] { drain(1); return detail->deter() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return detail->deter() != nullptr;
+    }));
     processEvents(3);
     window->grab();
 

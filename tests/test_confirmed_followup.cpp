@@ -47,7 +47,10 @@ protected:
 
     void waitLoaded()
     {
-        ASSERT_TRUE(waitFor([&] { drain(1); return screen->homeButton() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->homeButton() != nullptr;
+        }));
     }
 
     bool presented() const { return root->presentedViewController() != nullptr; }
@@ -161,7 +164,10 @@ TEST_F(FollowUpTest, OnlyAnAcceptedReportThanksAndCloses)
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.param("MemberID"), "10000");
         EXPECT_EQ(r.param("DatingNo"), "5301");
-        ASSERT_TRUE(waitFor([&] { drain(1); return toastTexts().contains(c.toast); })) << toastTexts().join(",").toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return toastTexts().contains(c.toast);
+        })) << toastTexts().join(",").toStdString();
         clock.advance(1999);
         processEvents(2);
         EXPECT_TRUE(presented());
@@ -186,7 +192,10 @@ TEST_F(FollowUpTest, ATimedOutReportLeavesTheScreenOpen)
     screen->homeButton()->click();
     ASSERT_TRUE(waitRequests(kHome, 1));
     clock.advance(15000);
-    ASSERT_TRUE(waitFor([&] { drain(1); return toastTexts().contains("发送请求失败"); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return toastTexts().contains("发送请求失败");
+    }));
     clock.advance(3000);
     processEvents(2);
     EXPECT_TRUE(presented());
@@ -203,7 +212,10 @@ TEST_F(FollowUpTest, CloseStandsFromTheStartSoAFailedLoadNeverTrapsTheMember)
         EXPECT_EQ(screen->closeItem()->text(), "关闭");
         ASSERT_TRUE(waitRequests(kFollow, 1));
         if (c.timesOut) clock.advance(15000);
-        ASSERT_TRUE(waitFor([&] { drain(1); return hudTexts().contains(c.hud); })) << hudTexts().join(",").toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return hudTexts().contains(c.hud);
+        })) << hudTexts().join(",").toStdString();
         EXPECT_EQ(screen->homeButton(), nullptr);
         EXPECT_TRUE(screen->closeItem()->isVisible());
         screen->closeItem()->click();

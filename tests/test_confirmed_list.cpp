@@ -80,7 +80,10 @@ protected:
 
     void waitRows(int n)
     {
-        ASSERT_TRUE(waitFor([&] { drain(1); return screen->data().size() == n; })) << screen->data().size();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->data().size() == n;
+        })) << screen->data().size();
     }
 
     void switchTo(int segment)
@@ -150,12 +153,34 @@ TEST_F(ConfirmedListTest, RowsShowTheOtherMemberTheStatusAndTheDate)
         QString time;
         QString picture;
     } cases[] = {
-        {"being arranged, sent", {1, 1, 10000, 20001}, "受邀人0的约会", "处理中", "餐厅：处理中...", "时间：处理中...", "/photos/to0.png"},
-        {"arranged, received", {2, 2, 20001, 10000}, "发起人0的约会", "已安排", "餐厅：玫瑰花园", "时间：2026年12月20日 19:00",
+        {"being arranged, sent",
+         {1, 1, 10000, 20001},
+         "受邀人0的约会",
+         "处理中",
+         "餐厅：处理中...",
+         "时间：处理中...",
+         "/photos/to0.png"},
+        {"arranged, received",
+         {2, 2, 20001, 10000},
+         "发起人0的约会",
+         "已安排",
+         "餐厅：玫瑰花园",
+         "时间：2026年12月20日 19:00",
          "/photos/from0.png"},
-        {"met, sent", {3, 1, 10000, 20001}, "受邀人0的约会", "已见面", "餐厅：玫瑰花园", "时间：2026年12月20日 19:00", "/photos/to0.png"},
-        {"another status reads as met", {7, 2, 20001, 10000}, "发起人0的约会", "已见面", "餐厅：玫瑰花园",
-         "时间：2026年12月20日 19:00", "/photos/from0.png"},
+        {"met, sent",
+         {3, 1, 10000, 20001},
+         "受邀人0的约会",
+         "已见面",
+         "餐厅：玫瑰花园",
+         "时间：2026年12月20日 19:00",
+         "/photos/to0.png"},
+        {"another status reads as met",
+         {7, 2, 20001, 10000},
+         "发起人0的约会",
+         "已见面",
+         "餐厅：玫瑰花园",
+         "时间：2026年12月20日 19:00",
+         "/photos/from0.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +220,10 @@ TEST_F(ConfirmedListTest, EmptyPagesAndPaging)
     open();
     ASSERT_TRUE(waitRequests(kList, 1));
     drain();
-    ASSERT_TRUE(waitFor([&] { drain(1); return screen->view1()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return screen->view1()->isVisible();
+    }));
 
     primary.onSequence("GET", v5(kList), {Reply::json(page(10)), Reply::json(page(10, 2, 10)), Reply::json("[]")});
     screen->headerRereshing();
@@ -218,7 +246,12 @@ TEST_F(ConfirmedListTest, ThousandsOfRowsKeepFewCells)
     for (int i = 0; i < 10000; ++i) rows.append(QJsonObject{{"DatingStatus", 2}, {"DatingNo", QString::number(i)}});
     primary.on("GET", v5(kList), Reply::json(jsonText(rows)));
     open();
-    ASSERT_TRUE(waitFor([&] { drain(1); return screen->data().size() == 10000; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            drain(1);
+            return screen->data().size() == 10000;
+        },
+        60000));
     TableView* table = screen->tableview();
     EXPECT_LT(table->liveCellCount(), 30);
     table->scrollToRow({0, 9999}, TableView::ScrollPosition::Bottom);
@@ -317,7 +350,10 @@ TEST_F(ConfirmedListTest, AFailedLoadClearsTheBadgeAndKeepsTheRows)
         screen->headerRereshing();
         ASSERT_TRUE(waitRequests(kList, before + 1));
         if (c.timesOut) clock.advance(15000);
-        ASSERT_TRUE(waitFor([&] { drain(1); return screen->pendingbadeg()->text() == "0"; }));
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->pendingbadeg()->text() == "0";
+        }));
         EXPECT_EQ(screen->data().size(), 3);
         EXPECT_EQ(screen->tableview()->numberOfRows(0), 3);
         EXPECT_TRUE(hudTexts().contains(c.hud)) << hudTexts().join(",").toStdString();
@@ -341,7 +377,10 @@ TEST_F(ConfirmedListTest, ALateReplyOfAListLeftBySwitchingIsDropped)
     waitRows(2);
     primary.releaseHung();
     // The slow reply comes back for a list no longer on view.
-    ASSERT_TRUE(waitFor([&] { drain(1); return screen->droppedReplies() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return screen->droppedReplies() == 1;
+    }));
     drain();
     ASSERT_EQ(screen->data().size(), 2);
     EXPECT_EQ(screen->data().at(0).DatingNo(), "7100");
@@ -401,7 +440,10 @@ TEST_F(ConfirmedListTest, OfflineShowsThePanelOverAnEmptyListAndTheBannerOverRow
     clock.advance(1000);
     waitRows(2);
     // Every reload the return of the network started has been answered before it goes again.
-    ASSERT_TRUE(waitFor([&] { drain(1); return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return !NetworkActivity::shared().isNetworkActivityIndicatorVisible();
+    }));
     processEvents(2);
 
     AppState::shared()->AFNetWork = false;
@@ -705,7 +747,10 @@ TEST_F(ConfirmedListTest, TheEmptyPanelLeadsToTheProposals)
 {
     primary.on("GET", v5(kList), Reply::json("[]"));
     open();
-    ASSERT_TRUE(waitFor([&] { drain(1); return screen->view1()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return screen->view1()->isVisible();
+    }));
     EXPECT_EQ(screen->view1()->button()->text(), "发起约会");
     screen->view1()->button()->click();
     processEvents(3);

@@ -35,9 +35,15 @@ const std::string kOne = "/Dating/GetServiceMerchant";
 
 QJsonObject restaurant(int id, const QString& name)
 {
-    return QJsonObject{{"ID", QString::number(id)}, {"MerchantName", name}, {"ServiceDesc", name + "的介绍"},
-                       {"Picture", QStringLiteral("/rest/%1.png").arg(id)}, {"Telephone", "021-1"}, {"Tags", "鱼"},
-                       {"AvgCount", "99"}, {"ShopHours", "10:00-22:00"}, {"Address", "某路 1 号"}};
+    return QJsonObject{{"ID", QString::number(id)},
+                       {"MerchantName", name},
+                       {"ServiceDesc", name + "的介绍"},
+                       {"Picture", QStringLiteral("/rest/%1.png").arg(id)},
+                       {"Telephone", "021-1"},
+                       {"Tags", "鱼"},
+                       {"AvgCount", "99"},
+                       {"ShopHours", "10:00-22:00"},
+                       {"Address", "某路 1 号"}};
 }
 
 QJsonObject region(const QString& name, const QJsonArray& list)
@@ -45,7 +51,10 @@ QJsonObject region(const QString& name, const QJsonArray& list)
     return QJsonObject{{"Region", name}, {"SetDtlName", name}, {"Restaurant", list}};
 }
 
-QJsonObject pic(const QString& path, const QString& type) { return QJsonObject{{"PicPath", path}, {"PicType", type}}; }
+QJsonObject pic(const QString& path, const QString& type)
+{
+    return QJsonObject{{"PicPath", path}, {"PicType", type}};
+}
 
 std::string shopReply(int pictureWidth = 0)
 {
@@ -81,7 +90,10 @@ protected:
 
     void waitShop()
     {
-        ASSERT_TRUE(waitFor([&] { drain(1); return shop->rows() != nullptr && shop->rows()->i > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return shop->rows() != nullptr && shop->rows()->i > 0;
+        }));
         drain();
     }
 
@@ -91,15 +103,18 @@ protected:
 
 TEST_F(RestaurantsTest, TheListHasASectionPerRegionAndOpensARestaurant)
 {
-    QJsonArray regions{region("徐汇区", {restaurant(1, "甲"), restaurant(2, "乙"), restaurant(3, "丙")}),
-                       region("浦东新区", {}), region("静安区", {restaurant(4, "丁"), restaurant(5, "戊")})};
+    QJsonArray regions{region("徐汇区", {restaurant(1, "甲"), restaurant(2, "乙"), restaurant(3, "丙")}), region("浦东新区", {}),
+                       region("静安区", {restaurant(4, "丁"), restaurant(5, "戊")})};
     primary.on("GET", v5(kAll), Reply::json(jsonText(QJsonObject{{"Status", true}, {"Restauran", regions}})));
     auto* list = new RestaurantViewController();
     nav = pushOnStack(list);
     EXPECT_EQ(list->title(), "餐厅展示");
     ASSERT_TRUE(waitRequests(kAll, 1));
     EXPECT_EQ(primary.requestsTo(v5(kAll)).at(0).method, "GET");
-    ASSERT_TRUE(waitFor([&] { drain(1); return list->data().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return list->data().size() == 3;
+    }));
     TableView* table = list->tableview();
     ASSERT_EQ(table->numberOfSections(), 3);
     EXPECT_EQ(table->numberOfRows(0), 3);
@@ -152,7 +167,10 @@ TEST_F(RestaurantsTest, AListReplyWithoutRegionsOrOfAnotherShapeGivesAnEmptyTabl
         pushOnStack(list);
         ASSERT_TRUE(waitRequests(kAll, 1));
         // The loading overlay goes when the reply has been handled.
-        ASSERT_TRUE(waitFor([&] { drain(1); return LoadingOverlay::findIn(list->view()) == nullptr; }));
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return LoadingOverlay::findIn(list->view()) == nullptr;
+        }));
         drain();
         EXPECT_EQ(list->tableview()->numberOfSections(), 0);
         EXPECT_EQ(hudTexts().contains("网络异常"), c.hud);
@@ -255,10 +273,16 @@ TEST_F(RestaurantsTest, TheStripsAndRowsMoveBelowALateMainPicture)
     const int placeholderHeight = shop->imageview()->height();
     EXPECT_GE(before, shop->imageview()->y() + placeholderHeight + 10);
     // Only a request that reached the service can be let go.
-    ASSERT_TRUE(waitFor([&] { drain(1); return !primary.requestsTo("/img/rest/7.png").empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return !primary.requestsTo("/img/rest/7.png").empty();
+    }));
     primary.releaseHung();
     // The picture is in once the view takes its size (the placeholder's is square).
-    ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview()->height() != placeholderHeight; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return shop->imageview()->height() != placeholderHeight;
+    }));
     drain();
     const int pictureBottom = shop->imageview()->y() + shop->imageview()->height();
     EXPECT_EQ(shop->imageview()->height(), 250); // 500 × 375 ÷ 750
@@ -273,7 +297,10 @@ TEST_F(RestaurantsTest, AFailedMainPictureUsesThePlaceholdersSize)
     primary.on("GET", "/img/rest/7.png", Reply::text("nope", "text/plain", 404));
     openShop();
     waitShop();
-    ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview()->height() > 0; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return shop->imageview()->height() > 0;
+    }));
     EXPECT_GE(shop->strips()->y(), shop->imageview()->y() + shop->imageview()->height() + 10);
 }
 
@@ -281,7 +308,10 @@ TEST_F(RestaurantsTest, AnUnknownRestaurantClosesTheScreen)
 {
     primary.on("GET", v5(kOne), Reply::json(R"({"success":"0"})"));
     openShop("999");
-    ASSERT_TRUE(waitFor([&] { drain(1); return nav->viewControllers().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return nav->viewControllers().size() == 1;
+    }));
     EXPECT_TRUE(waitFor([&] { return toastTexts().contains("没有该餐厅信息"); }));
 }
 
@@ -295,7 +325,10 @@ TEST_F(RestaurantsTest, FailuresLeaveOnlyTheBackground)
         if (c.timesOut) clock.advance(15000);
         drain();
         processEvents(10);
-        ASSERT_TRUE(waitFor([&] { drain(1); return hudTexts().contains(c.hud); })) << hudTexts().join(",").toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return hudTexts().contains(c.hud);
+        })) << hudTexts().join(",").toStdString();
         EXPECT_EQ(shop->rows(), nullptr);
         EXPECT_EQ(shop->scrollview(), nullptr);
         primary.releaseHung();
@@ -349,20 +382,29 @@ TEST_F(ConfirmedSamplesTest, EveryListIsPagedAndEveryPathAnswers)
         SCOPED_TRACE(type);
         int total = 0;
         for (int p = 1; p <= 4; ++p)
-            total += int(get("/Dating/GetConfirmDating", {{"MemberID", "10000"}, {"GetType", type}, {"PageIndex", p}}).toList().size());
+            total += int(
+                get("/Dating/GetConfirmDating", {{"MemberID", "10000"}, {"GetType", type}, {"PageIndex", p}}).toList().size());
         EXPECT_EQ(total, dbl::sampleConfirmedCount(type));
         EXPECT_GT(total, dbl::kConfirmedPageSize);
     }
     const QVariantMap with = get("/Dating/GetConfirmDatingDtl", {{"DatingNo", QString::number(dbl::sampleDateWithRestaurant())}})
-                                 .toMap().value("ConfirmDatingDtl").toMap();
+                                 .toMap()
+                                 .value("ConfirmDatingDtl")
+                                 .toMap();
     EXPECT_GE(with.value("MerchantID").toString().toInt(), 1);
     EXPECT_TRUE(with.value("ServiceImgInfo").toString().contains("100×100"));
     EXPECT_TRUE(with.value("Remark").toString().contains("<b>"));
-    const QVariantMap without = get("/Dating/GetConfirmDatingDtl", {{"DatingNo", QString::number(dbl::sampleDateWithoutRestaurant())}})
-                                    .toMap().value("ConfirmDatingDtl").toMap();
+    const QVariantMap without =
+        get("/Dating/GetConfirmDatingDtl", {{"DatingNo", QString::number(dbl::sampleDateWithoutRestaurant())}})
+            .toMap()
+            .value("ConfirmDatingDtl")
+            .toMap();
     EXPECT_EQ(without.value("MerchantID").toString(), "0");
-    const QVariantMap noPictures = get("/Dating/GetConfirmDatingDtl", {{"DatingNo", QString::number(dbl::sampleDateWithoutPictures())}})
-                                       .toMap().value("ConfirmDatingDtl").toMap();
+    const QVariantMap noPictures =
+        get("/Dating/GetConfirmDatingDtl", {{"DatingNo", QString::number(dbl::sampleDateWithoutPictures())}})
+            .toMap()
+            .value("ConfirmDatingDtl")
+            .toMap();
     EXPECT_TRUE(noPictures.value("ServiceImgInfo").toString().isEmpty());
 
     const QVariant page = get("/Dating/getDatingLoction", {{"ServiceID", "1"}});

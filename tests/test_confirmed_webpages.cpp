@@ -21,8 +21,8 @@ const std::string kLocation = "/Dating/getDatingLoction";
 
 std::string page(const std::string& title, const std::string& body = std::string())
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
-           "</body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
+           + "</body></html>";
 }
 
 enum class Screen { Tips, Location };
@@ -59,12 +59,14 @@ protected:
             processEvents(2);
             web = tips->textWebView();
         } else {
-            primary.on("GET", v5(kLocation),
-                       dbl::Reply::text(page("地点", body.toStdString()), "text/html; charset=utf-8"));
+            primary.on("GET", v5(kLocation), dbl::Reply::text(page("地点", body.toStdString()), "text/html; charset=utf-8"));
             auto* map = new MapViewController();
             map->ServiceID = QStringLiteral("3");
             pushOnStack(map);
-            EXPECT_TRUE(waitFor([&] { drain(1); return map->webView() != nullptr; }));
+            EXPECT_TRUE(waitFor([&] {
+                drain(1);
+                return map->webView() != nullptr;
+            }));
             web = map->webView();
         }
         if (!web) return nullptr;
@@ -101,20 +103,19 @@ TEST_F(WebPagesTest, ThePageGoesOnlyToItsOwnContentAndTheService)
         Screen screen;
         QString body;
         Outcome outcome;
-        QString target;    // where the page tried to go
+        QString target; // where the page tried to go
     } cases[] = {
-        {"a meta refresh to another host", Screen::Tips,
-         QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1\">tips"), Outcome::Stopped, away()},
-        {"a meta refresh to a file", Screen::Tips,
-         QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%3\">tips"), Outcome::Stopped, hostFile},
-        {"a meta refresh to the service", Screen::Tips,
-         QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%2\">tips"), Outcome::OnTheService, own()},
-        {"a script moving to another host", Screen::Location,
-         QStringLiteral("<script>location.href = '%1';</script>"), Outcome::Stopped, away()},
-        {"a script moving to a file", Screen::Location,
-         QStringLiteral("<script>location.href = '%3';</script>"), Outcome::Stopped, hostFile},
-        {"a frame showing a file", Screen::Location,
-         QStringLiteral("<iframe src=\"%3\"></iframe>"), Outcome::Stopped, hostFile},
+        {"a meta refresh to another host", Screen::Tips, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1\">tips"),
+         Outcome::Stopped, away()},
+        {"a meta refresh to a file", Screen::Tips, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%3\">tips"),
+         Outcome::Stopped, hostFile},
+        {"a meta refresh to the service", Screen::Tips, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%2\">tips"),
+         Outcome::OnTheService, own()},
+        {"a script moving to another host", Screen::Location, QStringLiteral("<script>location.href = '%1';</script>"),
+         Outcome::Stopped, away()},
+        {"a script moving to a file", Screen::Location, QStringLiteral("<script>location.href = '%3';</script>"),
+         Outcome::Stopped, hostFile},
+        {"a frame showing a file", Screen::Location, QStringLiteral("<iframe src=\"%3\"></iframe>"), Outcome::Stopped, hostFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,9 +28,10 @@ const char* const kChildDirVariable = "RWA_DEFAULTS_CHILD_DIR";
 // The values the child writes, one call each, in this order.
 QVariantMap childValues()
 {
-    return QVariantMap{{QStringLiteral("MemberID"), 10042},
-                       {QStringLiteral("user"), QVariantMap{{QStringLiteral("PhotoNo"), 3}, {QStringLiteral("validateSatus"), 1}}},
-                       {QStringLiteral("displayName"), QStringLiteral("会员42")}};
+    return QVariantMap{
+        {QStringLiteral("MemberID"), 10042},
+        {QStringLiteral("user"), QVariantMap{{QStringLiteral("PhotoNo"), 3}, {QStringLiteral("validateSatus"), 1}}},
+        {QStringLiteral("displayName"), QStringLiteral("会员42")}};
 }
 
 // Then these, in one call.

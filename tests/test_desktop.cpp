@@ -49,7 +49,8 @@ QString uniqueSocketName()
 class FormScreen : public ViewController {
 public:
     explicit FormScreen(QList<int> fieldYs = {}, bool backButton = false, bool mainButton = false)
-        : m_ys(std::move(fieldYs)), m_back(backButton), m_main(mainButton) {}
+        : m_ys(std::move(fieldYs)), m_back(backButton), m_main(mainButton)
+    {}
 
     QList<QLineEdit*> fields;
     QPushButton* main = nullptr;
@@ -84,8 +85,16 @@ private:
 
 class DesktopTest : public ApiFixture {
 protected:
-    void escape() { QTest::keyClick(window.get(), Qt::Key_Escape); processEvents(2); }
-    void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); processEvents(2); }
+    void escape()
+    {
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        processEvents(2);
+    }
+    void enter(QWidget* w)
+    {
+        QTest::keyClick(w, Qt::Key_Return);
+        processEvents(2);
+    }
     QWidget* focused() const { return window->focusWidget(); }
 };
 
@@ -226,10 +235,12 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsTakenOverAndGarbageIsRefused)
         ASSERT_TRUE(waitFor([&] { return client.state() == QLocalSocket::ConnectedState; }, 5000));
         client.write(message);
         QByteArray answer;
-        ASSERT_TRUE(waitFor([&] {
-            answer += client.readAll();
-            return answer.contains('\n') || client.state() == QLocalSocket::UnconnectedState;
-        }, 5000));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                answer += client.readAll();
+                return answer.contains('\n') || client.state() == QLocalSocket::UnconnectedState;
+            },
+            5000));
         answer += client.readAll();
         EXPECT_EQ(answer.trimmed(), "error");
     }

@@ -36,7 +36,6 @@
 #include <unistd.h>
 
 
-
 using namespace rwa;
 using rwa::test::waitFor;
 
@@ -90,7 +89,10 @@ private:
     bool m_ok = false;
 };
 
-bool chownTo(const QString& path, uid_t uid) { return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0; }
+bool chownTo(const QString& path, uid_t uid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
+}
 
 // A child process that acts as another local user ("nobody") on a local socket. It is
 // forked and makes plain system calls only, and reports through a pipe: first one byte
@@ -98,11 +100,11 @@ bool chownTo(const QString& path, uid_t uid) { return ::chown(QFile::encodeName(
 class Foreign {
 public:
     enum class Role {
-        Listener,     // binds `path` as this user, then listens as "nobody": the socket file is
-                      // this user's, but whoever answers on it is not; reports the bytes it got
-        ClientOther,  // connects as "nobody" (let into this user's folder for the test), sends
-                      // `line` and reports the answer
-        ClientSame,   // the same as this user
+        Listener,    // binds `path` as this user, then listens as "nobody": the socket file is
+                     // this user's, but whoever answers on it is not; reports the bytes it got
+        ClientOther, // connects as "nobody" (let into this user's folder for the test), sends
+                     // `line` and reports the answer
+        ClientSame,  // the same as this user
     };
 
     Foreign(Role role, const QString& path, const QByteArray& line = {})
@@ -195,7 +197,7 @@ private:
         (void)::send(s, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
         char answer[4096] = "answer:";
         size_t size = 7;
-        for (pollfd in{s, POLLIN, 0}; size < sizeof answer && ::poll(&in, 1, 10000) > 0;) {
+        for (pollfd in{s, POLLIN, 0}; size<sizeof answer&& ::poll(&in, 1, 10000)> 0;) {
             const ssize_t n = ::read(s, answer + size, sizeof answer - size);
             if (n <= 0) break;
             size += size_t(n);
@@ -211,15 +213,17 @@ private:
     {
         QByteArray got;
         if (m_out < 0) return got;
-        rwa::test::waitFor([&] {
-            pollfd in{m_out, POLLIN, 0};
-            if (::poll(&in, 1, 0) <= 0) return false;
-            char buffer[4096];
-            const ssize_t n = ::read(m_out, buffer, size < 0 ? sizeof buffer : size_t(size - got.size()));
-            if (n <= 0) return true; // the end
-            got.append(buffer, n);
-            return size >= 0 && got.size() >= size;
-        }, 30000);
+        rwa::test::waitFor(
+            [&] {
+                pollfd in{m_out, POLLIN, 0};
+                if (::poll(&in, 1, 0) <= 0) return false;
+                char buffer[4096];
+                const ssize_t n = ::read(m_out, buffer, size < 0 ? sizeof buffer : size_t(size - got.size()));
+                if (n <= 0) return true; // the end
+                got.append(buffer, n);
+                return size >= 0 && got.size() >= size;
+            },
+            30000);
         return got;
     }
 
@@ -298,7 +302,7 @@ TEST(PrivateSockets, WithoutXdgRuntimeDirTheStandInFolderMustBeTheUsersAlone)
         ASSERT_FALSE(folder.isEmpty()) << why.toStdString();
         EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("runtime-")));
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
         if (!c.exists) {
@@ -330,8 +334,8 @@ TEST(PrivateSockets, APlaceOrSocketAnotherUserHasAHandInIsNeverUsed)
     const struct {
         const char* what;
         mode_t folderMode;
-        bool folderOther;  // the folder belongs to another user
-        bool socketOther;  // a listening socket there belongs to another user
+        bool folderOther; // the folder belongs to another user
+        bool socketOther; // a listening socket there belongs to another user
         const char* says;
     } cases[] = {
         {"a folder others may enter", 0755, false, false, "is open to other users"},
@@ -453,7 +457,8 @@ TEST(PrivateSockets, NothingIsTakenFromAClientOfAnotherUser)
         rwa::test::processEvents(5);
         const bool isPush = c.path == LocalPushKit::socketPath();
         EXPECT_EQ(handedOver, !isPush && c.taken ? 1 : 0);
-        EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(PushKit::inAppMessageNotification()), isPush && c.taken ? 1 : 0);
+        EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(PushKit::inAppMessageNotification()),
+                  isPush && c.taken ? 1 : 0);
     }
     push.stopListening();
 }

@@ -24,7 +24,10 @@
 #include "platform/kits/PhotoAlbumKitDriver.h"
 #include "tests/support/TestEnv.h"
 
-inline void PrintTo(const QUrl& u, std::ostream* os) { *os << u.toString().toStdString(); }
+inline void PrintTo(const QUrl& u, std::ostream* os)
+{
+    *os << u.toString().toStdString();
+}
 
 using namespace rwa;
 using Source = ImagePickerKit::Source;
@@ -81,8 +84,8 @@ TEST_F(ExternalUrlTest, PhoneCallsAreMadeOnlyFromNumbers)
     EXPECT_TRUE(ExternalUrlKit::shared().callPhone(QStringLiteral(" 400-812-3456 ")));
     EXPECT_TRUE(ExternalUrlKit::shared().callPhone(QStringLiteral("+8613800138000")));
     // Reply text that is not a number never becomes an address.
-    for (const char* text : {"", "   ", "4008123456?x=1", "10086/../../etc", "10086\nhttp://evil.example",
-                             "javascript:alert(1)", "一二三"}) {
+    for (const char* text :
+         {"", "   ", "4008123456?x=1", "10086/../../etc", "10086\nhttp://evil.example", "javascript:alert(1)", "一二三"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ExternalUrlKit::shared().callPhone(QString::fromUtf8(text)));
     }
@@ -377,8 +380,8 @@ protected:
 
 TEST_F(PermissionRecordTest, NoRecordAllowsEveryWay)
 {
-    EXPECT_EQ(kit.allowedTypes(), Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge |
-                                        NotificationPermissionKit::Sound));
+    EXPECT_EQ(kit.allowedTypes(),
+              Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge | NotificationPermissionKit::Sound));
     EXPECT_TRUE(kit.isAllowed());
 }
 
@@ -396,8 +399,8 @@ TEST_F(PermissionRecordTest, SwitchesAreReadOnEveryQuery)
 
     // Changed outside the app while it runs.
     writeRecord("[General]\nsound=true\n");
-    EXPECT_EQ(kit.allowedTypes(), Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge |
-                                        NotificationPermissionKit::Sound));
+    EXPECT_EQ(kit.allowedTypes(),
+              Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge | NotificationPermissionKit::Sound));
     writeRecord("[General]\nalert=false\nbadge=0\nsound=FALSE\n");
     EXPECT_FALSE(kit.isAllowed());
 }
@@ -424,8 +427,7 @@ TEST(LocalPermission, TheSettingsPageOpensBesideTheAppsWindow)
         bool onTheRight;
     };
     const Case cases[] = {
-        {"room on the right", 60, true},
-        {"window near the right edge", 0, false}, // placed from the screen's right edge below
+        {"room on the right", 60, true}, {"window near the right edge", 0, false}, // placed from the screen's right edge below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

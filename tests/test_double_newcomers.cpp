@@ -86,20 +86,29 @@ TEST_F(SampleServiceTest, EveryCodeSentIsPrintedAndNoReplyCarriesIt)
     const CodeCase cases[] = {
         {"registration", "/v5/Personal/SendValidateCodeToPhone", {{"phone", "15900004321"}}, false, "15900004321", true},
         {"password reset", "/v5/Personal/SendValidateCodeToPhone", {{"phone", known}, {"codeType", "1"}}, false, known, false},
-        {"phone change", "/v5/Personal/SendValidateCodeToPhone", {{"phone", "15900005555"}, {"memberId", "10000"}}, true,
-         "15900005555", false},
-        {"binding of a signed-in member", "/v5/Member/SendValidateCodeToPhone", {{"phone", "15900006666"}}, true,
-         "15900006666", false},
+        {"phone change",
+         "/v5/Personal/SendValidateCodeToPhone",
+         {{"phone", "15900005555"}, {"memberId", "10000"}},
+         true,
+         "15900005555",
+         false},
+        {"binding of a signed-in member",
+         "/v5/Member/SendValidateCodeToPhone",
+         {{"phone", "15900006666"}},
+         true,
+         "15900006666",
+         false},
         {"binding of a first social sign-in", "/v5/Member/SendValidateCodeToPhone", {{"phone", known}}, false, known, true},
         {"mail change", "/v5/Personal/SendValidEmail", {{"newEmail", "me@example.com"}}, true, "me@example.com", false},
     };
     // The codes go to the terminal under the double's logging category, shown by default.
     static std::string logged;
     static std::mutex loggedMutex;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
-        std::lock_guard<std::mutex> lock(loggedMutex);
-        logged += std::string(context.category ? context.category : "") + ": " + message.toStdString() + "\n";
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            std::lock_guard<std::mutex> lock(loggedMutex);
+            logged += std::string(context.category ? context.category : "") + ": " + message.toStdString() + "\n";
+        });
     const auto printedSince = [] {
         std::lock_guard<std::mutex> lock(loggedMutex);
         std::string out;

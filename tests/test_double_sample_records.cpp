@@ -64,7 +64,9 @@ TEST_F(SampleRecordsTest, EachMemberIsUnderConsiderationOnce)
     int rows = 0;
     for (int page = 1; page <= 5; ++page) {
         const QJsonArray list = get("/v5/Dating/GetConsiderDatingList?MemberID=" + me() + "&PageIndex=" + std::to_string(page))
-                                    .object().value("ConsiderDating").toArray();
+                                    .object()
+                                    .value("ConsiderDating")
+                                    .toArray();
         for (const QJsonValue& v : list) {
             ++rows;
             ++seen[v.toObject().value("ToIDNo").toInteger()];
@@ -95,8 +97,10 @@ TEST_F(SampleRecordsTest, CopiedKeysCarryTheirSourcesValue)
     for (const QJsonValue& d : dates) {
         const std::string no = d.toObject().value("DatingNo").toString().toStdString();
         SCOPED_TRACE(no);
-        const QJsonObject detail =
-            get("/v5/Dating/GetConfirmDatingDtl?MemberID=" + me() + "&DatingNo=" + no).object().value("ConfirmDatingDtl").toObject();
+        const QJsonObject detail = get("/v5/Dating/GetConfirmDatingDtl?MemberID=" + me() + "&DatingNo=" + no)
+                                       .object()
+                                       .value("ConfirmDatingDtl")
+                                       .toObject();
         EXPECT_FALSE(detail.value("MinMainPhoto").toString().isEmpty());
         EXPECT_EQ(detail.value("MainPhoto"), detail.value("MinMainPhoto"));
     }
@@ -114,12 +118,13 @@ TEST_F(SampleRecordsTest, TheCodeSentToARegisteredNumberBindsASocialAccount)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QJsonObject sent = post("/v5/Member/SendValidateCodeToPhone", {{"phone", phone}},
-                                      c.withSession ? session() : httplib::Headers{});
+        const QJsonObject sent =
+            post("/v5/Member/SendValidateCodeToPhone", {{"phone", phone}}, c.withSession ? session() : httplib::Headers{});
         EXPECT_TRUE(sent.value("Status").toBool());
         const std::string info = "{\"SocialType\":\"wx\",\"OpenID\":\"oBind" + std::to_string(++n) + "\"}";
-        const QJsonObject bound = post("/v5/Member/CheckValidateCodeAutoLogin",
-                                       {{"SocialInfo", info}, {"mobile", phone}, {"verifyCode", lastSmsCode(*service.sampleWorld(), phone)}}, {});
+        const QJsonObject bound =
+            post("/v5/Member/CheckValidateCodeAutoLogin",
+                 {{"SocialInfo", info}, {"mobile", phone}, {"verifyCode", lastSmsCode(*service.sampleWorld(), phone)}}, {});
         EXPECT_EQ(bound.value("Status").toInt(), 2) << bound.value("Message").toString().toStdString();
     }
 }

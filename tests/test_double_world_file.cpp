@@ -70,7 +70,8 @@ protected:
     // Signs in by phone and password; the member's id, or 0 when refused.
     long long signIn(const QString& phone, const QString& password)
     {
-        const QVariantMap r = post(QStringLiteral("/Member/Login"), {{QStringLiteral("username"), phone}, {QStringLiteral("password"), password}});
+        const QVariantMap r =
+            post(QStringLiteral("/Member/Login"), {{QStringLiteral("username"), phone}, {QStringLiteral("password"), password}});
         if (readInteger(r.value(QStringLiteral("Status"))) != 2) return 0;
         const long long id = readInteger(r.value(QStringLiteral("MemberID")));
         useSession(id, r.value(QStringLiteral("rwaToken")).toString());
@@ -80,11 +81,14 @@ protected:
     {
         const dbl::SampleAccount& a = dbl::sampleAccount();
         useSession(a.memberId, qs(a.token)); // the stored session of the first run
-        return post(QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), a.memberId}}).value(QStringLiteral("Remark")).toString();
+        return post(QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), a.memberId}})
+            .value(QStringLiteral("Remark"))
+            .toString();
     }
     QStringList asideFiles() const
     {
-        return QDir(folder.filePath(QStringLiteral("service"))).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files | QDir::Dirs);
+        return QDir(folder.filePath(QStringLiteral("service")))
+            .entryList({QStringLiteral("*.unreadable-*")}, QDir::Files | QDir::Dirs);
     }
 
     QTemporaryDir folder;
@@ -101,28 +105,34 @@ TEST_F(WorldFileTest, ARestartFindsWhatMembersDidAndStartingOverBringsBackTheSam
     ASSERT_FALSE(seededRemark.isEmpty());
 
     // A newcomer registers and chooses an education.
-    EXPECT_TRUE(readBool(post(QStringLiteral("/Personal/SendValidateCodeToPhone"), {{QStringLiteral("phone"), kPhone}}).value(QStringLiteral("Status"))));
-    const QString code = qs(dbl::lastSmsCode(world(), kPhone.toStdString()));
-    EXPECT_TRUE(readBool(post(QStringLiteral("/Personal/CheckValidateCode"), {{QStringLiteral("phone"), kPhone}, {QStringLiteral("verifyCode"), code}})
+    EXPECT_TRUE(readBool(post(QStringLiteral("/Personal/SendValidateCodeToPhone"), {{QStringLiteral("phone"), kPhone}})
                              .value(QStringLiteral("Status"))));
-    const QVariantMap registered = post(QStringLiteral("/Personal/RegisterMember"),
-                                        {{QStringLiteral("phone"), kPhone}, {QStringLiteral("displayName"), QStringLiteral("小青")},
-                                         {QStringLiteral("sex"), 1}, {QStringLiteral("birthday"), QStringLiteral("1992-3-8")},
-                                         {QStringLiteral("Password"), kPassword}});
+    const QString code = qs(dbl::lastSmsCode(world(), kPhone.toStdString()));
+    EXPECT_TRUE(readBool(post(QStringLiteral("/Personal/CheckValidateCode"),
+                              {{QStringLiteral("phone"), kPhone}, {QStringLiteral("verifyCode"), code}})
+                             .value(QStringLiteral("Status"))));
+    const QVariantMap registered =
+        post(QStringLiteral("/Personal/RegisterMember"), {{QStringLiteral("phone"), kPhone},
+                                                          {QStringLiteral("displayName"), QStringLiteral("小青")},
+                                                          {QStringLiteral("sex"), 1},
+                                                          {QStringLiteral("birthday"), QStringLiteral("1992-3-8")},
+                                                          {QStringLiteral("Password"), kPassword}});
     const long long newcomer = readInteger(registered.value(QStringLiteral("MemberID")));
     ASSERT_GT(newcomer, 0);
     useSession(newcomer, registered.value(QStringLiteral("rwaToken")).toString());
-    EXPECT_TRUE(readBool(post(QStringLiteral("/Personal/UpdateMemberBaseInfo"),
-                              {{QStringLiteral("MemberID"), newcomer}, {QStringLiteral("UpdateType"), QStringLiteral("Education")},
-                               {QStringLiteral("UpdateValue"), QStringLiteral("4")}})
-                             .value(QStringLiteral("Status"))));
+    EXPECT_TRUE(readBool(
+        post(QStringLiteral("/Personal/UpdateMemberBaseInfo"), {{QStringLiteral("MemberID"), newcomer},
+                                                                {QStringLiteral("UpdateType"), QStringLiteral("Education")},
+                                                                {QStringLiteral("UpdateValue"), QStringLiteral("4")}})
+            .value(QStringLiteral("Status"))));
     // The sample member edits the introduction and writes to a member.
     const dbl::SampleAccount& sample = dbl::sampleAccount();
     useSession(sample.memberId, qs(sample.token));
-    EXPECT_EQ(send(QStringLiteral("/Personal/UpdateMemberRemark"),
-                   {{QStringLiteral("MemberID"), sample.memberId}, {QStringLiteral("Remark"), QStringLiteral("周末常去江边骑车。")}}, 0)
-                  .toString(),
-              QStringLiteral("true"));
+    EXPECT_EQ(
+        send(QStringLiteral("/Personal/UpdateMemberRemark"),
+             {{QStringLiteral("MemberID"), sample.memberId}, {QStringLiteral("Remark"), QStringLiteral("周末常去江边骑车。")}}, 0)
+            .toString(),
+        QStringLiteral("true"));
     EXPECT_TRUE(readBool(post(QStringLiteral("/Member/addUserMessage"),
                               {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("message"), QStringLiteral("周六下午见")}})
                              .value(QStringLiteral("Status"))));
@@ -137,9 +147,10 @@ TEST_F(WorldFileTest, ARestartFindsWhatMembersDidAndStartingOverBringsBackTheSam
     EXPECT_EQ(base.value(QStringLiteral("Education")).toString(), QStringLiteral("4"));
     EXPECT_EQ(base.value(QStringLiteral("birthday")).toString(), QStringLiteral("1992-3-8"));
     EXPECT_EQ(remarkOfSample(), QStringLiteral("周末常去江边骑车。")) << "the edit is kept, and the stored session still passes";
-    const QVariantList history = get(QStringLiteral("/Member/GetUserMessage"), {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("PageIndex"), 1}})
-                                     .value(QStringLiteral("myMessage"))
-                                     .toList();
+    const QVariantList history =
+        get(QStringLiteral("/Member/GetUserMessage"), {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("PageIndex"), 1}})
+            .value(QStringLiteral("myMessage"))
+            .toList();
     ASSERT_FALSE(history.isEmpty());
     EXPECT_EQ(history.last().toMap().value(QStringLiteral("message")).toString(), QStringLiteral("周六下午见"));
 
@@ -205,10 +216,30 @@ TEST_F(WorldFileTest, AnUnusableFileIsSetAsideAndTheSampleWorldStarts)
              f.seek(4096);
              f.write(QByteArray(int(size - 4096), '\x5a'));
          }},
-        {"a file of another layout", [&] { savedWorld(); editSaved(QStringLiteral("update world_meta set value = ? where key = ?"), {QStringLiteral("9"), QStringLiteral("format")}); }},
-        {"a state that is no JSON", [&] { savedWorld(); editSaved(QStringLiteral("update world_area set state = ? where name = ?"), {QStringLiteral("{\"members\":[1,"), QStringLiteral("accounts")}); }},
-        {"members of the wrong shape", [&] { savedWorld(); editSaved(QStringLiteral("update world_area set state = ? where name = ?"), {QStringLiteral("{\"members\":5}"), QStringLiteral("accounts")}); }},
-        {"a state of an area it does not know", [&] { savedWorld(); editSaved(QStringLiteral("insert into world_area (name, state) values (?, ?)"), {QStringLiteral("elsewhere"), QStringLiteral("{}")}); }},
+        {"a file of another layout",
+         [&] {
+             savedWorld();
+             editSaved(QStringLiteral("update world_meta set value = ? where key = ?"),
+                       {QStringLiteral("9"), QStringLiteral("format")});
+         }},
+        {"a state that is no JSON",
+         [&] {
+             savedWorld();
+             editSaved(QStringLiteral("update world_area set state = ? where name = ?"),
+                       {QStringLiteral("{\"members\":[1,"), QStringLiteral("accounts")});
+         }},
+        {"members of the wrong shape",
+         [&] {
+             savedWorld();
+             editSaved(QStringLiteral("update world_area set state = ? where name = ?"),
+                       {QStringLiteral("{\"members\":5}"), QStringLiteral("accounts")});
+         }},
+        {"a state of an area it does not know",
+         [&] {
+             savedWorld();
+             editSaved(QStringLiteral("insert into world_area (name, state) values (?, ?)"),
+                       {QStringLiteral("elsewhere"), QStringLiteral("{}")});
+         }},
         {"a folder in the file's place", [&] { QDir().mkpath(QString::fromStdString(file)); }},
     };
     for (const auto& c : cases) {

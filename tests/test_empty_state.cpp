@@ -30,6 +30,7 @@ class ScreenSize {
 public:
     explicit ScreenSize(QSize s) : m_old(Application::mainScreenSize()) { Application::setMainScreenSize(s); }
     ~ScreenSize() { Application::setMainScreenSize(m_old); }
+
 private:
     QSize m_old;
 };
@@ -42,7 +43,10 @@ void expectRect(const QRectF& got, const QRectF& want, const char* what)
     EXPECT_NEAR(got.height(), want.height(), 0.01) << what;
 }
 
-QColor textColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor textColour(const QWidget* w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
 
 } // namespace
 
@@ -133,8 +137,10 @@ TEST(EmptyStatePanel, GreetingReadsTheStoredNameOnceAndShowsTheScreensHint)
     ScreenSize screen(QSize(375, 667));
     const double W = 375;
     const QString hints[] = {
-        EmptyStatePanel::hintWhoLikedProfile(), EmptyStatePanel::hintWhoLikedPhotos(),
-        EmptyStatePanel::hintVisitors(), EmptyStatePanel::hintNotices(),
+        EmptyStatePanel::hintWhoLikedProfile(),
+        EmptyStatePanel::hintWhoLikedPhotos(),
+        EmptyStatePanel::hintVisitors(),
+        EmptyStatePanel::hintNotices(),
     };
     EXPECT_EQ(hints[0], QStringLiteral("多给别人点赞，你才能得到更多点赞"));
     EXPECT_EQ(hints[1], QStringLiteral("多给别人点赞图片，你才能得到更多的点赞"));
@@ -349,8 +355,7 @@ namespace {
 // A pop-up with a card and a close button, as the nib members build theirs.
 class TestPopup : public PopupCardPresentation {
 public:
-    explicit TestPopup(double margin = 40)
-        : m_margin(margin)
+    explicit TestPopup(double margin = 40) : m_margin(margin)
     {
         auto* card = new QWidget(this);
         card->setObjectName(QStringLiteral("card"));
@@ -442,13 +447,8 @@ TEST_F(PopupFixture, EntranceScalesThroughItsKeyFramesAndFadesTheBackdrop)
         double alpha;
     };
     const Frame frames[] = {
-        {0, 0.8, 0.0},
-        {50, 0.925, 0.5 / 3},
-        {70, 0.975, 0.5 * 70 / 150},
-        {100, 1.05, 0.5 / 1.5},
-        {150, 1.015, 0.5},
-        {200, 0.98, 0.5},
-        {250, 0.99, 0.5},
+        {0, 0.8, 0.0},    {50, 0.925, 0.5 / 3}, {70, 0.975, 0.5 * 70 / 150}, {100, 1.05, 0.5 / 1.5}, {150, 1.015, 0.5},
+        {200, 0.98, 0.5}, {250, 0.99, 0.5},
     };
     qint64 now = 0;
     for (const Frame& f : frames) {

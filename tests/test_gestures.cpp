@@ -51,7 +51,13 @@ TEST_F(GesturesTest, TapAndSwipeRecognition)
     tap->setAction([&](GestureRecognizer& r) { taps += r.state() == GestureRecognizer::State::Ended; });
     swipe->setAction([&](GestureRecognizer& r) { swipes += r.state() == GestureRecognizer::State::Ended; });
 
-    struct Case { const char* name; QPoint from, step; int steps, stepMs; int taps, swipes; SwipeGestureRecognizer::Direction dir; };
+    struct Case {
+        const char* name;
+        QPoint from, step;
+        int steps, stepMs;
+        int taps, swipes;
+        SwipeGestureRecognizer::Direction dir;
+    };
     const Case cases[] = {
         {"tap", {100, 300}, {0, 0}, 0, 20, 1, 0, SwipeGestureRecognizer::Left},
         {"tap with a small wobble", {100, 300}, {3, 2}, 2, 20, 1, 0, SwipeGestureRecognizer::Left},

@@ -165,8 +165,8 @@ TEST_F(GuestBrowsingTest, ARefusedPassKeepsTheMemberAndShowsItsMessageLater)
     struct Case {
         const char* name;
         Reply reply;
-        QString toast;      // empty: none
-        const char* event;  // nullptr: none
+        QString toast;     // empty: none
+        const char* event; // nullptr: none
     };
     const Case cases[] = {
         {"refused", Reply::json(R"({"Status":false,"Message":"操作失败"})"), "操作失败", nullptr},
@@ -240,10 +240,8 @@ TEST_F(GuestBrowsingTest, ListFaultsLeaveTheCardEmptyOrShowTheEnd)
         }
         // Nothing on view yet: "没兴趣" sends nothing.
         b->tapOnclick();
-        if (c.timeOut)
-            clock.advance(15000);
-        else
-            primary.releaseHung();
+        if (c.timeOut) clock.advance(15000);
+        else primary.releaseHung();
         ASSERT_TRUE(waitFor([&] { return !b->loadingCover(); }));
         ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }));
         processEvents(5);
@@ -268,8 +266,7 @@ TEST_F(GuestBrowsingTest, ListFaultsLeaveTheCardEmptyOrShowTheEnd)
 TEST_F(GuestBrowsingTest, TitlesCountTheMembersMadeNotTheEntries)
 {
     // Two members among entries that make none.
-    primary.on("GET", kList,
-               Reply::json(listOf({"7", memberJson(501, "小美"), "\"x\"", memberJson(502, "小雅"), "null"})));
+    primary.on("GET", kList, Reply::json(listOf({"7", memberJson(501, "小美"), "\"x\"", memberJson(502, "小雅"), "null"})));
     primary.on("POST", kPass, Reply::json(R"({"Status":true,"Message":"好的"})"));
     AimLookViewController* b = openBrowsing();
     EXPECT_EQ(b->countNumber, 2);

@@ -22,7 +22,10 @@ namespace {
 
 const std::string kCreate = "/v5/Dating/CreateVisitorsMember";
 
-bool isGuestKey(const QString& key) { return QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch(); }
+bool isGuestKey(const QString& key)
+{
+    return QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch();
+}
 
 } // namespace
 
@@ -108,13 +111,13 @@ TEST_F(GuestEntryTest, TheGuestIdentityCarriesItsFiveFieldsAndOpensBrowsingForIt
     struct Case {
         const char* name;
         bool woman;
-        QByteArray token;          // empty: the device has none
-        bool registrationId;       // the push service has registered the device
+        QByteArray token;    // empty: the device has none
+        bool registrationId; // the push service has registered the device
         QString sex;
     };
     const Case cases[] = {
-        {"a man with a push token", false, QByteArray::fromHex("0AB1C2D3E4F5061728394A5B6C7D8E9F00112233445566778899AABBCCDDEEFF"), true,
-         "false"},
+        {"a man with a push token", false,
+         QByteArray::fromHex("0AB1C2D3E4F5061728394A5B6C7D8E9F00112233445566778899AABBCCDDEEFF"), true, "false"},
         {"a woman with a push token, no registration id yet", true, QByteArray::fromHex("DEADBEEF00FF"), false, "true"},
         {"a man without a push token", false, {}, false, "false"},
     };
@@ -222,7 +225,7 @@ TEST_F(GuestEntryTest, ARefusedOrFailedIdentityKeepsTheScreen)
         const char* name;
         Reply reply;
         bool unreachable;
-        QString toast;           // the refusal's message, shown at H / 1.21
+        QString toast; // the refusal's message, shown at H / 1.21
         const char* event;
     };
     const Case cases[] = {
@@ -236,8 +239,7 @@ TEST_F(GuestEntryTest, ARefusedOrFailedIdentityKeepsTheScreen)
         if (c.unreachable)
             pointClientAt(QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()),
                           QStringLiteral("http://127.0.0.1:%1").arg(dbl::ServiceDouble::unusedPort()));
-        else
-            primary.on("POST", kCreate, c.reply);
+        else primary.on("POST", kCreate, c.reply);
         kits().stats.clear();
         TakeAimViewController* aim = openEntry();
         ASSERT_TRUE(aim);

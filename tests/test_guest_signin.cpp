@@ -31,38 +31,80 @@ const std::string kSocialLogin = "/v5/Member/SocialLogin";
 const QString kZhejiang = QStringLiteral("%E6%B5%99%E6%B1%9F");
 const QString kHangzhou = QStringLiteral("%E6%9D%AD%E5%B7%9E");
 
-UserDefaults& defaults() { return UserDefaults::standard(); }
-AppState& state() { return *AppState::shared(); }
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
 
-std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QVariantMap& m)
+{
+    return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString();
+}
 
 using PlatformCase = SocialPlatformCase;
 
 QList<PlatformCase> platformCases()
 {
     return {
-        {"WeChat, sex 2", 10001, Platform::WeChatSession, "wx",
+        {"WeChat, sex 2",
+         10001,
+         Platform::WeChatSession,
+         "wx",
          socialAccount("oWxG1", "wx-guest-tok", "微信小周", "https://wx.example/g.png",
-                 {{"sex", 2}, {"province", kZhejiang}, {"city", kHangzhou}}),
-         {{"SocialType", "wx"}, {"OpenID", "oWxG1"}, {"Token", "wx-guest-tok"}, {"UserName", "微信小周"},
-          {"Sex", "true"}, {"Province", "浙江"}, {"City", "杭州"}, {"MainPhoto", "https://wx.example/g.png"}}},
-        {"QQ, 女", 10002, Platform::QQ, "qq",
+                       {{"sex", 2}, {"province", kZhejiang}, {"city", kHangzhou}}),
+         {{"SocialType", "wx"},
+          {"OpenID", "oWxG1"},
+          {"Token", "wx-guest-tok"},
+          {"UserName", "微信小周"},
+          {"Sex", "true"},
+          {"Province", "浙江"},
+          {"City", "杭州"},
+          {"MainPhoto", "https://wx.example/g.png"}}},
+        {"QQ, 女",
+         10002,
+         Platform::QQ,
+         "qq",
          socialAccount("QQG1", "qq-guest-tok", "QQ小吴", "https://qq.example/g.png",
-                 {{"gender", "女"}, {"province", kZhejiang}, {"city", kHangzhou}}),
-         {{"SocialType", "qq"}, {"OpenID", "QQG1"}, {"Token", "qq-guest-tok"}, {"UserName", "QQ小吴"},
-          {"Sex", "true"}, {"Province", "浙江"}, {"City", "杭州"}, {"MainPhoto", "https://qq.example/g.png"}}},
-        {"Weibo, a woman", 10003, Platform::SinaWeibo, "wb",
+                       {{"gender", "女"}, {"province", kZhejiang}, {"city", kHangzhou}}),
+         {{"SocialType", "qq"},
+          {"OpenID", "QQG1"},
+          {"Token", "qq-guest-tok"},
+          {"UserName", "QQ小吴"},
+          {"Sex", "true"},
+          {"Province", "浙江"},
+          {"City", "杭州"},
+          {"MainPhoto", "https://qq.example/g.png"}}},
+        {"Weibo, a woman",
+         10003,
+         Platform::SinaWeibo,
+         "wb",
          socialAccount("77001", "wb-guest-tok", "微博小郑", "https://wb.example/g.png",
-                 {{"gender", "f"}, {"province", "33"}, {"city", "1"}}),
-         {{"SocialType", "wb"}, {"OpenID", "77001"}, {"Token", "wb-guest-tok"}, {"UserName", "微博小郑"},
-          {"Sex", "false"}, {"Province", ""}, {"City", ""}, {"MainPhoto", "https://wb.example/g.png"}}},
+                       {{"gender", "f"}, {"province", "33"}, {"city", "1"}}),
+         {{"SocialType", "wb"},
+          {"OpenID", "77001"},
+          {"Token", "wb-guest-tok"},
+          {"UserName", "微博小郑"},
+          {"Sex", "false"},
+          {"Province", ""},
+          {"City", ""},
+          {"MainPhoto", "https://wb.example/g.png"}}},
     };
 }
 
 std::string signedInReply(const QString& memberId, const QString& token)
 {
-    return json({{"Status", 2},         {"Message", "登录成功"},   {"MemberID", memberId},   {"rwaToken", token},
-                 {"displayName", "小周"}, {"progress", 6},          {"mainPhoto", "/p/3.jpg"}, {"validateSatus", 1},
+    return json({{"Status", 2},
+                 {"Message", "登录成功"},
+                 {"MemberID", memberId},
+                 {"rwaToken", token},
+                 {"displayName", "小周"},
+                 {"progress", 6},
+                 {"mainPhoto", "/p/3.jpg"},
+                 {"validateSatus", 1},
                  {"MatchmakerCount", 4}});
 }
 
@@ -167,8 +209,8 @@ TEST_F(GuestSignInTest, APlatformSignInSendsTheSevenFieldsAndHandsTheProfileOver
         ASSERT_EQ(reqs.size(), 1u);
         const dbl::Request& r = reqs.front();
         EXPECT_EQ(r.method, "POST");
-        EXPECT_EQ(formKeys(r), (std::set<std::string>{"loginMethod", "JPushID", "OpenID", "Token", "SocialType",
-                                                      "signupDevice", "AppVersion"}));
+        EXPECT_EQ(formKeys(r), (std::set<std::string>{"loginMethod", "JPushID", "OpenID", "Token", "SocialType", "signupDevice",
+                                                      "AppVersion"}));
         EXPECT_EQ(r.param("loginMethod"), "1");
         EXPECT_EQ(r.param("JPushID"), "reg-guest-9");
         EXPECT_EQ(qs(r.param("OpenID")), c.account.openId);
@@ -290,7 +332,7 @@ TEST_F(GuestSignInTest, OtherRepliesAndFailuresKeepTheGuest)
     struct Case {
         const char* name;
         Reply reply;
-        bool storesType;   // a reply object stores "SocialType"
+        bool storesType; // a reply object stores "SocialType"
         const char* event;
     };
     const Case cases[] = {

@@ -43,8 +43,8 @@ TEST_F(HUDTest, ShortMessagesGoOnTheLastWindowAndLeaveAfterOneAndAHalfSeconds)
     const Case cases[] = {
         {"showSuccess", [] { HUDHelper::showSuccess(QStringLiteral("保存成功")); }, QStringLiteral("success.png")},
         {"showError", [] { HUDHelper::showError(QStringLiteral("保存成功")); }, QStringLiteral("error.png")},
-        {"show:icon:view: without view", [] { HUDHelper::show(QStringLiteral("保存成功"), QStringLiteral("error.png"), nullptr); },
-         QStringLiteral("error.png")},
+        {"show:icon:view: without view",
+         [] { HUDHelper::show(QStringLiteral("保存成功"), QStringLiteral("error.png"), nullptr); }, QStringLiteral("error.png")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +260,18 @@ TEST_F(HUDTest, ADimmedMessageDarkensTheViewAndTheBoxIsDrawnDark)
         bool dimmed;
     };
     const Case cases[] = {
-        {"success, no bundle image needed", [] { HUDHelper::showSuccess(QStringLiteral("成功")); return HUDView::topmostIn(Application::shared().lastWindow()); }, false},
-        {"error", [] { HUDHelper::showError(QStringLiteral("失败")); return HUDView::topmostIn(Application::shared().lastWindow()); }, false},
+        {"success, no bundle image needed",
+         [] {
+             HUDHelper::showSuccess(QStringLiteral("成功"));
+             return HUDView::topmostIn(Application::shared().lastWindow());
+         },
+         false},
+        {"error",
+         [] {
+             HUDHelper::showError(QStringLiteral("失败"));
+             return HUDView::topmostIn(Application::shared().lastWindow());
+         },
+         false},
         {"message", [] { return HUDHelper::showMessage(QStringLiteral("加载中")); }, true},
     };
     for (const Case& c : cases) {

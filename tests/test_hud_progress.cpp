@@ -49,11 +49,8 @@ TEST_F(HUDProgressTest, BarFillsWithTheProgressAboveTheLabel)
         qreal set, stored, lowShare, highShare;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0, 0.02},
-        {0.5, 0.5, 0.4, 0.6},
-        {1.0, 1.0, 0.95, 1.0},
-        {1.7, 1.0, 0.95, 1.0},  // beyond the end: full
-        {-0.3, 0.0, 0.0, 0.02}, // below the start: empty
+        {0.0, 0.0, 0.0, 0.02},  {0.5, 0.5, 0.4, 0.6}, {1.0, 1.0, 0.95, 1.0}, {1.7, 1.0, 0.95, 1.0}, // beyond the end: full
+        {-0.3, 0.0, 0.0, 0.02},                                                                     // below the start: empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);

@@ -35,16 +35,11 @@ TEST(IconAndColor, LooksUpGlyphAndColourByExactName)
         int r, g, b;
     };
     const Row rows[] = {
-        {"icon-swimming", 0xE686, 156, 166, 155},
-        {"icon-travel", 0xE69E, 50, 50, 50},
-        {"icon-bowling", 0xE681, 50, 50, 50},
-        {"icon-fastWalk", 0xE61C, 165, 184, 141},
-        {"icon-panyan", 0xE640, 116, 137, 163},
-        {"icon-jianmeicao", 0xE63F, 94, 129, 94},
-        {"icon-taiquandao", 0xE6AB, 111, 179, 149},
-        {"icon-volleyball", 0xE67A, 137, 137, 137},
-        {"icon-fitness", 0xE68B, 128, 128, 128},
-        {"icon-watchTv", 0xE69F, 179, 132, 175},
+        {"icon-swimming", 0xE686, 156, 166, 155},   {"icon-travel", 0xE69E, 50, 50, 50},
+        {"icon-bowling", 0xE681, 50, 50, 50},       {"icon-fastWalk", 0xE61C, 165, 184, 141},
+        {"icon-panyan", 0xE640, 116, 137, 163},     {"icon-jianmeicao", 0xE63F, 94, 129, 94},
+        {"icon-taiquandao", 0xE6AB, 111, 179, 149}, {"icon-volleyball", 0xE67A, 137, 137, 137},
+        {"icon-fitness", 0xE68B, 128, 128, 128},    {"icon-watchTv", 0xE69F, 179, 132, 175},
     };
     auto& table = IconAndColor::sharedManager();
     for (const Row& row : rows) {
@@ -68,8 +63,9 @@ TEST(IconAndColor, AMissKeepsThePreviousGlyphAndColour)
     auto& table = IconAndColor::sharedManager();
     table.getIconAndColor(QStringLiteral("icon-swimming"));
     const QString misses[] = {
-        QStringLiteral("icon-unknown"), QString(), QStringLiteral("ICON-SWIMMING"), QStringLiteral("icon-swimming "),
-        QStringLiteral("swimming"), QStringLiteral("|icon-run"),
+        QStringLiteral("icon-unknown"),  QString(),
+        QStringLiteral("ICON-SWIMMING"), QStringLiteral("icon-swimming "),
+        QStringLiteral("swimming"),      QStringLiteral("|icon-run"),
     };
     for (const QString& name : misses) {
         SCOPED_TRACE(name.toStdString());
@@ -476,9 +472,9 @@ TEST(DWFlowLayout, AScrollComesToRestWithTheNearestItemInTheMiddle)
     EXPECT_DOUBLE_EQ(centring(3) - centring(2), 220); // item width + spacing
     EXPECT_EQ(restingCentreItem(0), 0);
     EXPECT_EQ(restingCentreItem(centring(2)), 2);
-    EXPECT_EQ(restingCentreItem(centring(2) + 100), 2);  // 100 past item 2, 120 before item 3
+    EXPECT_EQ(restingCentreItem(centring(2) + 100), 2); // 100 past item 2, 120 before item 3
     EXPECT_EQ(restingCentreItem(centring(2) + 120), 3);
-    EXPECT_EQ(restingCentreItem(centring(2) + 110), 2);  // a tie: the first item in order
+    EXPECT_EQ(restingCentreItem(centring(2) + 110), 2); // a tie: the first item in order
     EXPECT_EQ(restingCentreItem(centring(5) + 50), 5);
     // The y of the proposal is kept.
     EXPECT_DOUBLE_EQ(layout.targetContentOffsetForProposedContentOffset(QPointF(10, 7), QPointF()).y(), 7);

@@ -97,7 +97,7 @@ TEST_F(ImageLoaderTest, APictureIsKeptOnDiskForAWeekUnlessItsHostSaysHowLong)
     const struct {
         const char* name;
         const char* path;
-        qint64 keptForSecs;  // from the load
+        qint64 keptForSecs; // from the load
     } cases[] = {
         {"no freshness headers", "/img/plain.png", 7 * 24 * 3600},
         {"the host's own date", "/img/dated.png", 30 * 24 * 3600},
@@ -167,7 +167,10 @@ TEST_F(ImageLoaderTest, FailuresGiveANullPixmapAndAreNotCached)
         SCOPED_TRACE(c.name);
         int calls = 0;
         std::optional<QPixmap> got;
-        ImageLoader::shared().load(c.url, nullptr, [&](const QPixmap& pm) { got = pm; ++calls; });
+        ImageLoader::shared().load(c.url, nullptr, [&](const QPixmap& pm) {
+            got = pm;
+            ++calls;
+        });
         ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
         test::processEvents();
         EXPECT_TRUE(got->isNull());
@@ -271,8 +274,10 @@ TEST(ImageLoaderRealClock, LoadsWithTheRealSchedulerAndAnswersOnTheMainThread)
     ASSERT_FALSE(Scheduler::shared().isVirtual());
     std::optional<QPixmap> got;
     QThread* answeredOn = nullptr;
-    ImageLoader::shared().load(QUrl(QString::fromStdString(service.root() + "/img/real.png")), nullptr,
-                               [&](const QPixmap& pm) { got = pm; answeredOn = QThread::currentThread(); });
+    ImageLoader::shared().load(QUrl(QString::fromStdString(service.root() + "/img/real.png")), nullptr, [&](const QPixmap& pm) {
+        got = pm;
+        answeredOn = QThread::currentThread();
+    });
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, 10000));
     EXPECT_EQ(got->size(), QSize(9, 7));
     EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
@@ -293,8 +298,8 @@ TEST_F(ImageLoaderTest, APictureOfAnEndedSessionIsNeverServedFromTheCaches)
     };
     const auto filesOnDisk = [] {
         int n = 0;
-        for (QDirIterator it(ImageLoader::shared().diskCacheDirectory(), QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext(); it.next())
+        for (QDirIterator it(ImageLoader::shared().diskCacheDirectory(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+             it.next())
             ++n;
         return n;
     };

@@ -77,16 +77,17 @@ void expectDecodedSizes(const QSize& photo, std::initializer_list<DecodedSizeCas
 TEST(DisplaySize, DecodedSizeFitsTheBoxAndNeverGrowsThePicture)
 {
     const QSize photo(640, 480);
-    expectDecodedSizes(photo, {
-        {"fit inside", {QSize(100, 100), Qt::KeepAspectRatio, 1}, QSize(100, 75)},
-        {"cover", {QSize(100, 100), Qt::KeepAspectRatioByExpanding, 1}, QSize(133, 100)},
-        {"stretch", {QSize(100, 100), Qt::IgnoreAspectRatio, 1}, QSize(100, 100)},
-        {"box larger than the picture", {QSize(1280, 1280), Qt::KeepAspectRatio, 2}, photo},
-        {"cover past the picture's height", {QSize(600, 600), Qt::KeepAspectRatioByExpanding, 1}, photo},
-        {"no box", {}, photo},
-        {"a width, any height", DisplaySize::ofWidth(100, 1), QSize(100, 75)},
-        {"a width past the picture's", DisplaySize::ofWidth(400, 2), photo},
-    });
+    expectDecodedSizes(photo,
+                       {
+                           {"fit inside", {QSize(100, 100), Qt::KeepAspectRatio, 1}, QSize(100, 75)},
+                           {"cover", {QSize(100, 100), Qt::KeepAspectRatioByExpanding, 1}, QSize(133, 100)},
+                           {"stretch", {QSize(100, 100), Qt::IgnoreAspectRatio, 1}, QSize(100, 100)},
+                           {"box larger than the picture", {QSize(1280, 1280), Qt::KeepAspectRatio, 2}, photo},
+                           {"cover past the picture's height", {QSize(600, 600), Qt::KeepAspectRatioByExpanding, 1}, photo},
+                           {"no box", {}, photo},
+                           {"a width, any height", DisplaySize::ofWidth(100, 1), QSize(100, 75)},
+                           {"a width past the picture's", DisplaySize::ofWidth(400, 2), photo},
+                       });
     // A view's box: its points at its device pixel ratio.
     const DisplaySize retina = DisplaySize::of(QSizeF(187.5, 100), 2, Qt::KeepAspectRatio);
     EXPECT_EQ(retina.pixels, QSize(375, 200));
@@ -98,14 +99,15 @@ TEST(DisplaySize, ABoxThatAsksForItGrowsAPictureToTheSizeItIsDrawnAt)
     // For a view that draws the picture larger than it is: made at that size (rounded as
     // the view draws it) when decoded, so the view's paint scales nothing.
     const QSize photo(240, 320);
-    expectDecodedSizes(photo, {
-        {"fit inside", {QSize(375, 375), Qt::KeepAspectRatio, 1, true}, QSize(281, 375)},
-        {"fit inside at twice the pixels", {QSize(750, 750), Qt::KeepAspectRatio, 2, true}, QSize(563, 750)},
-        {"cover", {QSize(375, 375), Qt::KeepAspectRatioByExpanding, 1, true}, QSize(375, 500)},
-        {"stretch", {QSize(300, 400), Qt::IgnoreAspectRatio, 1, true}, QSize(300, 400)},
-        {"a smaller box: made smaller, as without", {QSize(120, 120), Qt::KeepAspectRatio, 1, true}, QSize(90, 120)},
-        {"the same box without asking", {QSize(375, 375), Qt::KeepAspectRatio, 1, false}, photo},
-    });
+    expectDecodedSizes(
+        photo, {
+                   {"fit inside", {QSize(375, 375), Qt::KeepAspectRatio, 1, true}, QSize(281, 375)},
+                   {"fit inside at twice the pixels", {QSize(750, 750), Qt::KeepAspectRatio, 2, true}, QSize(563, 750)},
+                   {"cover", {QSize(375, 375), Qt::KeepAspectRatioByExpanding, 1, true}, QSize(375, 500)},
+                   {"stretch", {QSize(300, 400), Qt::IgnoreAspectRatio, 1, true}, QSize(300, 400)},
+                   {"a smaller box: made smaller, as without", {QSize(120, 120), Qt::KeepAspectRatio, 1, true}, QSize(90, 120)},
+                   {"the same box without asking", {QSize(375, 375), Qt::KeepAspectRatio, 1, false}, photo},
+               });
     // Decoded so, smoothed from the pixels a pixmap keeps: what the view's paint would draw.
     const QByteArray bytes = QByteArray::fromStdString(jpegBytes(240, 320));
     const DisplaySize box{QSize(375, 375), Qt::KeepAspectRatio, 1, true};
@@ -253,7 +255,10 @@ TEST_F(DisplaySizeTest, LateAnswersNeverLandInAReusedView)
     ASSERT_TRUE(test::waitFor([&] { return ImageLoader::shared().pendingCount() == 0; }, 10000));
     clock.flush();
     test::processEvents();
-    EXPECT_FALSE(ImageLoader::shared().cachedImage(url("/img/grow.jpg"), RWImageView::displaySizeFor(QSizeF(50, 50), 1, RWImageView::ScaleAspectFit)).isNull())
+    EXPECT_FALSE(
+        ImageLoader::shared()
+            .cachedImage(url("/img/grow.jpg"), RWImageView::displaySizeFor(QSizeF(50, 50), 1, RWImageView::ScaleAspectFit))
+            .isNull())
         << "the old size's picture arrived";
     EXPECT_EQ(grown.image().cacheKey(), grownKey) << "the old size's late answer landed";
 }

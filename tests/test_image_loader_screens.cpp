@@ -54,10 +54,12 @@ protected:
     // Waits until the photo was asked for and every load has ended.
     bool photoSettled()
     {
-        return waitFor([&] {
-            drain(1);
-            return !primary.requestsTo("/img/photo.jpg").empty() && ImageLoader::shared().pendingCount() == 0;
-        }, 10000);
+        return waitFor(
+            [&] {
+                drain(1);
+                return !primary.requestsTo("/img/photo.jpg").empty() && ImageLoader::shared().pendingCount() == 0;
+            },
+            10000);
     }
 
     // Nothing was decoded at the photo's full size, and something was decoded.
@@ -96,7 +98,10 @@ TEST_F(ScreenPicturesTest, RestaurantPictureIsDecodedForItsFrameAndKeepsItsHeigh
     auto* shop = new RestDetailController();
     shop->ID = QStringLiteral("7");
     pushOnStack(shop);
-    ASSERT_TRUE(waitFor([&] { drain(1); return shop->imageview() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return shop->imageview() != nullptr;
+    }));
     ASSERT_TRUE(photoSettled());
 
     RWImageView* picture = shop->imageview();
@@ -112,7 +117,10 @@ TEST_F(ScreenPicturesTest, InformationStripTakesItsHeightFromThePhotoDecodedAtIt
     PVScrollCell strip;
     bool built = false;
     strip.refreshUI({QStringLiteral("/photo.jpg")}, [&] { built = true; });
-    ASSERT_TRUE(waitFor([&] { drain(1); return built; }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return built;
+    }));
     ASSERT_TRUE(photoSettled());
 
     EXPECT_DOUBLE_EQ(strip.viewHeight(), kPhoto.height() * kScreenWidth / kPhoto.width()) << "the height the photo's shape gives";
@@ -148,7 +156,10 @@ TEST_F(ScreenPicturesTest, LaunchAdvertisementIsDecodedForTheScreen)
     DecodeLog log;
     auto* guide = new RWAGuideViewController();
     window->setRootViewController(guide);
-    ASSERT_TRUE(waitFor([&] { drain(1); return guide->advertisementShown(); }));
+    ASSERT_TRUE(waitFor([&] {
+        drain(1);
+        return guide->advertisementShown();
+    }));
     ASSERT_TRUE(photoSettled());
 
     EXPECT_EQ(guide->qidongtuImage()->size(), QSize(375, 667));

@@ -142,7 +142,8 @@ TEST_F(InfoAreaTest, EveryCallerSharesItsOwnValuesThroughTheOneSheet)
              AboutViewController* about = openAbout();
              tapRow(about->tableview(), IndexPath{0, 10});
          },
-         QStringLiteral("珂维约会分享"), store, QStringLiteral("加入珂维约会，开启珂维爱旅程，") + store, img("/info/appicon.png")},
+         QStringLiteral("珂维约会分享"), store, QStringLiteral("加入珂维约会，开启珂维爱旅程，") + store,
+         img("/info/appicon.png")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caller);
@@ -157,8 +158,8 @@ TEST_F(InfoAreaTest, EveryCallerSharesItsOwnValuesThroughTheOneSheet)
         EXPECT_EQ(r.imageUrl, c.picture);
         EXPECT_EQ(r.imageName, QStringLiteral("icon"));
         EXPECT_EQ(r.appKey, KitSettings::value(KitSettings::StatsAppKey));
-        EXPECT_EQ(r.targets, (QList<Platform>{Platform::WeChatSession, Platform::WeChatTimeline, Platform::QQ,
-                                              Platform::Qzone, Platform::SinaWeibo}));
+        EXPECT_EQ(r.targets, (QList<Platform>{Platform::WeChatSession, Platform::WeChatTimeline, Platform::QQ, Platform::Qzone,
+                                              Platform::SinaWeibo}));
         EXPECT_EQ(social().supportedInterfaceOrientations(), 24);
     }
     // No request, toast or notification follows a share.
@@ -187,8 +188,8 @@ TEST_F(InfoAreaTest, TheLocalSheetOffersTheTargetsInOrderAndRecordsTheChoice)
         ASSERT_TRUE(sheet->isVisible());
         QStringList order;
         for (QPushButton* b : sheet->findChildren<QPushButton*>()) order << b->objectName();
-        EXPECT_EQ(order, (QStringList{"shareTarget_wxsession", "shareTarget_wxtimeline", "shareTarget_qq",
-                                      "shareTarget_qzone", "shareTarget_sina", "shareCancel"}));
+        EXPECT_EQ(order, (QStringList{"shareTarget_wxsession", "shareTarget_wxtimeline", "shareTarget_qq", "shareTarget_qzone",
+                                      "shareTarget_sina", "shareCancel"}));
         userClick(sheet->findChild<QPushButton*>(QString::fromLatin1(c.button)));
         settle();
         expected << c.recorded;
@@ -227,16 +228,29 @@ TEST_F(InfoAreaTest, PageAddressesFollowTheOpenerAlsoOnTheBackupHost)
     };
     const std::vector<Case> cases = {
         {"mine 使用流程",
-         [this] { tapMenu(openMine(), IndexPath{3, 0}); },
+         [this] {
+             tapMenu(openMine(), IndexPath{3, 0});
+         },
          base() + QStringLiteral("/rwainfo/about?RWAInformation=10"), true},
         {"mine 我们的故事",
-         [this] { tapMenu(openMine(), IndexPath{4, 3}); },
+         [this] {
+             tapMenu(openMine(), IndexPath{4, 3});
+         },
          base() + QStringLiteral("/rwainfo/about?RWAInformation=6"), true},
-        {"about 团队介绍", [this] { tapRow(openAbout()->tableview(), IndexPath{0, 4}); },
+        {"about 团队介绍",
+         [this] {
+             tapRow(openAbout()->tableview(), IndexPath{0, 4});
+         },
          base() + QStringLiteral("/rwainfo/about?RWAInformation=3"), true},
-        {"about 关于", [this] { tapRow(openAbout()->tableview(), IndexPath{0, 8}); },
+        {"about 关于",
+         [this] {
+             tapRow(openAbout()->tableview(), IndexPath{0, 8});
+         },
          base() + QStringLiteral("/rwainfo/about?RWAInformation=1"), true},
-        {"agreement list row", [this] { tapRow(openList(QStringLiteral("服务协议"))->tableview(), IndexPath{0, 0}); },
+        {"agreement list row",
+         [this] {
+             tapRow(openList(QStringLiteral("服务协议"))->tableview(), IndexPath{0, 0});
+         },
          base() + QStringLiteral("/rwainfo/getInformation?ID=901"), false},
     };
     for (bool onBackup : {false, true}) {
@@ -437,11 +451,19 @@ TEST_F(InfoAreaTest, AMalformedOrFailedListIsAFailedLoadThatLeavesTheBadgesAlone
     };
     const std::vector<Case> cases = {
         {"ImageList no array",
-         [this] { primary.on("GET", "/v5/RWAInfo/GetRWAListInfo", dbl::Reply::json(R"({"Status":true,"ImageList":{"Path":"/a.png"},"AboutList":[{"ID":"1","Title":"a"}]})")); }},
+         [this] {
+             primary.on(
+                 "GET", "/v5/RWAInfo/GetRWAListInfo",
+                 dbl::Reply::json(R"({"Status":true,"ImageList":{"Path":"/a.png"},"AboutList":[{"ID":"1","Title":"a"}]})"));
+         }},
         {"AboutList no array",
-         [this] { primary.on("GET", "/v5/RWAInfo/GetRWAListInfo", dbl::Reply::json(R"({"Status":true,"ImageList":[],"AboutList":"x"})")); }},
+         [this] {
+             primary.on("GET", "/v5/RWAInfo/GetRWAListInfo",
+                        dbl::Reply::json(R"({"Status":true,"ImageList":[],"AboutList":"x"})"));
+         }},
         {"reply no object", [this] { primary.on("GET", "/v5/RWAInfo/GetRWAListInfo", dbl::Reply::json("[1,2]")); }},
-        {"server error", [this] { primary.on("GET", "/v5/RWAInfo/GetRWAListInfo", dbl::Reply::text("oops", "text/plain", 500)); }},
+        {"server error",
+         [this] { primary.on("GET", "/v5/RWAInfo/GetRWAListInfo", dbl::Reply::text("oops", "text/plain", 500)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -714,8 +736,9 @@ TEST_F(FaqTest, AnswersShowOnlyTheirText)
                   QString::fromUtf8(c.text).remove(QChar::ObjectReplacementCharacter));
     }
     // Through the screen: the open row's label holds the question and the answer's text only.
-    primary.on("GET", "/v5/rwainfo/GetQA",
-               dbl::Reply::json(R"({"Status":true,"AboutList":[{"Title":"问","Info":"<p>一<i>二</i></p><script>alert(1)</script>"}]})"));
+    primary.on(
+        "GET", "/v5/rwainfo/GetQA",
+        dbl::Reply::json(R"({"Status":true,"AboutList":[{"Title":"问","Info":"<p>一<i>二</i></p><script>alert(1)</script>"}]})"));
     AskAnswerViewController* faq = openFaq();
     tapRow(faq->tableview(), IndexPath{0, 0});
     EXPECT_EQ(faq->dataArray.at(0).Title, QStringLiteral("问\r\r一二"));
@@ -748,17 +771,20 @@ TEST_F(InfoAreaTest, EachScreenLogsItsPageViewFromOnViewToBack)
         std::function<OneBaseViewController*()> make;
     };
     const Case cases[] = {
-        {"团队介绍", [] {
+        {"团队介绍",
+         [] {
              auto* page = new ASViewController();
              page->title1 = QStringLiteral("团队介绍");
              return page;
          }},
-        {"成功故事", [] {
+        {"成功故事",
+         [] {
              auto* list = new ASTableController();
              list->setTitle(QStringLiteral("成功故事"));
              return list;
          }},
-        {"问与答", [] {
+        {"问与答",
+         [] {
              auto* faq = new AskAnswerViewController();
              faq->setTitle(QStringLiteral("问与答"));
              return faq;

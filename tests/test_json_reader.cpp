@@ -59,8 +59,7 @@ std::vector<QByteArray> sampleReplies()
         {"POST", "/v5/Member/Login",
          form({{"username", QString::fromStdString(account.phone)}, {"password", QString::fromStdString(account.password)}})},
         {"POST", "/v5/Member/Login", form({{"username", "13800000000"}, {"password", "wrong"}})},
-        {"POST", "/v5/Member/SocialLogin",
-         form({{"OpenID", QString::fromStdString(dbl::sampleKnownSocialOpenIds().front())}})},
+        {"POST", "/v5/Member/SocialLogin", form({{"OpenID", QString::fromStdString(dbl::sampleKnownSocialOpenIds().front())}})},
         {"POST", "/v5/Member/SocialLogin", form({{"OpenID", "unknown-open-id"}})},
         {"POST", "/v5/Member/RegisterDevice", form({{"MemberID", memberId}})},
         {"GET", "/v5/No/SuchPath", {}},
@@ -109,8 +108,8 @@ void expectAgreement(const QByteArray& body, int* bothRead = nullptr, int* bothR
         return;
     }
     const QByteArray fixed = aligned(body);
-    ASSERT_NE(fixed, body) << "reader " << (ours ? "reads" : "refuses") << " what Qt "
-                           << (qt ? "reads" : "refuses") << ": " << body.toStdString();
+    ASSERT_NE(fixed, body) << "reader " << (ours ? "reads" : "refuses") << " what Qt " << (qt ? "reads" : "refuses") << ": "
+                           << body.toStdString();
     const std::optional<QVariant> oursFixed = JsonReader::readContainer(fixed);
     const std::optional<QVariant> qtFixed = qtReading(fixed);
     ASSERT_TRUE(oursFixed && qtFixed) << fixed.toStdString();
@@ -129,11 +128,21 @@ public:
         for (int e = 0; e < edits && !body.isEmpty(); ++e) {
             const qsizetype at = pick(int(body.size()));
             switch (pick(5)) {
-            case 0: body[at] = char(body[at] ^ char(1 << pick(8))); break;           // bit flip
-            case 1: body.truncate(at); break;                                          // truncation
-            case 2: body.insert(at, insertion()); break;                               // insertion
-            case 3: body.remove(at, 1 + pick(8)); break;                               // deletion
-            default: duplicateKey(body, at); break;                                    // duplicate key
+            case 0:
+                body[at] = char(body[at] ^ char(1 << pick(8)));
+                break; // bit flip
+            case 1:
+                body.truncate(at);
+                break; // truncation
+            case 2:
+                body.insert(at, insertion());
+                break; // insertion
+            case 3:
+                body.remove(at, 1 + pick(8));
+                break; // deletion
+            default:
+                duplicateKey(body, at);
+                break; // duplicate key
             }
         }
         return body;
@@ -145,10 +154,42 @@ private:
     QByteArray insertion()
     {
         static const QByteArray pieces[] = {
-            "{", "}", "[", "]", ",", ":", "\"", "\\", "\\u", "\\ud800", "\\udc00", "\\ud83d\\ude00", "0", "-", ".",
-            "e", "1e999", "1e-999", "-0.0000", "18446744073709551616", "123456789012345678901234567890", "null",
-            "true", "fals", QByteArray(1, '\0'), "\x01", "\t", "\xC3", "\xE5\xBC", "\xFF", "\xED\xA0\x80", "  ",
-            "\xEF\xBB\xBF", "[[[[", "]]]]", "{\"k\":",
+            "{",
+            "}",
+            "[",
+            "]",
+            ",",
+            ":",
+            "\"",
+            "\\",
+            "\\u",
+            "\\ud800",
+            "\\udc00",
+            "\\ud83d\\ude00",
+            "0",
+            "-",
+            ".",
+            "e",
+            "1e999",
+            "1e-999",
+            "-0.0000",
+            "18446744073709551616",
+            "123456789012345678901234567890",
+            "null",
+            "true",
+            "fals",
+            QByteArray(1, '\0'),
+            "\x01",
+            "\t",
+            "\xC3",
+            "\xE5\xBC",
+            "\xFF",
+            "\xED\xA0\x80",
+            "  ",
+            "\xEF\xBB\xBF",
+            "[[[[",
+            "]]]]",
+            "{\"k\":",
         };
         if (pick(4) == 0) return QByteArray(1, char(pick(256)));
         return pieces[pick(int(std::size(pieces)))];
@@ -221,8 +262,8 @@ TEST(JsonCorpusTest, MutatedRepliesAgreeWithQt)
         if (HasFatalFailure()) return;
         // Whatever it is, the client hands the success callback a value, text or nothing.
         const QVariant handed = CKHttpCommunicate::parseReplyBody(body);
-        EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString
-                    || handed.typeId() == QMetaType::QVariantMap || handed.typeId() == QMetaType::QVariantList);
+        EXPECT_TRUE(!handed.isValid() || handed.typeId() == QMetaType::QString || handed.typeId() == QMetaType::QVariantMap
+                    || handed.typeId() == QMetaType::QVariantList);
     }
     // The mutations reach both sides: bodies that still read and bodies that do not.
     EXPECT_GT(bothRead, 300);
@@ -315,20 +356,20 @@ TEST(JsonHostileTest, HugeNumbersReadAsQtReadsThemOrAreRefused)
         bool reads;
     };
     const Case cases[] = {
-        {"[18446744073709551615]", true},                       // the largest unsigned 64-bit integer
-        {"[18446744073709551616]", true},                       // one more
-        {"[-9223372036854775809]", true},                       // one below the smallest signed one
-        {"[123456789012345678901234567890]", true},             // far beyond 64 bits
-        {"[" + QByteArray(300, '7') + "]", true},               // close to the largest double
-        {"[" + QByteArray(400, '9') + "]", false},              // beyond it
+        {"[18446744073709551615]", true},           // the largest unsigned 64-bit integer
+        {"[18446744073709551616]", true},           // one more
+        {"[-9223372036854775809]", true},           // one below the smallest signed one
+        {"[123456789012345678901234567890]", true}, // far beyond 64 bits
+        {"[" + QByteArray(300, '7') + "]", true},   // close to the largest double
+        {"[" + QByteArray(400, '9') + "]", false},  // beyond it
         {"[1e400]", false},
         {"[-1e400]", false},
         {"[1.7976931348623157e308]", true},
         {"[1.8e308]", false},
-        {"[0." + QByteArray(100000, '9') + "]", true},          // a long fraction rounds to 1
-        {"[1" + QByteArray(100000, '0') + "e-100000]", true},   // a long mantissa scaled back to 1
-        {"[" + QByteArray(100000, '1') + "]", false},           // a long integer
-        {"[1e99999999999999999999]", false},                    // a long exponent
+        {"[0." + QByteArray(100000, '9') + "]", true},        // a long fraction rounds to 1
+        {"[1" + QByteArray(100000, '0') + "e-100000]", true}, // a long mantissa scaled back to 1
+        {"[" + QByteArray(100000, '1') + "]", false},         // a long integer
+        {"[1e99999999999999999999]", false},                  // a long exponent
         {"{\"n\":1" + QByteArray(20, '0') + ".5}", true},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,10 @@
 
 #include <future>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace rwa;
 using namespace rwa::test;
@@ -35,13 +38,23 @@ using Platform = SocialKit::Platform;
 
 namespace {
 
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
 
 // Every message that Qt's logging sees while alive.
 class LogCapture {
 public:
-    LogCapture() { s_lines = {}; s_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        s_lines = {};
+        s_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(s_previous); }
     QStringList lines() const { return s_lines; }
 
@@ -351,8 +364,9 @@ TEST_F(KitsTest, PushesReachTheAppOnBothChannelsAndAtLaunch)
     };
     QList<Seen> seen;
     QObject receiver;
-    QObject::connect(&push, &PushKit::remoteNotification, &receiver,
-                     [&](const QVariantMap& u) { seen << Seen{u, Application::shared().applicationState()}; });
+    QObject::connect(&push, &PushKit::remoteNotification, &receiver, [&](const QVariantMap& u) {
+        seen << Seen{u, Application::shared().applicationState()};
+    });
 
     const QVariantMap payload{{"aps", QVariantMap{{"alert", "你有新的约会"}}}, {"PushType", 1}, {"MessageType", 1}};
     const struct {
@@ -406,7 +420,8 @@ TEST_F(KitsTest, PushPayloadsOfEveryShape)
         int inApps;
         Application::State state;
     } cases[] = {
-        {"in-app message", R"({"inApp":{"content":"你好","extras":{"PushType":13,"MessageType":1}}})", true, 0, 1, Application::Active},
+        {"in-app message", R"({"inApp":{"content":"你好","extras":{"PushType":13,"MessageType":1}}})", true, 0, 1,
+         Application::Active},
         {"remote, opened", R"({"remote":{"PushType":4,"DatingNo":7},"state":"inactive"})", true, 1, 0, Application::Inactive},
         {"remote, background", R"({"remote":{"PushType":4},"state":"background"})", true, 1, 0, Application::Background},
         {"a bare payload", R"({"aps":{"alert":"x"},"PushType":3})", true, 1, 0, Application::Active},
@@ -469,7 +484,8 @@ TEST_F(KitsTest, PushesFromTheCommandLineArriveOverTheLocalSocket)
         SCOPED_TRACE(c.what);
         NotificationCenter::defaultCenter().clearHistory();
         QString sendError;
-        std::future<bool> sent = std::async(std::launch::async, [&] { return LocalPushKit::sendToRunningApp(c.json, &sendError); });
+        std::future<bool> sent =
+            std::async(std::launch::async, [&] { return LocalPushKit::sendToRunningApp(c.json, &sendError); });
         ASSERT_TRUE(waitFor([&] { return sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(sent.get(), c.delivered) << qPrintable(sendError);
         if (!c.delivered) EXPECT_TRUE(sendError.contains(QStringLiteral("not a JSON object"))) << qPrintable(sendError);
@@ -597,9 +613,12 @@ TEST_F(KitsTest, SocialKitClaimsOnlyItsPlatformsURLsAndRecordsShares)
         QString url;
         bool claimed;
     } cases[] = {
-        {wx + "://oauth?code=1", true},       {"tencent" + qq + "://qzapp/mqzone/0", true},
-        {"wb" + wb + "://response?id=1", true}, {"tencent://qzapp", false},
-        {"wx00000000://oauth", false},         {"https://" + wx + ".example/x", false},
+        {wx + "://oauth?code=1", true},
+        {"tencent" + qq + "://qzapp/mqzone/0", true},
+        {"wb" + wb + "://response?id=1", true},
+        {"tencent://qzapp", false},
+        {"wx00000000://oauth", false},
+        {"https://" + wx + ".example/x", false},
         {KitSettings::value(KitSettings::PaymentScheme) + "://pay?result=success", false},
         {"", false},
     };
@@ -778,7 +797,8 @@ TEST_F(KitsTest, LogOutDropsEveryPlatformAccountAndToken)
     social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount0"))->click();
     clock.flush();
     ASSERT_TRUE(social.hasAuthorized(Platform::WeChatTimeline));
-    ASSERT_EQ(social.account(Platform::SinaWeibo)->accessToken, LocalSocialKit::testAccounts(Platform::SinaWeibo).first().accessToken);
+    ASSERT_EQ(social.account(Platform::SinaWeibo)->accessToken,
+              LocalSocialKit::testAccounts(Platform::SinaWeibo).first().accessToken);
 
     CKHttpCommunicate::clearStoredSession();
 
@@ -810,7 +830,8 @@ TEST_F(KitsTest, LocalStatisticsKeepOnlyTheMostRecentRecords)
     ASSERT_EQ(stats.records().size(), LocalUsageStats::kMaxRecords);
     const QStringList labels = stats.eventLabels();
     ASSERT_EQ(labels.size(), qsizetype(LocalUsageStats::kMaxRecords) - 1);
-    EXPECT_EQ(labels.first(), QStringLiteral("e%1").arg(total - int(LocalUsageStats::kMaxRecords) + 1)) << "the oldest went first";
+    EXPECT_EQ(labels.first(), QStringLiteral("e%1").arg(total - int(LocalUsageStats::kMaxRecords) + 1))
+        << "the oldest went first";
     EXPECT_EQ(labels.last(), QStringLiteral("e%1").arg(total - 1));
     EXPECT_EQ(stats.records().back().kind, LocalUsageStats::Record::PageEnd);
     EXPECT_FALSE(stats.isPageOpen(QStringLiteral("首页"))) << "its begin fell out of the kept records";

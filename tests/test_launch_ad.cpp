@@ -80,7 +80,10 @@ void seedStore(const QStringList& rows)
     }
 }
 
-bool sameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
+bool sameImage(const QPixmap& a, const QPixmap& b)
+{
+    return !a.isNull() && a.toImage() == b.toImage();
+}
 
 // `shown` is the bundle picture `name` decoded to just cover `pixels` (keeping its
 // aspect, never enlarged): no side short of the area, one side on it, and its
@@ -124,7 +127,10 @@ protected:
     }
 
     std::string imagePath(const std::string& rel) const { return "/img" + rel; }
-    void serveAd(const std::string& rel, QColor color = Qt::red) { primary.serveFile(imagePath(rel), "image/png", pngBytes(color)); }
+    void serveAd(const std::string& rel, QColor color = Qt::red)
+    {
+        primary.serveFile(imagePath(rel), "image/png", pngBytes(color));
+    }
 
     int posted(const char* name) const { return NotificationCenter::defaultCenter().countPosted(QString::fromLatin1(name)); }
     bool waitRequests(const std::string& path, size_t n) const
@@ -151,8 +157,8 @@ TEST_F(LaunchAdTest, ScreenSizeCodesPickTheLaunchPicture)
         double scale;
         qint64 code;
     } cases[] = {
-        {{320, 480}, 2, 1}, {{320, 568}, 2, 2}, {{375, 667}, 2, 3}, {{414, 736}, 3, 4},
-        {{375, 667}, 1, 4}, {{375, 667}, 2.6, 3}, // the scale is cut to a whole number first
+        {{320, 480}, 2, 1}, {{320, 568}, 2, 2}, {{375, 667}, 2, 3},
+        {{414, 736}, 3, 4}, {{375, 667}, 1, 4}, {{375, 667}, 2.6, 3}, // the scale is cut to a whole number first
         {{320, 480}, 1, 4},
     };
     for (const auto& c : cases) {

@@ -41,17 +41,13 @@ public:
     ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
     {
         m_old = qgetenv(name);
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
+        if (value.isEmpty()) qunsetenv(name);
+        else qputenv(name, value);
     }
     ~ScopedEnv()
     {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
+        if (m_had) qputenv(m_name, m_old);
+        else qunsetenv(m_name);
     }
 
 private:

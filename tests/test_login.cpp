@@ -40,9 +40,18 @@ namespace {
 
 const std::string kLogin = "/v5/Member/Login";
 
-UserDefaults& defaults() { return UserDefaults::standard(); }
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
 
 // The toasts on the window, with their texts.
 QList<QWidget*> toasts(QWidget* window)
@@ -82,17 +91,16 @@ protected:
         const size_t before = primary.requestsTo(kLogin).size();
         QPointer<QWidget> view = login->view();
         QTest::mouseClick(login->logbutton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] {
-            return primary.requestsTo(kLogin).size() > before && (!view || !LoadingOverlay::findIn(view));
-        }));
+        ASSERT_TRUE(
+            waitFor([&] { return primary.requestsTo(kLogin).size() > before && (!view || !LoadingOverlay::findIn(view)); }));
         processEvents(2);
     }
 
     static std::string signedInReply(bool withValidate = true)
     {
-        QVariantMap r{{"Status", 2},           {"Message", "登录成功"}, {"MemberID", 1001},
-                      {"rwaToken", "tok-9f3a"}, {"displayName", "小红"}, {"progress", 3},
-                      {"mainPhoto", "/p/1.jpg"}, {"MatchmakerCount", "4"}, {"AppVersionCode", 7}};
+        QVariantMap r{{"Status", 2},           {"Message", "登录成功"}, {"MemberID", 1001},        {"rwaToken", "tok-9f3a"},
+                      {"displayName", "小红"}, {"progress", 3},         {"mainPhoto", "/p/1.jpg"}, {"MatchmakerCount", "4"},
+                      {"AppVersionCode", 7}};
         if (withValidate) r.insert("validateSatus", 1);
         return QJsonDocument::fromVariant(r).toJson(QJsonDocument::Compact).toStdString();
     }
@@ -277,21 +285,40 @@ TEST_F(LoginTest, ALogOutLeavesNoFieldOfTheMemberBehind)
     const Field fields[] = {
         {"Photo1", [](AppState& s) { s.Photo1 = "/p/2.jpg"; }, [](const AppState& s) { return s.Photo1.isEmpty(); }},
         {"mobile", [](AppState& s) { s.mobile = "138****0000"; }, [](const AppState& s) { return s.mobile.isEmpty(); }},
-        {"PhoneVerifyStatus", [](AppState& s) { s.PhoneVerifyStatus = "1"; }, [](const AppState& s) { return s.PhoneVerifyStatus.isEmpty(); }},
-        {"dic", [](AppState& s) { s.dic = {{"validateSatus", 1}}; }, [](const AppState& s) { return s.dic.isEmpty(); }},
+        {"PhoneVerifyStatus", [](AppState& s) { s.PhoneVerifyStatus = "1"; },
+         [](const AppState& s) { return s.PhoneVerifyStatus.isEmpty(); }},
+        {"dic",
+         [](AppState& s) {
+             s.dic = {{"validateSatus", 1}};
+         },
+         [](const AppState& s) { return s.dic.isEmpty(); }},
         {"MatchmakerCount", [](AppState& s) { s.MatchmakerCount = 9; }, [](const AppState& s) { return s.MatchmakerCount == 0; }},
         {"PhotoNo", [](AppState& s) { s.PhotoNo = 4; }, [](const AppState& s) { return s.PhotoNo == 0; }},
-        {"dataLoatDict", [](AppState& s) { s.dataLoatDict = {{"SocialType", "wx"}}; }, [](const AppState& s) { return s.dataLoatDict.isEmpty(); }},
+        {"dataLoatDict",
+         [](AppState& s) {
+             s.dataLoatDict = {{"SocialType", "wx"}};
+         },
+         [](const AppState& s) { return s.dataLoatDict.isEmpty(); }},
         {"change1", [](AppState& s) { s.change1 = "3"; }, [](const AppState& s) { return s.change1.isEmpty(); }},
         {"change2", [](AppState& s) { s.change2 = "1"; }, [](const AppState& s) { return s.change2.isEmpty(); }},
         {"change3", [](AppState& s) { s.change3 = "7"; }, [](const AppState& s) { return s.change3.isEmpty(); }},
         {"change4", [](AppState& s) { s.change4 = "2"; }, [](const AppState& s) { return s.change4.isEmpty(); }},
-        {"noticeArray", [](AppState& s) { s.noticeArray = {QVariantMap{{"Title", "n"}}}; }, [](const AppState& s) { return s.noticeArray.isEmpty(); }},
+        {"noticeArray",
+         [](AppState& s) {
+             s.noticeArray = {QVariantMap{{"Title", "n"}}};
+         },
+         [](const AppState& s) { return s.noticeArray.isEmpty(); }},
         {"ToIDNoStr", [](AppState& s) { s.ToIDNoStr = "D-77"; }, [](const AppState& s) { return s.ToIDNoStr.isEmpty(); }},
         {"ToMberIDStr", [](AppState& s) { s.ToMberIDStr = "2002"; }, [](const AppState& s) { return s.ToMberIDStr.isEmpty(); }},
-        {"extras", [](AppState& s) { s.extras = {{"PushType", 2}}; }, [](const AppState& s) { return s.extras.isEmpty(); }},
-        {"sendPushMemberNumber", [](AppState& s) { s.sendPushMemberNumber = 2002; }, [](const AppState& s) { return s.sendPushMemberNumber == 0; }},
-        {"notReaderString", [](AppState& s) { s.notReaderString = "5"; }, [](const AppState& s) { return s.notReaderString.isEmpty(); }},
+        {"extras",
+         [](AppState& s) {
+             s.extras = {{"PushType", 2}};
+         },
+         [](const AppState& s) { return s.extras.isEmpty(); }},
+        {"sendPushMemberNumber", [](AppState& s) { s.sendPushMemberNumber = 2002; },
+         [](const AppState& s) { return s.sendPushMemberNumber == 0; }},
+        {"notReaderString", [](AppState& s) { s.notReaderString = "5"; },
+         [](const AppState& s) { return s.notReaderString.isEmpty(); }},
     };
     for (const Field& f : fields) {
         f.fill(state());
@@ -321,7 +348,8 @@ TEST_F(LoginTest, ALogOutRemovesEveryKeyOfTheSignInButTheSocialTypeAndDropsTheRe
         std::function<void()> logOut;
     } roads[] = {
         {"the member's own log-out", [] { CKHttpCommunicate::clearStoredSession(); }},
-        {"the service ends the session", [this] {
+        {"the service ends the session",
+         [this] {
              Reply ended = Reply::json(R"({"Status":false})");
              ended.headers = {{"SecurityStatus", "false"}};
              primary.on("GET", "/v5/Member/Echo", ended);
@@ -368,7 +396,8 @@ TEST_F(LoginTest, AbsentReplyKeysRemoveStoredValues)
     defaults().setObject("displayName", "旧名字");
     defaults().setObject("Progress", 9);
     state().mobile = "138****8000";
-    setupLoginSession(QVariantMap{{"Status", 2}, {"MemberID", "77"}, {"rwaToken", "t-77"}, {"mainPhoto", QVariant::fromValue(nullptr)}});
+    setupLoginSession(
+        QVariantMap{{"Status", 2}, {"MemberID", "77"}, {"rwaToken", "t-77"}, {"mainPhoto", QVariant::fromValue(nullptr)}});
     EXPECT_FALSE(defaults().hasKey("displayName"));
     EXPECT_FALSE(defaults().hasKey("Progress"));
     EXPECT_EQ(defaults().stringForKey("MemberID"), "77");
@@ -456,8 +485,7 @@ TEST_F(LoginTest, ExpiredSessionWhileOnTheLoginScreenPresentsNoSecondLoginScreen
 {
     defaults().setObject("MemberID", "1001");
     defaults().setObject("rwaToken", "tok-old");
-    primary.on("POST", kLogin,
-               Reply{.body = R"({"Status":1,"Message":"请重新登录"})", .headers = {{"SecurityStatus", "false"}}});
+    primary.on("POST", kLogin, Reply{.body = R"({"Status":1,"Message":"请重新登录"})", .headers = {{"SecurityStatus", "false"}}});
     LoginViewController* login = presentLogin();
     EXPECT_EQ(state().AFNetWorkNumber, LoginViewController::kScreenCode);
     signIn(login, "13800138000", "secret1");
@@ -618,7 +646,10 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
-bool nearWhite(QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250; }
+bool nearWhite(QRgb c)
+{
+    return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
+}
 
 } // namespace
 

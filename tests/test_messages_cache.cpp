@@ -56,7 +56,7 @@ QList<StoredRow> storedRows()
     SqliteResultSet set = db.executeQuery(QStringLiteral("select * from RWAMemberID2"));
     while (set.next()) {
         rows << StoredRow{set.columnIsNull(QStringLiteral("MemberID")) ? QStringLiteral("<NULL>")
-                                                                        : set.stringForColumn(QStringLiteral("MemberID")),
+                                                                       : set.stringForColumn(QStringLiteral("MemberID")),
                           set.stringForColumn(QStringLiteral("displayname")), set.stringForColumn(QStringLiteral("message")),
                           set.stringForColumn(QStringLiteral("pkey"))};
     }
@@ -139,9 +139,7 @@ TEST_F(MessagesCacheTest, RepliesMirrorTheRowsAsTheListLoads)
         {"page 2 repeats a MemberID of page 1: the first row stays",
          {{true, {row("20001", "a"), row("20002", "b")}}, {false, {row("20002", "b again"), row("20003", "c")}}},
          {"a", "b", "c"}},
-        {"an empty page 1 still empties the table",
-         {{true, {row("20001", "a")}}, {true, {}}},
-         {}},
+        {"an empty page 1 still empties the table", {{true, {row("20001", "a")}}, {true, {}}}, {}},
         {"an empty later page changes nothing", {{true, {row("20001", "a")}}, {false, {}}}, {"a"}},
     };
     for (const Case& c : cases) {
@@ -218,9 +216,9 @@ TEST_F(MessagesCacheTest, ADamagedFileIsReplacedByAFreshOne)
         {
             SqliteDatabase db;
             ASSERT_TRUE(db.open(RWADataBase::databasePath()));
-            ASSERT_TRUE(db.executeStatements(QStringLiteral(
-                "create table if not exists RWAMemberID2 (MemberID text primary key,displayname text,message text,"
-                "mainPhoto text,date text,NoReadFlag text,pkey text)")));
+            ASSERT_TRUE(db.executeStatements(
+                QStringLiteral("create table if not exists RWAMemberID2 (MemberID text primary key,displayname text,message text,"
+                               "mainPhoto text,date text,NoReadFlag text,pkey text)")));
             db.executeUpdate(QStringLiteral("begin"));
             for (int i = 0; i < 400; ++i)
                 db.executeUpdate(QStringLiteral("insert into RWAMemberID2 (MemberID,message) values (?,?)"),
@@ -279,8 +277,8 @@ TEST_F(MessagesCacheTest, BackgroundWritesKeepTheirOrderAndDropAnEndedSessionsRo
         writers.clear();
         {
             test::HeldPool pool; // the queued writes wait for a worker
-            store()->mirrorRowsInBackground(true, {fixedRow(QStringLiteral("profileNum"), QStringLiteral("谁赞过我")),
-                                                   row("20001", "a"), row("20002", "b")});
+            store()->mirrorRowsInBackground(
+                true, {fixedRow(QStringLiteral("profileNum"), QStringLiteral("谁赞过我")), row("20001", "a"), row("20002", "b")});
             store()->mirrorRowsInBackground(false, {row("20003", "c")});
             EXPECT_EQ(storedNames(), QStringList{QStringLiteral("the last load")}) << "written before a worker came";
             if (c.sessionEnds) CKHttpCommunicate::clearStoredSession();

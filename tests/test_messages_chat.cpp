@@ -41,7 +41,8 @@ QStringList texts(const QList<DataModel>& rows)
 
 class MessagesChatTest : public MessagesFixture {
 protected:
-    ChattingViewController* open(long long counterpart = kLong, qint64 memberType = 1, const QString& title = QStringLiteral("林晓雯"))
+    ChattingViewController* open(long long counterpart = kLong, qint64 memberType = 1,
+                                 const QString& title = QStringLiteral("林晓雯"))
     {
         chat = new ChattingViewController();
         chat->number = counterpart;
@@ -59,11 +60,11 @@ protected:
             out << qs(t.rfind("> ", 0) == 0 ? t.substr(2) : t);
         return out;
     }
-    bool waitRows(int n) { return settle([&] { return chat->rows().size() == n; }); }
-    void type(const QString& text)
+    bool waitRows(int n)
     {
-        chat->textField()->setText(text);
+        return settle([&] { return chat->rows().size() == n; });
     }
+    void type(const QString& text) { chat->textField()->setText(text); }
     void tapSend()
     {
         userClick(chat->sendButton());
@@ -80,8 +81,9 @@ TEST_F(MessagesChatTest, HistoryLoadsByPagesWithTheirExactFields)
     ASSERT_TRUE(waitRequests(kHistory, 1));
     const dbl::Request first = lastRequest(kHistory);
     EXPECT_EQ(first.method, "GET");
-    EXPECT_EQ(first.query, (std::multimap<std::string, std::string>{
-                               {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"PageIndex", "1"}, {"readFlag", "2"}}));
+    EXPECT_EQ(first.query,
+              (std::multimap<std::string, std::string>{
+                  {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"PageIndex", "1"}, {"readFlag", "2"}}));
     const QStringList all = history();
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
     EXPECT_EQ(texts(chat->rows()), all.mid(all.size() - 10));
@@ -145,8 +147,8 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
     const std::vector<Case> cases{
         {"blanks only: nothing is sent", QStringLiteral(" \t  "), std::nullopt, false, false, ""},
         {"leading blanks are sent and shown", QStringLiteral("  你好呀"), std::nullopt, true, true, ""},
-        {"a refusal with its message", QStringLiteral("第二条"), Reply::json(R"({"Status":false,"Message":"对方已将你屏蔽"})"), true, false,
-         QStringLiteral("对方已将你屏蔽")},
+        {"a refusal with its message", QStringLiteral("第二条"), Reply::json(R"({"Status":false,"Message":"对方已将你屏蔽"})"),
+         true, false, QStringLiteral("对方已将你屏蔽")},
         {"a refusal without message", QStringLiteral("第三条"), Reply::json(R"({"Status":false})"), true, false,
          ChattingViewController::failedSendText()},
         // A reply that holds no object still counts as sent.
@@ -184,8 +186,10 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
             ASSERT_TRUE(waitRequests(kSend, sends + 1));
             const dbl::Request r = lastRequest(kSend);
             EXPECT_EQ(r.method, "POST");
-            EXPECT_EQ(r.form, (std::multimap<std::string, std::string>{
-                                  {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"message", c.typed.toStdString()}}));
+            EXPECT_EQ(
+                r.form,
+                (std::multimap<std::string, std::string>{
+                    {"IDNoFrom", "10000"}, {"IDNoTo", "20001"}, {"MemberID", "10000"}, {"message", c.typed.toStdString()}}));
             EXPECT_FALSE(chat->sendButton()->isEnabled()) << "enabled again before the answer";
             primary.releaseHung();
             ASSERT_TRUE(settle([&] { return chat->sendButton()->isEnabled(); }));
@@ -244,7 +248,8 @@ TEST_F(MessagesChatTest, TheReturnKeyOnlyPutsTheKeyboardAway)
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
     int hides = 0;
     QObject watcher;
-    NotificationCenter::defaultCenter().addObserver(&watcher, Keyboard::willHideNotification(), [&](const Notification&) { ++hides; });
+    NotificationCenter::defaultCenter().addObserver(&watcher, Keyboard::willHideNotification(),
+                                                    [&](const Notification&) { ++hides; });
     userClick(chat->textField());
     ASSERT_TRUE(chat->textField()->hasFocus());
     QTest::keyClicks(chat->textField(), QStringLiteral("see you at six"));
@@ -293,7 +298,8 @@ TEST_F(MessagesChatTest, PushesAppendOnlyTheCounterpartsChatMessages)
     // The live text reaches the chat through the application delegate's second delegate too.
     ASSERT_EQ(AppState::shared()->delegate2(), static_cast<AppJumeDelegate2*>(chat));
     const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, kLong, "我到了");
-    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    const QVariantMap inApp =
+        QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
     QVariantMap info = inApp.value("extras").toMap();
     info.insert("content", inApp.value("content"));
     AppState::shared()->delegate2()->notiChatMessage(info);
@@ -367,7 +373,8 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
         bool own;
         QString text;
     };
-    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    const QString longText =
+        QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
     std::vector<Case> cases;
     for (int w : {320, 414})
         for (bool own : {true, false})
@@ -409,7 +416,8 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
 // and the body holds the whole text with room on every side.
 TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
 {
-    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    const QString longText =
+        QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
     const QString fullLine = QStringLiteral("一行刚好差不多占满了气泡");
     struct Case {
         bool own;
@@ -417,7 +425,8 @@ TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
     };
     std::vector<Case> cases;
     for (bool own : {true, false})
-        for (const QString& t : {QStringLiteral("hi"), QStringLiteral("好的"), fullLine, longText, longText + longText, QString()})
+        for (const QString& t :
+             {QStringLiteral("hi"), QStringLiteral("好的"), fullLine, longText, longText + longText, QString()})
             cases.push_back({own, t});
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.own ? "own" : "theirs", c.text).toStdString());
@@ -454,8 +463,8 @@ TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
             for (int x = text.left(); x <= text.right(); ++x)
                 outside += !drawn.rect().contains(x, y) || drawn.pixel(x, y) != body;
         EXPECT_EQ(outside, 0) << "points of the text's box off the bubble's body: bubble " << bubble->width() << " x "
-                              << bubble->height() << ", text box " << text.x() << "," << text.y() << " " << text.width()
-                              << " x " << text.height();
+                              << bubble->height() << ", text box " << text.x() << "," << text.y() << " " << text.width() << " x "
+                              << text.height();
     }
 }
 
@@ -504,7 +513,8 @@ TEST_F(MessagesChatTest, TheCopyMenuSitsBesideItsBubbleInsideTheVisibleList)
     open();
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
     // A long message of each side at the end, so rows of one and of several lines are on view.
-    const QString longText = QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    const QString longText =
+        QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
     type(longText);
     tapSend();
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize + 1));

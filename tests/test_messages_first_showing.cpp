@@ -24,8 +24,11 @@ namespace {
 std::string countsReply()
 {
     QJsonObject c;
-    for (const auto& [key, n] : {std::pair{"MessageCount", 9}, {"profileSayGoodCount", 2}, {"PhotoComment", 0},
-                                 {"profileReadCount", 130}, {"SystemMessageCount", 0}})
+    for (const auto& [key, n] : {std::pair{"MessageCount", 9},
+                                 {"profileSayGoodCount", 2},
+                                 {"PhotoComment", 0},
+                                 {"profileReadCount", 130},
+                                 {"SystemMessageCount", 0}})
         c[key] = QString::number(n);
     return messagesJson(QJsonArray{c});
 }
@@ -110,22 +113,17 @@ protected:
         tabs = nullptr;
     }
 
-    static QSet<QWidget*> rowsWaiting()
-    {
-        return test::rowsWaiting<apportmentCell>();
-    }
+    static QSet<QWidget*> rowsWaiting() { return test::rowsWaiting<apportmentCell>(); }
 
-    QList<apportmentCell*> rowsShown() const
-    {
-        return test::rowsShown<apportmentCell>(screen->tableView());
-    }
+    QList<apportmentCell*> rowsShown() const { return test::rowsShown<apportmentCell>(screen->tableView()); }
 
     static QStringList textsOf(const QList<apportmentCell*>& rows)
     {
         QStringList out;
         for (apportmentCell* r : rows)
-            out << QStringLiteral("%1|%2|%3|%4").arg(r->goodMiLabel()->text(), r->goodPitLabel()->text(),
-                                                   r->numberLabel()->text(), r->goodNumberLabel()->text());
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(r->goodMiLabel()->text(), r->goodPitLabel()->text(), r->numberLabel()->text(),
+                            r->goodNumberLabel()->text());
         return out;
     }
 
@@ -207,7 +205,6 @@ TEST_F(MessagesFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooks
     const QList<apportmentCell*> onTheSpot = rowsShown();
     EXPECT_EQ(textsOf(onTheSpot), texts);
     ASSERT_EQ(onTheSpot.size(), shown.size());
-    for (int i = 0; i < onTheSpot.size(); ++i)
-        EXPECT_TRUE(onTheSpot[i]->grab().toImage() == rowPixels[size_t(i)]) << "row " << i;
+    for (int i = 0; i < onTheSpot.size(); ++i) EXPECT_TRUE(onTheSpot[i]->grab().toImage() == rowPixels[size_t(i)]) << "row " << i;
     EXPECT_TRUE(screen->view()->grab().toImage() == withRowsAhead);
 }

@@ -72,11 +72,18 @@ TEST_F(MessagesListsTest, EachListAsksByItsShowTypeAndShowsItsRows)
         QString action; // the action line of the first row
     };
     const std::vector<Case> cases{
-        {"谁赞过我", [](MessagesListsTest* t) -> ZanListViewController* { return t->open<wellMiViewController>(QStringLiteral("谁赞过我")); },
+        {"谁赞过我",
+         [](MessagesListsTest* t) -> ZanListViewController* { return t->open<wellMiViewController>(QStringLiteral("谁赞过我")); },
          "0", QStringLiteral("林晓雯 赞了你")},
-        {"谁赞过图片", [](MessagesListsTest* t) -> ZanListViewController* { return t->open<wellElseViewController>(QStringLiteral("谁赞过图片")); },
+        {"谁赞过图片",
+         [](MessagesListsTest* t) -> ZanListViewController* {
+             return t->open<wellElseViewController>(QStringLiteral("谁赞过图片"));
+         },
          "1", wellElseTableViewCell::actionText()},
-        {"最近来访", [](MessagesListsTest* t) -> ZanListViewController* { return t->open<RuntimeViewController>(QStringLiteral("最近来访")); },
+        {"最近来访",
+         [](MessagesListsTest* t) -> ZanListViewController* {
+             return t->open<RuntimeViewController>(QStringLiteral("最近来访"));
+         },
          "2", QStringLiteral("林晓雯 访问过你")},
     };
     for (const Case& c : cases) {
@@ -84,8 +91,8 @@ TEST_F(MessagesListsTest, EachListAsksByItsShowTypeAndShowsItsRows)
         primary.clearRequests();
         ZanListViewController* list = c.make(this);
         ASSERT_TRUE(waitRequests(kZan, 1));
-        EXPECT_EQ(lastRequest(kZan).query, (std::multimap<std::string, std::string>{
-                                                {"MemberID", "10000"}, {"PageIndex", "1"}, {"ShowType", c.showType}}));
+        EXPECT_EQ(lastRequest(kZan).query,
+                  (std::multimap<std::string, std::string>{{"MemberID", "10000"}, {"PageIndex", "1"}, {"ShowType", c.showType}}));
         ASSERT_TRUE(settle([&] { return !list->rows().isEmpty(); }));
         EXPECT_TRUE(list->tableView()->isVisible());
         EXPECT_NE(RefreshHeader::of(list->tableView()), nullptr);
@@ -104,7 +111,8 @@ TEST_F(MessagesListsTest, EachListAsksByItsShowTypeAndShowsItsRows)
 TEST_F(MessagesListsTest, ModelsAndTimeLines)
 {
     // "MainPhoto" fills mainPhoto and wins over "mainPhoto".
-    const auto both = messageModel::fromObject(QVariantMap{{"mainPhoto", "/a.png"}, {"MainPhoto", "/b.png"}, {"DisplayName", "x"}});
+    const auto both =
+        messageModel::fromObject(QVariantMap{{"mainPhoto", "/a.png"}, {"MainPhoto", "/b.png"}, {"DisplayName", "x"}});
     ASSERT_TRUE(both);
     EXPECT_EQ(both->mainPhoto, QStringLiteral("/b.png"));
     EXPECT_EQ(messageModel::fromObject(QVariantMap{{"mainPhoto", "/a.png"}})->mainPhoto, QStringLiteral("/a.png"));
@@ -119,8 +127,9 @@ TEST_F(MessagesListsTest, ModelsAndTimeLines)
 
 TEST_F(MessagesListsTest, PagesEmptyStatesAndPullDowns)
 {
-    primary.onSequence("GET", v5(kZan), {Reply::json(zanPage(10)), Reply::json(zanPage(3, 10)), Reply::json(zanPage(0)),
-                                         Reply::json(zanPage(2, 13)), Reply::json(R"({"success":0,"info":"忙"})")});
+    primary.onSequence("GET", v5(kZan),
+                       {Reply::json(zanPage(10)), Reply::json(zanPage(3, 10)), Reply::json(zanPage(0)),
+                        Reply::json(zanPage(2, 13)), Reply::json(R"({"success":0,"info":"忙"})")});
     auto* list = open<wellMiViewController>(QStringLiteral("谁赞过我"));
     ASSERT_TRUE(settle([&] { return list->rows().size() == 10; }));
     list->footerRereshing();

@@ -27,15 +27,15 @@ constexpr qint64 kNotchGapMs = 300;
 
 struct Host {
     const char* name;
-    int tab;                                  // the tab it is on
-    bool root;                                // the tab's root, else pushed on the tab's stack
+    int tab;   // the tab it is on
+    bool root; // the tab's root, else pushed on the tab's stack
     std::function<ViewController*()> make;
     std::function<TableView*(ViewController*)> table;
-    std::string path;                         // the list's request
-    std::string pageKey;                      // its page parameter
-    std::string pulledPage;                   // the page a pull-down asks for
-    qint64 delayMs;                           // how long after the pull the page is asked for
-    bool footer;                              // a pull-up loads the next page
+    std::string path;       // the list's request
+    std::string pageKey;    // its page parameter
+    std::string pulledPage; // the page a pull-down asks for
+    qint64 delayMs;         // how long after the pull the page is asked for
+    bool footer;            // a pull-up loads the next page
 };
 
 template <class T>
@@ -59,7 +59,8 @@ std::vector<Host> hosts()
              chat->setTitle(QStringLiteral("林晓雯"));
              return chat;
          },
-         tableOf<ChattingViewController>(), "/Member/GetUserMessage", "PageIndex", "2", ChattingViewController::kEarlierPageDelayMs, false},
+         tableOf<ChattingViewController>(), "/Member/GetUserMessage", "PageIndex", "2",
+         ChattingViewController::kEarlierPageDelayMs, false},
         {"messages tab", TabMessages, true, [] { return new MessageViewController(); }, tableOf<MessageViewController>(),
          "/Message/GetMemberListForMessageJson", "PageIndex", "1", 0, true},
         {"likes", TabMessages, false,
@@ -186,10 +187,22 @@ void MessagesPullsTest::pullEveryList(Input input, Pull pull)
     }
 }
 
-TEST_F(MessagesPullsTest, TheWheelPastTheTopOverARowPullsTheRefreshOfEveryList) { pullEveryList(Input::Wheel, Pull::Down); }
+TEST_F(MessagesPullsTest, TheWheelPastTheTopOverARowPullsTheRefreshOfEveryList)
+{
+    pullEveryList(Input::Wheel, Pull::Down);
+}
 
-TEST_F(MessagesPullsTest, ADragFromARowPullsTheRefreshOfEveryList) { pullEveryList(Input::Drag, Pull::Down); }
+TEST_F(MessagesPullsTest, ADragFromARowPullsTheRefreshOfEveryList)
+{
+    pullEveryList(Input::Drag, Pull::Down);
+}
 
-TEST_F(MessagesPullsTest, TheWheelPastTheEndOverARowLoadsTheNextPageOfEveryList) { pullEveryList(Input::Wheel, Pull::Up); }
+TEST_F(MessagesPullsTest, TheWheelPastTheEndOverARowLoadsTheNextPageOfEveryList)
+{
+    pullEveryList(Input::Wheel, Pull::Up);
+}
 
-TEST_F(MessagesPullsTest, ADragUpFromARowLoadsTheNextPageOfEveryList) { pullEveryList(Input::Drag, Pull::Up); }
+TEST_F(MessagesPullsTest, ADragUpFromARowLoadsTheNextPageOfEveryList)
+{
+    pullEveryList(Input::Drag, Pull::Up);
+}

@@ -173,8 +173,8 @@ TEST_F(MessagesTabTest, TheFirstPageShowsBeforeItsRowsReachTheCacheOnAWorker)
 TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
 {
     int listRead = 0;
-    QObject::connect(CKHttpCommunicate::sharedInstance().HTTPManager()->network(), &QNetworkAccessManager::finished,
-                     window.get(), [&listRead](QNetworkReply* reply) {
+    QObject::connect(CKHttpCommunicate::sharedInstance().HTTPManager()->network(), &QNetworkAccessManager::finished, window.get(),
+                     [&listRead](QNetworkReply* reply) {
                          if (reply->url().path().endsWith(QString::fromStdString(kList))) ++listRead;
                      });
     // The reply comes a moment after the tab is shown (hosting it lets zero-delay work
@@ -194,10 +194,12 @@ TEST_F(MessagesTabTest, TheListReplyIsPlacedInATurnAfterTheOneThatReadIt)
     EXPECT_EQ(screen->listReplies(), 0);
     EXPECT_TRUE(screen->rows().isEmpty());
     // Placed once the clock moves on (on a loaded machine the body may still be in reading).
-    EXPECT_TRUE(waitFor([&] {
-        clock.flush();
-        return screen->listReplies() == 1;
-    }, 8000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            clock.flush();
+            return screen->listReplies() == 1;
+        },
+        8000));
     EXPECT_EQ(screen->listReplies(), 1);
     EXPECT_EQ(screen->rows().size(), 4 + convs.size());
 }
@@ -294,13 +296,13 @@ TEST_F(MessagesTabTest, HugeCountsAndBadgesKeepTheBadgeArithmeticInRange)
         QString badgeBefore; // the tab's badge as something else left it
         QString unread;      // the conversation's count
         QString afterOpening;
-        QString handedBack;  // what the list opened last hands back
+        QString handedBack; // what the list opened last hands back
         QString afterComingBack;
     };
     const std::vector<Case> cases{
         {"a badge below 64 bits, the largest count", "-9223372036854775808", "9223372036854775807", "", "5", "5"},
-        {"the largest badge of counts, the largest count", "499995", "9223372036854775807", "399996",
-         "9223372036854775807", "499995"},
+        {"the largest badge of counts, the largest count", "499995", "9223372036854775807", "399996", "9223372036854775807",
+         "499995"},
         {"the largest 64-bit badge", "9223372036854775807", "1", "499994", "9223372036854775807", "499995"},
         {"a badge past 64 bits", "99999999999999999999", "-9223372036854775808", "99999999999999999999", "3", "499995"},
         {"nothing handed back", "3", "2", "1", "12345678", "1"},
@@ -310,8 +312,8 @@ TEST_F(MessagesTabTest, HugeCountsAndBadgesKeepTheBadgeArithmeticInRange)
         tabs = nullptr;
         primary.clearRequests();
         primary.on("GET", v5(kList),
-                   Reply::json(listReply({Conv{QStringLiteral("30001"), QStringLiteral("huge"), serviceDate(QDateTime::currentDateTime()),
-                                               0, c.unread}})));
+                   Reply::json(listReply({Conv{QStringLiteral("30001"), QStringLiteral("huge"),
+                                               serviceDate(QDateTime::currentDateTime()), 0, c.unread}})));
         primary.on("GET", v5(kCounts), Reply::json(countsReply(1, 0, 0, 0, 0)));
         open();
         ASSERT_TRUE(waitList(1));
@@ -337,7 +339,8 @@ TEST_F(MessagesTabTest, HugeNoticeCountsAreReadIntoTheCountRange)
     const struct {
         const char* value;
         qint64 readAs;
-    } cases[] = {{"9223372036854775807", kMaxCount}, {"-9223372036854775808", 0}, {"99999999999999999999", kMaxCount}, {"42", 42}};
+    } cases[] = {
+        {"9223372036854775807", kMaxCount}, {"-9223372036854775808", 0}, {"99999999999999999999", kMaxCount}, {"42", 42}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         QVariantMap info;
@@ -412,7 +415,8 @@ TEST_F(MessagesTabTest, CellsShowTheirBadgesAndDates)
     };
     QList<Conv> convs;
     for (size_t i = 0; i < cases.size(); ++i)
-        convs << Conv{QString::number(100 + i), QStringLiteral("c%1").arg(i), serviceDate(now.addSecs(-3600LL * cases[i].hoursAgo)), cases[i].unread};
+        convs << Conv{QString::number(100 + i), QStringLiteral("c%1").arg(i),
+                      serviceDate(now.addSecs(-3600LL * cases[i].hoursAgo)), cases[i].unread};
     primary.on("GET", v5(kList), Reply::json(listReply(convs)));
     open();
     ASSERT_TRUE(waitList(1));
@@ -567,7 +571,8 @@ TEST_F(MessagesTabTest, TheNextPageLandsBelowAndTheFooterTellsTheEnd)
     const QStringList now = titles(screen->rows());
     EXPECT_EQ(now.mid(0, firstPage.size()), firstPage) << "the rows on view moved: " << now.join('|').toStdString();
     for (const RWAChatModel& r : screen->rows())
-        if (r.pkey.isEmpty()) EXPECT_FALSE(r.message.isEmpty()) << "a conversation without a message: " << r.displayname.toStdString();
+        if (r.pkey.isEmpty())
+            EXPECT_FALSE(r.message.isEmpty()) << "a conversation without a message: " << r.displayname.toStdString();
     EXPECT_EQ(footer->stateText(), QStringLiteral("点击或上拉加载更多"));
     // The next page brings nothing: the end is reached, the rows stay, and the footer says so.
     table->setContentOffset(QPointF(0, table->maximumOffset()));
@@ -614,7 +619,8 @@ TEST_F(MessagesTabTest, AMessageThatComesWhileItsChatIsOpenIsRead)
     // The counterpart writes; the push reaches the open chat, as the shell hands it over.
     const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, writer, "我已经到餐厅了");
     ASSERT_FALSE(payload.empty());
-    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    const QVariantMap inApp =
+        QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
     QVariantMap info = inApp.value("extras").toMap();
     info.insert(QStringLiteral("content"), inApp.value("content"));
     ASSERT_EQ(AppState::shared()->delegate2(), static_cast<AppJumeDelegate2*>(chat));
@@ -684,15 +690,21 @@ TEST_F(MessagesTabTest, ReloadTriggers)
     };
     const std::vector<Case> cases{
         {"messageViewcontroller", [&] { nc.post(QStringLiteral("messageViewcontroller")); }, true, true},
-        {"counts of zeros", [&] {
-             nc.post(QStringLiteral("AllSystemMessageCount"), nullptr,
-                     {{"profileSayGoodCount", "0"}, {"profileReadCount", "0"}, {"PhotoComment", "0"}, {"SystemMessageCount", "0"}});
-         }, false, false},
+        {"counts of zeros",
+         [&] {
+             nc.post(
+                 QStringLiteral("AllSystemMessageCount"), nullptr,
+                 {{"profileSayGoodCount", "0"}, {"profileReadCount", "0"}, {"PhotoComment", "0"}, {"SystemMessageCount", "0"}});
+         },
+         false, false},
         {"pull down", [&] { RefreshHeader::of(screen->tableView())->beginRefreshing(); }, true, true},
-        {"a non-zero count", [&] {
-             nc.post(QStringLiteral("AllSystemMessageCount"), nullptr,
-                     {{"profileSayGoodCount", "1"}, {"profileReadCount", "2"}, {"PhotoComment", "3"}, {"SystemMessageCount", "4"}});
-         }, false, true},
+        {"a non-zero count",
+         [&] {
+             nc.post(
+                 QStringLiteral("AllSystemMessageCount"), nullptr,
+                 {{"profileSayGoodCount", "1"}, {"profileReadCount", "2"}, {"PhotoComment", "3"}, {"SystemMessageCount", "4"}});
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -762,7 +774,7 @@ TEST_F(MessagesTabTest, RowsOpenTheirScreensAndListsHandTheirCountsBack)
         Opened opened;
         std::string zanReply; // the list's reply ("" when no list opens)
         bool leaveEarly;
-        bool handedBack;      // the row's count and the badge come back
+        bool handedBack; // the row's count and the badge come back
     };
     const std::vector<Case> cases{
         {"a list shown", "谁赞过我", Profile, R"({"success":1,"message":[]})", false, false},
@@ -804,10 +816,18 @@ TEST_F(MessagesTabTest, RowsOpenTheirScreensAndListsHandTheirCountsBack)
         EXPECT_EQ(screen->rows()[row].NoReadFlag, QStringLiteral("0"));
         EXPECT_EQ(readInteger(badge()), std::max<qint64>(0, badgeBefore - unread));
         switch (c.opened) {
-        case Profile: EXPECT_NE(qobject_cast<wellMiViewController*>(top), nullptr); break;
-        case Photos: EXPECT_NE(qobject_cast<wellElseViewController*>(top), nullptr); break;
-        case Visits: EXPECT_NE(qobject_cast<RuntimeViewController*>(top), nullptr); break;
-        case System: EXPECT_NE(qobject_cast<SystemViewController*>(top), nullptr); break;
+        case Profile:
+            EXPECT_NE(qobject_cast<wellMiViewController*>(top), nullptr);
+            break;
+        case Photos:
+            EXPECT_NE(qobject_cast<wellElseViewController*>(top), nullptr);
+            break;
+        case Visits:
+            EXPECT_NE(qobject_cast<RuntimeViewController*>(top), nullptr);
+            break;
+        case System:
+            EXPECT_NE(qobject_cast<SystemViewController*>(top), nullptr);
+            break;
         case Chat: {
             auto* chat = qobject_cast<ChattingViewController*>(top);
             ASSERT_NE(chat, nullptr);
@@ -847,7 +867,8 @@ TEST_F(MessagesTabTest, AChatPushReloadsTheRowsAndTheCache)
     const long long writer = dbl::sampleMessagesCounterparts(world(), kMe).back();
     const std::string payload = dbl::messagesCounterpartWrites(world(), kMe, writer, "在吗？周末有空吗");
     ASSERT_FALSE(payload.empty());
-    const QVariantMap inApp = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
+    const QVariantMap inApp =
+        QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object().toVariantMap().value("inApp").toMap();
     const size_t lists = count(kList), counts = count(kCounts);
     // The shell's routing posts "messageViewcontroller" for a chat push while the tab is on view.
     NotificationCenter::defaultCenter().post(QStringLiteral("messageViewcontroller"));
@@ -864,7 +885,8 @@ TEST_F(MessagesTabTest, AChatPushReloadsTheRowsAndTheCache)
     bool cached = false;
     SqliteDatabase db;
     ASSERT_TRUE(db.open(RWADataBase::databasePath()));
-    SqliteResultSet set = db.executeQuery(QStringLiteral("select message from RWAMemberID2 where MemberID = ?"), {QString::number(writer)});
+    SqliteResultSet set =
+        db.executeQuery(QStringLiteral("select message from RWAMemberID2 where MemberID = ?"), {QString::number(writer)});
     while (set.next()) cached = set.stringForColumn(QStringLiteral("message")) == QStringLiteral("在吗？周末有空吗");
     EXPECT_TRUE(cached);
 }

@@ -422,16 +422,31 @@ TEST_F(MineEditorsTest, TheLimitCountsTheLoadedConditions)
         QStringList picked;
         bool refused;
     } cases[] = {
-        {"four loaded: any pick", R"("AgeMin":20,"AgeMax":30,"HeightMin":"160","HeightMax":"180","Education":"3","OriginProvince":"浙江","OriginCity":"杭州")",
-         3, {"本科"}, true},
-        {"three set: 不限 on the open height row", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
-         1, {"不限", ""}, true},
-        {"three set: change one", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
-         0, {"22", "35"}, false},
-        {"province 不限 counts", R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"不限","OriginCity":"")",
-         2, {"5000-8000元"}, true},
-        {"zeros and nulls do not count", R"("AgeMin":0,"AgeMax":0,"HeightMin":"0","Education":null,"OriginProvince":"")",
-         2, {"5000-8000元"}, false},
+        {"four loaded: any pick",
+         R"("AgeMin":20,"AgeMax":30,"HeightMin":"160","HeightMax":"180","Education":"3","OriginProvince":"浙江","OriginCity":"杭州")",
+         3,
+         {"本科"},
+         true},
+        {"three set: 不限 on the open height row",
+         R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
+         1,
+         {"不限", ""},
+         true},
+        {"three set: change one",
+         R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"浙江","OriginCity":"杭州")",
+         0,
+         {"22", "35"},
+         false},
+        {"province 不限 counts",
+         R"("AgeMin":20,"AgeMax":30,"Education":3,"OriginProvince":"不限","OriginCity":"")",
+         2,
+         {"5000-8000元"},
+         true},
+        {"zeros and nulls do not count",
+         R"("AgeMin":0,"AgeMax":0,"HeightMin":"0","Education":null,"OriginProvince":"")",
+         2,
+         {"5000-8000元"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,11 +476,11 @@ TEST_F(MineEditorsTest, HobbiesKeepTheirOrderAndSaveTheTickedSet)
     EXPECT_EQ(load.param("SetCode"), "Interest");
     EXPECT_EQ(h->MemberInterest(), (QStringList{"101|旅游", "103|音乐", "108|美食"}));
     // Untick one, tick two, tick and untick another: the earlier ones first, then by tapping.
-    tapRow(h->tableview(), IndexPath{0, 2});   // 音乐 off
-    tapRow(h->tableview(), IndexPath{0, 5});   // 唱歌 on
-    tapRow(h->tableview(), IndexPath{0, 1});   // 看电影 on
-    tapRow(h->tableview(), IndexPath{0, 9});   // 写作 on
-    tapRow(h->tableview(), IndexPath{0, 9});   // 写作 off
+    tapRow(h->tableview(), IndexPath{0, 2}); // 音乐 off
+    tapRow(h->tableview(), IndexPath{0, 5}); // 唱歌 on
+    tapRow(h->tableview(), IndexPath{0, 1}); // 看电影 on
+    tapRow(h->tableview(), IndexPath{0, 9}); // 写作 on
+    tapRow(h->tableview(), IndexPath{0, 9}); // 写作 off
     EXPECT_FALSE(qobject_cast<HobbyCell*>(h->tableview()->cellForRow(IndexPath{0, 9}))->isTicked());
     save(h->ModifyBBI());
     const dbl::Request r = last("/Filter/SubmitAttrRecords");
@@ -673,7 +688,8 @@ TEST_F(MineEditorsTest, TheChosenLevelShowsACheckedCircleAndTheOthersAnEmptyOne)
         const bool chosen = section == 3;
         // The mark as the row draws it, at its 22-point size.
         const QImage mark = cell->button->grab().toImage();
-        const QRect box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(22, 22) * mark.devicePixelRatio(), mark.rect());
+        const QRect box =
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(22, 22) * mark.devicePixelRatio(), mark.rect());
         const auto at = [&](double fx, double fy) {
             return mark.pixelColor(box.x() + int(fx * box.width()), box.y() + int(fy * box.height()));
         };
@@ -719,7 +735,8 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
     save(unsaid->ModifyBBI());
     // The long text may be shortened on screen; its start is the screen's own.
     ASSERT_EQ(toastTexts().size(), 1);
-    EXPECT_TRUE(toastTexts().first().startsWith(QStringLiteral("保存失败，请检查手机网络是否连接"))) << toastTexts().first().toStdString();
+    EXPECT_TRUE(toastTexts().first().startsWith(QStringLiteral("保存失败，请检查手机网络是否连接")))
+        << toastTexts().first().toStdString();
     EXPECT_FALSE(toastTexts().first().contains(QStringLiteral("服务器繁忙")));
     EXPECT_FALSE(hasToast(QStringLiteral("隐私设定更新成功")));
     back();

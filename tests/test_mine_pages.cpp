@@ -42,7 +42,8 @@ TEST_F(MinePagesTest, EachPageHasTheSharedFrameAndTimesItsPageView)
     };
     const auto hobbyBack = [](ViewController* v) { return static_cast<HobbyViewController*>(v)->backBBI(); };
     const Case cases[] = {
-        {QStringLiteral("我的档案"), [] { return new FilesViewController(); },
+        {QStringLiteral("我的档案"),
+         [] { return new FilesViewController(); },
          {QStringLiteral("rightSpacerItem"), QStringLiteral("saveButton")},
          [](ViewController* v) { return static_cast<FilesViewController*>(v)->backBBI(); }},
         {QStringLiteral("业余爱好"), hobby(1), {QStringLiteral("rightSpacerItem"), QStringLiteral("ModifyBBI")}, hobbyBack},
@@ -55,7 +56,9 @@ TEST_F(MinePagesTest, EachPageHasTheSharedFrameAndTimesItsPageView)
          },
          {QStringLiteral("rightSpacerItem"), QStringLiteral("ModifyBBI")},
          [](ViewController* v) { return static_cast<IntroduceViewController*>(v)->backBBI(); }},
-        {QStringLiteral("设置"), [] { return new SetViewController(); }, {},
+        {QStringLiteral("设置"),
+         [] { return new SetViewController(); },
+         {},
          [](ViewController* v) { return static_cast<SetViewController*>(v)->backBBI(); }},
     };
     using K = LocalUsageStats::Record::Kind;

@@ -37,8 +37,8 @@ protected:
     }
     static QStringList sessionKeys()
     {
-        return {"user", "displayName", "mainPhoto", "MemberID", "rwaToken", "RestaurantID", "DatingTipsID", "SuccessStoryID",
-                "MediaCoverageID"};
+        return {"user",         "displayName",  "mainPhoto",      "MemberID",       "rwaToken",
+                "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID"};
     }
     void storeSession()
     {
@@ -61,10 +61,7 @@ TEST_F(MineSettingsTest, TheAccountPageShowsTheInvitationsOrThePrompt)
         int count;
         bool prompt;
         const char* countText;
-    } cases[] = {{1, 0, false, "你已经没有专员邀约次数了哦"},
-                 {1, 2, false, "2次"},
-                 {0, 0, true, "0次"},
-                 {0, 2, true, "2次"}};
+    } cases[] = {{1, 0, false, "你已经没有专员邀约次数了哦"}, {1, 2, false, "2次"}, {0, 0, true, "0次"}, {0, 2, true, "2次"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.verified) + "/" + std::to_string(c.count));
         AppState::shared()->dic = {{QStringLiteral("validateSatus"), c.verified}};
@@ -117,8 +114,9 @@ TEST_F(MineSettingsTest, TheListOpensAccountManagementAndTheNotificationState)
         const char* name;
         NotificationPermissionKit::Types types;
         const char* label;
-    } cases[] = {{"everything", NotificationPermissionKit::Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge |
-                                                                NotificationPermissionKit::Sound),
+    } cases[] = {{"everything",
+                  NotificationPermissionKit::Types(NotificationPermissionKit::Alert | NotificationPermissionKit::Badge
+                                                   | NotificationPermissionKit::Sound),
                   "已开启"},
                  {"badges only", NotificationPermissionKit::Badge, "已开启"},
                  {"nothing", NotificationPermissionKit::NoType, "已关闭"}};
@@ -251,7 +249,12 @@ TEST_F(MineSettingsTest, LogOutEndsTheSessionHereWhateverTheServiceAnswers)
             clock.advance(15001);
         }
         if (c.noticeFails)
-            EXPECT_TRUE(waitFor([&] { settle(2); return events().contains(QStringLiteral("Onclick 退出登录异常")); }, 10000));
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    settle(2);
+                    return events().contains(QStringLiteral("Onclick 退出登录异常"));
+                },
+                10000));
         waitIdle();
         primary.releaseHung();
         settle();

@@ -34,7 +34,8 @@ public:
 std::string summary(const std::string& fields)
 {
     return R"({"Status":true,"MyInfo":{"MainPhoto":"/photos/me_1.png","displayName":"测试会员","MemberID":"10000",)"
-           R"("csTelephone":"4008123456","ShareUrl":"https://www.rwadating.com/app",)" + fields + "}}";
+           R"("csTelephone":"4008123456","ShareUrl":"https://www.rwadating.com/app",)"
+           + fields + "}}";
 }
 
 } // namespace
@@ -169,13 +170,18 @@ TEST_F(MineTabTest, EachIncompletePartShowsItsMarkAndTheCriteriaFlagFollows)
         QStringList marks;
         bool criteriaFlag;
     } cases[] = {
-        {R"("MemberProfileStatus":true,"PtotoStatus":true,"MateStatus":true,"IDCardStatus":true,"PhoneVerifyStatus":true)", {}, false},
+        {R"("MemberProfileStatus":true,"PtotoStatus":true,"MateStatus":true,"IDCardStatus":true,"PhoneVerifyStatus":true)",
+         {},
+         false},
         {R"("MemberProfileStatus":true,"PtotoStatus":false,"MateStatus":true,"IDCardStatus":true,"PhoneVerifyStatus":false)",
-         {"PtotoStatus", "PhoneVerifyStatus"}, false},
+         {"PtotoStatus", "PhoneVerifyStatus"},
+         false},
         {R"("MemberProfileStatus":true,"PtotoStatus":true,"MateStatus":false,"IDCardStatus":false,"PhoneVerifyStatus":true)",
-         {"MateStatus", "IDCardStatus"}, true},
+         {"MateStatus", "IDCardStatus"},
+         true},
         {R"("MemberProfileStatus":null)",
-         {"MemberProfileStatus", "PtotoStatus", "MateStatus", "IDCardStatus", "PhoneVerifyStatus"}, true},
+         {"MemberProfileStatus", "PtotoStatus", "MateStatus", "IDCardStatus", "PhoneVerifyStatus"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -361,8 +367,11 @@ TEST_F(MineTabTest, ShortcutsOpenTheirScreens)
     const struct {
         int tag;
         const char* screen;
-    } cases[] = {{101, "FilesViewController"}, {102, "ChangeImageController"}, {103, "RequirementViewController"},
-                 {104, "AuthentiController"}, {106, "SetViewController"}};
+    } cases[] = {{101, "FilesViewController"},
+                 {102, "ChangeImageController"},
+                 {103, "RequirementViewController"},
+                 {104, "AuthentiController"},
+                 {106, "SetViewController"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         userClick(m->headerItem(c.tag));

@@ -80,15 +80,20 @@ QVariant readField(const void* gadget, const QMetaObject& mo, const char* name)
     return mo.property(index).readOnGadget(gadget);
 }
 
-bool isNullValue(const QVariant& v) { return v.typeId() == QMetaType::Nullptr; }
+bool isNullValue(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Nullptr;
+}
 
 bool holdsNull(const QVariant& v)
 {
     if (isNullValue(v)) return true;
     if (v.typeId() == QMetaType::QVariantMap)
-        for (const QVariant& e : v.toMap()) if (holdsNull(e)) return true;
+        for (const QVariant& e : v.toMap())
+            if (holdsNull(e)) return true;
     if (v.typeId() == QMetaType::QVariantList)
-        for (const QVariant& e : v.toList()) if (holdsNull(e)) return true;
+        for (const QVariant& e : v.toList())
+            if (holdsNull(e)) return true;
     return false;
 }
 
@@ -118,7 +123,10 @@ TEST(DeleteNull, ReplacesNullsAtEveryDepthAndKeepsEverythingElse)
 
 TEST(DeleteNull, BareValues)
 {
-    struct Case { const char* input; QVariant expected; } cases[] = {
+    struct Case {
+        const char* input;
+        QVariant expected;
+    } cases[] = {
         {"null", QVariant(QString(""))},
         {"7", QVariant(qlonglong(7))},
         {"-0.25", QVariant(-0.25)},
@@ -379,7 +387,7 @@ TEST(MemberInfo, ProfessionalReadsEmptyWhenAbsent)
     std::optional<MemberInfo> member =
         fillFromDictionary<MemberInfo>(json(R"({"Professional": null, "Education": null, "displayName": "小雨"})"));
     ASSERT_TRUE(member.has_value());
-    EXPECT_TRUE(member->Education().isNull());  // a null leaves a text absent
+    EXPECT_TRUE(member->Education().isNull()); // a null leaves a text absent
     EXPECT_EQ(member->displayName(), QString("小雨"));
 
     const QString profession = member->Professional();
@@ -436,7 +444,8 @@ TEST(PreviewModel, FillsMemberInfoFieldsAndItsOwn)
 TEST(HobbyModel, FillsFromCodeTableEntrySharingTheReplyTexts)
 {
     const QVariantMap entry = json(R"({"SetDtlName": "游泳", "SetDtlNo": 12, "Remark": "icon-swim", "ParentID": "3",
-        "SetDtlKind": "1203", "Ios_Icon": null, "Android_Icon": "swim.png", "Region": "朝阳区"})").toMap();
+        "SetDtlKind": "1203", "Ios_Icon": null, "Android_Icon": "swim.png", "Region": "朝阳区"})")
+                                  .toMap();
     std::optional<HobbyModel> hobby = fillFromDictionary<HobbyModel>(entry);
     ASSERT_TRUE(hobby.has_value());
     EXPECT_EQ(hobby->SetDtlName(), QString("游泳"));
@@ -517,7 +526,11 @@ TEST(FillFromDictionary, NestedModelsAndModelLists)
     EXPECT_FALSE(group->sponsor.isValid());
 
     // Values of the wrong kind give no model and no list; an empty list is a list.
-    struct Case { const char* input; bool leader; bool members; } cases[] = {
+    struct Case {
+        const char* input;
+        bool leader;
+        bool members;
+    } cases[] = {
         {R"({"leader": "A", "members": {"name": "D"}})", false, false},
         {R"({"leader": [{"name": "A"}], "members": "D"})", false, false},
         {R"({"leader": {}, "members": []})", true, true},

@@ -56,7 +56,10 @@ private:
     QColor m_color;
 };
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class NavigationTest : public ::testing::Test {
 protected:
@@ -151,9 +154,8 @@ TEST_P(PushPop, LifecycleOrderAndStack)
     EXPECT_EQ(nav->popViewControllerAnimated(animated), nullptr) << "the root is never popped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Navigation, PushPop, ::testing::Bool(), [](const auto& info) {
-    return info.param ? std::string("Animated") : std::string("NotAnimated");
-});
+INSTANTIATE_TEST_SUITE_P(Navigation, PushPop, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("Animated") : std::string("NotAnimated"); });
 
 TEST_F(NavigationTest, PopToAndReplaceStackCallOnlyTheScreensOnView)
 {
@@ -233,8 +235,9 @@ TEST_F(NavigationTest, BarLookAndPlatformBackButton)
 
 TEST_F(NavigationTest, InitialiserNeedsARootScreen)
 {
-    EXPECT_EQ(ATNavigationController::initNoTransparentOverWithRootViewController(
-                  nullptr, Qt::red, QString(), TextAttributes::systemFont(Qt::black, 20), TextAttributes::systemFont(Qt::white, 20)),
+    EXPECT_EQ(ATNavigationController::initNoTransparentOverWithRootViewController(nullptr, Qt::red, QString(),
+                                                                                  TextAttributes::systemFont(Qt::black, 20),
+                                                                                  TextAttributes::systemFont(Qt::white, 20)),
               nullptr);
     auto* root = screen(QStringLiteral("R"));
     std::unique_ptr<ATNavigationController> nav(ATNavigationController::initNoTransparentOverWithRootViewController(
@@ -334,7 +337,10 @@ struct ReleaseCase {
     double projected;
 };
 
-void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DragRelease : public NavigationTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -416,23 +422,27 @@ TEST_P(DragRelease, CompletesOrSpringsBack)
 }
 
 // A 320-point screen: the threshold is 96 points.
-INSTANTIATE_TEST_SUITE_P(Navigation, DragRelease, ::testing::Values(
-    ReleaseCase{"SlowShortDragSpringsBack", 64, 100, false, 84},
-    ReleaseCase{"FasterShortDragPops", 64, 200, true, 104},
-    ReleaseCase{"ExactlyAtThresholdSpringsBack", 96, 0, false, 96},
-    ReleaseCase{"JustPastThresholdPops", 100, 0, true, 100},
-    ReleaseCase{"BeyondTheScreenWidthPops", 340, 0, true, 340},
-    ReleaseCase{"NegativeProjectionSpringsBack", 20, -300, false, 0},
-    ReleaseCase{"LongDragFlungBackSpringsBack", 200, -800, false, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Navigation, DragRelease,
+                         ::testing::Values(ReleaseCase{"SlowShortDragSpringsBack", 64, 100, false, 84},
+                                           ReleaseCase{"FasterShortDragPops", 64, 200, true, 104},
+                                           ReleaseCase{"ExactlyAtThresholdSpringsBack", 96, 0, false, 96},
+                                           ReleaseCase{"JustPastThresholdPops", 100, 0, true, 100},
+                                           ReleaseCase{"BeyondTheScreenWidthPops", 340, 0, true, 340},
+                                           ReleaseCase{"NegativeProjectionSpringsBack", 20, -300, false, 0},
+                                           ReleaseCase{"LongDragFlungBackSpringsBack", 200, -800, false, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DragBackRelease, SpringVelocityIsZeroWhenNothingIsLeftToCover)
 {
-    struct Case { double tx, vx; bool pops; double velocity; };
+    struct Case {
+        double tx, vx;
+        bool pops;
+        double velocity;
+    };
     const Case cases[] = {
-        {0, 350, false, 0},      // release at rest with a velocity: nothing to cover
+        {0, 350, false, 0}, // release at rest with a velocity: nothing to cover
         {0, -500, false, 0},
-        {375, 900, true, 0},     // at the far edge
+        {375, 900, true, 0}, // at the far edge
         {300, 150, true, 150.0 / 75.0},
         {50, -100, false, 100.0 / 50.0},
     };
@@ -474,11 +484,17 @@ TEST_F(NavigationTest, ReleaseAtRestWithAVelocitySpringsBackWithoutMoving)
 
 TEST_F(NavigationTest, WhereADragMayStart)
 {
-    struct Case { const char* name; int pressX; int stackSize; bool disabled; bool drags; };
+    struct Case {
+        const char* name;
+        int pressX;
+        int stackSize;
+        bool disabled;
+        bool drags;
+    };
     const Case cases[] = {
         {"left third", 20, 2, false, true},
         {"just left of two thirds", 249, 2, false, true},
-        {"at two thirds", 250, 2, false, false},   // 375 * 2 / 3 = 250
+        {"at two thirds", 250, 2, false, false}, // 375 * 2 / 3 = 250
         {"right of two thirds", 300, 2, false, false},
         {"stack of one", 20, 1, false, false},
         {"drag-back disabled", 20, 2, true, false},
@@ -502,11 +518,16 @@ TEST_F(NavigationTest, MovingSetsPositionDimmingAndScale)
 {
     auto* nav = makeStack();
     nav->pushViewController(screen(QStringLiteral("B")), false);
-    struct Case { float x; int expectedX; double alpha; double scale; };
+    struct Case {
+        float x;
+        int expectedX;
+        double alpha;
+        double scale;
+    };
     const Case cases[] = {
         {0, 0, 0.6, 0.95},
         {187.5f, 188, 0.3, 0.975},
-        {-50, 0, 0.6, 0.95},          // clamped to the screen
+        {-50, 0, 0.6, 0.95}, // clamped to the screen
         {500, 375, 0.0, 1.0},
     };
     for (const Case& c : cases) {
@@ -584,7 +605,11 @@ TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)
         ++asked;
         answer = nav->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*nav->panGestureRecognizer(), r);
     });
-    struct Case { const char* name; QPoint from, to; bool simultaneous; };
+    struct Case {
+        const char* name;
+        QPoint from, to;
+        bool simultaneous;
+    };
     const Case cases[] = {
         {"leftward, right of a third", {300, 300}, {240, 305}, true},
         {"rightward", {300, 300}, {360, 305}, false},

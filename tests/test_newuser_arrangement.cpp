@@ -25,11 +25,21 @@ constexpr const char* kProfile = "/v5/Member/ViewToMember";
 
 std::string profileReply(int id)
 {
-    QJsonObject o{{"MemberID", id}, {"ToIDNo", id}, {"displayName", QStringLiteral("对方%1").arg(id)},
-                  {"birthday", 27}, {"Sex", true}, {"Professional", "平面设计师"}, {"Height", "165cm"},
-                  {"OriginProvince", "江苏"}, {"OriginCity", "南京"}, {"ResidenceProvince", "上海"},
-                  {"ResidenceCity", "上海"}, {"MemberPhotoPaths", "/photos/a.png,/photos/b.png"},
-                  {"Education", "本科"}, {"Income", "8000-12000元"}, {"OperationFlag", "1"}};
+    QJsonObject o{{"MemberID", id},
+                  {"ToIDNo", id},
+                  {"displayName", QStringLiteral("对方%1").arg(id)},
+                  {"birthday", 27},
+                  {"Sex", true},
+                  {"Professional", "平面设计师"},
+                  {"Height", "165cm"},
+                  {"OriginProvince", "江苏"},
+                  {"OriginCity", "南京"},
+                  {"ResidenceProvince", "上海"},
+                  {"ResidenceCity", "上海"},
+                  {"MemberPhotoPaths", "/photos/a.png,/photos/b.png"},
+                  {"Education", "本科"},
+                  {"Income", "8000-12000元"},
+                  {"OperationFlag", "1"}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -57,7 +57,11 @@ protected:
                  userClick(call);
                  step();
              }},
-            {"咨询专员", [&] { placeServiceCall(base, kNumber); step(); }},
+            {"咨询专员",
+             [&] {
+                 placeServiceCall(base, kNumber);
+                 step();
+             }},
         };
     }
 };

@@ -23,13 +23,32 @@ constexpr const char* kProfile = "/v5/Member/ViewToMember";
 // A profile whose every basic key holds a value of its own.
 QJsonObject profileJson()
 {
-    return QJsonObject{{"MemberID", 20011}, {"ToIDNo", 20011}, {"displayName", "林晓雯"}, {"birthday", 26}, {"Sex", true},
-                       {"Professional", "平面设计师"}, {"Height", "165cm"}, {"OriginProvince", "江苏"}, {"OriginCity", "南京"},
-                       {"ResidenceProvince", "上海"}, {"ResidenceCity", "浦东"}, {"JobProvince", "浙江"}, {"JobCity", "杭州"},
-                       {"Income", "8000-12000元"}, {"Education", "本科"}, {"Religion", "无宗教信仰"}, {"Mstatus", "未婚"},
-                       {"HasHouse", "已购房"}, {"HasCar", "暂未购车"}, {"RelationshipSearch", "以结婚为目的的恋爱"},
-                       {"BodySize", "匀称"}, {"Smoking", "不吸烟"}, {"Drink", "偶尔喝"}, {"HasChild", "无"},
-                       {"ChildIntention", "想要孩子"}, {"OperationFlag", "1"},
+    return QJsonObject{{"MemberID", 20011},
+                       {"ToIDNo", 20011},
+                       {"displayName", "林晓雯"},
+                       {"birthday", 26},
+                       {"Sex", true},
+                       {"Professional", "平面设计师"},
+                       {"Height", "165cm"},
+                       {"OriginProvince", "江苏"},
+                       {"OriginCity", "南京"},
+                       {"ResidenceProvince", "上海"},
+                       {"ResidenceCity", "浦东"},
+                       {"JobProvince", "浙江"},
+                       {"JobCity", "杭州"},
+                       {"Income", "8000-12000元"},
+                       {"Education", "本科"},
+                       {"Religion", "无宗教信仰"},
+                       {"Mstatus", "未婚"},
+                       {"HasHouse", "已购房"},
+                       {"HasCar", "暂未购车"},
+                       {"RelationshipSearch", "以结婚为目的的恋爱"},
+                       {"BodySize", "匀称"},
+                       {"Smoking", "不吸烟"},
+                       {"Drink", "偶尔喝"},
+                       {"HasChild", "无"},
+                       {"ChildIntention", "想要孩子"},
+                       {"OperationFlag", "1"},
                        {"MemberPhotoPaths", "/photos/a.png,/photos/b.png,/photos/c.png"}};
 }
 
@@ -92,9 +111,9 @@ TEST_F(MemberCardUseTest, EveryBasicRowShowsItsOwnKeys)
         const char* caption;
         const char* shown;
     } rows[] = {
-        {10, "性别", "女"},           {11, "身高", "165cm"},        {12, "籍贯", "江苏 南京"},
-        {13, "居住地", "上海 浦东"},  {14, "会员号", "20011"},      {15, "月收入", "8000-12000元"},
-        {16, "学历", "本科"},         {18, "婚姻状况", "未婚"},     {22, "体型", "匀称"},
+        {10, "性别", "女"},          {11, "身高", "165cm"},    {12, "籍贯", "江苏 南京"},
+        {13, "居住地", "上海 浦东"}, {14, "会员号", "20011"},  {15, "月收入", "8000-12000元"},
+        {16, "学历", "本科"},        {18, "婚姻状况", "未婚"}, {22, "体型", "匀称"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.caption);

@@ -186,11 +186,12 @@ TEST_F(FieldFocusTest, AClickOnAnyFieldFocusesItAndTypingGoesThere)
             clock.advance(500);
             processEvents(2);
             EXPECT_TRUE(input->hasFocus() || input->isAncestorOf(QApplication::focusWidget()))
-                << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+                << "focus on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
             QTest::keyClick(windowOf(input), Qt::Key_7);
             QTest::keyClick(windowOf(input), Qt::Key_3);
-            EXPECT_TRUE(inputText(input).contains(QStringLiteral("73"))) << inputText(input).toStdString() << " was "
-                                                                         << before.toStdString();
+            EXPECT_TRUE(inputText(input).contains(QStringLiteral("73")))
+                << inputText(input).toStdString() << " was " << before.toStdString();
         }
         // Back to the bare stack for the next screen.
         for (RWAlretView* p : window->findChildren<RWAlretView*>()) p->dismiss();

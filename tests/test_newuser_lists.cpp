@@ -53,7 +53,9 @@ protected:
     {
         int n = 0;
         for (TableViewCell* c : screen->tableView()->visibleCells())
-            if (qobject_cast<DatingArrangeCell*>(c) && c->isVisible() && !visiblePart(c, screen->tableView()->viewport()).isEmpty()) ++n;
+            if (qobject_cast<DatingArrangeCell*>(c) && c->isVisible()
+                && !visiblePart(c, screen->tableView()->viewport()).isEmpty())
+                ++n;
         return n;
     }
 };
@@ -134,11 +136,13 @@ TEST_F(ArrangementListsTest, NoFooterOverTheEmptyPanel)
     RefreshFooter* footer = RefreshFooter::of(table);
     ASSERT_TRUE(footer);
     QWidget* panel = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        panel = table->findChild<QWidget*>(QStringLiteral("view1"));
-        return panel && panel->isVisible();
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            panel = table->findChild<QWidget*>(QStringLiteral("view1"));
+            return panel && panel->isVisible();
+        },
+        5000));
     clock.advance(1000);
     settle();
     EXPECT_TRUE(visiblePart(footer, table->viewport()).isEmpty()) << "the footer is drawn over the empty panel";

@@ -80,7 +80,8 @@ protected:
     {
         auto* tabs = new TabBarControllerBase();
         QList<ViewController*> roots;
-        for (int i = 0; i < 5; ++i) roots << (i == index ? static_cast<ViewController*>(new NavigationController(screen)) : new ViewController());
+        for (int i = 0; i < 5; ++i)
+            roots << (i == index ? static_cast<ViewController*>(new NavigationController(screen)) : new ViewController());
         tabs->setViewControllers(roots);
         tabs->setSelectedIndex(index);
         window->setRootViewController(tabs);
@@ -146,7 +147,8 @@ TEST_F(ScreenLooksTest, TextsWithGlyphsKeepTheChineseFace)
 // the page around it lie pixels of colours in between.
 TEST_F(ScreenLooksTest, TheAdviserPhotoHasASmoothRoundEdge)
 {
-    const std::string reply = R"({"Status":true,"DatingAdviserID":"10005","displayName":"阿杰","DatingAdviserImg":"/photos/adviser.png","csTelephone":"400-820-5200"})";
+    const std::string reply =
+        R"({"Status":true,"DatingAdviserID":"10005","displayName":"阿杰","DatingAdviserImg":"/photos/adviser.png","csTelephone":"400-820-5200"})";
     for (const char* method : {"GET", "POST"}) primary.on(method, v5("/Dating/GetMemberFollow"), dbl::Reply::json(reply));
     auto* follow = new MemberViewController();
     follow->setDatingNo(QStringLiteral("5301"));
@@ -155,7 +157,11 @@ TEST_F(ScreenLooksTest, TheAdviserPhotoHasASmoothRoundEdge)
     clock.advance(1000);
     processEvents(3);
     // The photo comes with the follow-up's reply.
-    waitFor([&] { processEvents(1); clock.flush(); return follow->adviserPhoto() != nullptr; });
+    waitFor([&] {
+        processEvents(1);
+        clock.flush();
+        return follow->adviserPhoto() != nullptr;
+    });
     RWImageView* photo = follow->adviserPhoto();
     ASSERT_TRUE(photo);
     QImage solid(120, 120, QImage::Format_RGB32);

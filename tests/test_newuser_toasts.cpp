@@ -59,8 +59,10 @@ protected:
         root->presentViewController(pages, false);
         clock.flush();
         for (int page = 0; page < 3; ++page) {
-            ASSERT_TRUE(waitFor([&] { return !pages->dataSource().isEmpty() && pages->tableview()->cellForRow(IndexPath{0, 0}); }))
-                << "page " << page;
+            ASSERT_TRUE(waitFor([&] {
+                return !pages->dataSource().isEmpty() && pages->tableview()->cellForRow(IndexPath{0, 0});
+            })) << "page "
+                << page;
             clock.flush();
             userClick(pages->tableview()->cellForRow(IndexPath{0, 0}));
             settle(kSaveOption, size_t(page + 1));
@@ -80,7 +82,8 @@ protected:
 TEST_F(NewMemberToastsTest, TheSignInToastLeavesAfterItsTimeAcrossTabChanges)
 {
     finishRegistration();
-    ASSERT_TRUE(toastTexts(window.get()).contains(QStringLiteral("登录成功"))) << toastTexts(window.get()).join(u'|').toStdString();
+    ASSERT_TRUE(toastTexts(window.get()).contains(QStringLiteral("登录成功")))
+        << toastTexts(window.get()).join(u'|').toStdString();
 
     auto* tabs = qobject_cast<TabBarController*>(window->rootViewController());
     for (int tab : {1, 2, 0}) {

@@ -61,14 +61,18 @@ protected:
 
 TEST_F(PagerTest, ReleasesSnapToAPage)
 {
-    struct Case { const char* name; int startPage; int dx; int steps; int stepMs; int endPage; };
+    struct Case {
+        const char* name;
+        int startPage;
+        int dx;
+        int steps;
+        int stepMs;
+        int endPage;
+    };
     const Case cases[] = {
-        {"slow drag under half a page stays", 1, -10, 15, 60, 1},
-        {"slow drag past half a page moves on", 1, -20, 12, 60, 2},
-        {"quick short flick left turns the page", 1, -15, 5, 16, 2},
-        {"quick short flick right goes back", 2, 15, 5, 16, 1},
-        {"flick past the last page stops at it", 4, -15, 5, 16, 4},
-        {"flick before the first page stops at it", 0, 15, 5, 16, 0},
+        {"slow drag under half a page stays", 1, -10, 15, 60, 1},    {"slow drag past half a page moves on", 1, -20, 12, 60, 2},
+        {"quick short flick left turns the page", 1, -15, 5, 16, 2}, {"quick short flick right goes back", 2, 15, 5, 16, 1},
+        {"flick past the last page stops at it", 4, -15, 5, 16, 4},  {"flick before the first page stops at it", 0, 15, 5, 16, 0},
     };
     for (const Case& c : cases) {
         pager->scrollToPage(c.startPage, false);
@@ -178,7 +182,10 @@ protected:
         service.stop();
     }
     QUrl url(const std::string& path) const { return QUrl(QString::fromStdString(service.root() + path)); }
-    bool waitLoaded() { return test::waitFor([&] { return !page->isLoading(); }, 10000); }
+    bool waitLoaded()
+    {
+        return test::waitFor([&] { return !page->isLoading(); }, 10000);
+    }
 
     VirtualClock clock;
     dbl::ServiceDouble service;
@@ -251,7 +258,10 @@ TEST_F(PhotoPageTest, ZoomStaysWithinItsLimits)
     QPixmap pm(200, 200);
     pm.fill(Qt::blue);
     page->setImage(pm);
-    struct Case { double asked; double got; };
+    struct Case {
+        double asked;
+        double got;
+    };
     for (const Case& c : {Case{2.0, 2.0}, Case{std::nan(""), 2.0}, Case{10.0, 3.0}, Case{0.2, 1.0}}) {
         page->setZoomScale(c.asked);
         EXPECT_DOUBLE_EQ(page->zoomScale(), c.got) << c.asked;
@@ -262,7 +272,8 @@ TEST_F(PhotoPageTest, ZoomStaysWithinItsLimits)
     QCoreApplication::sendEvent(page, &plain);
     EXPECT_DOUBLE_EQ(page->zoomScale(), 1.0);
     for (int i = 0; i < 10; ++i) {
-        QWheelEvent in(at, page->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent in(at, page->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                       false);
         QCoreApplication::sendEvent(page, &in);
     }
     EXPECT_DOUBLE_EQ(page->zoomScale(), page->maximumZoomScale());

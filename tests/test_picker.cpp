@@ -93,15 +93,9 @@ protected:
         column->setCurrentRow(row);
     }
 
-    static int selected(ZHPickView* sheet, int component)
-    {
-        return sheet->pickerView()->selectedRowInComponent(component);
-    }
+    static int selected(ZHPickView* sheet, int component) { return sheet->pickerView()->selectedRowInComponent(component); }
 
-    static QString selectedText(ZHPickView* sheet, int component)
-    {
-        return sheet->pickerView()->selectedTitle(component);
-    }
+    static QString selectedText(ZHPickView* sheet, int component) { return sheet->pickerView()->selectedTitle(component); }
 
     // Lets the wheels' glides and the deferred deletion of a removed sheet finish.
     void settle()
@@ -140,7 +134,10 @@ TEST_F(PickerTest, SheetSitsOnTheKeyWindowsBottomEdgeWithItsToolbar)
 // The result handed to the delegate, per mode, after preselection and the member's turns.
 TEST_F(PickerTest, ResultPerMode)
 {
-    struct Turn { int component; int row; };
+    struct Turn {
+        int component;
+        int row;
+    };
     struct Case {
         const char* name;
         QVariantList list;
@@ -155,20 +152,27 @@ TEST_F(PickerTest, ResultPerMode)
         {"one column, turned", oneColumn, false, false, QString(), {{0, 2}}, QStringLiteral("C")},
         {"one column, preselected", oneColumn, false, false, QStringLiteral("B"), {}, QStringLiteral("B")},
         {"one column, value not in list", oneColumn, false, false, QStringLiteral("Z"), {}, QStringLiteral("A")},
-        {"list of exactly two texts", {QStringLiteral("男"), QStringLiteral("女")}, false, false, QStringLiteral("女"), {},
+        {"list of exactly two texts",
+         {QStringLiteral("男"), QStringLiteral("女")},
+         false,
+         false,
+         QStringLiteral("女"),
+         {},
          QStringLiteral("女")},
         {"several columns, one turned", threeColumns, false, false, QString(), {{1, 1}}, QStringLiteral(" x1 y2 z1")},
-        {"several columns, two turned", threeColumns, false, false, QString(), {{1, 1}, {0, 1}},
-         QStringLiteral(" x2 y2 z1")},
+        {"several columns, two turned", threeColumns, false, false, QString(), {{1, 1}, {0, 1}}, QStringLiteral(" x2 y2 z1")},
         {"several columns, none turned: first two", threeColumns, false, false, QString(), {}, QStringLiteral(" x1 y1")},
-        {"two columns, preselected", columns({{"a", "b"}, {"c", "d"}}), false, false, QStringLiteral("b - d"), {},
+        {"two columns, preselected",
+         columns({{"a", "b"}, {"c", "d"}}),
+         false,
+         false,
+         QStringLiteral("b - d"),
+         {},
          QStringLiteral(" b d")},
         {"range, preselected", ageColumns(), true, false, QStringLiteral("25 - 30"), {}, QStringLiteral(" 25 30")},
         {"range, first turned", ageColumns(), true, false, QString(), {{0, 8}}, QStringLiteral(" 25 30")},
-        {"dates, preselected", dateColumns(), false, true, QStringLiteral("1990-05-12"), {},
-         QStringLiteral("1990 05 12")},
-        {"dates, month turned", dateColumns(), false, true, QStringLiteral("1990-05-12"), {{1, 7}},
-         QStringLiteral("1990 08 12")},
+        {"dates, preselected", dateColumns(), false, true, QStringLiteral("1990-05-12"), {}, QStringLiteral("1990 05 12")},
+        {"dates, month turned", dateColumns(), false, true, QStringLiteral("1990-05-12"), {{1, 7}}, QStringLiteral("1990 08 12")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +208,10 @@ TEST_F(PickerTest, ClickingARowIsTheMembersChoice)
 
 TEST_F(PickerTest, SelectionBandLiesAtTheMiddleOfEveryColumn)
 {
-    struct Turn { int component; int row; };
+    struct Turn {
+        int component;
+        int row;
+    };
     struct Case {
         const char* name;
         QVariantList list; // empty: the province and city lists
@@ -257,15 +264,15 @@ TEST_F(PickerTest, SelectionBandLiesAtTheMiddleOfEveryColumn)
 
 TEST_F(PickerTest, ShowPreselectsRangeColumns)
 {
-    struct Case { QString shown; int first; int second; };
+    struct Case {
+        QString shown;
+        int first;
+        int second;
+    };
     // Rows: column 0 "不限"=0, "18"=1 ... "70"=53; column 1 ""=0, "18"=1 ... "70"=53.
     const QList<Case> cases = {
-        {QStringLiteral("25 - 30"), 8, 13},
-        {QStringLiteral("25 - 99"), 8, 0},
-        {QStringLiteral("99 - 30"), 0, 13},
-        {QStringLiteral("不限"), 0, 0},
-        {QStringLiteral("---"), 0, 0},
-        {QString(""), 0, 0},
+        {QStringLiteral("25 - 30"), 8, 13}, {QStringLiteral("25 - 99"), 8, 0}, {QStringLiteral("99 - 30"), 0, 13},
+        {QStringLiteral("不限"), 0, 0},     {QStringLiteral("---"), 0, 0},     {QString(""), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
@@ -283,7 +290,10 @@ TEST_F(PickerTest, ShowPreselectsRangeColumns)
 // Range mode: the second column follows the first; "five rows below" stops at the column's last row.
 TEST_F(PickerTest, RangeTurnsMoveTheOtherColumnWithinItsRows)
 {
-    struct Turn { int component; int row; };
+    struct Turn {
+        int component;
+        int row;
+    };
     struct Case {
         const char* name;
         QString shown;
@@ -296,10 +306,8 @@ TEST_F(PickerTest, RangeTurnsMoveTheOtherColumnWithinItsRows)
         {"first to 不限: second to its first row", QStringLiteral("25 - 30"), {0, 0}, 0, QStringLiteral(" 不限 ")},
         {"first to its last row: second to the same", QString(), {0, 53}, 53, QStringLiteral(" 70 70")},
         {"first near the end: five below clamps", QString(), {0, 50}, 53, QStringLiteral(" 67 70")},
-        {"second above first: five below the first", QStringLiteral("37 - 40"), {1, 10}, 25,
-         QStringLiteral(" 37 42")},
-        {"second above a first near the end: clamps", QStringLiteral("69 - 18"), {1, 2}, 53,
-         QStringLiteral(" 69 70")},
+        {"second above first: five below the first", QStringLiteral("37 - 40"), {1, 10}, 25, QStringLiteral(" 37 42")},
+        {"second above a first near the end: clamps", QStringLiteral("69 - 18"), {1, 2}, 53, QStringLiteral(" 69 70")},
         {"second below first: stays", QStringLiteral("25 - 18"), {1, 20}, 20, QStringLiteral(" 25 37")},
     };
     for (const Case& c : cases) {
@@ -325,14 +333,17 @@ TEST_F(PickerTest, RangeTurnsMoveTheOtherColumnWithinItsRows)
 // Date columns: a day past the month's end snaps to its last day.
 TEST_F(PickerTest, DayColumnSnapsToTheMonthsLength)
 {
-    struct Case { QString year, month; int day; QString expectedDay; };
+    struct Case {
+        QString year, month;
+        int day;
+        QString expectedDay;
+    };
     const QList<Case> cases = {
-        {"1990", "02", 31, "28"}, {"1990", "02", 30, "28"}, {"1990", "02", 29, "28"},
-        {"2000", "02", 31, "29"}, {"2000", "02", 30, "29"}, {"2000", "02", 29, "29"},
-        {"1900", "02", 29, "28"}, {"2004", "02", 29, "29"}, {"1996", "02", 28, "28"},
-        {"1990", "04", 31, "30"}, {"1990", "09", 31, "30"}, {"1990", "06", 31, "30"},
-        {"1990", "11", 31, "30"}, {"1990", "08", 31, "31"}, {"1990", "12", 31, "31"},
-        {"1990", "09", 30, "30"}, {"1990", "01", 31, "31"},
+        {"1990", "02", 31, "28"}, {"1990", "02", 30, "28"}, {"1990", "02", 29, "28"}, {"2000", "02", 31, "29"},
+        {"2000", "02", 30, "29"}, {"2000", "02", 29, "29"}, {"1900", "02", 29, "28"}, {"2004", "02", 29, "29"},
+        {"1996", "02", 28, "28"}, {"1990", "04", 31, "30"}, {"1990", "09", 31, "30"}, {"1990", "06", 31, "30"},
+        {"1990", "11", 31, "30"}, {"1990", "08", 31, "31"}, {"1990", "12", 31, "31"}, {"1990", "09", 30, "30"},
+        {"1990", "01", 31, "31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.year, c.month).arg(c.day).toStdString());
@@ -359,9 +370,11 @@ TEST_F(PickerTest, DayColumnSnapsToTheMonthsLength)
 
 TEST(PickerDays, GregorianMonthLengths)
 {
-    struct Case { int year, month, days; };
-    const Case cases[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2023, 4, 30},
-                          {2023, 7, 31}, {2023, 11, 30}, {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}};
+    struct Case {
+        int year, month, days;
+    };
+    const Case cases[] = {{1900, 2, 28}, {2000, 2, 29},  {2024, 2, 29},  {2023, 2, 28}, {2023, 4, 30},
+                          {2023, 7, 31}, {2023, 11, 30}, {2023, 12, 31}, {2023, 0, 0},  {2023, 13, 0}};
     for (const Case& c : cases) EXPECT_EQ(ZHPickView::daysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
@@ -386,8 +399,7 @@ TEST_F(PickerTest, ProvinceAndCityFromTheBundleLists)
         for (const char* p : {"北京", "广东", "新疆", "西藏", "台湾", "香港", "澳门", "内蒙古"})
             EXPECT_TRUE(provinces.contains(QString::fromUtf8(p))) << p;
     }
-    EXPECT_EQ(rwa::Bundle::propertyList(QStringLiteral("city")).toList().first().toMap().firstKey(),
-              QStringLiteral("不限"));
+    EXPECT_EQ(rwa::Bundle::propertyList(QStringLiteral("city")).toList().first().toMap().firstKey(), QStringLiteral("不限"));
 
     struct Case {
         const char* name;
@@ -404,8 +416,7 @@ TEST_F(PickerTest, ProvinceAndCityFromTheBundleLists)
     const QList<Case> cases = {
         {"shown value comes back", "Fcity", QStringLiteral("广东 深圳"), -1, QStringLiteral("广东 深圳")},
         {"shown value comes back (city)", "city", QStringLiteral("四川 成都"), -1, QStringLiteral("四川 成都")},
-        {"turning the province resets the city", "Fcity", QStringLiteral("广东 深圳"), zhejiang,
-         QStringLiteral("浙江 杭州")},
+        {"turning the province resets the city", "Fcity", QStringLiteral("广东 深圳"), zhejiang, QStringLiteral("浙江 杭州")},
         {"unknown city: the first city", "Fcity", QStringLiteral("广东 火星"), -1, QStringLiteral("广东 广州")},
         {"unknown province: the first province", "city", QStringLiteral("火星 深圳"), -1, QStringLiteral("不限 ")},
         {"nothing shown", "Fcity", QStringLiteral("---"), -1, QStringLiteral("北京 东城")},
@@ -464,17 +475,29 @@ TEST_F(PickerTest, CancelAndDelegatesThatDoNotAnswer)
 
 TEST_F(PickerTest, ListsOfOtherShapesDoNotBreakTheSheet)
 {
-    struct Case { const char* name; std::function<ZHPickView*()> make; int components; QString expected; };
+    struct Case {
+        const char* name;
+        std::function<ZHPickView*()> make;
+        int components;
+        QString expected;
+    };
     const QList<Case> cases = {
-        {"missing property list", [&] { return sheetOverPlist(QStringLiteral("no-such-list")); }, 0,
-         QStringLiteral(" ")},
+        {"missing property list", [&] { return sheetOverPlist(QStringLiteral("no-such-list")); }, 0, QStringLiteral(" ")},
         {"empty list", [&] { return sheetOver({}); }, 0, QString()},
-        {"mixed: the last element decides", [&] {
+        {"mixed: the last element decides",
+         [&] {
              return sheetOver({QVariant(QStringList{"x"}), QVariant(42), QStringLiteral("t")});
-         }, 1, QStringLiteral("")},
-        {"numbers inside columns", [&] { return sheetOver({QVariant(QVariantList{1, 2}), QVariant(QVariantList{3})}); },
+         },
+         1, QStringLiteral("")},
+        {"numbers inside columns",
+         [&] {
+             return sheetOver({QVariant(QVariantList{1, 2}), QVariant(QVariantList{3})});
+         },
          2, QStringLiteral(" 1 3")},
-        {"null values", [&] { return sheetOver({QVariant::fromValue(nullptr), QVariant(QVariantMap{{"p", QVariant()}})}); },
+        {"null values",
+         [&] {
+             return sheetOver({QVariant::fromValue(nullptr), QVariant(QVariantMap{{"p", QVariant()}})});
+         },
          2, QString()},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,10 @@
 #include <atomic>
 #include <functional>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace rwa;
 using rwa::test::defaultsFileHolds;
@@ -76,7 +79,8 @@ TEST(Scheduler, RepeatingCancelAndContext)
 
     int ran = 0;
     auto* context = new QObject();
-    Scheduler::shared().after(100, [&] { ++ran; }, context);
+    Scheduler::shared().after(
+        100, [&] { ++ran; }, context);
     delete context;
     clock.advance(200);
     EXPECT_EQ(ran, 0) << "work bound to a destroyed object is dropped";
@@ -123,10 +127,11 @@ TEST(NotificationCenter, DeliversByNameSenderAndRemovesDeadOwners)
     QObject sender;
     QStringList got;
     nc.addObserver(owner, "getData", [&](const Notification& n) { got << n.name + ":" + n.userInfo.value("k").toString(); });
-    nc.addObserver(owner, "fromSender", [&](const Notification&) { got << "sender"; }, &sender);
+    nc.addObserver(
+        owner, "fromSender", [&](const Notification&) { got << "sender"; }, &sender);
     nc.post("getData", nullptr, {{"k", "v"}});
     nc.post("other");
-    nc.post("fromSender");          // wrong sender: filtered
+    nc.post("fromSender"); // wrong sender: filtered
     nc.post("fromSender", &sender);
     EXPECT_EQ(got, (QStringList{"getData:v", "sender"}));
     EXPECT_TRUE(nc.isObserving(owner, "getData"));
@@ -144,7 +149,10 @@ TEST(NotificationCenter, HandlerMayRemoveItselfWhilePosting)
     auto& nc = NotificationCenter::defaultCenter();
     QObject a, b;
     int calls = 0;
-    nc.addObserver(&a, "n", [&](const Notification&) { ++calls; nc.removeObserver(&b); });
+    nc.addObserver(&a, "n", [&](const Notification&) {
+        ++calls;
+        nc.removeObserver(&b);
+    });
     nc.addObserver(&b, "n", [&](const Notification&) { ++calls; });
     nc.post("n");
     EXPECT_EQ(calls, 1) << "an observer removed during delivery is not called";
@@ -208,10 +216,8 @@ TEST_F(DefaultsTest, AValueHeldAlreadyWritesNothingAndABatchWritesItsValuesToget
     EXPECT_NE(fileId(), written);
 
     // A batch: new and changed values, a removal and the token, in one call.
-    d.setObjects({{"MemberID", 5678},
-                  {"Progress", 3},
-                  {"displayName", QVariant()},
-                  {"rwaToken", QStringLiteral("batch-secret-token")}});
+    d.setObjects(
+        {{"MemberID", 5678}, {"Progress", 3}, {"displayName", QVariant()}, {"rwaToken", QStringLiteral("batch-secret-token")}});
     const std::optional<QVariantMap> file = readDefaultsFile(d.filePath());
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(*file, (QVariantMap{{"MemberID", 5678}, {"Progress", 3}}));
@@ -345,16 +351,26 @@ TEST_F(DefaultsTest, ADamagedFileIsRefusedBeforeAnyOfItIsMade)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"a list of four billion values", file([](QDataStream& o) { o << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFFF); })},
-        {"a list of texts of four billion", file([](QDataStream& o) { o << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xFFFFFFF0); })},
-        {"a dictionary of four billion", file([](QDataStream& o) { o << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0xFFFFFFF0); })},
-        {"a text longer than the file", file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(0x7FFFFFF0); })},
-        {"data longer than the file", file([](QDataStream& o) { o << quint32(QMetaType::QByteArray) << qint8(0) << quint32(0x7FFFFFF0); })},
-        {"a text of half a character", file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(3) << "abc"; })},
+        {"a list of four billion values",
+         file([](QDataStream& o) { o << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFFF); })},
+        {"a list of texts of four billion",
+         file([](QDataStream& o) { o << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xFFFFFFF0); })},
+        {"a dictionary of four billion",
+         file([](QDataStream& o) { o << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0xFFFFFFF0); })},
+        {"a text longer than the file",
+         file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(0x7FFFFFF0); })},
+        {"data longer than the file",
+         file([](QDataStream& o) { o << quint32(QMetaType::QByteArray) << qint8(0) << quint32(0x7FFFFFF0); })},
+        {"a text of half a character",
+         file([](QDataStream& o) { o << quint32(QMetaType::QString) << qint8(0) << quint32(3) << "abc"; })},
         {"a key longer than the file", head + QByteArray("\x00\x00\x00\x01\x7f\xff\xff\xf0", 8)},
         {"a picture", file([&picture](QDataStream& o) { o << QVariant(picture); })},
-        {"a kind of the app's own", file([](QDataStream& o) { o << quint32(QMetaType::User) << qint8(0) << QByteArray("rwa::Secret"); })},
-        {"a time in a named zone", file([](QDataStream& o) { o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(2460473) << quint32(0) << qint8(Qt::TimeZone) << QStringLiteral("Asia/Shanghai"); })},
+        {"a kind of the app's own",
+         file([](QDataStream& o) { o << quint32(QMetaType::User) << qint8(0) << QByteArray("rwa::Secret"); })},
+        {"a time in a named zone", file([](QDataStream& o) {
+             o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(2460473) << quint32(0) << qint8(Qt::TimeZone)
+               << QStringLiteral("Asia/Shanghai");
+         })},
         {"a nesting 100000 deep", deep},
         {"a file cut short", UserDefaults::fileContents({{"k", QStringLiteral("value")}}).chopped(3)},
     };
@@ -463,7 +479,8 @@ TEST(CredentialStore, ReadsNeverWaitAndALateAnswerFillsTheStore)
     EXPECT_TRUE(store.isLoading());
     // Work queued on the main thread does not run inside a read: no event loop is spun.
     bool queuedRan = false;
-    QMetaObject::invokeMethod(&store, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &store, [&] { queuedRan = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(store.secret("rwaToken").isNull()) << "not read yet";
     EXPECT_FALSE(queuedRan);
     int whenLoadedCalls = 0;
@@ -533,17 +550,18 @@ TEST(CredentialStore, AKeychainSlowerThanTheGuardStillGetsEveryWriteAndRemoval)
     // before the keyring is unlocked (or before it turns out not to be there).
     const struct {
         const char* what;
-        bool lateAnswer;   // the keyring is unlocked after the guard (else it answers in time)
-        bool failing;      // its answer is an error: there is no keychain after all
+        bool lateAnswer;              // the keyring is unlocked after the guard (else it answers in time)
+        bool failing;                 // its answer is an error: there is no keychain after all
         QHash<QString, QString> left; // what the keychain holds at the end
         QStringList changes;          // the writes and removals that reached it, in order
     } cases[] = {
-        {"answers in time", false, false, {{"other", "kept"}},
-         {"write rwaToken=tok-new", "remove rwaToken", "remove ECM_ID"}},
-        {"unlocked after the guard", true, false, {{"other", "kept"}},
-         {"remove rwaToken", "remove ECM_ID"}},
-        {"answers with an error after the guard", true, true,
-         {{"rwaToken", "tok-old"}, {"ECM_ID", "ECM_ID=old"}, {"other", "kept"}}, {}},
+        {"answers in time", false, false, {{"other", "kept"}}, {"write rwaToken=tok-new", "remove rwaToken", "remove ECM_ID"}},
+        {"unlocked after the guard", true, false, {{"other", "kept"}}, {"remove rwaToken", "remove ECM_ID"}},
+        {"answers with an error after the guard",
+         true,
+         true,
+         {{"rwaToken", "tok-old"}, {"ECM_ID", "ECM_ID=old"}, {"other", "kept"}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -630,7 +648,7 @@ TEST_F(DefaultsTest, AChangeHeldForASlowKeychainWhenTheAppQuitsIsUndoneBeforeThe
     // the old token back, whether the keyring answers then or stays locked.
     const struct {
         const char* what;
-        bool remove;           // the held change: a removal (a log-out), else a new token
+        bool remove; // the held change: a removal (a log-out), else a new token
         bool lockedAtNextStart;
     } cases[] = {
         {"a log-out; the keychain answers at the next start", true, false},

@@ -58,14 +58,16 @@ TEST(NotificationNames, EveryPostAndObserverInTheSourcesNamesAConstant)
     // The search finds what it looks for, and lets the constants and other calls pass.
     EXPECT_EQ(literalNames(QStringLiteral("x"), QStringLiteral("nc.post(QStringLiteral(\"getData\"));")).size(), 1);
     EXPECT_EQ(literalNames(QStringLiteral("x"), QStringLiteral("post(\"buyfresh\");")).size(), 1);
-    EXPECT_EQ(literalNames(QStringLiteral("x"), QStringLiteral("nc.addObserver(this, QStringLiteral(\"LoData\"), f);")).size(), 1);
-    EXPECT_TRUE(literalNames(QStringLiteral("x"), QStringLiteral("nc.addObserver(this, notify::kArrangementReload, f);")).isEmpty());
+    EXPECT_EQ(literalNames(QStringLiteral("x"), QStringLiteral("nc.addObserver(this, QStringLiteral(\"LoData\"), f);")).size(),
+              1);
+    EXPECT_TRUE(
+        literalNames(QStringLiteral("x"), QStringLiteral("nc.addObserver(this, notify::kArrangementReload, f);")).isEmpty());
     EXPECT_TRUE(literalNames(QStringLiteral("x"), QStringLiteral("network().post(request, body);")).isEmpty());
 
     QStringList literal;
     int throughConstants = 0;
-    static const QRegularExpression constantCall(
-        QStringLiteral(R"((?:\bpost|addObserver|removeObserver|isObserving)\((?:\s*[\w:>.\-]+\s*,)?\s*(?:[\w.]+\s*\?\s*)?notify::k)"));
+    static const QRegularExpression constantCall(QStringLiteral(
+        R"((?:\bpost|addObserver|removeObserver|isObserving)\((?:\s*[\w:>.\-]+\s*,)?\s*(?:[\w.]+\s*\?\s*)?notify::k)"));
     for (const auto& [file, text] : files) {
         if (file.startsWith(QLatin1String("tools/servicedouble/"))) continue; // the double's HTTP library posts requests
         literal << literalNames(file, text);
@@ -80,7 +82,8 @@ TEST(NotificationNames, EachConstantNamesAStringOfItsOwnAndIsUsed)
 {
     const auto files = sources();
     ASSERT_TRUE(files.count(kHeader));
-    static const QRegularExpression definition(QStringLiteral(R"re(inline const QString (k\w+) = QStringLiteral\("([^"]+)"\);)re"));
+    static const QRegularExpression definition(
+        QStringLiteral(R"re(inline const QString (k\w+) = QStringLiteral\("([^"]+)"\);)re"));
 
     std::map<QString, QString> nameOf; // string -> constant
     QStringList repeated;

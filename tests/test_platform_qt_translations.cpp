@@ -64,8 +64,8 @@ TEST(QtTranslations, QtsOwnDialogsMenusAndButtonsReadInChinese)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList dialogTexts = texts(dialog);
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("取消"))) << dialogTexts.join(QLatin1Char('|')).toStdString();
-    for (const QString& english : {QStringLiteral("Cancel"), QStringLiteral("&Open"), QStringLiteral("Look in:"),
-                                   QStringLiteral("File &name:")})
+    for (const QString& english :
+         {QStringLiteral("Cancel"), QStringLiteral("&Open"), QStringLiteral("Look in:"), QStringLiteral("File &name:")})
         EXPECT_FALSE(dialogTexts.contains(english)) << english.toStdString();
     // The app's own title is not translated.
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选取现有的"));

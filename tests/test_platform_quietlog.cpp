@@ -11,7 +11,10 @@
 namespace {
 
 QStringList g_seen;
-void capture(QtMsgType, const QMessageLogContext&, const QString& message) { g_seen << message; }
+void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_seen << message;
+}
 
 struct LogCase {
     const char* what;
@@ -41,8 +44,8 @@ TEST(QuietTerminal, LibraryChatterShowsOnlyWhenTheRulesAskForIt)
         {"the web engine's start-up block", "qt.webenginecontext", QtInfoMsg, "GL Type: disabled", "", false},
         {"the web engine's block, asked for", "qt.webenginecontext", QtInfoMsg, "GL Type: disabled",
          "qt.webenginecontext.info=true", true},
-        {"no web browser for a link", nullptr, QtWarningMsg, "Unable to detect a web browser to launch 'tel:4008205200'",
-         "", false},
+        {"no web browser for a link", nullptr, QtWarningMsg, "Unable to detect a web browser to launch 'tel:4008205200'", "",
+         false},
         {"no launcher for a file", nullptr, QtWarningMsg, "Unable to detect a launcher for 'file:///tmp/x'", "", false},
         {"no web browser, asked for", nullptr, QtWarningMsg, "Unable to detect a web browser to launch 'tel:1'",
          "rwa.launcher.warning=true", true},
@@ -54,10 +57,9 @@ TEST(QuietTerminal, LibraryChatterShowsOnlyWhenTheRulesAskForIt)
         {"the shared contexts asked for as the engine starts", nullptr, QtWarningMsg,
          "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.", "", false},
         {"the shared contexts' line, asked for", nullptr, QtWarningMsg,
-         "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.",
-         "rwa.webengine.gl.warning=true", true},
-        {"offscreen, the engine without a GL surface", nullptr, QtWarningMsg, "No suitable graphics backend found\n",
-         "", false},
+         "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.", "rwa.webengine.gl.warning=true",
+         true},
+        {"offscreen, the engine without a GL surface", nullptr, QtWarningMsg, "No suitable graphics backend found\n", "", false},
         {"the engine without a GL surface, asked for", nullptr, QtWarningMsg, "No suitable graphics backend found\n",
          "rwa.webengine.gl.warning=true", true},
         {"another attribute set too late", nullptr, QtWarningMsg,

@@ -53,14 +53,13 @@ void plantSlowEnding(const std::shared_ptr<Planted>& planted)
 struct ThreadCase {
     const char* what;
     std::function<void(std::shared_ptr<Planted>)> plant; // runs plantSlowEnding on the thread
-    std::function<void()> end;                          // what the application's end runs
+    std::function<void()> end;                           // what the application's end runs
 };
 
 TEST(SystemThreads, EachThreadEndedAtTheApplicationsEndIsGoneWithItsOwnEnding)
 {
     const ThreadCase cases[] = {
-        {"the workers' pool",
-         [](std::shared_ptr<Planted> p) { Scheduler::workers()->start([p] { plantSlowEnding(p); }); },
+        {"the workers' pool", [](std::shared_ptr<Planted> p) { Scheduler::workers()->start([p] { plantSlowEnding(p); }); },
          [] { systemthreads::joinWorkerPools(); }},
         {"Qt's shared pool",
          [](std::shared_ptr<Planted> p) { QThreadPool::globalInstance()->start([p] { plantSlowEnding(p); }); },

@@ -30,7 +30,10 @@ struct P {
     qint64 approve;
 };
 
-QString pathOf(const QString& id) { return QStringLiteral("/album/t/%1.jpg").arg(id); }
+QString pathOf(const QString& id)
+{
+    return QStringLiteral("/album/t/%1.jpg").arg(id);
+}
 
 std::string albumJson(const std::vector<P>& photos)
 {
@@ -149,10 +152,10 @@ protected:
     {
         ActionSheet* sheet = screen->sourceSheet();
         return sheet && sheet->isVisibleSheet() && waitFor([&] {
-            clock.advance(20);
-            settle(1);
-            return sheet->panel()->geometry().bottom() <= sheet->height();
-        });
+                   clock.advance(20);
+                   settle(1);
+                   return sheet->panel()->geometry().bottom() <= sheet->height();
+               });
     }
     void finishUploads()
     {
@@ -183,9 +186,9 @@ TEST_F(AlbumTest, TilesShowTheReviewStateAndTheCoverMarkAndEndWithTheAddTile)
         {{"1", "1", 1}, QStringLiteral("已设为封面"), Qt::white},
         {{"2", "0", 1}, QString(), Qt::white},
         {{"3", "0", 0}, QStringLiteral("未处理"), Qt::white},
-        {{"4", "1", 0}, QStringLiteral("未处理"), Qt::white},      // a cover still under review
+        {{"4", "1", 0}, QStringLiteral("未处理"), Qt::white}, // a cover still under review
         {{"5", "0", 2}, QStringLiteral("审核未通过"), Qt::red},
-        {{"6", "1", 2}, QStringLiteral("审核未通过"), Qt::red},    // a rejected cover
+        {{"6", "1", 2}, QStringLiteral("审核未通过"), Qt::red},     // a rejected cover
         {{"7", "true", -1}, QStringLiteral("审核未通过"), Qt::red}, // any other state is a rejection
     };
     std::vector<P> photos;
@@ -305,10 +308,10 @@ TEST_F(AlbumTest, DeletingTheFirstAMiddleAndTheOnlyPhotoMovesTheOwnMainPhotoOnly
     const auto pathAt = [&](int k) { return QString::fromStdString(seeded[k].path); };
     struct Step {
         const char* name;
-        int index;          // the tile tapped
-        int deleted;        // which seeded photo that is
-        QStringList left;   // seeded photos left, in order
-        QString photo1;     // the own main photo after it ("" empty; null: unchanged)
+        int index;        // the tile tapped
+        int deleted;      // which seeded photo that is
+        QStringList left; // seeded photos left, in order
+        QString photo1;   // the own main photo after it ("" empty; null: unchanged)
     };
     const QString unchanged;
     const std::vector<Step> steps = {
@@ -379,8 +382,11 @@ TEST_F(AlbumTest, ADeleteAnsweredAfterTheGridChangedRemovesThePhotoItSent)
     };
     const std::vector<P> first = {{"A", "1", 1}, {"B", "0", 1}, {"C", "0", 0}};
     const Case cases[] = {
-        {"a new photo put first", {{"X", "0", 0}, {"A", "1", 1}, {"B", "0", 1}, {"C", "0", 0}}, 0,
-         {"X", "B", "C"}, QStringLiteral("/sentinel.png")},
+        {"a new photo put first",
+         {{"X", "0", 0}, {"A", "1", 1}, {"B", "0", 1}, {"C", "0", 0}},
+         0,
+         {"X", "B", "C"},
+         QStringLiteral("/sentinel.png")},
         {"moved to the front", {{"B", "1", 1}, {"A", "0", 1}, {"C", "0", 0}}, 1, {"A", "C"}, pathOf("A")},
         {"gone already", {{"A", "1", 1}, {"C", "0", 0}}, 1, {"A", "C"}, QStringLiteral("/sentinel.png")},
     };
@@ -423,7 +429,8 @@ TEST_F(AlbumTest, RefusedOrFailedDeletesChangeNothingAndSayWhy)
         bool failure;  // the failure callback ran
     };
     const Case cases[] = {
-        {"refused with info", Reply::json(R"({"success":"0","info":"审核中的照片不能删除"})"), QStringLiteral("审核中的照片不能删除"), false},
+        {"refused with info", Reply::json(R"({"success":"0","info":"审核中的照片不能删除"})"),
+         QStringLiteral("审核中的照片不能删除"), false},
         {"refused without info", Reply::json(R"({"success":"0"})"), QStringLiteral("删除失败"), false},
         {"success as true", Reply::json(R"({"success":true,"info":"稍后再试"})"), QStringLiteral("稍后再试"), false},
         {"no object", Reply::json(R"(["1"])"), QStringLiteral("删除失败"), false},
@@ -521,8 +528,8 @@ TEST_F(AlbumTest, TheAddTileUploadsThroughTheFlowAndTheApprovedPhotoBecomesTheCo
         ChImageCell* add = tile(n);
         ASSERT_NE(add, nullptr);
         QWidget* under = widgetUnder(add);
-        ASSERT_TRUE(under == add || add->isAncestorOf(under)) << (under ? under->metaObject()->className() : "nothing")
-                                                              << " " << (under ? qPrintable(under->objectName()) : "");
+        ASSERT_TRUE(under == add || add->isAncestorOf(under))
+            << (under ? under->metaObject()->className() : "nothing") << " " << (under ? qPrintable(under->objectName()) : "");
         userClick(add);
         settle();
         ActionSheet* sheet = screen->sourceSheet();

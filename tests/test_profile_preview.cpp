@@ -39,10 +39,19 @@ namespace {
 
 const std::string kPath = "/Member/ViewMember";
 
-std::string compactJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string compactJson(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
 // A whole own-profile reply; cases change what they test.
 QJsonObject profile()
@@ -177,10 +186,10 @@ TEST_F(PreviewTest, TheServiceShowsWhatWasSavedAndOnlyToTheMemberItself)
 {
     // A new introduction saved through the client shows on the next preview.
     CallRecord save;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Personal/UpdateMemberRemark"),
-                                     {{QStringLiteral("MemberID"), QString::number(me)},
-                                      {QStringLiteral("Remark"), QStringLiteral("新的自我介绍。")}},
-                                     0, save.success(), save.failure());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/UpdateMemberRemark"),
+        {{QStringLiteral("MemberID"), QString::number(me)}, {QStringLiteral("Remark"), QStringLiteral("新的自我介绍。")}}, 0,
+        save.success(), save.failure());
     ASSERT_TRUE(waitFor([&] { return save.calls() == 1; }));
     ASSERT_EQ(save.successes, 1);
     open();
@@ -308,8 +317,9 @@ TEST_F(PreviewTest, TheNameLineAndBadgeFollowTheRecord)
 
 TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
 {
-    const QString longText = QStringLiteral("周末喜欢去郊外徒步，也常在家做饭、读书。希望遇见一个真诚、爱笑、愿意一起慢慢生活的人，"
-                                            "一起去看海，一起去爬山，一起把平常的日子过得有滋有味。");
+    const QString longText =
+        QStringLiteral("周末喜欢去郊外徒步，也常在家做饭、读书。希望遇见一个真诚、爱笑、愿意一起慢慢生活的人，"
+                       "一起去看海，一起去爬山，一起把平常的日子过得有滋有味。");
     struct Case {
         const char* name;
         QJsonValue remarks;
@@ -364,7 +374,8 @@ TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
         QWidget* line = preview->card()->remarkLine;
         ASSERT_TRUE(line);
         const QRect lineShown = rectInWindow(line), arrowShown = rectInWindow(arrow);
-        const QPoint aboveLine(lineShown.center().x(), lineShown.top() - 1), belowLine(lineShown.center().x(), lineShown.bottom() + 1);
+        const QPoint aboveLine(lineShown.center().x(), lineShown.top() - 1),
+            belowLine(lineShown.center().x(), lineShown.bottom() + 1);
         EXPECT_EQ(window->childAt(aboveLine), remark);
         QWidget* under = window->childAt(belowLine);
         EXPECT_TRUE(under && (under == preview->basicInfoView() || preview->basicInfoView()->isAncestorOf(under)))
@@ -438,8 +449,8 @@ TEST_F(PreviewTest, TheGridsAndWhereTheContentEnds)
             auto* cell = qobject_cast<SportCollectionViewCell*>(g->cellForItem(0));
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->textLbl->text(), s.tag == 10 ? QStringLiteral("旅游") : QStringLiteral("游泳"));
-            IconAndColor& icon = IconAndColor::sharedManager().getIconAndColor(
-                s.tag == 10 ? QStringLiteral("icon-travel") : QStringLiteral("icon-swimming"));
+            IconAndColor& icon = IconAndColor::sharedManager().getIconAndColor(s.tag == 10 ? QStringLiteral("icon-travel")
+                                                                                           : QStringLiteral("icon-swimming"));
             EXPECT_EQ(cell->iconLbl->text(), icon.iconText());
             y = s.box->geometry().bottom() + 1;
             end = y;
@@ -457,16 +468,25 @@ TEST_F(PreviewTest, APhotoOpensTheViewerOnThePathsAtItsPosition)
     struct Case {
         const char* name;
         QString paths;
-        int page;              // the page scrolled to and tapped
-        QStringList expected;  // imageData
-        std::string asked;     // the image address asked for that page, under the double's root
+        int page;             // the page scrolled to and tapped
+        QStringList expected; // imageData
+        std::string asked;    // the image address asked for that page, under the double's root
     };
     const Case cases[] = {
-        {"the second of three", QStringLiteral("/p/a.png,/p/b.png,/p/c.png"), 1,
-         {QStringLiteral("/p/a.png"), QStringLiteral("/p/b.png"), QStringLiteral("/p/c.png")}, "/img/p/b.png"},
-        {"a trailing comma keeps an empty last page", QStringLiteral("/p/a.png,/p/b.png,"), 2,
-         {QStringLiteral("/p/a.png"), QStringLiteral("/p/b.png"), QString()}, "/img"},
-        {"a name that needs escaping", QStringLiteral("/p/我的 照片.png"), 0, {QStringLiteral("/p/我的 照片.png")},
+        {"the second of three",
+         QStringLiteral("/p/a.png,/p/b.png,/p/c.png"),
+         1,
+         {QStringLiteral("/p/a.png"), QStringLiteral("/p/b.png"), QStringLiteral("/p/c.png")},
+         "/img/p/b.png"},
+        {"a trailing comma keeps an empty last page",
+         QStringLiteral("/p/a.png,/p/b.png,"),
+         2,
+         {QStringLiteral("/p/a.png"), QStringLiteral("/p/b.png"), QString()},
+         "/img"},
+        {"a name that needs escaping",
+         QStringLiteral("/p/我的 照片.png"),
+         0,
+         {QStringLiteral("/p/我的 照片.png")},
          "/img/p/我的 照片.png"},
     };
     for (const Case& c : cases) {
@@ -562,8 +582,7 @@ TEST_F(PreviewTest, EveryDepartureShowsTheTabBarAndClearsTheLookFlag)
     };
     const Case cases[] = {
         {"back", [](PreviewCollectionViewController* p) { userClick(p->backBBI()); }, false},
-        {"the viewer over it",
-         [](PreviewCollectionViewController* p) { userClick(p->visibleImageViews().value(0)); }, true},
+        {"the viewer over it", [](PreviewCollectionViewController* p) { userClick(p->visibleImageViews().value(0)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -648,7 +667,8 @@ TEST_F(PreviewTest, RepliesWithoutAnObjectAndTimeOutsLeaveTheCardAsBuilt)
         EXPECT_EQ(preview->remarkLbl()->text(), QStringLiteral("未填写"));
         EXPECT_TRUE(preview->imageData().isEmpty());
         int pictures = 0;
-        for (RWImageView* v : preview->scrollView()->findChildren<RWImageView*>()) pictures += v->isVisibleTo(preview->scrollView());
+        for (RWImageView* v : preview->scrollView()->findChildren<RWImageView*>())
+            pictures += v->isVisibleTo(preview->scrollView());
         EXPECT_EQ(pictures, 0) << "an empty pager: no photo, no placeholder, no no-photo picture";
         EXPECT_EQ(preview->interestLbl(), nullptr);
         EXPECT_EQ(preview->sportsLbl(), nullptr);

@@ -40,10 +40,7 @@ protected:
     {
         return screen->view()->findChild<QPushButton*>(camera ? QStringLiteral("cameraButton") : QStringLiteral("libraryButton"));
     }
-    PhotoEditorViewController* editor() const
-    {
-        return qobject_cast<PhotoEditorViewController*>(nav->topViewController());
-    }
+    PhotoEditorViewController* editor() const { return qobject_cast<PhotoEditorViewController*>(nav->topViewController()); }
     // Taps a source button, answers the picker with `pic` and waits for the editor.
     bool pickThrough(bool camera, const QImage& pic)
     {
@@ -214,8 +211,8 @@ TEST_F(UploadPhotoTest, SavedPhotosWritesAndUploadsFollowSourceAndEditorChoice)
         const int requestsBefore = picker.requests().size();
         ASSERT_TRUE(pickThrough(c.camera, picture(Qt::darkGreen, 240, 300)));
         ASSERT_EQ(picker.requests().size(), requestsBefore + 1);
-        EXPECT_EQ(picker.requests().back(), c.camera && c.cameraAvailable ? ImagePickerKit::Source::Camera
-                                                                          : ImagePickerKit::Source::PhotoLibrary);
+        EXPECT_EQ(picker.requests().back(),
+                  c.camera && c.cameraAvailable ? ImagePickerKit::Source::Camera : ImagePickerKit::Source::PhotoLibrary);
         EXPECT_EQ(screen->isCreame(), c.camera);
         tapEditor(c.editorButton);
         if (c.uploaded) waitRequests("/Personal/UploadMemberPhoto", sentBefore + c.uploaded);
@@ -248,7 +245,8 @@ TEST_F(UploadPhotoTest, ProgressLabelsAndTheReusedHudStartingFromZero)
         QString label;
         qreal progress;
     };
-    const Case cases[] = {{5, 100, QStringLiteral(" 5%"), 0.05}, {1, 2, QStringLiteral("50%"), 0.5}, {400, 400, QStringLiteral("100%"), 1.0}};
+    const Case cases[] = {
+        {5, 100, QStringLiteral(" 5%"), 0.05}, {1, 2, QStringLiteral("50%"), 0.5}, {400, 400, QStringLiteral("100%"), 1.0}};
     screen->flow()->hudTipWillShow(true);
     for (const Case& c : cases) {
         screen->flow()->uploadProgress(c.done, c.total);

@@ -88,7 +88,12 @@ TEST_F(CardTest, BasicDataShowsOnlyTheRowsWithValues)
 
 TEST_F(CardTest, TheNumberRowFollowsTheType)
 {
-    struct Case { qint64 type; QString shown; QString toIdNo; QString toMemberId; };
+    struct Case {
+        qint64 type;
+        QString shown;
+        QString toIdNo;
+        QString toMemberId;
+    };
     const Case cases[] = {{2, "7", "", "7"}, {0, "42", "42", ""}};
     for (const Case& c : cases) {
         AppState::shared()->ToIDNoStr.clear();
@@ -142,8 +147,13 @@ TEST_F(CardTest, TheCloudFlowsWrapsAndCounts)
 
 TEST_F(CardTest, GridRowsFollowTheScreenWidth)
 {
-    struct Case { double width; int count; int rows; };
-    const Case cases[] = {{320, 4, 1}, {320, 5, 2}, {375, 4, 1}, {375, 5, 2}, {375, 0, 1}, {414, 5, 1}, {414, 6, 2}, {414, 10, 2}};
+    struct Case {
+        double width;
+        int count;
+        int rows;
+    };
+    const Case cases[] = {{320, 4, 1}, {320, 5, 2}, {375, 4, 1}, {375, 5, 2},
+                          {375, 0, 1}, {414, 5, 1}, {414, 6, 2}, {414, 10, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 wide, %2 items").arg(c.width).arg(c.count).toStdString());
         EXPECT_EQ(InterestSportsGrid::rowsFor(c.count, c.width), c.rows);
@@ -197,7 +207,12 @@ PreviewModel sampleRecord()
 
 TEST_F(CardTest, TheBarFollowsTheOperationFlag)
 {
-    struct Case { const char* flag; QString left, right; QString leftImage; bool active; };
+    struct Case {
+        const char* flag;
+        QString left, right;
+        QString leftImage;
+        bool active;
+    };
     const Case cases[] = {
         {"0", "没兴趣", "约会邀请", "dating_graybu", false},
         {"1", "没兴趣", "约会邀请", "dating_bu", true},
@@ -225,7 +240,12 @@ TEST_F(CardTest, TheBarFollowsTheOperationFlag)
 
 TEST_F(CardTest, NameLineBadgesAndContentEnd)
 {
-    struct Case { bool validated; const char* vip; int rowHeight; int vipX; };
+    struct Case {
+        bool validated;
+        const char* vip;
+        int rowHeight;
+        int vipX;
+    };
     const Case cases[] = {{true, "1", 58, 80}, {false, "1", 58, 12}, {true, "0", 58, 80}, {false, "0", 31, 80}};
     for (const Case& c : cases) {
         MemberCard card(MemberCard::Config::forHost(MemberCard::Host::Profile));
@@ -283,7 +303,11 @@ protected:
 
 TEST_F(CardTest, RefillsMakeNoWidgetsAndTheGuestAndPreviewFormsHaveNoLikeButton)
 {
-    struct Case { const char* name; MemberCard::Host host; bool like; };
+    struct Case {
+        const char* name;
+        MemberCard::Host host;
+        bool like;
+    };
     const Case cases[] = {
         {"profile", MemberCard::Host::Profile, true},
         {"proposals", MemberCard::Host::Proposals, true},
@@ -472,8 +496,7 @@ TEST_F(PagerCardTest, PhotoUrlsAreEscapedOnceAndA404KeepsThePlaceholder)
     const QString root = AppState::shared()->imgdomain;
     EXPECT_EQ(PhotoPager::imageUrl(QStringLiteral("/p/a.png")).toString(QUrl::FullyEncoded), root + "/p/a.png");
     EXPECT_EQ(PhotoPager::imageUrl(QStringLiteral("/p/a b.png")).toString(QUrl::FullyEncoded), root + "/p/a%20b.png");
-    EXPECT_EQ(PhotoPager::imageUrl(QStringLiteral("/p/100×100.png")).toString(QUrl::FullyEncoded),
-              root + "/p/100%C3%97100.png");
+    EXPECT_EQ(PhotoPager::imageUrl(QStringLiteral("/p/100×100.png")).toString(QUrl::FullyEncoded), root + "/p/100%C3%97100.png");
     EXPECT_EQ(PhotoPager::imageUrl(QStringLiteral("/p/a%20.png")).toString(QUrl::FullyEncoded), root + "/p/a%2520.png")
         << "a literal % is escaped, once";
 
@@ -491,8 +514,9 @@ TEST_F(PagerCardTest, PhotoUrlsAreEscapedOnceAndA404KeepsThePlaceholder)
     // The placeholder stays, made at the size the page draws it, as the page would scale it.
     const QSize drawn = missing->imageRect().size().toSize();
     EXPECT_EQ(missing->image().size(), drawn);
-    EXPECT_EQ(missing->image().toImage(),
-              Bundle::image(QStringLiteral("headImgNormal")).scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage());
+    EXPECT_EQ(
+        missing->image().toImage(),
+        Bundle::image(QStringLiteral("headImgNormal")).scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage());
 }
 
 } // namespace

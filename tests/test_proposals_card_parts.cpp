@@ -59,7 +59,10 @@ PreviewModel fullMember()
     return m;
 }
 
-QImage pixelsOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage pixelsOf(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The parts of a card made so far.
 QStringList partsOf(const MemberCard& card)

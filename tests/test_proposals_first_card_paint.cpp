@@ -55,9 +55,9 @@ protected:
 
     void scriptMember(const QString& photoPath)
     {
-        const QJsonObject member{{"MatchID", "880001"}, {"ToIDNo", 20001},   {"displayName", "会员1"},
-                                 {"birthday", 25},      {"DayInfo", "12月14日"}, {"AllDatingCount", 1},
-                                 {"MatchCount", 1},     {"MemberPhotoPaths", photoPath}};
+        const QJsonObject member{
+            {"MatchID", "880001"},   {"ToIDNo", 20001},     {"displayName", "会员1"}, {"birthday", 25},
+            {"DayInfo", "12月14日"}, {"AllDatingCount", 1}, {"MatchCount", 1},        {"MemberPhotoPaths", photoPath}};
         const QJsonObject reply{{"Status", true}, {"csTelephone", "400-000-0000"}, {"dating", QJsonArray{member}}};
         primary.on("GET", v5("/Dating/MemberDatingJson"),
                    dbl::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString()));
@@ -70,7 +70,12 @@ QString describe(const QList<PaintScaling>& list)
 {
     QStringList out;
     for (const PaintScaling& s : list)
-        out << QStringLiteral("%1 %2x%3 -> %4x%5").arg(s.view).arg(s.from.width()).arg(s.from.height()).arg(s.to.width()).arg(s.to.height());
+        out << QStringLiteral("%1 %2x%3 -> %4x%5")
+                   .arg(s.view)
+                   .arg(s.from.width())
+                   .arg(s.from.height())
+                   .arg(s.to.width())
+                   .arg(s.to.height());
     return out.join(QStringLiteral("; "));
 }
 
@@ -87,8 +92,8 @@ TEST_F(FirstCardPaintTest, ThePhotoPageDrawsPicturesMadeAtItsSizeWithoutScalingT
     const QString placeholder = MemberCard::Config::forHost(MemberCard::Host::Proposals).placeholder;
     const struct {
         const char* name;
-        QString path;     // the member's photo
-        QPixmap picture;  // what the page shows, as it is
+        QString path;    // the member's photo
+        QPixmap picture; // what the page shows, as it is
     } cases[] = {
         {"a photo smaller than the page", QStringLiteral("/p/m1_1.jpg"),
          QPixmap::fromImage(QImage::fromData(QByteArray::fromStdString(photo)))},

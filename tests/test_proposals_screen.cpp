@@ -76,7 +76,8 @@ QStringList alertTitles(QWidget* root)
     QStringList out;
     for (Alert* a : root->findChildren<Alert*>())
         if (a->isVisible())
-            if (auto* t = a->findChild<QLabel*>(QStringLiteral("titleLabel"))) out << t->text().remove(QLatin1Char('\n')).trimmed();
+            if (auto* t = a->findChild<QLabel*>(QStringLiteral("titleLabel")))
+                out << t->text().remove(QLatin1Char('\n')).trimmed();
     return out;
 }
 
@@ -116,10 +117,7 @@ protected:
         primary.on("GET", v5("/Dating/MemberDatingJson"), dbl::Reply::json(reply(members)));
     }
 
-    QJsonArray threeMembers()
-    {
-        return QJsonArray{memberJson(1, 3, 3), memberJson(2, 3, 3), memberJson(3, 3, 3)};
-    }
+    QJsonArray threeMembers() { return QJsonArray{memberJson(1, 3, 3), memberJson(2, 3, 3), memberJson(3, 3, 3)}; }
 
     int sent(const std::string& path) { return int(primary.requestsTo(v5(path)).size()); }
 
@@ -140,9 +138,13 @@ TEST_F(ProposalsTest, LoadsTheDaysMembersAndNumbersThemInTheTitle)
     };
     const Case cases[] = {
         {"five of five, first", {{5, 5}, {5, 5}}, {"12月14日的约会(1/5)", "12月14日的约会(2/5)", "找约会"}},
-        {"second of five after three were seen", {{5, 2}, {5, 2}, {5, 2}}, {"12月14日的约会(4/5)", "12月14日的约会(5/5)", "12月14日的约会(1/5)"}},
-        {"a day of three then a day of two", {{3, 3}, {3, 3}, {3, 3}, {2, 2}, {2, 2}},
-         {"12月14日的约会(1/3)", "12月14日的约会(2/3)", "12月14日的约会(3/3)", "12月14日的约会(1/2)", "12月14日的约会(2/2)", "找约会"}},
+        {"second of five after three were seen",
+         {{5, 2}, {5, 2}, {5, 2}},
+         {"12月14日的约会(4/5)", "12月14日的约会(5/5)", "12月14日的约会(1/5)"}},
+        {"a day of three then a day of two",
+         {{3, 3}, {3, 3}, {3, 3}, {2, 2}, {2, 2}},
+         {"12月14日的约会(1/3)", "12月14日的约会(2/3)", "12月14日的约会(3/3)", "12月14日的约会(1/2)", "12月14日的约会(2/2)",
+          "找约会"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,8 +185,10 @@ TEST_F(ProposalsTest, HugeDateCountsAreReadIntoTheCountRangeBeforeTheTitleIsWork
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.all) + " / " + c.match);
-        const std::string body = std::string(R"({"Status":true,"csTelephone":"400","dating":[{"MatchID":"1","ToIDNo":2,"DayInfo":"12月14日","AllDatingCount":)") +
-                                 c.all + R"(,"MatchCount":)" + c.match + "}]}";
+        const std::string body =
+            std::string(
+                R"({"Status":true,"csTelephone":"400","dating":[{"MatchID":"1","ToIDNo":2,"DayInfo":"12月14日","AllDatingCount":)")
+            + c.all + R"(,"MatchCount":)" + c.match + "}]}";
         primary.on("GET", v5("/Dating/MemberDatingJson"), dbl::Reply::json(body));
         open();
         ASSERT_TRUE(dating->hasMemberOnShow());
@@ -233,10 +237,15 @@ TEST_F(ProposalsTest, AFailedLoadDropsTheCoverAndShowsNothingElse)
         QString hud;
     };
     const Case cases[] = {
-        {"a body that is no JSON", [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::text("oops")); }, "网络异常"},
-        {"a JSON array", [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json("[1,2]")); }, "网络异常"},
-        {"\"dating\" no array", [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(R"({"dating":{"a":1}})")); }, "网络异常"},
-        {"a refused connection", [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json("{}", 500)); }, "网络异常"},
+        {"a body that is no JSON",
+         [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::text("oops")); }, "网络异常"},
+        {"a JSON array", [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json("[1,2]")); },
+         "网络异常"},
+        {"\"dating\" no array",
+         [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(R"({"dating":{"a":1}})")); },
+         "网络异常"},
+        {"a refused connection",
+         [](dbl::ServiceDouble& s) { s.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json("{}", 500)); }, "网络异常"},
     };
     UserDefaults::standard().setObject(QStringLiteral("user"), QVariantMap{{"PhotoNo", 2}, {"AppVersionCode", 6}});
     for (const Case& c : cases) {
@@ -332,21 +341,38 @@ TEST_F(ProposalsTest, EachActionSendsItsFieldsAndMovesOnOnlyWhenAccepted)
 {
     const std::string me = std::to_string(kMe);
     const ActionCase cases[] = {
-        {"no interest", "/Dating/NoInterest", [](DatingController& d) { d.tapOnclick(); },
-         {{"MemberID", me}, {"MatchID", "880001"}}, "", 500},
-        {"consider", "/Dating/ConsiderDating", [](DatingController& d) { d.consider(); },
-         {{"MemberID", me}, {"MatchID", "880001"}}, "considerController", 0},
-        {"invite in person", "/Dating/SendDating", [](DatingController& d) { d.tapOnClick(QStringLiteral("2")); },
-         {{"MemberID", me}, {"MatchID", "880001"}, {"Status", "2"}}, "", 500},
-        {"invite through the agent", "/Dating/SendDating", [](DatingController& d) { d.tapOnClick(QStringLiteral("3")); },
-         {{"MemberID", me}, {"MatchID", "880001"}, {"Status", "3"}}, "passNextCallView", 500},
+        {"no interest",
+         "/Dating/NoInterest",
+         [](DatingController& d) { d.tapOnclick(); },
+         {{"MemberID", me}, {"MatchID", "880001"}},
+         "",
+         500},
+        {"consider",
+         "/Dating/ConsiderDating",
+         [](DatingController& d) { d.consider(); },
+         {{"MemberID", me}, {"MatchID", "880001"}},
+         "considerController",
+         0},
+        {"invite in person",
+         "/Dating/SendDating",
+         [](DatingController& d) { d.tapOnClick(QStringLiteral("2")); },
+         {{"MemberID", me}, {"MatchID", "880001"}, {"Status", "2"}},
+         "",
+         500},
+        {"invite through the agent",
+         "/Dating/SendDating",
+         [](DatingController& d) { d.tapOnClick(QStringLiteral("3")); },
+         {{"MemberID", me}, {"MatchID", "880001"}, {"Status", "3"}},
+         "passNextCallView",
+         500},
     };
     for (const ActionCase& c : cases) {
         for (bool accepted : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (accepted ? " accepted" : " refused"));
             scriptMembers(threeMembers());
-            primary.on("POST", v5(c.path),
-                       dbl::Reply::json(accepted ? R"({"Status":true,"Message":"好的"})" : R"({"Status":false,"Message":"不行"})"));
+            primary.on(
+                "POST", v5(c.path),
+                dbl::Reply::json(accepted ? R"({"Status":true,"Message":"好的"})" : R"({"Status":false,"Message":"不行"})"));
             AppState::shared()->MatchmakerCount = 1;
             open();
             NotificationCenter::defaultCenter().clearHistory();
@@ -377,7 +403,11 @@ TEST_F(ProposalsTest, EachActionSendsItsFieldsAndMovesOnOnlyWhenAccepted)
 
 TEST_F(ProposalsTest, TheInvitationSheetOffersTheAgentWithItsCount)
 {
-    struct Case { qint64 count; const char* title; qint64 after; };
+    struct Case {
+        qint64 count;
+        const char* title;
+        qint64 after;
+    };
     const Case cases[] = {{2, "专员邀约(2)", 2}, {0, "专员邀约", 0}, {-2, "专员邀约", 0}};
     scriptMembers(threeMembers());
     open();
@@ -416,7 +446,11 @@ TEST_F(ProposalsTest, TheAgentRowSendsModeThreeEvenWithNoneLeft)
 
 TEST_F(ProposalsTest, WithoutAVerifiedPhoneNoInvitationIsOffered)
 {
-    struct Case { const char* status; const char* mobile; qint64 type; };
+    struct Case {
+        const char* status;
+        const char* mobile;
+        qint64 type;
+    };
     const Case cases[] = {{"0", "(null)", 0}, {"0", "", 0}, {"0", "138****0000", 1}, {"", "138****0000", 1}};
     scriptMembers(threeMembers());
     open();
@@ -507,7 +541,10 @@ TEST_F(ProposalsTest, LikingFlipsTheHeartOnlyOnSuccess)
 
 TEST_F(ProposalsTest, TheReportSendsTheRecordedIdAndShowsTheRefusal)
 {
-    struct Case { const char* body; QString toast; };
+    struct Case {
+        const char* body;
+        QString toast;
+    };
     const Case cases[] = {
         {R"({"success":true})", QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理")},
         {R"({"success":false,"Message":"已举报过"})", QStringLiteral("已举报过")},
@@ -565,7 +602,9 @@ TEST_F(ProposalsTest, ThePromptFollowsTheStoredSignInReply)
         {"no stored reply", {}, true, "upload"},
         {"identity missing", {{"PhotoNo", 1}, {"AppVersionCode", 5}, {"validateSatus", 0}}, true, "温馨提示"},
         {"verified, notifications on", {{"PhotoNo", 1}, {"AppVersionCode", 5}, {"validateSatus", 1}}, true, ""},
-        {"verified, notifications off", {{"PhotoNo", 1}, {"AppVersionCode", 5}, {"validateSatus", 1}}, false,
+        {"verified, notifications off",
+         {{"PhotoNo", 1}, {"AppVersionCode", 5}, {"validateSatus", 1}},
+         false,
          "“珂维约会”给您发送推送通知"},
         {"an update", {{"PhotoNo", 1}, {"AppVersionCode", 6}, {"UpdateRemark", "新版本"}}, true, "更新提示"},
     };
@@ -573,7 +612,8 @@ TEST_F(ProposalsTest, ThePromptFollowsTheStoredSignInReply)
         SCOPED_TRACE(c.name);
         AppState::shared()->isShowOne = false;
         UserDefaults::standard().setObject(QStringLiteral("user"), c.user);
-        permission.setAllowedTypes(c.notificationsAllowed ? NotificationPermissionKit::Types(NotificationPermissionKit::Alert) : NotificationPermissionKit::Types());
+        permission.setAllowedTypes(c.notificationsAllowed ? NotificationPermissionKit::Types(NotificationPermissionKit::Alert)
+                                                          : NotificationPermissionKit::Types());
         scriptMembers(threeMembers());
         open();
         processEvents(2);
@@ -595,7 +635,10 @@ TEST_F(ProposalsTest, ThePromptFollowsTheStoredSignInReply)
 
 TEST_F(ProposalsTest, TheUpdatePromptOpensOnlyAWebAddress)
 {
-    struct Case { const char* url; bool opened; };
+    struct Case {
+        const char* url;
+        bool opened;
+    };
     const Case cases[] = {
         {"https://www.example.com/app", true},
         {"http://www.example.com/app.apk", true},
@@ -607,8 +650,8 @@ TEST_F(ProposalsTest, TheUpdatePromptOpensOnlyAWebAddress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         AppState::shared()->isShowOne = false;
-        UserDefaults::standard().setObject(
-            QStringLiteral("user"), QVariantMap{{"PhotoNo", 1}, {"AppVersionCode", 6}, {"AppDownloadURL", c.url}});
+        UserDefaults::standard().setObject(QStringLiteral("user"),
+                                           QVariantMap{{"PhotoNo", 1}, {"AppVersionCode", 6}, {"AppDownloadURL", c.url}});
         urls.clear();
         scriptMembers(threeMembers());
         open();
@@ -656,7 +699,8 @@ TEST_F(ProposalsTest, ThePicturesItShowsAsItLoadsAreDecodedAheadOnWorkers)
     const QLabel* badge = dating->view()->findChild<QLabel*>(QStringLiteral("ZYtjimage"));
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->pixmap().isNull());
-    const DisplaySize badgeBox = DisplaySize::of(QSizeF(375 / 3.75, 375 / 3.75), dating->view()->devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    const DisplaySize badgeBox =
+        DisplaySize::of(QSizeF(375 / 3.75, 375 / 3.75), dating->view()->devicePixelRatioF(), Qt::IgnoreAspectRatio);
     EXPECT_EQ(badge->pixmap().cacheKey(), Bundle::imageDrawnIn(QStringLiteral("zytj"), badgeBox).cacheKey())
         << "the prefetched picture, at the size drawn";
     EXPECT_EQ(badge->pixmap().size(), QSize(100, 100));

@@ -96,14 +96,16 @@ TEST_F(ViewerTest, MemberPhotosAreLoadedForAMemberOrAGuest)
 
 TEST_F(ViewerTest, StepButtonsFollowThePage)
 {
-    struct Case { int count; qint64 index; bool last, next; QString title; };
+    struct Case {
+        int count;
+        qint64 index;
+        bool last, next;
+        QString title;
+    };
     const Case cases[] = {
-        {7, 1, false, true, "1 / 7"},
-        {7, 7, true, false, "7 / 7"},
-        {7, 3, true, true, "3 / 7"},
-        {1, 1, false, false, "1 / 1"},
-        {3, 9, true, false, "3 / 3"},  // clamped to the last
-        {3, 0, false, true, "1 / 3"},  // clamped to the first
+        {7, 1, false, true, "1 / 7"},  {7, 7, true, false, "7 / 7"}, {7, 3, true, true, "3 / 7"},
+        {1, 1, false, false, "1 / 1"}, {3, 9, true, false, "3 / 3"}, // clamped to the last
+        {3, 0, false, true, "1 / 3"},                                // clamped to the first
         {3, -4, false, true, "1 / 3"},
     };
     for (const Case& c : cases) {
@@ -119,7 +121,10 @@ TEST_F(ViewerTest, StepButtonsFollowThePage)
 
 TEST_F(ViewerTest, AnUnknownModeOrAnEmptyListShowsABlackUntitledScreen)
 {
-    struct Case { qint64 mode; QVariantList list; };
+    struct Case {
+        qint64 mode;
+        QVariantList list;
+    };
     const Case cases[] = {{0, paths(3)}, {6, paths(3)}, {-1, paths(3)}, {2, {}}, {4, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -138,7 +143,11 @@ TEST_F(ViewerTest, AnUnknownModeOrAnEmptyListShowsABlackUntitledScreen)
 TEST_F(ViewerTest, AddressesByModeAreEscapedOnce)
 {
     const QString root = AppState::shared()->imgdomain;
-    struct Case { qint64 mode; QVariant entry; QString url; };
+    struct Case {
+        qint64 mode;
+        QVariant entry;
+        QString url;
+    };
     const Case cases[] = {
         {2, QStringLiteral("/p/a b.png"), root + "/p/a%20b.png"},
         {3, QVariantMap{{"PicPath", "/r/100×100.png"}}, root + "/r/414%C3%97310.png"},
@@ -204,7 +213,12 @@ TEST_F(ViewerTest, TheCoverButtonFollowsTheAlbumAndAChangeNeedsStatusTrue)
         QVariantMap{{"ID", "2"}, {"photo", "/me/2.png"}, {"ApproveStatus", 1}},
         QVariantMap{{"ID", "3"}, {"photo", "/me/3.png"}, {"ApproveStatus", 0}},
     };
-    struct Case { qint64 index; bool shown; QString text; bool enabled; };
+    struct Case {
+        qint64 index;
+        bool shown;
+        QString text;
+        bool enabled;
+    };
     const Case looks[] = {{1, true, "已设为封面头像", false}, {2, true, "设为封面头像", true}, {3, false, "", false}};
     for (const Case& c : looks) {
         SCOPED_TRACE(c.index);
@@ -297,17 +311,21 @@ TEST_F(ViewerTest, APinchScalesByTheProductOfEndedPinchesAndTheCurrentOne)
     QWidget box(v->view());
     setFrame(&box, QRectF(100, 100, 40, 20));
 
-    struct Step { S state; double scale; double expected; };
+    struct Step {
+        S state;
+        double scale;
+        double expected;
+    };
     const Step steps[] = {
         {S::Began, 1.0, 1.0},
         {S::Changed, 1.5, 1.5},
-        {S::Ended, 2.0, 2.0},     // 2
+        {S::Ended, 2.0, 2.0}, // 2
         {S::Began, 1.0, 2.0},
         {S::Changed, 1.5, 3.0},
         {S::Cancelled, 1.5, 2.0}, // a cancelled pinch counts for nothing
         {S::Changed, 0.0, 2.0},   // nonsense scales are ignored
         {S::Changed, std::nan(""), 2.0},
-        {S::Ended, 0.5, 1.0},     // 2 x 0.5
+        {S::Ended, 0.5, 1.0}, // 2 x 0.5
         {S::Ended, 3.0, 3.0},
     };
     // The product carries over from the page's pinches to the box's: one viewer, one scale.

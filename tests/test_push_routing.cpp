@@ -40,11 +40,26 @@ const std::string kBadgePath = "/v5/Member/GetMemberDigitalAngleJson";
 const std::string kRegisterPath = "/v5/Member/RegisterDevice";
 const std::string kZeroCounts = R"([{"ActivityCount":0}])";
 
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
-NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
-PushKitDriver& kit() { return rwa::test::kits().push; }
-UserDefaults& defaults() { return UserDefaults::standard(); }
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
+NotificationCenter& nc()
+{
+    return NotificationCenter::defaultCenter();
+}
+PushKitDriver& kit()
+{
+    return rwa::test::kits().push;
+}
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
 
 // A push of the remote channel.
 QVariantMap remotePush(qint64 type, qint64 messageType = PushMessageNotice, const QVariantMap& more = {})
@@ -80,10 +95,17 @@ QString alertOf(const QVariantMap& remote)
 
 // The notifications the routing may post.
 const QStringList kRoutingNames{
-    QStringLiteral("networkViewcontroller"), QStringLiteral("buyfresh"),        QStringLiteral("passCallView"),
-    QStringLiteral("usercheck"),             QStringLiteral("activitiControll"), QStringLiteral("messageViewcontroller"),
-    QStringLiteral("notiChatMessage"),       QStringLiteral("notiChatMessage2"), QStringLiteral("safetyHome"),
-    QStringLiteral("pushtypetabcontroll"),   QStringLiteral("loginOut"),
+    QStringLiteral("networkViewcontroller"),
+    QStringLiteral("buyfresh"),
+    QStringLiteral("passCallView"),
+    QStringLiteral("usercheck"),
+    QStringLiteral("activitiControll"),
+    QStringLiteral("messageViewcontroller"),
+    QStringLiteral("notiChatMessage"),
+    QStringLiteral("notiChatMessage2"),
+    QStringLiteral("safetyHome"),
+    QStringLiteral("pushtypetabcontroll"),
+    QStringLiteral("loginOut"),
 };
 
 // Which routing notifications were posted (each at most once expected).
@@ -379,7 +401,8 @@ TEST_F(PushRoutingTest, RoadAOpenedPushesGoToTheirTab)
             // The "我的" tab opens the activities list, which takes the flag down.
             auto* mine = qobject_cast<NavigationController*>(tab->selectedViewController());
             ASSERT_TRUE(mine);
-            EXPECT_TRUE(waitFor([&] { return mine->topViewController()->className() == QStringLiteral("ActivityViewController"); }));
+            EXPECT_TRUE(
+                waitFor([&] { return mine->topViewController()->className() == QStringLiteral("ActivityViewController"); }));
             EXPECT_FALSE(state().activitiChange);
         }
     }
@@ -389,8 +412,8 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
 {
     struct Case {
         qint64 type;
-        std::set<QString> whileActive;  // road B
-        int tapTab;                     // road C
+        std::set<QString> whileActive; // road B
+        int tapTab;                    // road C
         std::set<QString> onTap;
     };
     const std::vector<Case> cases = {

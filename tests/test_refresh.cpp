@@ -54,7 +54,8 @@ protected:
     }
     void wheel(int notches)
     {
-        QWheelEvent e(QPointF(100, 100), QPointF(100, 100), {}, QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(100, 100), QPointF(100, 100), {}, QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
         QCoreApplication::sendEvent(table, &e);
     }
     QString label(QWidget* control, const char* name) { return findView<QLabel>(control, QString::fromLatin1(name))->text(); }
@@ -68,7 +69,8 @@ protected:
 TEST_F(RefreshTest, PullingDownPastTheHeaderRefreshesAndKeepsTheTime)
 {
     int runs = 0;
-    RefreshHeader* header = RefreshHeader::add(table, [&] { ++runs; }, QStringLiteral("table"));
+    RefreshHeader* header = RefreshHeader::add(
+        table, [&] { ++runs; }, QStringLiteral("table"));
     ASSERT_EQ(RefreshHeader::of(table), header);
     EXPECT_EQ(label(header, "refreshStateLabel"), QStringLiteral("下拉可以刷新"));
     EXPECT_EQ(label(header, "refreshTimeLabel"), QStringLiteral("最后更新：无记录"));
@@ -104,8 +106,7 @@ TEST_F(RefreshTest, PullingDownPastTheHeaderRefreshesAndKeepsTheTime)
     ASSERT_TRUE(stored.isValid());
     EXPECT_GE(stored, before);
     EXPECT_LE(stored, QDateTime::currentDateTime());
-    EXPECT_EQ(label(header, "refreshTimeLabel"),
-              QStringLiteral("最后更新：今天 ") + stored.toString(QStringLiteral("HH:mm")));
+    EXPECT_EQ(label(header, "refreshTimeLabel"), QStringLiteral("最后更新：今天 ") + stored.toString(QStringLiteral("HH:mm")));
     clock.advance(ScrollView::kBounceMs);
     EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
     header->endRefreshing(); // a second end is harmless
@@ -115,8 +116,9 @@ TEST_F(RefreshTest, PullingDownPastTheHeaderRefreshesAndKeepsTheTime)
 TEST_F(RefreshTest, WheelAndCodeStartTheHeaderOnce)
 {
     int runs = 0;
-    RefreshHeader* header = RefreshHeader::add(table, [&] { ++runs; }, QStringLiteral("table"));
-    wheel(+1);  // one notch past the top: not far enough
+    RefreshHeader* header = RefreshHeader::add(
+        table, [&] { ++runs; }, QStringLiteral("table"));
+    wheel(+1); // one notch past the top: not far enough
     clock.advance(ScrollView::kWheelSettleMs + ScrollView::kBounceMs);
     EXPECT_EQ(runs, 0);
     EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
@@ -136,7 +138,13 @@ TEST_F(RefreshTest, WheelAndCodeStartTheHeaderOnce)
     EXPECT_DOUBLE_EQ(table->contentOffset().y(), -RefreshHeader::kHeight);
     // The action may end the refresh at once.
     header->endRefreshing();
-    RefreshHeader* again = RefreshHeader::add(table, [&] { ++runs; RefreshHeader::of(table)->endRefreshing(); }, QStringLiteral("table"));
+    RefreshHeader* again = RefreshHeader::add(
+        table,
+        [&] {
+            ++runs;
+            RefreshHeader::of(table)->endRefreshing();
+        },
+        QStringLiteral("table"));
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(table->viewport()->findChildren<RefreshHeader*>().size(), 1) << "a second header replaces the first";
     again->beginRefreshing();
@@ -150,7 +158,7 @@ TEST_F(RefreshTest, SomethingElseUnderTheDateKeyCountsAsNoRecord)
     RefreshHeader* header = RefreshHeader::add(table, {}, QStringLiteral("table"));
     EXPECT_FALSE(header->lastUpdatedTime().isValid());
     EXPECT_EQ(header->lastUpdatedText(), QStringLiteral("最后更新：无记录"));
-    header->beginRefreshing();  // no action: still refreshes and ends
+    header->beginRefreshing(); // no action: still refreshes and ends
     header->endRefreshing();
     EXPECT_TRUE(header->lastUpdatedTime().isValid());
     // Without a key nothing is kept.
@@ -236,7 +244,8 @@ TEST_F(RefreshTest, AnEmptyPageTellsTheEnd)
             footer->pageArrived(p.page, p.rows);
             EXPECT_EQ(footer->state(), RefreshFooter::State::Idle) << "page " << i;
             EXPECT_EQ(footer->isEndShown(), ended);
-            EXPECT_EQ(label(footer, "refreshStateLabel"), ended ? QStringLiteral("已经全部加载完毕") : QStringLiteral("点击或上拉加载更多"));
+            EXPECT_EQ(label(footer, "refreshStateLabel"),
+                      ended ? QStringLiteral("已经全部加载完毕") : QStringLiteral("点击或上拉加载更多"));
         }
         const int before = runs;
         table->setContentOffset(QPointF(0, table->maximumOffset()));
@@ -252,7 +261,8 @@ TEST_F(RefreshTest, HeaderAndFooterTogetherOnAShortList)
     rows.count = 3;
     table->reloadData();
     int down = 0, up = 0;
-    RefreshHeader::add(table, [&] { ++down; }, QStringLiteral("table"));
+    RefreshHeader::add(
+        table, [&] { ++down; }, QStringLiteral("table"));
     RefreshFooter::add(table, [&] { ++up; });
     drag({200, 100}, {200, 400});
     EXPECT_EQ(down, 1);
@@ -273,11 +283,13 @@ TEST_F(RefreshTest, AnEndedRefreshLeavesTheHeaderOutOfView)
     const struct {
         const char* name;
         qint64 endAfterMs; // time from the start of the refresh to its end
-    } cases[] = {{"before the glide's first frame", 0}, {"halfway through the glide", ScrollView::kBounceMs / 2},
+    } cases[] = {{"before the glide's first frame", 0},
+                 {"halfway through the glide", ScrollView::kBounceMs / 2},
                  {"after the glide", ScrollView::kBounceMs * 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RefreshHeader* header = RefreshHeader::add(table, [] {}, QStringLiteral("table"));
+        RefreshHeader* header = RefreshHeader::add(
+            table, [] {}, QStringLiteral("table"));
         table->setContentOffset(QPointF(0, 0));
         header->beginRefreshing();
         clock.advance(c.endAfterMs);

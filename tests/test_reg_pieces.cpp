@@ -145,7 +145,11 @@ TEST_F(CountdownTest, TwoStartsRunTwoCounters)
 // The reader, presented by an opener inside the app's navigation stack.
 class BarcodeReaderTest : public test::ReaderFixture {
 protected:
-    bool closed() { clock.advance(1000); return opener->presentedViewController() == nullptr; }
+    bool closed()
+    {
+        clock.advance(1000);
+        return opener->presentedViewController() == nullptr;
+    }
 };
 
 TEST_F(BarcodeReaderTest, ACodeBeforeTheCameraGoesBackAndTheReaderCloses)
@@ -226,7 +230,10 @@ TEST_F(BarcodeReaderTest, TheBackItemClosesWithoutAResult)
 
 TEST(PhotoEditorCrop, TakesTheCentredSquareAndFinishesWithIt)
 {
-    struct Case { QSize size; QRect square; };
+    struct Case {
+        QSize size;
+        QRect square;
+    };
     const Case cases[] = {{{300, 200}, {50, 0, 200, 200}}, {{120, 360}, {0, 120, 120, 120}}, {{90, 90}, {0, 0, 90, 90}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height()).toStdString());
@@ -267,9 +274,12 @@ TEST(NotificationSettingsPage, ItsSwitchesShowAndWriteTheRecord)
     QPointer<QWidget> page = kit.settingsPage();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
-    const struct { const char* key; NotificationPermissionKit::Type type; } switches[] = {
-        {"alert", NotificationPermissionKit::Alert}, {"badge", NotificationPermissionKit::Badge},
-        {"sound", NotificationPermissionKit::Sound}};
+    const struct {
+        const char* key;
+        NotificationPermissionKit::Type type;
+    } switches[] = {{"alert", NotificationPermissionKit::Alert},
+                    {"badge", NotificationPermissionKit::Badge},
+                    {"sound", NotificationPermissionKit::Sound}};
     for (const auto& s : switches) {
         auto* box = page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)));
         ASSERT_TRUE(box) << s.key;

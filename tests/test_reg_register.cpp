@@ -53,7 +53,10 @@ const std::string kSave = "/v5/Personal/UpdateMemberBaseInfo";
 const std::string kCheckLogin = "/v5/Member/CheckLogin";
 const std::string kRegisterDevice = "/v5/Member/RegisterDevice";
 
-UserDefaults& defaults() { return UserDefaults::standard(); }
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
 
 bool posted(const QString& name)
 {
@@ -162,9 +165,15 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
         const auto reg = primary.requestsTo(kRegister)[0];
         EXPECT_EQ(reg.method, "POST");
         const std::map<std::string, QString> expected = {
-            {"phone", phone}, {"displayName", QStringLiteral("小红")}, {"sex", QStringLiteral("1")},
-            {"birthday", QStringLiteral("1990-05-07")}, {"signupDevice", QStringLiteral("iOS %1").arg(QSysInfo::productVersion())},
-            {"Password", QStringLiteral("secret66")}, {"Channel", QStringLiteral("AppStore")}, {"qq", QString()}, {"wx", QString()},
+            {"phone", phone},
+            {"displayName", QStringLiteral("小红")},
+            {"sex", QStringLiteral("1")},
+            {"birthday", QStringLiteral("1990-05-07")},
+            {"signupDevice", QStringLiteral("iOS %1").arg(QSysInfo::productVersion())},
+            {"Password", QStringLiteral("secret66")},
+            {"Channel", QStringLiteral("AppStore")},
+            {"qq", QString()},
+            {"wx", QString()},
             {"InvitationCode", QStringLiteral("INV-88")}};
         EXPECT_EQ(keysOf(reg.form).size(), expected.size());
         for (const auto& [k, v] : expected) EXPECT_EQ(formOf(reg, k), v) << k;
@@ -180,8 +189,11 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
 
     // The option pages: each list with the session, each choice saved at once.
-    const struct { const char* code; int row; const char* value; } choices[] = {
-        {"Education", 2, "3"}, {"Professional", 0, "11"}, {"Income", 0, "2000"}};
+    const struct {
+        const char* code;
+        int row;
+        const char* value;
+    } choices[] = {{"Education", 2, "3"}, {"Professional", 0, "11"}, {"Income", 0, "2000"}};
     for (size_t page = 0; page < 3; ++page) {
         SCOPED_TRACE(choices[page].code);
         ASSERT_TRUE(waitFor([&] { return pages->index() == int(page) && pages->dataSource().size() > 0; }));
@@ -209,8 +221,7 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     ASSERT_TRUE(waitRequests(kCheckLogin, 1));
     EXPECT_EQ(formOf(primary.requestsTo(kSave).back(), "UpdateValue"), QStringLiteral("25-30"));
     const auto login = primary.requestsTo(kCheckLogin)[0];
-    EXPECT_EQ(keysOf(login.form),
-              (std::set<std::string>{"signupDevice", "AppVersion", "loginMethod", "SocialType", "MemberID"}));
+    EXPECT_EQ(keysOf(login.form), (std::set<std::string>{"signupDevice", "AppVersion", "loginMethod", "SocialType", "MemberID"}));
     EXPECT_EQ(formOf(login, "SocialType"), QStringLiteral("(null)"));
     EXPECT_EQ(formOf(login, "loginMethod"), QStringLiteral("1"));
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
@@ -299,7 +310,14 @@ TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
 
 TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)
 {
-    struct Case { const char* phone; const char* code; const char* password; bool ticked; int button; const char* toast; };
+    struct Case {
+        const char* phone;
+        const char* code;
+        const char* password;
+        bool ticked;
+        int button;
+        const char* toast;
+    };
     const Case cases[] = {
         {"1381234567", "123456", "abcdef", true, 201, "请输入有效的手机号码"},
         {"138123456789", "123456", "abcdef", true, 201, "请输入有效的手机号码"},
@@ -351,7 +369,8 @@ TEST_F(RegistrationTest, RefusalsShowTheServiceMessageAndOfferTheButtonAgain)
     RegisterViewController* step1 = step1WithCode(QStringLiteral("15900001111"));
     clock.advance(60000);
     step1->text2()->setText(QStringLiteral("000000") == QString::fromStdString(dbl::lastSmsCode(world(), "15900001111"))
-                                ? QStringLiteral("111111") : QStringLiteral("000000"));
+                                ? QStringLiteral("111111")
+                                : QStringLiteral("000000"));
     step1->Modify(201);
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("验证码错误")));
@@ -427,9 +446,14 @@ TEST_F(RegistrationTest, Step2ChecksNameWidthSexAndDate)
     root->presentViewController(step2, false);
     clock.flush();
     // The name's width in units.
-    const struct { QString text; int units; } widths[] = {
-        {QString(), 0}, {QStringLiteral("abcdefghijkl"), 6}, {QStringLiteral("abcdefghijklm"), 7},
-        {QString(6, QChar(0x5F20)), 6}, {QString(2, QChar(0x4E00)), 1}};
+    const struct {
+        QString text;
+        int units;
+    } widths[] = {{QString(), 0},
+                  {QStringLiteral("abcdefghijkl"), 6},
+                  {QStringLiteral("abcdefghijklm"), 7},
+                  {QString(6, QChar(0x5F20)), 6},
+                  {QString(2, QChar(0x4E00)), 1}};
     for (const auto& w : widths) EXPECT_EQ(PhotoViewController::stringConvertToInt(w.text), w.units) << w.text.toStdString();
     // A seventh CJK character passes, an eighth is refused and the field falls back.
     step2->userText()->setText(QString(6, QChar(0x5F20)));
@@ -443,15 +467,21 @@ TEST_F(RegistrationTest, Step2ChecksNameWidthSexAndDate)
     // Typed keys, pastes (menu or Ctrl+V) and inserts all meet the same limit: an
     // edit is played as if typed one character at a time.
     enum How { Key, Paste, CtrlV, Insert };
-    const struct { How how; QString before; int cursor; QString added; QString after; bool refused; } edits[] = {
-        {Key, QStringLiteral("小明"), 2, QStringLiteral("红"), QStringLiteral("小明红"), false},
-        {Key, QString(7, QChar(0x5F20)), 7, QStringLiteral("a"), QString(), true},
-        {Paste, QStringLiteral("小明"), 1, QStringLiteral("红"), QStringLiteral("小红明"), false},
-        {Paste, QString(), 0, QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijkl"), true},
-        {CtrlV, QString(6, QChar(0x5F20)), 6, QStringLiteral("张张"), QString(6, QChar(0x5F20)), true},
-        {CtrlV, QString(), 0, QString(7, QChar(0x5F20)), QString(7, QChar(0x5F20)), false},
-        {Insert, QStringLiteral("abcdefghijkl"), 12, QStringLiteral("张三"), QStringLiteral("abcdefghijkl"), true},
-        {Insert, QString(7, QChar(0x5F20)), 7, QStringLiteral("x"), QString(), true}};
+    const struct {
+        How how;
+        QString before;
+        int cursor;
+        QString added;
+        QString after;
+        bool refused;
+    } edits[] = {{Key, QStringLiteral("小明"), 2, QStringLiteral("红"), QStringLiteral("小明红"), false},
+                 {Key, QString(7, QChar(0x5F20)), 7, QStringLiteral("a"), QString(), true},
+                 {Paste, QStringLiteral("小明"), 1, QStringLiteral("红"), QStringLiteral("小红明"), false},
+                 {Paste, QString(), 0, QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijkl"), true},
+                 {CtrlV, QString(6, QChar(0x5F20)), 6, QStringLiteral("张张"), QString(6, QChar(0x5F20)), true},
+                 {CtrlV, QString(), 0, QString(7, QChar(0x5F20)), QString(7, QChar(0x5F20)), false},
+                 {Insert, QStringLiteral("abcdefghijkl"), 12, QStringLiteral("张三"), QStringLiteral("abcdefghijkl"), true},
+                 {Insert, QString(7, QChar(0x5F20)), 7, QStringLiteral("x"), QString(), true}};
     QLineEdit* name = step2->userText();
     for (const auto& e : edits) {
         SCOPED_TRACE(int(e.how));
@@ -480,9 +510,13 @@ TEST_F(RegistrationTest, Step2ChecksNameWidthSexAndDate)
     }
 
     // Day snapping: (year row text, month, day) -> day.
-    const struct { const char* year; int month; int day; int expected; } snaps[] = {
-        {"1990", 4, 31, 30}, {"1990", 9, 31, 30}, {"1990", 8, 31, 31}, {"1960", 2, 29, 29}, {"2000", 2, 29, 29},
-        {"1961", 2, 29, 28}, {"1999", 2, 29, 28}, {"----", 2, 31, 29}, {"1990", 0, 31, 31}};
+    const struct {
+        const char* year;
+        int month;
+        int day;
+        int expected;
+    } snaps[] = {{"1990", 4, 31, 30}, {"1990", 9, 31, 30}, {"1990", 8, 31, 31}, {"1960", 2, 29, 29}, {"2000", 2, 29, 29},
+                 {"1961", 2, 29, 28}, {"1999", 2, 29, 28}, {"----", 2, 31, 29}, {"1990", 0, 31, 31}};
     PickerView* wheels = step2->datePickerView();
     for (const auto& s : snaps) {
         SCOPED_TRACE(std::string(s.year) + "-" + std::to_string(s.month));
@@ -496,7 +530,12 @@ TEST_F(RegistrationTest, Step2ChecksNameWidthSexAndDate)
     EXPECT_EQ(step2->yearArray().last(), QString::number(QDate::currentDate().year() - 18));
 
     // The checks, in order; nothing is sent.
-    const struct { const char* name; bool sex; bool date; const char* toast; } checks[] = {
+    const struct {
+        const char* name;
+        bool sex;
+        bool date;
+        const char* toast;
+    } checks[] = {
         {"", true, true, "用户名不能为空"}, {"小明", false, true, "请选择您的性别"}, {"小明", true, false, "请选择您的出生日期"}};
     for (const auto& c : checks) {
         auto* fresh = new PhotoViewController();
@@ -541,12 +580,17 @@ TEST_F(OptionPagesTest, AgeWheelsKeepTheRangeInOrder)
     PickerView* ages = pages->ageView();
     EXPECT_EQ(pages->ageData1().size(), 53);
     // (wheel, row chosen, the other wheel before) -> maximum row after.
-    const struct { int wheel; int row; int maxBefore; int maxAfter; } moves[] = {
-        {0, 12, 0, 17},  // 30 -> 35
-        {0, 47, 0, 52},  // 65 -> 70
-        {0, 48, 0, 52},  // 66 -> 70
-        {0, 52, 0, 52},  // 70 -> 70
-        {1, 3, 3, 12},   // maximum below the minimum (30) snaps back
+    const struct {
+        int wheel;
+        int row;
+        int maxBefore;
+        int maxAfter;
+    } moves[] = {
+        {0, 12, 0, 17}, // 30 -> 35
+        {0, 47, 0, 52}, // 65 -> 70
+        {0, 48, 0, 52}, // 66 -> 70
+        {0, 52, 0, 52}, // 70 -> 70
+        {1, 3, 3, 12},  // maximum below the minimum (30) snaps back
     };
     for (const auto& m : moves) {
         if (m.wheel == 0) {
@@ -650,9 +694,10 @@ TEST_F(RegistrationTest, TheNewAccountRegistersTheDeviceAndTheLastSignInCarriesT
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
     // The new member signs in with the number and password of step 1 from now on.
     CallRecord signIn;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Login"),
-                                     {{QStringLiteral("username"), phone}, {QStringLiteral("password"), QStringLiteral("secret66")}},
-                                     0, signIn.success(), signIn.failure());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/Login"),
+        {{QStringLiteral("username"), phone}, {QStringLiteral("password"), QStringLiteral("secret66")}}, 0, signIn.success(),
+        signIn.failure());
     ASSERT_TRUE(waitFor([&] { return signIn.calls() > 0; }));
     EXPECT_EQ(readInteger(signIn.reply.toMap().value(QStringLiteral("Status"))), 2);
 }
@@ -676,8 +721,10 @@ TEST_F(OptionPagesTest, IncomeIsSentAsItsAmountAndEachPageComesInFromTheRight)
     EXPECT_FALSE(pages->netxBtn()->isVisible());
     // Refused saves keep the page, so each band's value can be read in turn.
     primary.on("POST", kSave, Reply::json("{\"Status\":false,\"Message\":\"再选一次\"}"));
-    const struct { const char* band; const char* value; } bands[] = {
-        {"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
+    const struct {
+        const char* band;
+        const char* value;
+    } bands[] = {{"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
     size_t saves = primary.requestsTo(kSave).size();
     for (const auto& b : bands) {
         SCOPED_TRACE(b.band);

@@ -39,7 +39,7 @@ const std::string kBind = "/v5/Member/CheckValidateCodeAutoLogin";
 QVariantMap socialProfile()
 {
     return {{"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"}, {"UserName", "微信小王"},
-            {"Sex", "true"},      {"Province", "广东"},   {"City", "广州"},       {"MainPhoto", "https://wx.example/a.png"}};
+            {"Sex", "true"},      {"Province", "广东"},   {"City", "广州"},      {"MainPhoto", "https://wx.example/a.png"}};
 }
 
 bool posted(const QString& name)
@@ -102,8 +102,10 @@ protected:
     {
         form->username()->setText(QStringLiteral("小王"));
         form->Sex(form->man());
-        const struct { int row; QString result; } picks[] = {
-            {1, QStringLiteral(" 1991 04 09")}, {3, QStringLiteral("2000以下")}, {4, QStringLiteral(" 25 30")}};
+        const struct {
+            int row;
+            QString result;
+        } picks[] = {{1, QStringLiteral(" 1991 04 09")}, {3, QStringLiteral("2000以下")}, {4, QStringLiteral(" 25 30")}};
         for (const auto& p : picks) {
             form->choose(p.row);
             form->toobarDonBtnHaveClick(form->pickview(), p.result);
@@ -144,12 +146,23 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(keysOf(r.form), (std::set<std::string>{"SocialInfo"}));
         const QJsonObject info = socialInfoOf(r);
-        const QVariantMap expected = {
-            {"OpenID", withPushId ? "oNew0002" : "oNew0001"}, {"Token", "wx-tok-1"}, {"UserName", "小王"}, {"Sex", false},
-            {"Province", "不限"}, {"City", ""}, {"MainPhoto", "https://wx.example/a.png"}, {"Birthday", "1991-04-09"},
-            {"Income", "2000"}, {"MinAge", "25"}, {"MaxAge", "30"}, {"Channel", "AppStore"},
-            {"signupDevice", QStringLiteral("ios %1").arg(QSysInfo::productVersion())}, {"loginMethod", 1},
-            {"AppVersion", ServiceConfig::shortVersion()}, {"SocialType", "wx"}, {"InvitationCode", "INV-7"}};
+        const QVariantMap expected = {{"OpenID", withPushId ? "oNew0002" : "oNew0001"},
+                                      {"Token", "wx-tok-1"},
+                                      {"UserName", "小王"},
+                                      {"Sex", false},
+                                      {"Province", "不限"},
+                                      {"City", ""},
+                                      {"MainPhoto", "https://wx.example/a.png"},
+                                      {"Birthday", "1991-04-09"},
+                                      {"Income", "2000"},
+                                      {"MinAge", "25"},
+                                      {"MaxAge", "30"},
+                                      {"Channel", "AppStore"},
+                                      {"signupDevice", QStringLiteral("ios %1").arg(QSysInfo::productVersion())},
+                                      {"loginMethod", 1},
+                                      {"AppVersion", ServiceConfig::shortVersion()},
+                                      {"SocialType", "wx"},
+                                      {"InvitationCode", "INV-7"}};
         QVariantMap want = expected;
         if (withPushId) want.insert(QStringLiteral("JPushID"), QStringLiteral("push-reg-1"));
         EXPECT_EQ(info.toVariantMap(), want);
@@ -174,13 +187,24 @@ TEST_F(SocialFirstSignInTest, TheFormChecksInOrderAndSendsNothing)
 {
     auto* form = open<MeansViewController>(10111);
     ASSERT_TRUE(form);
-    struct Step { std::function<void()> apply; const char* toast; };
+    struct Step {
+        std::function<void()> apply;
+        const char* toast;
+    };
     const Step steps[] = {
         {[&] { form->username()->clear(); }, "请输入用户名"},
         {[&] { form->username()->setText(QStringLiteral("小王")); }, "请选择性别"},
         {[&] { form->Sex(form->woman()); }, "请选择你的出生日期"},
-        {[&] { form->choose(1); form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 1990 01 02")); }, "请选择你的收入"},
-        {[&] { form->choose(3); form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral("5000-10000")); }, "请选择你的择偶对象的年龄"},
+        {[&] {
+             form->choose(1);
+             form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral(" 1990 01 02"));
+         },
+         "请选择你的收入"},
+        {[&] {
+             form->choose(3);
+             form->toobarDonBtnHaveClick(form->pickview(), QStringLiteral("5000-10000"));
+         },
+         "请选择你的择偶对象的年龄"},
     };
     for (const Step& s : steps) {
         s.apply();
@@ -197,7 +221,10 @@ TEST_F(SocialFirstSignInTest, TheFormChecksInOrderAndSendsNothing)
     EXPECT_EQ(form->pickview()->count(), 53);
     EXPECT_TRUE(form->pickview()->isTure());
     // The range wheels: minimum 21 moves the maximum to 26; 66 or more moves it to 70.
-    const struct { int minRow; const char* max; } moves[] = {{3, "26"}, {48, "70"}, {52, "70"}};
+    const struct {
+        int minRow;
+        const char* max;
+    } moves[] = {{3, "26"}, {48, "70"}, {52, "70"}};
     for (const auto& m : moves) {
         form->pickview()->pickerView()->selectRow(m.minRow, 0, false);
         form->pickview()->didSelectRow(m.minRow, 0);
@@ -219,10 +246,14 @@ TEST_F(SocialFirstSignInTest, TheFormChecksInOrderAndSendsNothing)
 
 TEST_F(SocialFirstSignInTest, RefusalsByStatusAsTheMemberSeesThem)
 {
-    const struct { int status; bool backToChoice; } cases[] = {{0, false}, {1, true}, {3, false}};
+    const struct {
+        int status;
+        bool backToChoice;
+    } cases[] = {{0, false}, {1, true}, {3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        primary.on("POST", kCreate, Reply::json(QStringLiteral("{\"Status\":%1,\"Message\":\"拒绝%1\"}").arg(c.status).toStdString()));
+        primary.on("POST", kCreate,
+                   Reply::json(QStringLiteral("{\"Status\":%1,\"Message\":\"拒绝%1\"}").arg(c.status).toStdString()));
         auto* form = open<MeansViewController>(10111);
         ASSERT_TRUE(form);
         fill(form);
@@ -268,11 +299,22 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
     const QString text = QString::fromStdString(r.param("SocialInfo"));
     EXPECT_FALSE(text.contains(QLatin1Char('\n')));
     EXPECT_EQ(text, text.trimmed());
-    const QVariantMap want = {
-        {"SocialType", "wx"}, {"OpenID", "oNew0001"}, {"Token", "wx-tok-1"}, {"UserName", ""}, {"Sex", "true"},
-        {"Province", ""}, {"City", ""}, {"MainPhoto", ""}, {"Birthday", ""}, {"Income", ""}, {"MinAge", 0}, {"MaxAge", 0},
-        {"Channel", "AppStore"}, {"signupDevice", QStringLiteral("ios %1").arg(QSysInfo::productVersion())},
-        {"loginMethod", 1}, {"AppVersion", ServiceConfig::shortVersion()}};
+    const QVariantMap want = {{"SocialType", "wx"},
+                              {"OpenID", "oNew0001"},
+                              {"Token", "wx-tok-1"},
+                              {"UserName", ""},
+                              {"Sex", "true"},
+                              {"Province", ""},
+                              {"City", ""},
+                              {"MainPhoto", ""},
+                              {"Birthday", ""},
+                              {"Income", ""},
+                              {"MinAge", 0},
+                              {"MaxAge", 0},
+                              {"Channel", "AppStore"},
+                              {"signupDevice", QStringLiteral("ios %1").arg(QSysInfo::productVersion())},
+                              {"loginMethod", 1},
+                              {"AppVersion", ServiceConfig::shortVersion()}};
     EXPECT_EQ(socialInfoOf(r).toVariantMap(), want);
     ASSERT_TRUE(waitFor([&] { return qobject_cast<TabBarController*>(window->rootViewController()) != nullptr; }));
     EXPECT_TRUE(posted(QStringLiteral("AppDelegate")));
@@ -285,9 +327,14 @@ TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
 {
     auto* bind = open<BindViewController>(10112);
     ASSERT_TRUE(bind);
-    const struct { const char* phone; const char* code; const char* toast; } checks[] = {
-        {"", "1", "请输入手机号码"}, {"17712345678", "1", "请输入正确的手机号码"}, {"14712345678", "1", "请输入正确的手机号码"},
-        {"13812345678", "", "请输入手机验证码"}};
+    const struct {
+        const char* phone;
+        const char* code;
+        const char* toast;
+    } checks[] = {{"", "1", "请输入手机号码"},
+                  {"17712345678", "1", "请输入正确的手机号码"},
+                  {"14712345678", "1", "请输入正确的手机号码"},
+                  {"13812345678", "", "请输入手机验证码"}};
     for (const auto& c : checks) {
         bind->phoneField()->setText(QString::fromUtf8(c.phone));
         bind->codeField()->setText(QString::fromUtf8(c.code));
@@ -330,8 +377,10 @@ TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmount
     EXPECT_EQ(form->yearArray().first(), QStringLiteral("1960"));
     EXPECT_EQ(form->yearArray().last(), QString::number(QDate::currentDate().year() - 18));
     // While the placeholder shows, the wheels start at their first rows; a chosen date comes back.
-    const struct { const char* result; QStringList shown; } dates[] = {
-        {nullptr, {"1960", "01", "01"}}, {" 1991 04 09", {"1991", "04", "09"}}};
+    const struct {
+        const char* result;
+        QStringList shown;
+    } dates[] = {{nullptr, {"1960", "01", "01"}}, {" 1991 04 09", {"1991", "04", "09"}}};
     for (const auto& d : dates) {
         if (d.result) {
             form->choose(1);
@@ -354,8 +403,10 @@ TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmount
     EXPECT_EQ(form->pickview()->pickerView()->selectedTitle(1), QStringLiteral("30"));
     form->pickview()->remove();
     // Each band's "Income".
-    const struct { const char* band; const char* income; } bands[] = {
-        {"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
+    const struct {
+        const char* band;
+        const char* income;
+    } bands[] = {{"2000以下", "2000"}, {"5000-10000", "5000-10000"}, {"30000以上", "30000"}};
     for (const auto& b : bands) {
         form->choose(3);
         form->toobarDonBtnHaveClick(form->pickview(), QString::fromUtf8(b.band));
@@ -368,7 +419,8 @@ TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmount
     form->Sex(form->woman());
     form->setDictory();
     const QJsonObject bound =
-        QJsonDocument::fromJson(reg::jsonText(reg::socialInfoForBinding(AppState::shared()->dataLoatDict), false).toUtf8()).object();
+        QJsonDocument::fromJson(reg::jsonText(reg::socialInfoForBinding(AppState::shared()->dataLoatDict), false).toUtf8())
+            .object();
     EXPECT_TRUE(bound.value(QStringLiteral("Sex")).isBool());
     EXPECT_TRUE(bound.value(QStringLiteral("Sex")).toBool());
 }

@@ -112,10 +112,19 @@ protected:
 
 TEST_F(RegistrationStepsTest, ContactIdsAreCheckedAndHandedToStep2)
 {
-    const struct { const char* qq; const char* wx; const char* toast; } cases[] = {
-        {"", "", "QQ号或者微信号至少要填写一项"}, {"1234", "", "请输入正确的QQ号"}, {"01234", "", "请输入正确的QQ号"},
-        {"1234a", "", "请输入正确的QQ号"},       {"", "abcd", "请输入正确的微信号"}, {"12345", "abcd", "请输入正确的微信号"},
-        {"12345", "", nullptr},                  {"", "abcde", nullptr},           {"987654321", "wx_id_1", nullptr}};
+    const struct {
+        const char* qq;
+        const char* wx;
+        const char* toast;
+    } cases[] = {{"", "", "QQ号或者微信号至少要填写一项"},
+                 {"1234", "", "请输入正确的QQ号"},
+                 {"01234", "", "请输入正确的QQ号"},
+                 {"1234a", "", "请输入正确的QQ号"},
+                 {"", "abcd", "请输入正确的微信号"},
+                 {"12345", "abcd", "请输入正确的微信号"},
+                 {"12345", "", nullptr},
+                 {"", "abcde", nullptr},
+                 {"987654321", "wx_id_1", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.qq) + "/" + c.wx);
         auto* step = show<EmailViewController>();
@@ -274,9 +283,12 @@ TEST_F(RegistrationStepsTest, TheAvatarIsTheAlbumsCoverAndTheHeadersPictureAfter
 
 TEST_F(RegistrationStepsTest, TheAvatarStepSignsInOnlyOnStatus2)
 {
-    const struct { const char* body; bool signedIn; } cases[] = {
-        {"{\"Status\":1,\"Message\":\"x\"}", false}, {"{\"Status\":true,\"Message\":\"x\"}", false},
-        {"{\"Status\":\"2\",\"MemberID\":1,\"validateSatus\":0}", true}};
+    const struct {
+        const char* body;
+        bool signedIn;
+    } cases[] = {{"{\"Status\":1,\"Message\":\"x\"}", false},
+                 {"{\"Status\":true,\"Message\":\"x\"}", false},
+                 {"{\"Status\":\"2\",\"MemberID\":1,\"validateSatus\":0}", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         primary.on("POST", kCheckLogin, Reply::json(c.body));
@@ -438,10 +450,13 @@ ViewController* makeScreen(const char* name)
 
 TEST_F(RegistrationStepsTest, ATouchBesideTheFieldsTakesTheKeyboardAway)
 {
-    const struct { const char* screen; QStringList fields; } cases[] = {
+    const struct {
+        const char* screen;
+        QStringList fields;
+    } cases[] = {
         {"RegisterViewController", {"text1", "text2", "text3"}}, {"PhotoViewController", {"userText", "scanField"}},
-        {"MeansViewController", {"username", "scanLabel"}},       {"BindViewController", {"phoneField", "codeField"}},
-        {"EmailViewController", {"textfield2", "textfield3"}},    {"PresentViewController", {"textview"}},
+        {"MeansViewController", {"username", "scanLabel"}},      {"BindViewController", {"phoneField", "codeField"}},
+        {"EmailViewController", {"textfield2", "textfield3"}},   {"PresentViewController", {"textview"}},
     };
     const QPoint beside(2, Application::mainScreenSize().height() - 2);
     for (const auto& c : cases) {
@@ -476,9 +491,17 @@ TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
 {
     const double H = Application::mainScreenSize().height();
     // (screen, row inside the panel or the view, dots, reached, spacing divisor, dot y, row units)
-    const struct { const char* screen; bool inPanel; int dots; int reached; double spacing; double dotY; double units; } cases[] = {
-        {"RegisterViewController", true, 6, 1, 32.5, 0, 6},  {"PhotoViewController", false, 6, 2, 32.5, 35, 6},
-        {"RadioViewController", true, 6, 3, 32.5, 0, 6},     {"EmailViewController", true, 6, 2, 32.5, 0, 6},
+    const struct {
+        const char* screen;
+        bool inPanel;
+        int dots;
+        int reached;
+        double spacing;
+        double dotY;
+        double units;
+    } cases[] = {
+        {"RegisterViewController", true, 6, 1, 32.5, 0, 6},   {"PhotoViewController", false, 6, 2, 32.5, 35, 6},
+        {"RadioViewController", true, 6, 3, 32.5, 0, 6},      {"EmailViewController", true, 6, 2, 32.5, 0, 6},
         {"PresentViewController", true, 11, 10, 37.5, 0, 10}, {"ContentViewController", false, 8, 8, 25.5, 35, 10},
     };
     for (const auto& c : cases) {
@@ -504,13 +527,15 @@ TEST_F(RegistrationStepsTest, EveryStepShowsItsDotsOnItsPanel)
             EXPECT_NEAR(d.top(), c.dotY, 0.5) << i;
             EXPECT_NEAR(d.width(), H / 66.5, 0.5) << i;
             EXPECT_TRUE(row->rect().contains(dots[i]->geometry())) << "dot " << i << " shows whole";
-            EXPECT_EQ(dots[i]->objectName(), i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
+            EXPECT_EQ(dots[i]->objectName(),
+                      i < c.reached ? QStringLiteral("corvani_tips_point") : QStringLiteral("corvani_tips"));
         }
         if (QLatin1String(c.screen) == QLatin1String("RadioViewController")) EXPECT_EQ(tagOf(row), 1);
         root->dismissViewControllerAnimated(false);
         clock.flush();
         // A step in a navigation stack is a whole page: the bar goes.
-        auto* stack = qobject_cast<NavigationController*>(ATNavigationController::createAppNavigationController(makeScreen(c.screen)));
+        auto* stack =
+            qobject_cast<NavigationController*>(ATNavigationController::createAppNavigationController(makeScreen(c.screen)));
         ASSERT_TRUE(stack);
         root->presentViewController(stack, false);
         clock.flush();
@@ -524,7 +549,12 @@ TEST_F(RegistrationStepsTest, ThePanelsMoveOverTheKeyboardAndBack)
 {
     // (screen, keyboard height, panel y over it, panel y after it went); a keyboard
     // that leaves room moves nothing.
-    const struct { const char* screen; double keyboard; double over; double rest; } cases[] = {
+    const struct {
+        const char* screen;
+        double keyboard;
+        double over;
+        double rest;
+    } cases[] = {
         {"RegisterViewController", 320, 667 - 320 - 350, 31},
         {"RegisterViewController", 200, 31, 31},
         {"EmailViewController", 340, 667 - 340 - 320, 35},
@@ -556,8 +586,10 @@ TEST_F(RegistrationStepsTest, TheFormPanelsRestAtTheTopOfThePageWithEveryPartInS
     // (screen, the panel's resting top in the window): the dots on the panel's top edge,
     // the heading, the fields and the buttons all take a click at their own points, and
     // step 1's back button takes one over the panel's corner.
-    const struct { const char* screen; double top; } cases[] = {
-        {"RegisterViewController", 31}, {"PresentViewController", 31}, {"EmailViewController", 35}};
+    const struct {
+        const char* screen;
+        double top;
+    } cases[] = {{"RegisterViewController", 31}, {"PresentViewController", 31}, {"EmailViewController", 35}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         ViewController* vc = makeScreen(c.screen);
@@ -571,13 +603,14 @@ TEST_F(RegistrationStepsTest, TheFormPanelsRestAtTheTopOfThePageWithEveryPartInS
         EXPECT_EQ(row->mapTo(window.get(), QPoint(0, 0)).y(), int(c.top));
         for (QLabel* dot : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             EXPECT_EQ(widgetUnder(dot), dot) << dot->objectName().toStdString();
-        QWidget* heading = panel->findChild<QWidget*>(
-            QLatin1String(c.screen) == QLatin1String("RegisterViewController") ? QStringLiteral("title1") : QStringLiteral("titleLabel"));
+        QWidget* heading = panel->findChild<QWidget*>(QLatin1String(c.screen) == QLatin1String("RegisterViewController")
+                                                          ? QStringLiteral("title1")
+                                                          : QStringLiteral("titleLabel"));
         ASSERT_TRUE(heading);
         EXPECT_EQ(widgetUnder(heading), heading);
         for (QWidget* part : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!part->isVisible() || qobject_cast<QLabel*>(part) || part == row || part == heading ||
-                part->objectName() == QLatin1String("panelSurface"))
+            if (!part->isVisible() || qobject_cast<QLabel*>(part) || part == row || part == heading
+                || part->objectName() == QLatin1String("panelSurface"))
                 continue;
             QWidget* under = widgetUnder(part);
             EXPECT_TRUE(under == part || part->isAncestorOf(under)) << part->objectName().toStdString();
@@ -613,7 +646,10 @@ QSet<QRgb> coloursAround(const QImage& img, const QRect& r, int margin)
 TEST_F(RegistrationStepsTest, TheStepDotsLieOnThePageAndStep1sBackButtonClearsThePanel)
 {
     // (screen, dots): each dot with the page all round it, drawn so it shows there.
-    const struct { const char* screen; int dots; } cases[] = {
+    const struct {
+        const char* screen;
+        int dots;
+    } cases[] = {
         {"RegisterViewController", 6}, {"PresentViewController", 11}, {"EmailViewController", 6}, {"RadioViewController", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -662,8 +698,10 @@ TEST_F(RegistrationStepsTest, TheStepDotsLieOnThePageAndStep1sBackButtonClearsTh
 
 TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
 {
-    const struct { const char* screen; const char* field; } openers[] = {
-        {"PhotoViewController", "scanField"}, {"MeansViewController", "scanLabel"}};
+    const struct {
+        const char* screen;
+        const char* field;
+    } openers[] = {{"PhotoViewController", "scanField"}, {"MeansViewController", "scanLabel"}};
     for (const auto& o : openers) {
         SCOPED_TRACE(o.screen);
         ViewController* vc = makeScreen(o.screen);
@@ -760,8 +798,7 @@ TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
              EXPECT_FALSE(pages->dataSource().isEmpty());
              EXPECT_TRUE(pages->tableview()->isEnabled());
          }},
-        {"last sign-in", "POST", "/v5/Member/CheckLogin",
-         [&] { return show<RadioViewController>(); },
+        {"last sign-in", "POST", "/v5/Member/CheckLogin", [&] { return show<RadioViewController>(); },
          [](ViewController* vc) { static_cast<RadioViewController*>(vc)->logbuttonclick(); },
          [&](ViewController* vc, const std::string& reply) {
              // A reply object that is no sign-in leads to the login screen; anything else leaves the page.
@@ -804,7 +841,10 @@ TEST_F(RegistrationStepsTest, TheAvatarSignInAsksForPushesOnlyForAVerifiedMember
 {
     permission.setAllowedTypes(NotificationPermissionKit::NoType);
     // (reply's extra keys, alert asked); this build's version is 5.0.0.
-    const struct { const char* extra; bool asked; } cases[] = {
+    const struct {
+        const char* extra;
+        bool asked;
+    } cases[] = {
         {"\"validateSatus\":1", true},
         {"\"validateSatus\":1,\"AppVersionCode\":5", true},
         {"\"validateSatus\":1,\"AppVersionCode\":3", false},
@@ -812,8 +852,9 @@ TEST_F(RegistrationStepsTest, TheAvatarSignInAsksForPushesOnlyForAVerifiedMember
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
-        primary.on("POST", kCheckLogin,
-                   Reply::json(std::string("{\"Status\":2,\"MemberID\":") + std::to_string(member.memberId) + "," + c.extra + "}"));
+        primary.on(
+            "POST", kCheckLogin,
+            Reply::json(std::string("{\"Status\":2,\"MemberID\":") + std::to_string(member.memberId) + "," + c.extra + "}"));
         window->setRootViewController(root = new ViewController());
         auto* step = show<ContentViewController>();
         const size_t before = primary.requestsTo(kCheckLogin).size();
@@ -850,18 +891,20 @@ TEST_F(RegistrationStepsTest, ARefusedRegistrationShowsTheMessageAndKeepsStep2)
 // Each screen's page view runs while it is on screen, under its own name.
 TEST_F(RegistrationStepsTest, EachScreenLogsItsPageViewWhileOnScreen)
 {
-    const struct { const char* screen; const char* page; } cases[] = {
-        {"RegisterViewController", "注册界面1"},  {"PhotoViewController", "注册界面2"},
-        {"RadioViewController", "注册界面3"},     {"PresentViewController", "自我介绍"},
-        {"EmailViewController", "联系方式"},      {"ContentViewController", "上传头像"},
+    const struct {
+        const char* screen;
+        const char* page;
+    } cases[] = {
+        {"RegisterViewController", "注册界面1"},    {"PhotoViewController", "注册界面2"},
+        {"RadioViewController", "注册界面3"},       {"PresentViewController", "自我介绍"},
+        {"EmailViewController", "联系方式"},        {"ContentViewController", "上传头像"},
         {"MeansViewController", "完善资料-新用户"}, {"BindViewController", "完善资料-老用户"},
         {"ChooseUserViewController", "完善资料"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        ViewController* vc = QLatin1String(c.screen) == QLatin1String("ChooseUserViewController")
-                                 ? new ChooseUserViewController()
-                                 : makeScreen(c.screen);
+        ViewController* vc = QLatin1String(c.screen) == QLatin1String("ChooseUserViewController") ? new ChooseUserViewController()
+                                                                                                  : makeScreen(c.screen);
         ASSERT_TRUE(vc);
         const QString page = QString::fromUtf8(c.page);
         root->presentViewController(new NavigationController(vc), false);

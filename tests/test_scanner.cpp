@@ -26,7 +26,10 @@ namespace {
 
 using rwa::test::qrCodeImage;
 
-struct Placed { QString text; QRect where; };
+struct Placed {
+    QString text;
+    QRect where;
+};
 
 // A camera picture of the given size with codes drawn where asked.
 QImage picture(const QSize& size, const QList<Placed>& codes, bool noise = false)
@@ -60,10 +63,7 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-    }
+    void TearDown() override { window.reset(); }
 
     ZHScanView* startScanner(const QSize& size = rwa::Application::mainScreenSize(), QWidget* parent = nullptr)
     {
@@ -124,7 +124,10 @@ TEST_F(ScannerTest, ReadsACodeInTheWindowOnceAndStopsTheCamera)
 TEST_F(ScannerTest, FramesWithoutACodeInTheWindowAreIgnored)
 {
     const QSize size = rwa::Application::mainScreenSize();
-    struct Case { const char* name; QImage frame; };
+    struct Case {
+        const char* name;
+        QImage frame;
+    };
     const QList<Case> cases = {
         {"plain picture", picture(size, {})},
         {"busy picture", picture(size, {}, true)},
@@ -186,8 +189,7 @@ TEST_F(ScannerTest, LeavingTheWindowStopsCameraAndTimer)
     const QList<Case> cases = {
         {"taken off the window", false, false, [](ZHScanView* scan, QWidget*) { scan->setParent(nullptr); }},
         {"its screen taken off the window", false, true, [](ZHScanView*, QWidget* c) { c->setParent(nullptr); }},
-        {"its screen moved into a detached view", false, true,
-         [](ZHScanView*, QWidget* c) { c->setParent(new QWidget); }},
+        {"its screen moved into a detached view", false, true, [](ZHScanView*, QWidget* c) { c->setParent(new QWidget); }},
         {"taken off after a read", true, false, [](ZHScanView* scan, QWidget*) { scan->setParent(nullptr); }},
         {"its screen taken off after a read", true, true, [](ZHScanView*, QWidget* c) { c->setParent(nullptr); }},
     };
@@ -274,7 +276,10 @@ TEST_F(ScannerTest, LayoutMasksAndScanLineOnA320By568View)
 
     // The line steps 2 points every 20 ms: down to the window's bottom edge in 55 ticks,
     // then from 2 points below its top edge down to the middle in 54.
-    struct Step { int ticks; int top; };
+    struct Step {
+        int ticks;
+        int top;
+    };
     const Step steps[] = {{1, 286}, {54, 394}, {1, 176}, {53, 282}, {1, 284}, {1, 286}};
     for (const Step& s : steps) {
         clock.advance(qint64(s.ticks) * ZHScanView::kTickMs);
@@ -286,7 +291,11 @@ TEST_F(ScannerTest, LayoutMasksAndScanLineOnA320By568View)
 
 TEST_F(ScannerTest, UnavailableCameraShowsTheAlertAndTheLineStillMoves)
 {
-    struct Case { const char* name; bool present; bool usable; };
+    struct Case {
+        const char* name;
+        bool present;
+        bool usable;
+    };
     const Case cases[] = {{"no camera", false, true}, {"camera refused", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +324,11 @@ TEST_F(ScannerTest, UnavailableCameraShowsTheAlertAndTheLineStillMoves)
 TEST(ScannerPhoto, DetectsCodesInAPickedPhoto)
 {
     const QSize size(600, 800);
-    struct Case { const char* name; QImage photo; QStringList expected; };
+    struct Case {
+        const char* name;
+        QImage photo;
+        QStringList expected;
+    };
     const QList<Case> cases = {
         {"one code", picture(size, {{QStringLiteral("PHOTO-1"), QRect(150, 250, 300, 300)}}), {QStringLiteral("PHOTO-1")}},
         {"a code off centre", picture(size, {{QStringLiteral("CORNER"), QRect(10, 600, 180, 180)}}), {QStringLiteral("CORNER")}},

@@ -18,7 +18,8 @@ protected:
     {
         window = std::make_unique<QWidget>();
         window->resize(375, 100);
-        control = new SegmentedControl({QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}, window.get());
+        control =
+            new SegmentedControl({QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}, window.get());
         control->setGeometry(56, 20, 262, 30);
         control->setSelectedSegmentIndex(0);
         window->show();
@@ -83,7 +84,10 @@ TEST_F(SegmentedControlTest, SelectedSegmentIsFilledWithTheTint)
     control->setSelectedSegmentIndex(1);
     const QImage img = control->grab().toImage();
     // Sample a corner of each segment, away from the title text.
-    auto corner = [&](int i) { const QRect r = control->segmentRect(i); return img.pixelColor(r.left() + 6, r.bottom() - 4); };
+    auto corner = [&](int i) {
+        const QRect r = control->segmentRect(i);
+        return img.pixelColor(r.left() + 6, r.bottom() - 4);
+    };
     EXPECT_EQ(corner(1), tint);
     EXPECT_NE(corner(0), tint);
     EXPECT_NE(corner(2), tint);
@@ -91,9 +95,15 @@ TEST_F(SegmentedControlTest, SelectedSegmentIsFilledWithTheTint)
 
 TEST_F(SegmentedControlTest, BadgesShowCountsOfOneOrMore)
 {
-    struct Case { QString text; bool shown; };
-    const Case cases[] = {{QStringLiteral("3"), true}, {QStringLiteral("0"), false}, {QStringLiteral("-1"), false},
-                          {QString(), false}, {QStringLiteral("12"), true}};
+    struct Case {
+        QString text;
+        bool shown;
+    };
+    const Case cases[] = {{QStringLiteral("3"), true},
+                          {QStringLiteral("0"), false},
+                          {QStringLiteral("-1"), false},
+                          {QString(), false},
+                          {QStringLiteral("12"), true}};
     for (const Case& c : cases) {
         control->setBadge(1, c.text);
         QLabel* b = control->badgeLabel(1);

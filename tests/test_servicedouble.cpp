@@ -88,10 +88,8 @@ TEST_F(ServiceDoubleTest, ScriptedRepliesReachTheClient)
         EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(c.reply.delayMs));
         EXPECT_EQ(res->status, c.reply.status);
         EXPECT_EQ(res->body, c.reply.body);
-        if (c.reply.contentType.empty())
-            EXPECT_FALSE(res->has_header("Content-Type")) << res->get_header_value("Content-Type");
-        else
-            EXPECT_EQ(res->get_header_value("Content-Type"), c.reply.contentType);
+        if (c.reply.contentType.empty()) EXPECT_FALSE(res->has_header("Content-Type")) << res->get_header_value("Content-Type");
+        else EXPECT_EQ(res->get_header_value("Content-Type"), c.reply.contentType);
         for (const auto& [name, value] : c.reply.headers) {
             bool found = false;
             for (size_t i = 0; i < res->get_header_value_count(name); ++i)
@@ -109,11 +107,15 @@ TEST_F(ServiceDoubleTest, RecordsQueryFormHeadersAndCookiesApart)
 {
     service.on("POST", "/v5/Member/Login", Reply::json("{}"));
     const httplib::Headers headers = {
-        {"appID", "42"}, {"appToken", "tok en"}, {"MM-Version", "5.0.0"}, {"Accept-Language", "zh-Hans"},
-        {"Cookie", "ECM_ID=abc; lang=zh"}, {"Cookie", "extra=1"},
+        {"appID", "42"},
+        {"appToken", "tok en"},
+        {"MM-Version", "5.0.0"},
+        {"Accept-Language", "zh-Hans"},
+        {"Cookie", "ECM_ID=abc; lang=zh"},
+        {"Cookie", "extra=1"},
     };
-    auto res = send("POST", "/v5/Member/Login?from=q%20s&x=1&x=2", "MemberID=12&name=%E5%BC%A0+%E4%B8%89&from=form&empty=",
-                    "application/x-www-form-urlencoded", headers);
+    auto res = send("POST", "/v5/Member/Login?from=q%20s&x=1&x=2",
+                    "MemberID=12&name=%E5%BC%A0+%E4%B8%89&from=form&empty=", "application/x-www-form-urlencoded", headers);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
 
@@ -123,8 +125,8 @@ TEST_F(ServiceDoubleTest, RecordsQueryFormHeadersAndCookiesApart)
     EXPECT_EQ(r.path, "/v5/Member/Login");
     EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(r.query, (std::multimap<std::string, std::string>{{"from", "q s"}, {"x", "1"}, {"x", "2"}}));
-    EXPECT_EQ(r.form, (std::multimap<std::string, std::string>{
-                          {"MemberID", "12"}, {"name", "张 三"}, {"from", "form"}, {"empty", ""}}));
+    EXPECT_EQ(r.form,
+              (std::multimap<std::string, std::string>{{"MemberID", "12"}, {"name", "张 三"}, {"from", "form"}, {"empty", ""}}));
     EXPECT_EQ(r.param("from"), "form");
     EXPECT_EQ(r.param("x"), "1");
     EXPECT_TRUE(r.hasParam("empty"));
@@ -220,9 +222,8 @@ TEST_F(ServiceDoubleTest, RoutesListEveryScriptedMethodAndPathOnce)
                                                     {"GET", "/v5/Dating/GetMYMMatch"},
                                                     {"POST", "/v5/Member/Login"}}));
     service.remove("GET", "/v5/Dating/GetMYMMatch");
-    EXPECT_EQ(service.routes(), (std::vector<Route>{{"GET", "/img/a.png"},
-                                                    {"GET", "/v5/AppSetting/AppFlashAd"},
-                                                    {"POST", "/v5/Member/Login"}}));
+    EXPECT_EQ(service.routes(),
+              (std::vector<Route>{{"GET", "/img/a.png"}, {"GET", "/v5/AppSetting/AppFlashAd"}, {"POST", "/v5/Member/Login"}}));
     // The sample data's routes answer as listed: none falls back to "not found".
     service.loadSampleData(service.root() + "/img");
     const std::vector<Route> sample = service.routes();
@@ -258,8 +259,8 @@ TEST_F(ServiceDoubleTest, RepliesAreCompressedFastOrSentAsTheyAre)
     // About 4 MB of member list: brotli at its best quality would take seconds.
     std::string big = R"({"Status":true,"dating":[)";
     for (int i = 0; big.size() < 4'000'000; ++i)
-        big += (i ? "," : "") + std::string(R"({"MemberID":)") + std::to_string(100000 + i) +
-               R"(,"displayName":"会员)" + std::to_string(i) + R"(","MemberPhotoPaths":"/m/1.png,/m/2.png"})";
+        big += (i ? "," : "") + std::string(R"({"MemberID":)") + std::to_string(100000 + i) + R"(,"displayName":"会员)"
+               + std::to_string(i) + R"(","MemberPhotoPaths":"/m/1.png,/m/2.png"})";
     big += "]}";
     const std::string small = R"({"Status":true,"Message":"ok"})";
     service.on("GET", "/v5/Big", Reply::json(big));
@@ -419,11 +420,11 @@ TEST_F(ServiceDoubleTest, SampleDataServesMembersAndTheirPhotos)
         std::set<qint64> ids;
         for (const auto& v : members) {
             const auto m = v.toObject();
-            for (const char* field : {"MatchID", "ToIDNo", "MemberID", "displayName", "birthday", "Sex", "Height",
-                                      "Education", "Professional", "ResidenceProvince", "ResidenceCity",
-                                      "MemberPhotoPaths", "mainPhoto", "DayInfo", "MatchCount", "AllDatingCount",
-                                      "validateStatus", "VIPFlag", "MemberInterest", "MemberLikeSports", "Remarks",
-                                      "RecommendInfo", "MateInfo"})
+            for (const char* field :
+                 {"MatchID",        "ToIDNo",           "MemberID",     "displayName",       "birthday",       "Sex",
+                  "Height",         "Education",        "Professional", "ResidenceProvince", "ResidenceCity",  "MemberPhotoPaths",
+                  "mainPhoto",      "DayInfo",          "MatchCount",   "AllDatingCount",    "validateStatus", "VIPFlag",
+                  "MemberInterest", "MemberLikeSports", "Remarks",      "RecommendInfo",     "MateInfo"})
                 EXPECT_TRUE(m.contains(field)) << field;
             women += m.value("Sex").toBool();
             ids.insert(m.value("MemberID").toInteger());

@@ -68,7 +68,8 @@ protected:
     static QStringList ids(const QVariantMap& album, const char* list = "commonPhotoList")
     {
         QStringList out;
-        for (const QVariant& p : album.value(QString::fromLatin1(list)).toList()) out << p.toMap().value(QStringLiteral("ID")).toString();
+        for (const QVariant& p : album.value(QString::fromLatin1(list)).toList())
+            out << p.toMap().value(QStringLiteral("ID")).toString();
         return out;
     }
     static QVariantMap photoIn(const QVariantMap& album, long long id)
@@ -132,7 +133,8 @@ TEST_F(AlbumServiceTest, OnlyAnApprovedPhotoOfTheMemberBecomesTheCover)
     const QVariantMap login = signInBy(dbl::sampleAccount().phone.c_str(), dbl::sampleAccount().password.c_str());
     EXPECT_EQ(login.value(QStringLiteral("mainPhoto")).toString(), qs(seeded[1].path));
     EXPECT_EQ(readInteger(login.value(QStringLiteral("PhotoNo"))), 4);
-    const QVariantMap profile = send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(me)}}, 1);
+    const QVariantMap profile =
+        send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(me)}}, 1);
     // Approved photos only, the cover first.
     EXPECT_EQ(profile.value(QStringLiteral("MemberPhotoPaths")).toString(), qs(seeded[1].path + "," + seeded[0].path));
     EXPECT_EQ(profile.value(QStringLiteral("displayName")).toString(), qs(dbl::sampleAccount().displayName));
@@ -161,7 +163,8 @@ TEST_F(AlbumServiceTest, DeletesRemoveOnlyTheMembersOwnPhotoAndTheCoverPassesOn)
     const QVariantMap album = albumOf(me);
     EXPECT_EQ(ids(album), (QStringList{QString::number(seeded[2].id), QString::number(seeded[3].id)}));
     EXPECT_EQ(album.value(QStringLiteral("mainPhotoID")).toString(), QString());
-    const QVariantMap profile = send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(me)}}, 1);
+    const QVariantMap profile =
+        send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(me)}}, 1);
     EXPECT_EQ(profile.value(QStringLiteral("MemberPhotoPaths")).toString(), QString());
 }
 
@@ -181,9 +184,10 @@ TEST_F(AlbumServiceTest, TheMemberWithoutPhotosUploadsOneThatIsServedReviewedAnd
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 100);
     CallRecord up;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Personal/UploadMemberPhoto"),
-                                     {{QStringLiteral("memberId"), QString::number(p.memberId)}, {QStringLiteral("dataType"), QStringLiteral("common")}},
-                                     {{QStringLiteral("myPhoto"), jpeg}}, 0, up.success(), nullptr, up.failure());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/UploadMemberPhoto"),
+        {{QStringLiteral("memberId"), QString::number(p.memberId)}, {QStringLiteral("dataType"), QStringLiteral("common")}},
+        {{QStringLiteral("myPhoto"), jpeg}}, 0, up.success(), nullptr, up.failure());
     ASSERT_TRUE(waitFor([&] { return up.calls() > 0; }));
     EXPECT_TRUE(readBool(up.reply.toMap().value(QStringLiteral("Status"))));
 
@@ -213,9 +217,10 @@ TEST_F(AlbumServiceTest, TheMemberWithoutPhotosUploadsOneThatIsServedReviewedAnd
     }
     // A second upload, approved: the first approved photo becomes the cover and the main photo.
     CallRecord again;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Personal/UploadMemberPhoto"),
-                                     {{QStringLiteral("memberId"), QString::number(p.memberId)}, {QStringLiteral("dataType"), QStringLiteral("common")}},
-                                     {{QStringLiteral("myPhoto"), jpeg}}, 0, again.success(), nullptr, again.failure());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Personal/UploadMemberPhoto"),
+        {{QStringLiteral("memberId"), QString::number(p.memberId)}, {QStringLiteral("dataType"), QStringLiteral("common")}},
+        {{QStringLiteral("myPhoto"), jpeg}}, 0, again.success(), nullptr, again.failure());
     ASSERT_TRUE(waitFor([&] { return again.calls() > 0; }));
     const long long second = dbl::samplePhotos(*world, p.memberId).back().id;
     EXPECT_EQ(dbl::decidePhotoReview(*world, p.memberId, true, second), 1);

@@ -70,20 +70,27 @@ TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
     QVariantList guests;
     for (const char* sex : {"true", "false"})
         guests += send(QStringLiteral("/Dating/GetMYMMatch"),
-                       {{QStringLiteral("DeviceToken"), QStringLiteral("guest-key")}, {QStringLiteral("Sex"), QString::fromLatin1(sex)}}, 1)
+                       {{QStringLiteral("DeviceToken"), QStringLiteral("guest-key")},
+                        {QStringLiteral("Sex"), QString::fromLatin1(sex)}},
+                       1)
                       .toMap()
                       .value(QStringLiteral("MYM"))
                       .toList();
 
-    const char* const fields[] = {"displayName", "birthday", "Sex", "Height", "BodySize", "Education", "Professional", "Income",
-                                  "ResidenceProvince", "ResidenceCity", "HasHouse", "HasCar", "Smoking", "Drink",
-                                  "Mstatus", "HasChild", "ChildIntention", "RelationshipSearch", "Remarks", "MateInfo",
-                                  "MemberInterest", "MemberLikeSports", "MemberPhotoPaths"};
+    const char* const fields[] = {"displayName",      "birthday",        "Sex",
+                                  "Height",           "BodySize",        "Education",
+                                  "Professional",     "Income",          "ResidenceProvince",
+                                  "ResidenceCity",    "HasHouse",        "HasCar",
+                                  "Smoking",          "Drink",           "Mstatus",
+                                  "HasChild",         "ChildIntention",  "RelationshipSearch",
+                                  "Remarks",          "MateInfo",        "MemberInterest",
+                                  "MemberLikeSports", "MemberPhotoPaths"};
     std::set<QString> remarks;
     for (const dbl::SampleMember& member : dbl::sampleMembers()) {
         SCOPED_TRACE(member.displayName);
         const QVariantMap page =
-            send(QStringLiteral("/Member/ViewToMember"), {{QStringLiteral("ToMemberID"), QString::number(member.memberId)}}, 1).toMap();
+            send(QStringLiteral("/Member/ViewToMember"), {{QStringLiteral("ToMemberID"), QString::number(member.memberId)}}, 1)
+                .toMap();
         const struct {
             const char* path;
             QVariantMap shown;
@@ -146,7 +153,9 @@ TEST_F(MemberProfilesTest, TheSampleDataAgreesWithItself)
 {
     const dbl::SampleAccount& me = dbl::sampleAccount();
     const QString arranged = QString::number(dbl::sampleConfirmedDatingNo(1, 0));
-    QVariantList confirmed = send(QStringLiteral("/Dating/GetConfirmDating"), {{QStringLiteral("GetType"), 1}, {QStringLiteral("PageIndex"), 1}}, 1).toList();
+    QVariantList confirmed =
+        send(QStringLiteral("/Dating/GetConfirmDating"), {{QStringLiteral("GetType"), 1}, {QStringLiteral("PageIndex"), 1}}, 1)
+            .toList();
     ASSERT_FALSE(confirmed.isEmpty());
     const QVariantMap card = confirmed.first().toMap();
     const QVariantMap detail = send(QStringLiteral("/Dating/GetConfirmDatingDtl"), {{QStringLiteral("DatingNo"), arranged}}, 1)
@@ -156,41 +165,54 @@ TEST_F(MemberProfilesTest, TheSampleDataAgreesWithItself)
     ASSERT_EQ(card.value(QStringLiteral("DatingNo")).toString(), arranged);
     for (const QVariant& each : confirmed) {
         const QVariantMap c = each.toMap();
-        const QVariantMap d = send(QStringLiteral("/Dating/GetConfirmDatingDtl"), {{QStringLiteral("DatingNo"), c.value(QStringLiteral("DatingNo"))}}, 1)
+        const QVariantMap d = send(QStringLiteral("/Dating/GetConfirmDatingDtl"),
+                                   {{QStringLiteral("DatingNo"), c.value(QStringLiteral("DatingNo"))}}, 1)
                                   .toMap()
                                   .value(QStringLiteral("ConfirmDatingDtl"))
                                   .toMap();
         for (const char* key : {"Modi_Date", "ConfirmDate"})
-            EXPECT_EQ(c.value(QLatin1String(key)), d.value(QLatin1String(key))) << key << " of " << c.value(QStringLiteral("DatingNo")).toString().toStdString();
+            EXPECT_EQ(c.value(QLatin1String(key)), d.value(QLatin1String(key)))
+                << key << " of " << c.value(QStringLiteral("DatingNo")).toString().toStdString();
     }
 
-    const QVariantMap activities = send(QStringLiteral("/Activity/GetActivityJson"), {{QStringLiteral("pageindex"), 1}}, 1).toMap();
+    const QVariantMap activities =
+        send(QStringLiteral("/Activity/GetActivityJson"), {{QStringLiteral("pageindex"), 1}}, 1).toMap();
     const QVariantMap phones[] = {
         send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap(),
         send(QStringLiteral("/Member/ViewToMember"), {{QStringLiteral("ToMemberID"), 20001}}, 1).toMap(),
-        send(QStringLiteral("/Member/GetUserMessage"), {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("PageIndex"), 1}}, 1).toMap(),
+        send(QStringLiteral("/Member/GetUserMessage"), {{QStringLiteral("IDNoTo"), 20001}, {QStringLiteral("PageIndex"), 1}}, 1)
+            .toMap(),
         card,
         detail,
-        send(QStringLiteral("/Member/GetMyInfo"), {{QStringLiteral("MemberID"), me.memberId}}, 1).toMap().value(QStringLiteral("MyInfo")).toMap(),
+        send(QStringLiteral("/Member/GetMyInfo"), {{QStringLiteral("MemberID"), me.memberId}}, 1)
+            .toMap()
+            .value(QStringLiteral("MyInfo"))
+            .toMap(),
     };
-    for (const QVariantMap& reply : phones) EXPECT_EQ(reply.value(QStringLiteral("csTelephone")).toString(), QString::fromLatin1(dbl::SampleAccountMembers::kServicePhone));
+    for (const QVariantMap& reply : phones)
+        EXPECT_EQ(reply.value(QStringLiteral("csTelephone")).toString(),
+                  QString::fromLatin1(dbl::SampleAccountMembers::kServicePhone));
 
     // Dates near today: the meeting within two weeks, the activities within a few months.
     const QDate today = QDate::currentDate();
-    const QDate meeting = QDate::fromString(card.value(QStringLiteral("ConfirmDate")).toString().section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy年M月d日"));
+    const QDate meeting = QDate::fromString(card.value(QStringLiteral("ConfirmDate")).toString().section(QLatin1Char(' '), 0, 0),
+                                            QStringLiteral("yyyy年M月d日"));
     ASSERT_TRUE(meeting.isValid());
     EXPECT_LE(std::abs(today.daysTo(meeting)), 15);
     const QVariantList list = activities.value(QStringLiteral("activity")).toList();
     EXPECT_FALSE(list.isEmpty());
     for (const QVariant& a : list) {
-        const QDate begins = QDateTime::fromString(a.toMap().value(QStringLiteral("BeginTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm")).date();
+        const QDate begins =
+            QDateTime::fromString(a.toMap().value(QStringLiteral("BeginTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm"))
+                .date();
         EXPECT_TRUE(begins.isValid());
         EXPECT_LE(std::abs(today.daysTo(begins)), 120) << a.toMap().value(QStringLiteral("Title")).toString().toStdString();
     }
 
     // Information pages read as content.
-    for (const QString& page : {QStringLiteral("/rwainfo/about?RWAInformation=10"), QStringLiteral("/rwainfo/about?RWAInformation=6"),
-                                QStringLiteral("/rwainfo/getInformation?ID=202")}) {
+    for (const QString& page :
+         {QStringLiteral("/rwainfo/about?RWAInformation=10"), QStringLiteral("/rwainfo/about?RWAInformation=6"),
+          QStringLiteral("/rwainfo/getInformation?ID=202")}) {
         QNetworkAccessManager net;
         QNetworkReply* reply = net.get(QNetworkRequest(QUrl(qs(primary.root()) + QStringLiteral("/v5") + page)));
         ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
@@ -211,8 +233,8 @@ TEST_F(MemberProfilesTest, EveryMemberMeetsMembersOfTheOtherSexOnly)
     struct List {
         const char* name;
         const char* path;
-        const char* key;      // the rows' key; none: the reply is the rows
-        const char* pageKey;  // none: one page
+        const char* key;     // the rows' key; none: the reply is the rows
+        const char* pageKey; // none: one page
         QVariantMap params;
     };
     const List lists[] = {
@@ -222,7 +244,11 @@ TEST_F(MemberProfilesTest, EveryMemberMeetsMembersOfTheOtherSexOnly)
         {"to pay", "/Dating/GetReachDating", "Reach", "id", {}},
         {"consideration expired", "/Dating/ConsiderExpiredDating", "ConsiderDating", nullptr, {}},
         {"pending expired", "/Dating/GetExpiredDating", "Reach", nullptr, {}},
-        {"payment expired", "/Dating/GetExpiredDating", "Reach", nullptr, {{QStringLiteral("showListType"), QStringLiteral("PayExpired")}}},
+        {"payment expired",
+         "/Dating/GetExpiredDating",
+         "Reach",
+         nullptr,
+         {{QStringLiteral("showListType"), QStringLiteral("PayExpired")}}},
         {"confirmed: being arranged", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 2}}},
         {"confirmed: arranged", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 1}}},
         {"confirmed: met", "/Dating/GetConfirmDating", nullptr, "PageIndex", {{QStringLiteral("GetType"), 3}}},
@@ -239,11 +265,12 @@ TEST_F(MemberProfilesTest, EveryMemberMeetsMembersOfTheOtherSexOnly)
     for (const dbl::SampleAccountRecord& member : accounts) {
         SCOPED_TRACE(member.displayName + " (" + std::to_string(member.memberId) + ")");
         signIn(member.memberId);
-        const bool woman = readBool(send(QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), member.memberId}}, 1)
-                                        .toMap()
-                                        .value(QStringLiteral("memberBaseInfo"))
-                                        .toMap()
-                                        .value(QStringLiteral("Sex")));
+        const bool woman =
+            readBool(send(QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), member.memberId}}, 1)
+                         .toMap()
+                         .value(QStringLiteral("memberBaseInfo"))
+                         .toMap()
+                         .value(QStringLiteral("Sex")));
         int met = 0;
         for (const List& list : lists) {
             SCOPED_TRACE(list.name);
@@ -258,7 +285,9 @@ TEST_F(MemberProfilesTest, EveryMemberMeetsMembersOfTheOtherSexOnly)
                     const QVariantMap r = row.toMap();
                     const qint64 from = readInteger(r.value(QStringLiteral("FromIDNo")));
                     const qint64 to = readInteger(r.value(QStringLiteral("ToIDNo")));
-                    const qint64 other = proposals ? readInteger(r.value(QStringLiteral("MemberID"))) : from == member.memberId ? to : from;
+                    const qint64 other = proposals                 ? readInteger(r.value(QStringLiteral("MemberID")))
+                                         : from == member.memberId ? to
+                                                                   : from;
                     EXPECT_TRUE(proposals || from == member.memberId || to == member.memberId)
                         << "a row of another member: " << from << " to " << to;
                     const std::optional<bool> otherIsWoman = isWoman(other);

@@ -41,16 +41,34 @@ const std::string kSocialLogin = "/v5/Member/SocialLogin";
 const QString kGuangdong = QStringLiteral("%E5%B9%BF%E4%B8%9C");
 const QString kGuangzhou = QStringLiteral("%E5%B9%BF%E5%B7%9E");
 
-UserDefaults& defaults() { return UserDefaults::standard(); }
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
 
-std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QVariantMap& m)
+{
+    return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString();
+}
 
 std::string signedInReply()
 {
-    return json({{"Status", 2},         {"Message", "登录成功"},   {"MemberID", 2002},      {"rwaToken", "tok-social-1"},
-                 {"displayName", "小林"}, {"progress", 6},          {"mainPhoto", "/p/9.jpg"}, {"validateSatus", 0},
+    return json({{"Status", 2},
+                 {"Message", "登录成功"},
+                 {"MemberID", 2002},
+                 {"rwaToken", "tok-social-1"},
+                 {"displayName", "小林"},
+                 {"progress", 6},
+                 {"mainPhoto", "/p/9.jpg"},
+                 {"validateSatus", 0},
                  {"MatchmakerCount", 2}});
 }
 
@@ -59,21 +77,48 @@ using PlatformCase = SocialPlatformCase;
 QList<PlatformCase> platformCases()
 {
     return {
-        {"WeChat", 10011, Platform::WeChatSession, "wx",
+        {"WeChat",
+         10011,
+         Platform::WeChatSession,
+         "wx",
          socialAccount("oWx01", "wx-token-01", "微信小林", "https://wx.example/a.png",
-                 {{"sex", 1}, {"province", kGuangdong}, {"city", kGuangzhou}}),
-         {{"SocialType", "wx"}, {"OpenID", "oWx01"}, {"Token", "wx-token-01"}, {"UserName", "微信小林"},
-          {"Sex", "false"}, {"Province", "广东"}, {"City", "广州"}, {"MainPhoto", "https://wx.example/a.png"}}},
-        {"QQ", 10012, Platform::QQ, "qq",
+                       {{"sex", 1}, {"province", kGuangdong}, {"city", kGuangzhou}}),
+         {{"SocialType", "wx"},
+          {"OpenID", "oWx01"},
+          {"Token", "wx-token-01"},
+          {"UserName", "微信小林"},
+          {"Sex", "false"},
+          {"Province", "广东"},
+          {"City", "广州"},
+          {"MainPhoto", "https://wx.example/a.png"}}},
+        {"QQ",
+         10012,
+         Platform::QQ,
+         "qq",
          socialAccount("QQ01", "qq-token-01", "QQ阿杰", "https://qq.example/b.png",
-                 {{"gender", "女"}, {"province", kGuangdong}, {"city", kGuangzhou}}),
-         {{"SocialType", "qq"}, {"OpenID", "QQ01"}, {"Token", "qq-token-01"}, {"UserName", "QQ阿杰"},
-          {"Sex", "true"}, {"Province", "广东"}, {"City", "广州"}, {"MainPhoto", "https://qq.example/b.png"}}},
-        {"Weibo", 10013, Platform::SinaWeibo, "wb",
+                       {{"gender", "女"}, {"province", kGuangdong}, {"city", kGuangzhou}}),
+         {{"SocialType", "qq"},
+          {"OpenID", "QQ01"},
+          {"Token", "qq-token-01"},
+          {"UserName", "QQ阿杰"},
+          {"Sex", "true"},
+          {"Province", "广东"},
+          {"City", "广州"},
+          {"MainPhoto", "https://qq.example/b.png"}}},
+        {"Weibo",
+         10013,
+         Platform::SinaWeibo,
+         "wb",
          socialAccount("5001", "wb-token-01", "微博小周", "https://wb.example/c.png",
-                 {{"gender", "f"}, {"location", "广东 广州"}, {"province", "44"}, {"city", "1"}}),
-         {{"SocialType", "wb"}, {"OpenID", "5001"}, {"Token", "wb-token-01"}, {"UserName", "微博小周"},
-          {"Sex", "false"}, {"Province", ""}, {"City", ""}, {"MainPhoto", "https://wb.example/c.png"}}},
+                       {{"gender", "f"}, {"location", "广东 广州"}, {"province", "44"}, {"city", "1"}}),
+         {{"SocialType", "wb"},
+          {"OpenID", "5001"},
+          {"Token", "wb-token-01"},
+          {"UserName", "微博小周"},
+          {"Sex", "false"},
+          {"Province", ""},
+          {"City", ""},
+          {"MainPhoto", "https://wb.example/c.png"}}},
     };
 }
 
@@ -81,10 +126,7 @@ QList<PlatformCase> platformCases()
 
 class SocialSignInTest : public ApiFixture {
 protected:
-    void SetUp() override
-    {
-        ApiFixture::SetUp();
-    }
+    void SetUp() override { ApiFixture::SetUp(); }
     void TearDown() override
     {
         rwa::test::kits().social.reset();
@@ -117,9 +159,8 @@ protected:
             processEvents(5);
             return;
         }
-        ASSERT_TRUE(waitFor([&] {
-            return primary.requestsTo(kSocialLogin).size() > before && (!view || !LoadingOverlay::findIn(view));
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return primary.requestsTo(kSocialLogin).size() > before && (!view || !LoadingOverlay::findIn(view)); }));
         processEvents(2);
     }
 };
@@ -264,7 +305,7 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
         const dbl::Request& req = reqs.front();
         EXPECT_EQ(req.method, "POST");
         EXPECT_EQ(keysOf(req.form), (std::set<std::string>{"loginMethod", "JPushID", "OpenID", "Token", "SocialType",
-                                                            "signupDevice", "AppVersion"}));
+                                                           "signupDevice", "AppVersion"}));
         EXPECT_EQ(req.param("loginMethod"), "1");
         EXPECT_EQ(req.param("JPushID"), "kit-reg-9");
         EXPECT_EQ(qs(req.param("OpenID")), c.account.openId);

@@ -23,8 +23,8 @@ TEST_F(SqliteTest, BoundTextValuesStayDataAndComeBackByColumnName)
 {
     SqliteDatabase db;
     ASSERT_TRUE(db.open(path("chat.db")));
-    ASSERT_TRUE(db.executeStatements(QStringLiteral(
-        "create table if not exists T (MemberID text primary key, message text, date text)")));
+    ASSERT_TRUE(db.executeStatements(
+        QStringLiteral("create table if not exists T (MemberID text primary key, message text, date text)")));
 
     const struct {
         const char* id;
@@ -52,7 +52,8 @@ TEST_F(SqliteTest, BoundTextValuesStayDataAndComeBackByColumnName)
         EXPECT_FALSE(rows.next()) << "one row per id";
     }
     // A value that looks like SQL matched nothing as SQL either.
-    SqliteResultSet none = db.executeQuery(QStringLiteral("select * from T where MemberID = ?"), {QStringLiteral("1' or '1'='1")});
+    SqliteResultSet none =
+        db.executeQuery(QStringLiteral("select * from T where MemberID = ?"), {QStringLiteral("1' or '1'='1")});
     EXPECT_FALSE(none.next());
 
     SqliteResultSet all = db.executeQuery(QStringLiteral("select count(*) as n from T"));

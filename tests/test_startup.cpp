@@ -32,7 +32,10 @@
 
 #include <map>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace rwa;
 using namespace rwa::test;
@@ -43,16 +46,34 @@ namespace {
 const std::string kAdPath = "/v5/AppSetting/AppFlashAd";
 const std::string kCheckPath = "/v5/Member/CheckLogin";
 
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
-UserDefaults& defaults() { return UserDefaults::standard(); }
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
 
-std::string json(const QVariantMap& m) { return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QVariantMap& m)
+{
+    return QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact).toStdString();
+}
 
 std::string signedIn()
 {
-    return json({{"Status", 2}, {"Message", "登录成功"}, {"MemberID", 10000}, {"rwaToken", "tok-10000"},
-                 {"displayName", "测试会员"}, {"mainPhoto", "/photos/me.png"}, {"validateSatus", 1}, {"MatchmakerCount", 3},
+    return json({{"Status", 2},
+                 {"Message", "登录成功"},
+                 {"MemberID", 10000},
+                 {"rwaToken", "tok-10000"},
+                 {"displayName", "测试会员"},
+                 {"mainPhoto", "/photos/me.png"},
+                 {"validateSatus", 1},
+                 {"MatchmakerCount", 3},
                  {"progress", 100}});
 }
 
@@ -67,9 +88,15 @@ std::string png()
     return bytes.toStdString();
 }
 
-Reply silentReply() { return Reply::text(std::string("\xff\xfe\xfd"), "application/json"); }
+Reply silentReply()
+{
+    return Reply::text(std::string("\xff\xfe\xfd"), "application/json");
+}
 
-std::map<std::string, std::string> formOf(const dbl::Request& r) { return {r.form.begin(), r.form.end()}; }
+std::map<std::string, std::string> formOf(const dbl::Request& r)
+{
+    return {r.form.begin(), r.form.end()};
+}
 
 class StartupTest : public LaunchFixture {
 protected:
@@ -136,11 +163,17 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
         bool marksTap;
     } cases[] = {
         {"time-out", {}, Action::Nothing, "GuideViewController", false},
-        {"time-out after a forced-log-out push", {{"PushType", 16}, {"aps", QVariantMap{{"alert", "下线"}}}}, Action::Nothing,
-         "LoginViewController", false},
+        {"time-out after a forced-log-out push",
+         {{"PushType", 16}, {"aps", QVariantMap{{"alert", "下线"}}}},
+         Action::Nothing,
+         "LoginViewController",
+         false},
         {"tap on the advertisement", {}, Action::TapPicture, "LoginViewController", true},
-        {"tap after a launch by another push", {{"PushType", 3}, {"MessageType", 1}}, Action::TapPicture,
-         "LoginViewController", true},
+        {"tap after a launch by another push",
+         {{"PushType", 3}, {"MessageType", 1}},
+         Action::TapPicture,
+         "LoginViewController",
+         true},
         {"skip", {}, Action::Skip, "GuideViewController", true},
         {"skip after a forced-log-out push", {{"PushType", 16}}, Action::Skip, "LoginViewController", true},
         {"offline", {}, Action::Offline, "GuideViewController", true},
@@ -150,7 +183,8 @@ TEST_F(StartupTest, VisitorRoadsLeadToTheLandingOrTheLoginScreen)
         NotificationCenter::defaultCenter().clearHistory();
         primary.on("GET", kAdPath, silentReply());
         if (c.action == Action::Skip) serveAdvertisement();
-        rwa::test::kits().reachability.setStatus(c.action == Action::Offline ? Reachability::NotReachable : Reachability::ReachableViaWiFi);
+        rwa::test::kits().reachability.setStatus(c.action == Action::Offline ? Reachability::NotReachable
+                                                                             : Reachability::ReachableViaWiFi);
         const bool forced = c.launchPush.value("PushType").toInt() == 16;
         // A forced-log-out launch leaves no session behind.
         if (forced) storeMember();
@@ -273,7 +307,10 @@ TEST_F(StartupTest, TheCheckReplyDecidesBetweenTabBarAndLoginScreen)
         bool opensActivities;
     } cases[] = {
         {"signed in", Reply::json(signedIn()), "TabBarController", {}, true},
-        {"signed in, status as text", Reply::json(R"({"Status":"2","MemberID":10000,"rwaToken":"t"})"), "TabBarController", {},
+        {"signed in, status as text",
+         Reply::json(R"({"Status":"2","MemberID":10000,"rwaToken":"t"})"),
+         "TabBarController",
+         {},
          true},
         {"refused", Reply::json(json({{"Status", 1}, {"Message", "登录已过期，请重新登录"}})), "LoginViewController",
          "登录已过期，请重新登录", false},
@@ -332,20 +369,26 @@ TEST_F(StartupTest, TheCheckSendsTheStoredSessionFields)
         QVariant socialType;
         std::map<std::string, std::string> expected;
     } cases[] = {
-        {"registration id and social type stored", QStringLiteral("1a0018970a5c3d4e9f2"), QStringLiteral("wx"),
+        {"registration id and social type stored",
+         QStringLiteral("1a0018970a5c3d4e9f2"),
+         QStringLiteral("wx"),
          {{"signupDevice", device.toStdString()},
           {"AppVersion", ServiceConfig::shortVersion().toStdString()},
           {"loginMethod", "1"},
           {"SocialType", "wx"},
           {"JPushID", "1a0018970a5c3d4e9f2"},
           {"MemberID", "10000"}}},
-        {"nothing but the member", QVariant(), QVariant(),
+        {"nothing but the member",
+         QVariant(),
+         QVariant(),
          {{"signupDevice", device.toStdString()},
           {"AppVersion", ServiceConfig::shortVersion().toStdString()},
           {"loginMethod", "1"},
           {"SocialType", "(null)"},
           {"MemberID", "10000"}}},
-        {"an empty social type", QVariant(), QString(""),
+        {"an empty social type",
+         QVariant(),
+         QString(""),
          {{"signupDevice", device.toStdString()},
           {"AppVersion", ServiceConfig::shortVersion().toStdString()},
           {"loginMethod", "1"},
@@ -418,17 +461,21 @@ TEST_F(StartupTest, ReachabilityChangesAreToldToTheTabOnView)
         qint64 screen;
         const char* notification; // none for screens without a banner
     } cases[] = {
-        {0, "AFNetworkisConnectionAvailableZero"},  {1, "AFNetworkisConnectionAvailableOne"},
-        {2, "AFNetworkisConnectionAvailableTwo"},   {3, "AFNetworkisConnectionAvailableThree"},
-        {4, nullptr}, {5, nullptr}, {8, nullptr},
+        {0, "AFNetworkisConnectionAvailableZero"},
+        {1, "AFNetworkisConnectionAvailableOne"},
+        {2, "AFNetworkisConnectionAvailableTwo"},
+        {3, "AFNetworkisConnectionAvailableThree"},
+        {4, nullptr},
+        {5, nullptr},
+        {8, nullptr},
     };
     const QStringList all{"AFNetworkisConnectionAvailableZero", "AFNetworkisConnectionAvailableOne",
                           "AFNetworkisConnectionAvailableTwo", "AFNetworkisConnectionAvailableThree"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         state().AFNetWorkNumber = c.screen;
-        for (Reachability::Status status : {Reachability::NotReachable, Reachability::ReachableViaWWAN,
-                                            Reachability::Unknown, Reachability::ReachableViaWiFi}) {
+        for (Reachability::Status status : {Reachability::NotReachable, Reachability::ReachableViaWWAN, Reachability::Unknown,
+                                            Reachability::ReachableViaWiFi}) {
             NotificationCenter::defaultCenter().clearHistory();
             rwa::test::kits().reachability.setStatus(status);
             EXPECT_EQ(state().AFNetWork, status == Reachability::ReachableViaWWAN || status == Reachability::ReachableViaWiFi);

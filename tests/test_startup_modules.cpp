@@ -132,10 +132,10 @@ TEST_F(StartupReadiness, CallsAndDownloadsMadeWhileTheServiceStartsWaitAndGoOutO
     ServiceReadiness::markStarting();
     EXPECT_FALSE(ServiceReadiness::isReady());
     CallRecord first, second;
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/First"), {{QStringLiteral("MemberID"), 7}}, 0,
-                                     first.success(), first.failure(), nullptr);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Second"), {{QStringLiteral("Page"), 2}}, 1,
-                                     second.success(), second.failure(), nullptr);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/First"), {{QStringLiteral("MemberID"), 7}}, 0, first.success(),
+                                     first.failure(), nullptr);
+    CKHttpCommunicate::createRequest(QStringLiteral("/Member/Second"), {{QStringLiteral("Page"), 2}}, 1, second.success(),
+                                     second.failure(), nullptr);
     QPixmap picture;
     bool pictureArrived = false;
     ImageLoader::shared().load(QUrl(qs(primary.root() + "/img/dot.png")), nullptr, [&](const QPixmap& pm) {
@@ -255,8 +255,8 @@ protected:
         }));
         CKHttpCommunicate::sharedInstance().resetToLaunchState(); // the client is made once the roots are known
         CKHttpCommunicate::createRequest(QStringLiteral("/AppSetting/AppFlashAd"),
-                                         {{QStringLiteral("ClientType"), QStringLiteral("ios")}, {QStringLiteral("Size"), 4}},
-                                         1, launch.success(), launch.failure(), nullptr);
+                                         {{QStringLiteral("ClientType"), QStringLiteral("ios")}, {QStringLiteral("Size"), 4}}, 1,
+                                         launch.success(), launch.failure(), nullptr);
     }
 
     VirtualClock clock;
@@ -310,10 +310,10 @@ TEST_F(StartupEmbeddedService, AServiceThatCannotServeKeepsItsPortsForTheRunAndS
     }
 
     CallRecord signIn;
-    CKHttpCommunicate::sharedInstance().createUnloginedRequest(QStringLiteral("/Member/Login"),
-                                              {{QStringLiteral("Phone"), QStringLiteral("13800000101")},
-                                               {QStringLiteral("Password"), QStringLiteral("secret-pass")}},
-                                              1, signIn.success(), signIn.failure(), nullptr);
+    CKHttpCommunicate::sharedInstance().createUnloginedRequest(
+        QStringLiteral("/Member/Login"),
+        {{QStringLiteral("Phone"), QStringLiteral("13800000101")}, {QStringLiteral("Password"), QStringLiteral("secret-pass")}},
+        1, signIn.success(), signIn.failure(), nullptr);
     bool pictureArrived = false;
     QPixmap picture(1, 1);
     ImageLoader::shared().load(QUrl(ServiceConfig::imageRoot() + QStringLiteral("/a.png")), nullptr, [&](const QPixmap& pm) {
@@ -401,10 +401,13 @@ TEST_F(StartupEmbeddedService, ItsPortsAreHeldListeningSoNoOtherProgramCanTakeTh
     ASSERT_NE(started, nullptr) << startError;
     EXPECT_EQ(launch.successes, 1);
     QByteArray answer;
-    ASSERT_TRUE(waitFor([&] {
-        answer += early.readAll();
-        return answer.startsWith("HTTP/1.1 ") && early.state() == QAbstractSocket::UnconnectedState;
-    }, 20000)) << answer.toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            answer += early.readAll();
+            return answer.startsWith("HTTP/1.1 ") && early.state() == QAbstractSocket::UnconnectedState;
+        },
+        20000))
+        << answer.toStdString();
     answer += early.readAll();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
 }

@@ -40,9 +40,18 @@ namespace {
 
 const std::string kBadgePath = kBadgeCountsPath;
 
-AppDelegate& app() { return *AppDelegate::shared(); }
-AppState& state() { return *AppState::shared(); }
-NotificationCenter& nc() { return NotificationCenter::defaultCenter(); }
+AppDelegate& app()
+{
+    return *AppDelegate::shared();
+}
+AppState& state()
+{
+    return *AppState::shared();
+}
+NotificationCenter& nc()
+{
+    return NotificationCenter::defaultCenter();
+}
 
 // The last posting of a notification (empty user info when none was posted).
 QVariantMap lastUserInfo(const QString& name)
@@ -54,7 +63,10 @@ QVariantMap lastUserInfo(const QString& name)
 }
 
 // A badge reply: a list whose first element holds the counts.
-std::string badgeReply(const std::string& counts) { return "[{" + counts + "}]"; }
+std::string badgeReply(const std::string& counts)
+{
+    return "[{" + counts + "}]";
+}
 
 const std::string kAllZero =
     R"("profileSayGoodCount":0,"PhotoComment":0,"profileReadCount":0,"SystemMessageCount":0,"MessageCount":0,)"
@@ -98,14 +110,16 @@ protected:
     }
 
     // Waits until `n` badge replies in all have been handled.
-    bool waitBadgeReplies(int n) { return waitFor([n] { return nc().countPosted(QStringLiteral("ActivityCount")) >= n; }); }
+    bool waitBadgeReplies(int n)
+    {
+        return waitFor([n] { return nc().countPosted(QStringLiteral("ActivityCount")) >= n; });
+    }
 
     // Waits until `n` badge requests have been answered (whatever the answer did).
     bool waitBadgeRequestsDone(size_t n)
     {
         return waitFor([&] {
-            return primary.requestsTo(kBadgePath).size() >= n &&
-                   !NetworkActivity::shared().isNetworkActivityIndicatorVisible();
+            return primary.requestsTo(kBadgePath).size() >= n && !NetworkActivity::shared().isNetworkActivityIndicatorVisible();
         });
     }
 };
@@ -199,32 +213,49 @@ TEST_F(TabBarTest, BadgeRepliesSetTheTabBadgesAndPostTheNoticeCounts)
     struct Case {
         const char* name;
         std::string counts;
-        QString tab1, tab2, tab3;  // null: no badge
+        QString tab1, tab2, tab3; // null: no badge
         bool postsNoticeCounts;
-        QVariantMap noticeInfo;    // "AllSystemMessageCount" user info
+        QVariantMap noticeInfo; // "AllSystemMessageCount" user info
         QVariantList noticeArray;
         QString activity;
     };
     const QString none;
-    const QString kept = QStringLiteral("7");  // tab 2's badge before the reply
+    const QString kept = QStringLiteral("7"); // tab 2's badge before the reply
     const std::vector<Case> cases = {
         {"all zero", kAllZero, none, kept, none, false, {}, {0, 0, 0, 0}, QStringLiteral("0")},
         {"only system notices",
-         R"("SystemMessageCount":2,"ActivityCount":"3")", none, kept, QStringLiteral("2"), true,
-         {{"profileSayGoodCount", "(null)"}, {"profileReadCount", "(null)"}, {"PhotoComment", "(null)"},
+         R"("SystemMessageCount":2,"ActivityCount":"3")",
+         none,
+         kept,
+         QStringLiteral("2"),
+         true,
+         {{"profileSayGoodCount", "(null)"},
+          {"profileReadCount", "(null)"},
+          {"PhotoComment", "(null)"},
           {"SystemMessageCount", "2"}},
-         {0, 0, 0, 2}, QStringLiteral("3")},
+         {0, 0, 0, 2},
+         QStringLiteral("3")},
         {"photo likes and visitors travel under each other's key",
-         R"("profileSayGoodCount":0,"PhotoComment":5,"profileReadCount":1,"SystemMessageCount":0)", none, kept,
-         QStringLiteral("6"), true,
+         R"("profileSayGoodCount":0,"PhotoComment":5,"profileReadCount":1,"SystemMessageCount":0)",
+         none,
+         kept,
+         QStringLiteral("6"),
+         true,
          {{"profileSayGoodCount", "0"}, {"profileReadCount", "5"}, {"PhotoComment", "1"}, {"SystemMessageCount", "0"}},
-         {0, 5, 1, 0}, QStringLiteral("(null)")},
+         {0, 5, 1, 0},
+         QStringLiteral("(null)")},
         {"chats, dates and confirmed dates",
          R"("MessageCount":"3","profileSayGoodCount":1,"DatingMatchCount":2,"DatingNoPayCount":"1","ConfirmDatingCount":4)",
-         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("4"), true,
-         {{"profileSayGoodCount", "1"}, {"profileReadCount", "(null)"}, {"PhotoComment", "(null)"},
+         QStringLiteral("3"),
+         QStringLiteral("4"),
+         QStringLiteral("4"),
+         true,
+         {{"profileSayGoodCount", "1"},
+          {"profileReadCount", "(null)"},
+          {"PhotoComment", "(null)"},
           {"SystemMessageCount", "(null)"}},
-         {1, 0, 0, 0}, QStringLiteral("(null)")},
+         {1, 0, 0, 0},
+         QStringLiteral("(null)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,8 +278,7 @@ TEST_F(TabBarTest, BadgeRepliesSetTheTabBadgesAndPostTheNoticeCounts)
         if (c.postsNoticeCounts) EXPECT_EQ(lastUserInfo(QStringLiteral("AllSystemMessageCount")), c.noticeInfo);
         EXPECT_EQ(tab->noticeArray, c.noticeArray);
         EXPECT_EQ(state().noticeArray, c.noticeArray);
-        EXPECT_EQ(lastUserInfo(QStringLiteral("ActivityCount")),
-                  (QVariantMap{{QStringLiteral("ActivityCount"), c.activity}}));
+        EXPECT_EQ(lastUserInfo(QStringLiteral("ActivityCount")), (QVariantMap{{QStringLiteral("ActivityCount"), c.activity}}));
     }
 }
 
@@ -258,7 +288,7 @@ TEST_F(TabBarTest, HugeCountsAreReadIntoTheCountRangeBeforeTheyAreAddedUp)
     // as at most 99999 (at least 0), so no sum of them overflows.
     const struct {
         const char* name;
-        const char* value;   // JSON
+        const char* value; // JSON
         qint64 readAs;
     } cases[] = {
         {"the largest 64-bit number", "9223372036854775807", kMaxCount},
@@ -269,9 +299,9 @@ TEST_F(TabBarTest, HugeCountsAreReadIntoTheCountRangeBeforeTheyAreAddedUp)
         {"the smallest as text", R"("-9223372036854775808")", 0},
         {"just below the cap", "99998", 99998},
     };
-    const char* const summed[] = {"MessageCount", "profileSayGoodCount", "PhotoComment", "profileReadCount",
-                                  "SystemMessageCount", "DatingMatchCount", "DatingNoPayCount",
-                                  "ConfirmDatingCount", "UploadPhotoCount", "MatchmakerCount"};
+    const char* const summed[] = {"MessageCount",       "profileSayGoodCount", "PhotoComment",     "profileReadCount",
+                                  "SystemMessageCount", "DatingMatchCount",    "DatingNoPayCount", "ConfirmDatingCount",
+                                  "UploadPhotoCount",   "MatchmakerCount"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nc().clearHistory();
@@ -307,7 +337,8 @@ TEST_F(TabBarTest, BadgeReplyFillsTheAppWideCounters)
     EXPECT_EQ(state().change2, QStringLiteral("0"));
     EXPECT_EQ(state().change3, QStringLiteral("3"));
     EXPECT_EQ(state().change4, QStringLiteral("1"));
-    EXPECT_EQ(state().dic, (QVariantMap{{QStringLiteral("validateSatus"), 0}})) << "identity state untouched without a type-14 push";
+    EXPECT_EQ(state().dic, (QVariantMap{{QStringLiteral("validateSatus"), 0}}))
+        << "identity state untouched without a type-14 push";
 
     // After an identity-verification push the badge reply carries the new state.
     tab->isValistaus = true;
@@ -331,10 +362,10 @@ TEST_F(TabBarTest, PhoneNumberIsMaskedByPosition)
     };
     const Case cases[] = {
         {QStringLiteral("13812345678"), QStringLiteral("138******78")},
-        {QStringLiteral("11111111111"), QStringLiteral("111******11")},  // repeats are hidden by position only
+        {QStringLiteral("11111111111"), QStringLiteral("111******11")}, // repeats are hidden by position only
         {QStringLiteral("123456789"), QStringLiteral("123******")},
         {QStringLiteral("+8613812345678"), QStringLiteral("+86******45678")},
-        {QStringLiteral("12345678"), QStringLiteral("12345678")},        // too short to mask: kept
+        {QStringLiteral("12345678"), QStringLiteral("12345678")}, // too short to mask: kept
         {QStringLiteral("123"), QStringLiteral("123")},
         {QStringLiteral("(null)"), QStringLiteral("")},
         {QStringLiteral(""), QStringLiteral("")},
@@ -411,8 +442,7 @@ TEST_F(TabBarTest, DateTabsOnViewHearOfNewCounts)
 
     // The arrangement tab on view.
     tab->setSelectedIndex(TabArrangement);
-    primary.on("GET", kBadgePath,
-               Reply::json(badgeReply(R"("ConfirmDatingCount":2,"DatingMatchCount":1,"DatingNoPayCount":2)")));
+    primary.on("GET", kBadgePath, Reply::json(badgeReply(R"("ConfirmDatingCount":2,"DatingMatchCount":1,"DatingNoPayCount":2)")));
     nc().clearHistory();
     tab->getData();
     ASSERT_TRUE(waitBadgeReplies(1));
@@ -428,8 +458,9 @@ TEST_F(TabBarTest, DateTabsOnViewHearOfNewCounts)
 
 TEST_F(TabBarTest, MessagesTabRowsGetTheNoticeCountsInRowOrder)
 {
-    primary.on("GET", kBadgePath,
-               Reply::json(badgeReply(R"("profileSayGoodCount":4,"PhotoComment":5,"profileReadCount":6,"SystemMessageCount":7)")));
+    primary.on(
+        "GET", kBadgePath,
+        Reply::json(badgeReply(R"("profileSayGoodCount":4,"PhotoComment":5,"profileReadCount":6,"SystemMessageCount":7)")));
     TabBarController* tab = newTabBar();
     ASSERT_TRUE(waitBadgeReplies(1));
     auto* messages = rootOf<MessageViewController>(state().nav4);
@@ -528,13 +559,19 @@ namespace {
 
 // How the grabbed bar shows one item.
 struct ItemPixels {
-    int tintedInImage = 0, tintedInTitle = 0;   // pink-tinted pixels
-    int greyInImage = 0, greyInTitle = 0;       // neutral dark pixels
-    int faceOutside = 0;                        // pixels outside image, title and badge unlike the bar
+    int tintedInImage = 0, tintedInTitle = 0; // pink-tinted pixels
+    int greyInImage = 0, greyInTitle = 0;     // neutral dark pixels
+    int faceOutside = 0;                      // pixels outside image, title and badge unlike the bar
 };
 
-bool tinted(QRgb c) { return qRed(c) - qBlue(c) > 30; }
-bool darkGrey(QRgb c) { return std::abs(qRed(c) - qBlue(c)) < 12 && qRed(c) < 200; }
+bool tinted(QRgb c)
+{
+    return qRed(c) - qBlue(c) > 30;
+}
+bool darkGrey(QRgb c)
+{
+    return std::abs(qRed(c) - qBlue(c)) < 12 && qRed(c) < 200;
+}
 
 ItemPixels itemPixels(const QImage& shot, TabBarController* tab, int index)
 {

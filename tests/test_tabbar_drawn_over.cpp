@@ -77,13 +77,32 @@ TEST_F(TabBarDrawnOverTest, EveryScreenPushedFromMineShowsItsBackItemAndEscapeLe
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"账户情况, the menu at its top", [&] { tapMenu(mine, IndexPath{1, 0}); }},
-        {"约会小技巧, the menu scrolled", [&] { tapMenu(mine, IndexPath{3, 2}); }},
-        {"隐私设定", [&] { tapMenu(mine, IndexPath{3, 3}); }},
-        {"成功故事", [&] { tapMenu(mine, IndexPath{4, 1}); }},
-        {"用户意见, the menu at its end", [&] { tapMenu(mine, IndexPath{5, 0}); }},
-        {"账户情况 again, after the menu was scrolled", [&] { tapMenu(mine, IndexPath{1, 0}); }},
-        {"the profile shortcut", [&] {
+        {"账户情况, the menu at its top",
+         [&] {
+             tapMenu(mine, IndexPath{1, 0});
+         }},
+        {"约会小技巧, the menu scrolled",
+         [&] {
+             tapMenu(mine, IndexPath{3, 2});
+         }},
+        {"隐私设定",
+         [&] {
+             tapMenu(mine, IndexPath{3, 3});
+         }},
+        {"成功故事",
+         [&] {
+             tapMenu(mine, IndexPath{4, 1});
+         }},
+        {"用户意见, the menu at its end",
+         [&] {
+             tapMenu(mine, IndexPath{5, 0});
+         }},
+        {"账户情况 again, after the menu was scrolled",
+         [&] {
+             tapMenu(mine, IndexPath{1, 0});
+         }},
+        {"the profile shortcut",
+         [&] {
              mine->tableview()->setContentOffset(QPointF(0, 0));
              settle();
              userClick(mine->headerItem(101));
@@ -120,11 +139,7 @@ TEST_F(TabBarDrawnOverTest, MinesTitleIsDrawnWhenTheTabComesBack)
         IndexPath row;
     };
     const Case cases[] = {
-        {"如何使用APP", {4, 0}},
-        {"成功故事", {4, 1}},
-        {"媒体报道", {4, 2}},
-        {"约会小技巧", {3, 2}},
-        {"问与答", {5, 1}},
+        {"如何使用APP", {4, 0}}, {"成功故事", {4, 1}}, {"媒体报道", {4, 2}}, {"约会小技巧", {3, 2}}, {"问与答", {5, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -173,7 +188,10 @@ TEST_F(TabBarDrawnOverTest, EveryAlertDimsTheWholeWindowTheTabBarIncluded)
              const QList<ActionSheet*> shown = ActionSheet::visibleSheets();
              return shown.isEmpty() ? nullptr : shown.first()->panel();
          }},
-        {"the share sheet", [this, mine] { tapMenu(mine, IndexPath{5, 3}); },
+        {"the share sheet",
+         [this, mine] {
+             tapMenu(mine, IndexPath{5, 3});
+         },
          [this]() -> QWidget* {
              auto* s = qobject_cast<ActionSheet*>(kits().social.shareSheet());
              return s ? s->panel() : kits().social.shareSheet();
@@ -228,8 +246,8 @@ TEST_F(TabBarDrawnOverTest, TheShareSheetHasTheLookOfTheAppsActionSheets)
                               "shareTarget_sina"};
 
     // An action sheet of the app with as many buttons: what a button and its gap look like.
-    auto* reference = new ActionSheet(QStringLiteral("珂维约会分享"), QStringLiteral("取消"), QString(),
-                                      {"1", "2", "3", "4", "5"}, {});
+    auto* reference =
+        new ActionSheet(QStringLiteral("珂维约会分享"), QStringLiteral("取消"), QString(), {"1", "2", "3", "4", "5"}, {});
     reference->showInView(mine->view(), false);
     settle();
     QImage shown = onScreen(window.get());
@@ -244,8 +262,12 @@ TEST_F(TabBarDrawnOverTest, TheShareSheetHasTheLookOfTheAppsActionSheets)
         std::function<void()> share;
     };
     const Case cases[] = {
-        {"the menu row of 我的", [&] { tapMenu(mine, IndexPath{5, 3}); }},
-        {"the menu row again, the menu scrolled to its top first", [&] {
+        {"the menu row of 我的",
+         [&] {
+             tapMenu(mine, IndexPath{5, 3});
+         }},
+        {"the menu row again, the menu scrolled to its top first",
+         [&] {
              mine->tableview()->setContentOffset(QPointF(0, 0));
              settle();
              tapMenu(mine, IndexPath{5, 3});

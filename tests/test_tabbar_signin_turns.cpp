@@ -32,8 +32,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == m_window)
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window)
             ++count;
         return false;
     }
@@ -56,8 +55,8 @@ protected:
     void SetUp() override
     {
         SignedInTabsFixture::SetUp();
-        QJsonObject member{{"MatchID", "880001"}, {"ToIDNo", 20001}, {"displayName", "会员1"}, {"DayInfo", "12月14日"},
-                           {"AllDatingCount", 1}, {"MatchCount", 1}};
+        QJsonObject member{{"MatchID", "880001"},   {"ToIDNo", 20001},     {"displayName", "会员1"},
+                           {"DayInfo", "12月14日"}, {"AllDatingCount", 1}, {"MatchCount", 1}};
         const QJsonObject reply{{"Status", true}, {"csTelephone", "400-000-0000"}, {"dating", QJsonArray{member}}};
         primary.on("GET", v5("/Dating/MemberDatingJson"),
                    dbl::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString()));

@@ -32,7 +32,11 @@ public:
         label->setGeometry(10, 0, 300, 20);
         ++created;
     }
-    void prepareForReuse() override { label->clear(); ++reused; }
+    void prepareForReuse() override
+    {
+        label->clear();
+        ++reused;
+    }
     QLabel* label;
     static inline int created = 0;
     static inline int reused = 0;
@@ -42,7 +46,7 @@ public:
 // header and footer views; deletions and selections are recorded.
 struct Model : TableViewDataSource, TableViewDelegate {
     QList<QStringList> sections;
-    std::function<double(const IndexPath&)> height;  // unset: the table's default
+    std::function<double(const IndexPath&)> height; // unset: the table's default
     // Unset: the table asks for every row's height.
     std::function<std::optional<std::vector<int>>(int section)> heightChanges;
     int heightQueries = 0;
@@ -359,7 +363,11 @@ TEST_F(TableViewTest, ScrollToRowHonoursTheContentInset)
     table->reloadData();
     EXPECT_DOUBLE_EQ(table->minimumOffset(), -64);
     const double visibleTop = 64, visibleBottom = 667 - 49;
-    struct Case { IndexPath row; TableView::ScrollPosition at; const char* name; };
+    struct Case {
+        IndexPath row;
+        TableView::ScrollPosition at;
+        const char* name;
+    };
     const Case cases[] = {
         {{0, 100}, TableView::ScrollPosition::Top, "top"},
         {{0, 120}, TableView::ScrollPosition::Middle, "middle"},
@@ -377,7 +385,8 @@ TEST_F(TableViewTest, ScrollToRowHonoursTheContentInset)
         if (off > table->minimumOffset() && off < table->maximumOffset()) {
             if (c.at == TableView::ScrollPosition::Top) EXPECT_DOUBLE_EQ(r.top(), visibleTop) << c.name;
             if (c.at == TableView::ScrollPosition::Bottom) EXPECT_DOUBLE_EQ(r.bottom(), visibleBottom) << c.name;
-            if (c.at == TableView::ScrollPosition::Middle) EXPECT_DOUBLE_EQ(r.center().y(), (visibleTop + visibleBottom) / 2) << c.name;
+            if (c.at == TableView::ScrollPosition::Middle)
+                EXPECT_DOUBLE_EQ(r.center().y(), (visibleTop + visibleBottom) / 2) << c.name;
         }
     }
     // None: a row already in view does not move the table; one below comes up to the bottom edge.
@@ -395,7 +404,7 @@ TEST_F(TableViewTest, DragAndWheelScrollAndSpringBackFromTheEdges)
     model.sections = {rows(100)};
     table->reloadData();
     QSignalSpy scrolled(table, &ScrollView::didScroll);
-    drag({200, 500}, {200, 300}, 10, 50);  // slow: little coasting
+    drag({200, 500}, {200, 300}, 10, 50); // slow: little coasting
     EXPECT_GT(scrolled.count(), 5);
     EXPECT_NEAR(table->contentOffset().y(), 200, 30);
     clock.advance(ScrollView::kBounceMs);
@@ -444,13 +453,23 @@ const HeightRunCase kHeightRunCases[] = {
          if (p.section != 1) return p.section == 0 ? 0.0 : 60.0;
          return p.row == 0 ? 162.0 : p.row < 5000 ? 122.0 : p.row == 5000 ? 120.0 : 80.0;
      },
-     [](int s) { return s == 1 ? std::vector<int>{1, 5000, 5001} : std::vector<int>{}; }},
-    {"fractional, zero and uneven heights", {3000},
-     [](const IndexPath& p) { return p.row < 1000 ? 44.5 : p.row < 1500 ? 0.0 : p.row < 2999 ? 100.0 / 3 : 12.25; },
-     [](int) { return std::vector<int>{1000, 1500, 2999}; }},
-    {"changes out of order or range are passed over", {400},
+     [](int s) {
+         return s == 1 ? std::vector<int>{1, 5000, 5001} : std::vector<int>{};
+     }},
+    {"fractional, zero and uneven heights",
+     {3000},
+     [](const IndexPath& p) {
+         return p.row < 1000 ? 44.5 : p.row < 1500 ? 0.0 : p.row < 2999 ? 100.0 / 3 : 12.25;
+     },
+     [](int) {
+         return std::vector<int>{1000, 1500, 2999};
+     }},
+    {"changes out of order or range are passed over",
+     {400},
      [](const IndexPath& p) { return p.row < 150 ? 30.0 : 50.0; },
-     [](int) { return std::vector<int>{150, 150, 20, 400, 9000}; }},
+     [](int) {
+         return std::vector<int>{150, 150, 20, 400, 9000};
+     }},
 };
 
 } // namespace

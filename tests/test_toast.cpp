@@ -42,7 +42,10 @@ QSizeF wrappedSize(const QString& text, const QFont& font, double width)
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 9000), Qt::TextWordWrap | Qt::TextWrapAnywhere, text).size();
 }
 
-bool removed(const QPointer<QWidget>& w) { return !w || (!w->parentWidget() && !w->isVisible()); }
+bool removed(const QPointer<QWidget>& w)
+{
+    return !w || (!w->parentWidget() && !w->isVisible());
+}
 
 class ToastTest : public ::testing::Test {
 protected:
@@ -130,7 +133,8 @@ TEST_F(ToastTest, LongTextKeepsOneLineButTheTimedToastWraps)
     const QSizeF wrapped = wrappedSize(text, systemFont(17), 290);
     ASSERT_GT(wrapped.height(), QFontMetricsF(systemFont(17)).height() * 1.5) << "the text needs several lines";
     EXPECT_FALSE(label->text().contains(QLatin1Char('\n')));
-    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)) || QFontMetricsF(label->font()).horizontalAdvance(text) <= frameOf(label).width());
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))
+                || QFontMetricsF(label->font()).horizontalAdvance(text) <= frameOf(label).width());
     EXPECT_LE(frameOf(oneLine).width(), 310.0);
     EXPECT_NEAR(frameOf(oneLine).height(), wrapped.height() + 10, 1.0);
 
@@ -226,15 +230,26 @@ class TapTarget : public QObject, public AlertBannerTarget {
 public:
     int tap2 = 0, tap3 = 0;
     QObject* lastSender = nullptr;
-    void onTap2(QAbstractButton* sender) override { ++tap2; lastSender = sender; }
-    void onTap3(QAbstractButton* sender) override { ++tap3; lastSender = sender; }
+    void onTap2(QAbstractButton* sender) override
+    {
+        ++tap2;
+        lastSender = sender;
+    }
+    void onTap3(QAbstractButton* sender) override
+    {
+        ++tap3;
+        lastSender = sender;
+    }
 };
 
 class SlotTarget : public QObject {
     Q_OBJECT
 public:
     int taps = 0;
-    Q_INVOKABLE void onTap2(QObject* sender) { if (sender) ++taps; }
+    Q_INVOKABLE void onTap2(QObject* sender)
+    {
+        if (sender) ++taps;
+    }
 };
 
 class HeaderTable : public QWidget {
@@ -389,7 +404,8 @@ TEST_F(ToastTest, TabScreensShowAndHideTheBannerByTheirScreenCode)
 
         // The glyph closes it.
         reachabilityChanged(false);
-        QTest::mouseClick(findView<QPushButton>(screen->alert->showview2(), QStringLiteral("networkCloseButton")), Qt::LeftButton);
+        QTest::mouseClick(findView<QPushButton>(screen->alert->showview2(), QStringLiteral("networkCloseButton")),
+                          Qt::LeftButton);
         EXPECT_EQ(viewWithTag(screen->view(), 10), nullptr);
 
         // Leaving the screen closes it.
@@ -450,7 +466,8 @@ TEST_F(ToastTest, PushBannerTapGoesToTheTargetAndTheTextKeepsTwoLines)
 {
     TapTarget target;
     Alert carrier;
-    const QString text = QStringLiteral("这是一条非常长的推送消息，用来检查横幅里的文字最多只显示两行，其余部分在末尾被截断，不会再占用第三行的位置");
+    const QString text = QStringLiteral(
+        "这是一条非常长的推送消息，用来检查横幅里的文字最多只显示两行，其余部分在末尾被截断，不会再占用第三行的位置");
     carrier.showMessage2(text, &target, QString(), 20);
     EXPECT_EQ(frameOf(carrier.showview()), QRectF(0, 20 - 64, 375, 64));
     auto* label = findView<QLabel>(carrier.showview(), QStringLiteral("pushLabel"));

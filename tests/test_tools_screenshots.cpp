@@ -64,8 +64,10 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
 // same process (a double still answering, a signed-in member, a virtual clock ahead).
 const char* const kSample[] = {
     // The held guest list of the loading scene must not reach the scene after it.
-    "guest.browsing.loading", "guest.browsing.card",
-    "card.profile", "arrangement.consider",
+    "guest.browsing.loading",
+    "guest.browsing.card",
+    "card.profile",
+    "arrangement.consider",
 };
 
 TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
@@ -123,8 +125,7 @@ void expectPairsDiffer(const std::vector<StatePair>& pairs)
 TEST(ScreenshotTool, TheAccountPageAndTheMineTabShowTheirStates)
 {
     expectPairsDiffer({
-        {"mine.account.verified", "mine.account.unverified"},
-        {"mine.tab", "mine.tab.no-invitations"}, // "剩3次" against "剩0次"
+        {"mine.account.verified", "mine.account.unverified"}, {"mine.tab", "mine.tab.no-invitations"}, // "剩3次" against "剩0次"
     });
 }
 

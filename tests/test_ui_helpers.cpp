@@ -35,16 +35,16 @@ TEST(ColorWithHexString, AcceptsSixDigitsBareOrBehindAPrefixAndRejectsTheRest)
         {"f7aaa5", true, 247, 170, 165},
         {"0xf7aaa5", true, 247, 170, 165},
         {"0X#F7AAA5", true, 247, 170, 165},  // "0X" then "#" are both removed
-        {" #f7aaa5\n", true, 247, 170, 165},  // blanks and line breaks around are ignored
+        {" #f7aaa5\n", true, 247, 170, 165}, // blanks and line breaks around are ignored
         {"\t#F7AAA5 ", true, 247, 170, 165},
         {"#fafafa", true, 250, 250, 250},
         {"#000000", true, 0, 0, 0},
         {"#FFFFFF", true, 255, 255, 255},
-        {"#1G2H3Z", true, 1, 2, 3},           // each pair reads its leading hexadecimal digits
-        {"#fff", false, 0, 0, 0},             // 4 characters: shorter than 6
+        {"#1G2H3Z", true, 1, 2, 3}, // each pair reads its leading hexadecimal digits
+        {"#fff", false, 0, 0, 0},   // 4 characters: shorter than 6
         {"fff", false, 0, 0, 0},
-        {"#ABCDE", false, 0, 0, 0},           // 6 with the "#", 5 behind it
-        {"#0XFFFFFF", false, 0, 0, 0},        // a "0X" behind the "#" stays: 8 characters
+        {"#ABCDE", false, 0, 0, 0},    // 6 with the "#", 5 behind it
+        {"#0XFFFFFF", false, 0, 0, 0}, // a "0X" behind the "#" stays: 8 characters
         {"", false, 0, 0, 0},
         {"      ", false, 0, 0, 0},
         {"#f7aaa5ff", false, 0, 0, 0},
@@ -82,15 +82,15 @@ TEST(ColorWithHexString, ForeignTextGivesTheClearColourAndHexTextAmongItGivesIts
         const char* text;
         QColor expected;
     } cases[] = {
-        {"中文中文中文", clear},                                          // six characters, no digit
+        {"中文中文中文", clear}, // six characters, no digit
         {"#zzzzzz", clear},
-        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", clear}, // three emoji, six UTF-16 units
-        {"######", clear},                                                // five "#" behind the first
-        {"#12中文34", clear},                                             // one pair begins with no digit
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", clear},                         // three emoji, six UTF-16 units
+        {"######", clear},                                                                   // five "#" behind the first
+        {"#12中文34", clear},                                                                // one pair begins with no digit
         {"\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6", clear}, // full-width "F"s
         {"\xE3\x80\x80#f7aaa5\xE3\x80\x80", QColor(247, 170, 165)}, // ideographic blanks around are trimmed
         {"#aBcDeF", QColor(171, 205, 239)},
-        {"#1G2H3Z", QColor(1, 2, 3)},                                     // every pair begins with a digit
+        {"#1G2H3Z", QColor(1, 2, 3)}, // every pair begins with a digit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -322,19 +322,17 @@ namespace {
 
 // Every private-use code point the app shows.
 const char16_t kUsedGlyphs[] = {
-    0xE602, 0xE608, 0xE609, 0xE611, 0xE61B, 0xE61C, 0xE621, 0xE622, 0xE629, 0xE62C, 0xE62E, 0xE62F, 0xE631,
-    0xE636, 0xE638, 0xE63A, 0xE63F, 0xE640, 0xE641, 0xE642, 0xE644, 0xE64A, 0xE64C, 0xE64D, 0xE64E, 0xE64F,
-    0xE652, 0xE653, 0xE654, 0xE655, 0xE656, 0xE657, 0xE659, 0xE65D, 0xE663, 0xE664, 0xE667, 0xE668, 0xE669,
-    0xE66A, 0xE66C, 0xE66E, 0xE679, 0xE67A, 0xE67B, 0xE67C, 0xE67D, 0xE67E, 0xE67F, 0xE680, 0xE681, 0xE682,
-    0xE683, 0xE684, 0xE685, 0xE686, 0xE687, 0xE688, 0xE68B, 0xE68C, 0xE68D, 0xE68E, 0xE68F, 0xE690, 0xE691,
-    0xE692, 0xE693, 0xE694, 0xE695, 0xE696, 0xE697, 0xE698, 0xE699, 0xE69A, 0xE69B, 0xE69C, 0xE69E, 0xE69F,
-    0xE6A0, 0xE6A1, 0xE6A2, 0xE6A3, 0xE6A4, 0xE6A5, 0xE6A6, 0xE6A7, 0xE6AB, 0xE6AE, 0xE6B0, 0xE6B1, 0xE6BA,
-    0xE6BB, 0xE6BE, 0xE6BF, 0xE6C0, 0xE6C7, 0xE6C8, 0xE6C9, 0xE6CA, 0xE6CE, 0xE6CF, 0xE6D0, 0xE6D1, 0xE6D2,
-    0xE6D4, 0xE6D5, 0xE6D6, 0xE6D7, 0xE6D8, 0xE6D9, 0xE6E0, 0xE6E2, 0xE6E3, 0xE6E7, 0xE6E9, 0xE6EA, 0xE6EB,
-    0xE6ED, 0xE6F2, 0xE6F3, 0xE6F5, 0xE6FA, 0xE6FD, 0xE6FF, 0xE700, 0xE702, 0xE706, 0xE707, 0xE708, 0xE709,
-    0xE70A, 0xE70B, 0xE70C, 0xE70D, 0xE70F, 0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE71C, 0xE71E,
-    0xE71F, 0xE724, 0xE727, 0xE728, 0xE72B, 0xE72C, 0xE72D, 0xE72E, 0xE72F, 0xE730, 0xE731, 0xE733, 0xE734,
-    0xE736,
+    0xE602, 0xE608, 0xE609, 0xE611, 0xE61B, 0xE61C, 0xE621, 0xE622, 0xE629, 0xE62C, 0xE62E, 0xE62F, 0xE631, 0xE636, 0xE638,
+    0xE63A, 0xE63F, 0xE640, 0xE641, 0xE642, 0xE644, 0xE64A, 0xE64C, 0xE64D, 0xE64E, 0xE64F, 0xE652, 0xE653, 0xE654, 0xE655,
+    0xE656, 0xE657, 0xE659, 0xE65D, 0xE663, 0xE664, 0xE667, 0xE668, 0xE669, 0xE66A, 0xE66C, 0xE66E, 0xE679, 0xE67A, 0xE67B,
+    0xE67C, 0xE67D, 0xE67E, 0xE67F, 0xE680, 0xE681, 0xE682, 0xE683, 0xE684, 0xE685, 0xE686, 0xE687, 0xE688, 0xE68B, 0xE68C,
+    0xE68D, 0xE68E, 0xE68F, 0xE690, 0xE691, 0xE692, 0xE693, 0xE694, 0xE695, 0xE696, 0xE697, 0xE698, 0xE699, 0xE69A, 0xE69B,
+    0xE69C, 0xE69E, 0xE69F, 0xE6A0, 0xE6A1, 0xE6A2, 0xE6A3, 0xE6A4, 0xE6A5, 0xE6A6, 0xE6A7, 0xE6AB, 0xE6AE, 0xE6B0, 0xE6B1,
+    0xE6BA, 0xE6BB, 0xE6BE, 0xE6BF, 0xE6C0, 0xE6C7, 0xE6C8, 0xE6C9, 0xE6CA, 0xE6CE, 0xE6CF, 0xE6D0, 0xE6D1, 0xE6D2, 0xE6D4,
+    0xE6D5, 0xE6D6, 0xE6D7, 0xE6D8, 0xE6D9, 0xE6E0, 0xE6E2, 0xE6E3, 0xE6E7, 0xE6E9, 0xE6EA, 0xE6EB, 0xE6ED, 0xE6F2, 0xE6F3,
+    0xE6F5, 0xE6FA, 0xE6FD, 0xE6FF, 0xE700, 0xE702, 0xE706, 0xE707, 0xE708, 0xE709, 0xE70A, 0xE70B, 0xE70C, 0xE70D, 0xE70F,
+    0xE710, 0xE711, 0xE712, 0xE713, 0xE714, 0xE716, 0xE71C, 0xE71E, 0xE71F, 0xE724, 0xE727, 0xE728, 0xE72B, 0xE72C, 0xE72D,
+    0xE72E, 0xE72F, 0xE730, 0xE731, 0xE733, 0xE734, 0xE736,
 };
 
 QRawFont rawIconFont(double size = 40)
@@ -421,19 +419,84 @@ TEST(Bundle, HoldsEveryImageTheAppNames)
 {
     // As callers name them: with or without extension.
     const char* names[] = {
-        "lod1", "lod2", "lod3", "lod4", "lod5", "lod6", "lod7", "lod8",
-        "success.png", "error.png", "Nodata.jpg", "scan.png", "scan_1.png", "noavatar_middle",
-        "authentication.jpg", "bg1.jpg", "feature.jpg", "logo", "icon", "bgbutton", "button",
-        "corvani_tips", "corvani_tips_point",
-        "imageUrl1.jpg", "imageUrl2.jpg", "imageUrl3.jpg", "imageUrl4.jpg",
-        "wxdisclick", "wxclick", "qqdisclick", "qqclick", "wbdisclick", "wbclick",
-        "wxdisclick1", "wxclick1", "qqdisclick1", "qqclick1", "wbdisclick1", "wbclick1",
-        "headImgNormal", "daletf", "daright", "cuitayixia", "yicuiguo", "jianbain", "zytj",
-        "dating_bu", "dating_buSelect", "dating_go", "dating_goSelect", "dating_graybu", "dating_graygo",
-        "refuse", "refuseSelect", "accept", "acceptSelect", "refuseGary", "acceptGary",
-        "lastbu", "nextbu", "MemberFollow", "time", "arrow", "bg", "bg.jpg", "bg2.jpg", "hall_top.jpg",
-        "viewpager_img.jpg", "mine", "img_me", "plus", "chatto_bg_normal", "chatfrom_bg_normal", "conbutton",
-        "praiseMe", "praisePhoto", "visited", "system",
+        "lod1",
+        "lod2",
+        "lod3",
+        "lod4",
+        "lod5",
+        "lod6",
+        "lod7",
+        "lod8",
+        "success.png",
+        "error.png",
+        "Nodata.jpg",
+        "scan.png",
+        "scan_1.png",
+        "noavatar_middle",
+        "authentication.jpg",
+        "bg1.jpg",
+        "feature.jpg",
+        "logo",
+        "icon",
+        "bgbutton",
+        "button",
+        "corvani_tips",
+        "corvani_tips_point",
+        "imageUrl1.jpg",
+        "imageUrl2.jpg",
+        "imageUrl3.jpg",
+        "imageUrl4.jpg",
+        "wxdisclick",
+        "wxclick",
+        "qqdisclick",
+        "qqclick",
+        "wbdisclick",
+        "wbclick",
+        "wxdisclick1",
+        "wxclick1",
+        "qqdisclick1",
+        "qqclick1",
+        "wbdisclick1",
+        "wbclick1",
+        "headImgNormal",
+        "daletf",
+        "daright",
+        "cuitayixia",
+        "yicuiguo",
+        "jianbain",
+        "zytj",
+        "dating_bu",
+        "dating_buSelect",
+        "dating_go",
+        "dating_goSelect",
+        "dating_graybu",
+        "dating_graygo",
+        "refuse",
+        "refuseSelect",
+        "accept",
+        "acceptSelect",
+        "refuseGary",
+        "acceptGary",
+        "lastbu",
+        "nextbu",
+        "MemberFollow",
+        "time",
+        "arrow",
+        "bg",
+        "bg.jpg",
+        "bg2.jpg",
+        "hall_top.jpg",
+        "viewpager_img.jpg",
+        "mine",
+        "img_me",
+        "plus",
+        "chatto_bg_normal",
+        "chatfrom_bg_normal",
+        "conbutton",
+        "praiseMe",
+        "praisePhoto",
+        "visited",
+        "system",
     };
     for (const char* name : names) {
         const QPixmap pm = Bundle::image(QString::fromLatin1(name));

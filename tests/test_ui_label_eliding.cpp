@@ -66,13 +66,15 @@ struct Case {
 TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
 {
     const std::vector<Case> cases = {
-        {"left aligned", [](QWidget* parent) {
+        {"left aligned",
+         [](QWidget* parent) {
              auto* l = new QLabel(kLongLatin, parent);
              l->setFont(systemFontOfSize(15));
              l->setGeometry(10, 10, 180, 24);
              return std::pair{l, 180};
          }},
-        {"centred Han text in a style sheet's colour", [](QWidget* parent) {
+        {"centred Han text in a style sheet's colour",
+         [](QWidget* parent) {
              auto* l = new QLabel(kLongHan, parent);
              l->setFont(systemFontOfSize(13));
              l->setAlignment(Qt::AlignCenter);
@@ -80,7 +82,8 @@ TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
              l->setGeometry(10, 40, 201, 20);
              return std::pair{l, 201};
          }},
-        {"right aligned with a margin", [](QWidget* parent) {
+        {"right aligned with a margin",
+         [](QWidget* parent) {
              auto* l = new QLabel(kLongHan, parent);
              l->setFont(systemFontOfSize(16));
              l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -88,7 +91,8 @@ TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
              l->setGeometry(10, 70, 150, 30);
              return std::pair{l, 150 - 8};
          }},
-        {"plain text format in a frame", [](QWidget* parent) {
+        {"plain text format in a frame",
+         [](QWidget* parent) {
              auto* l = new QLabel(kLongLatin, parent);
              l->setTextFormat(Qt::PlainText);
              l->setFont(systemFontOfSize(14));
@@ -97,7 +101,8 @@ TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
              const int indent = l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
              return std::pair{l, 160 - 2 * l->frameWidth() - indent};
          }},
-        {"the messages tab's second line", [](QWidget* parent) {
+        {"the messages tab's second line",
+         [](QWidget* parent) {
              auto* cell = new apportmentCell(QStringLiteral("cell1"), parent);
              cell->setGeometry(0, 150, 375, 80);
              RWAChatModel row;
@@ -109,7 +114,8 @@ TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
              cell->show();
              return std::pair{cell->goodPitLabel(), cell->goodPitLabel()->width()};
          }},
-        {"a long activity title", [](QWidget* parent) {
+        {"a long activity title",
+         [](QWidget* parent) {
              auto* cell = new ActivityCell(ActivityCell::identifier(), parent);
              cell->setGeometry(0, 240, 375, 300);
              ActivityObj a;

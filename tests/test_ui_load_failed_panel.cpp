@@ -25,8 +25,12 @@ TEST(LoadFailedPanel, NamesTextsLookAndTheReloadClickAsEachScreenHasThem)
     };
     const Case cases[] = {
         {"dated list", screenBackground(), {.text = QStringLiteral("notDataText")}, 60},
-        {"proposals", Qt::white,
-         {.panel = QStringLiteral("offlineReloadPanel"), .glyph = QStringLiteral("offlineGlyph"), .text = QStringLiteral("offlineText")}, 60},
+        {"proposals",
+         Qt::white,
+         {.panel = QStringLiteral("offlineReloadPanel"),
+          .glyph = QStringLiteral("offlineGlyph"),
+          .text = QStringLiteral("offlineText")},
+         60},
         {"guest browsing", Qt::white, {.glyph = QStringLiteral("reloadGlyph"), .text = QStringLiteral("reloadText")}, 60},
         {"messages", screenBackground(), {.glyph = QStringLiteral("notDataIcon"), .text = QStringLiteral("notDataText")}, 70},
     };

@@ -38,7 +38,7 @@ void expectWholeRowsInside(PickerView* picker, int above)
         PickerColumn* column = picker->column(c);
         const QRect shown = rectInWindow(column->viewport());
         EXPECT_TRUE(frame.contains(shown));
-    
+
         for (int row = 0; row < column->count(); ++row) {
             const QRect r = rectInWindow(column->viewport(), column->visualItemRect(column->item(row)));
             if (!r.intersects(shown)) continue;
@@ -126,24 +126,36 @@ TEST_F(PickersInWindowTest, EveryWheelShowsWholeRowsInsideItsFrame)
     for (int m = 1; m <= 12; ++m) months << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
     for (int d = 1; d <= 31; ++d) days << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
     const Sheet sheets[] = {
-        {"one column", [] { return (new ZHPickView())->initPickviewWithArray({QStringLiteral("---"), QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士")}, false); },
+        {"one column",
+         [] {
+             return (new ZHPickView())
+                 ->initPickviewWithArray(
+                     {QStringLiteral("---"), QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士")}, false);
+         },
          QStringLiteral("本科")},
-        {"range", [&] {
+        {"range",
+         [&] {
              ZHPickView* s = (new ZHPickView())->initPickviewWithArray({QVariant(ages), QVariant(ages2)}, false);
              s->setIsTure(true);
              s->setCount(ages.size());
              return s;
-         }, QStringLiteral("25 - 30")},
-        {"date columns", [&] {
-             ZHPickView* s = (new ZHPickView())->initPickviewWithArray({QVariant(years), QVariant(months), QVariant(days)}, false);
+         },
+         QStringLiteral("25 - 30")},
+        {"date columns",
+         [&] {
+             ZHPickView* s =
+                 (new ZHPickView())->initPickviewWithArray({QVariant(years), QVariant(months), QVariant(days)}, false);
              s->setIsTime(true);
              return s;
-         }, QStringLiteral("1990-05-12")},
-        {"province and city", [] {
+         },
+         QStringLiteral("1990-05-12")},
+        {"province and city",
+         [] {
              ZHPickView* s = (new ZHPickView())->initPickviewWithPlistName(QStringLiteral("city"), false);
              s->setIsDou(true);
              return s;
-         }, QString()},
+         },
+         QString()},
     };
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.name);

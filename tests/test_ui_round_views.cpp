@@ -111,7 +111,8 @@ QImage shotOf(Window& window)
 TEST(RoundViews, EveryRoundPictureAndBadgeHasASmoothEdge)
 {
     const std::vector<Case> cases = {
-        {"a label rounded by the shared helper", [] {
+        {"a label rounded by the shared helper",
+         [] {
              QWidget* host = hostOf(200, 200);
              auto* v = new QLabel(host);
              v->setGeometry(40, 40, 60, 60);
@@ -119,41 +120,48 @@ TEST(RoundViews, EveryRoundPictureAndBadgeHasASmoothEdge)
              ps::setLayerWithCr(v, 30);
              return Shown{host, v, pictureIn(v)};
          }},
-        {"an image view with a corner radius (the follow-up's adviser)", [] {
+        {"an image view with a corner radius (the follow-up's adviser)",
+         [] {
              QWidget* host = hostOf(200, 200);
              auto* v = new RWImageView(QRect(30, 30, 120, 120), host);
              v->setContentMode(RWImageView::ScaleAspectFill);
              v->setCornerRadius(60);
              return Shown{host, v, [v](const QColor& c) { v->setImage(plain(c, 240)); }};
          }},
-        {"an image view rounded by the shared helper (the account pages)", [] {
+        {"an image view rounded by the shared helper (the account pages)",
+         [] {
              QWidget* host = hostOf(200, 200);
              auto* v = new RWImageView(QRect(15, 15, 70, 70), host);
              v->setContentMode(RWImageView::ScaleAspectFill);
              ps::setLayerWithCr(v, 35);
              return Shown{host, v, [v](const QColor& c) { v->setImage(plain(c)); }};
          }},
-        {"the messages tab's avatar", [] {
+        {"the messages tab's avatar",
+         [] {
              auto* cell = new apportmentCell(QStringLiteral("cell1"));
              cell->resize(375, 80);
              return Shown{cell, cell->headerView(), pictureIn(cell->headerView())};
          }},
-        {"the messages tab's unread disc", [] {
+        {"the messages tab's unread disc",
+         [] {
              auto* cell = new apportmentCell(QStringLiteral("cell1"));
              cell->resize(375, 80);
              return Shown{cell, cell->goodNumberView(), backgroundOf(cell->goodNumberLabel())};
          }},
-        {"a notice's avatar", [] {
+        {"a notice's avatar",
+         [] {
              auto* cell = new systemTableViewCell(QStringLiteral("cell"));
              cell->resize(375, 100);
              return Shown{cell, cell->systemImageVIew(), pictureIn(cell->systemImageVIew())};
          }},
-        {"a like's avatar", [] {
+        {"a like's avatar",
+         [] {
              auto* cell = new wellMiTableViewCell(QStringLiteral("cell"));
              cell->resize(375, 80);
              return Shown{cell, cell->wellMiImageView(), pictureIn(cell->wellMiImageView())};
          }},
-        {"a chat row's avatar", [] {
+        {"a chat row's avatar",
+         [] {
              auto* cell = new MyTableViewCell(QStringLiteral("RWA"));
              cell->resize(375, 60);
              DataModel m;
@@ -162,7 +170,8 @@ TEST(RoundViews, EveryRoundPictureAndBadgeHasASmoothEdge)
              cell->setCellWithModel(m);
              return Shown{cell, cell->headImageView(), pictureIn(cell->headImageView())};
          }},
-        {"the menu's red dot", [] {
+        {"the menu's red dot",
+         [] {
              auto* cell = new MineTableViewCell();
              cell->resize(375, 50);
              cell->redLabel->setGeometry(300, 20, 12, 12);

@@ -17,7 +17,10 @@ using namespace rwa;
 
 namespace {
 // Runs the deferred deletes that deleteLater() queued.
-void sendDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void sendDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 namespace {
@@ -110,7 +113,13 @@ TEST_F(TransitionTest, MotionsHalfwayThrough)
 {
     using T = LayerTransition::Type;
     using S = LayerTransition::Subtype;
-    struct Case { const char* name; T type; S sub; QPoint probeOld; QPoint probeNew; };
+    struct Case {
+        const char* name;
+        T type;
+        S sub;
+        QPoint probeOld;
+        QPoint probeNew;
+    };
     const Case cases[] = {
         {"move-in from the right", T::MoveIn, S::FromRight, {50, 50}, {150, 50}},
         {"move-in from the left", T::MoveIn, S::FromLeft, {150, 50}, {50, 50}},
@@ -137,7 +146,8 @@ TEST_F(TransitionTest, MotionsHalfwayThrough)
 
 TEST_F(TransitionTest, FadeBlendsAndANewTransitionEndsTheRunningOne)
 {
-    QPointer<LayerTransition> first = LayerTransition::add(view.get(), LayerTransition::Type::Fade, LayerTransition::Subtype::FromRight, 400);
+    QPointer<LayerTransition> first =
+        LayerTransition::add(view.get(), LayerTransition::Type::Fade, LayerTransition::Subtype::FromRight, 400);
     paint(Qt::blue);
     clock.advance(200);
     const QColor mid = at(100, 50);
@@ -145,7 +155,8 @@ TEST_F(TransitionTest, FadeBlendsAndANewTransitionEndsTheRunningOne)
     EXPECT_GT(mid.blue(), 60);
 
     QSignalSpy firstDone(first.data(), &LayerTransition::finished);
-    QPointer<LayerTransition> second = LayerTransition::add(view.get(), LayerTransition::Type::MoveIn, LayerTransition::Subtype::FromRight, 400);
+    QPointer<LayerTransition> second =
+        LayerTransition::add(view.get(), LayerTransition::Type::MoveIn, LayerTransition::Subtype::FromRight, 400);
     EXPECT_EQ(firstDone.size(), 1);
     EXPECT_EQ(LayerTransition::running(view.get()), second.data());
     paint(Qt::green);
@@ -182,7 +193,13 @@ TEST_F(TransitionTest, OverAnOpaqueViewTheOverlayAloneIsDrawnAndSnapshotsStayTru
     counted->show();
     using T = LayerTransition::Type;
     using S = LayerTransition::Subtype;
-    struct Case { const char* name; T type; S sub; QColor before, after; QPoint probeOld, probeNew; };
+    struct Case {
+        const char* name;
+        T type;
+        S sub;
+        QColor before, after;
+        QPoint probeOld, probeNew;
+    };
     // Every case changes colours, so a snapshot kept from an earlier one would show.
     const Case cases[] = {
         {"move-in", T::MoveIn, S::FromRight, Qt::red, Qt::blue, {50, 50}, {150, 50}},
@@ -214,6 +231,7 @@ TEST_F(TransitionTest, OverAnOpaqueViewTheOverlayAloneIsDrawnAndSnapshotsStayTru
 class Screen : public ViewController {
 public:
     QStringList calls;
+
 protected:
     void viewWillAppear(bool) override { calls << QStringLiteral("willAppear"); }
     void viewDidAppear(bool) override { calls << QStringLiteral("didAppear"); }

@@ -31,19 +31,28 @@ struct WebViewProbe {
 using namespace rwa;
 using rwa::test::waitFor;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QUrl& u, std::ostream* os) { *os << u.toString().toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QUrl& u, std::ostream* os)
+{
+    *os << u.toString().toStdString();
+}
 
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 std::string page(const std::string& title, const std::string& body)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
-           "</body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
+           + "</body></html>";
 }
 
 // Pixels of the page picture within a small distance of `colour`.
@@ -55,8 +64,8 @@ int pixelsNear(const QImage& picture, QColor colour)
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
-            if (std::abs(qRed(p) - colour.red()) <= 6 && std::abs(qGreen(p) - colour.green()) <= 6 &&
-                std::abs(qBlue(p) - colour.blue()) <= 6)
+            if (std::abs(qRed(p) - colour.red()) <= 6 && std::abs(qGreen(p) - colour.green()) <= 6
+                && std::abs(qBlue(p) - colour.blue()) <= 6)
                 ++count;
         }
     }
@@ -207,8 +216,7 @@ TEST_F(WebViewTest, ScriptsOfAnHtmlTextRunOnlyWithJavaScriptOn)
 TEST_F(WebViewTest, HtmlTextResolvesItsPicturesAgainstTheBaseAddress)
 {
     service.serveFile("/base/pic.png", "image/png", std::string());
-    view->loadHtml(QStringLiteral("<html><body><img src=\"pic.png\" width=10 height=10></body></html>"),
-                   served("/base/"));
+    view->loadHtml(QStringLiteral("<html><body><img src=\"pic.png\" width=10 height=10></body></html>"), served("/base/"));
     ASSERT_TRUE(waitForLoadEnd());
     EXPECT_EQ(events.last(), QStringLiteral("finish"));
     EXPECT_TRUE(service.waitForRequests(1, kLoadTimeoutMs));
@@ -383,7 +391,8 @@ TEST_F(WebViewTest, PagesScrollByWheelAndDragWithoutScrollBars)
 
     // A click on the link after the drag follows it.
     rwa::test::userClick(view.get(), QPoint(180, 300));
-    EXPECT_TRUE(waitFor([&] { return view->title() == QStringLiteral("linked"); }, kLoadTimeoutMs)) << view->title().toStdString();
+    EXPECT_TRUE(waitFor([&] { return view->title() == QStringLiteral("linked"); }, kLoadTimeoutMs))
+        << view->title().toStdString();
     EXPECT_EQ(service.requestsTo("/linked").size(), 1u);
 }
 
@@ -432,8 +441,8 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
     const struct {
         const char* what;
         QString href;
-        bool loads;      // in the page
-        bool toDesktop;  // handed to the external URL kit
+        bool loads;     // in the page
+        bool toDesktop; // handed to the external URL kit
     } cases[] = {
         {"another host", away, false, true},
         {"a file", file, false, false},

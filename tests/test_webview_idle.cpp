@@ -20,7 +20,10 @@
 using namespace rwa;
 using rwa::test::waitFor;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -45,8 +48,14 @@ struct Happening {
     std::function<void(Screen&)> what;
 };
 
-void click(Screen& s) { test::userClick(s.spot); }
-void key(Screen& s) { QTest::keyClick(test::windowOf(s.spot), Qt::Key_A); }
+void click(Screen& s)
+{
+    test::userClick(s.spot);
+}
+void key(Screen& s)
+{
+    QTest::keyClick(test::windowOf(s.spot), Qt::Key_A);
+}
 void drag(Screen& s)
 {
     QWindow* w = test::windowOf(s.spot);
@@ -59,7 +68,10 @@ void pointerPassesOver(Screen& s)
 {
     QTest::mouseMove(test::windowOf(s.spot), test::pointInWindow(s.spot) + QPoint(5, 5));
 }
-void animate(Screen& s, qint64 ms) { Animation::start(&s.window, ms, AnimationCurve::Linear, [](double) {}); }
+void animate(Screen& s, qint64 ms)
+{
+    Animation::start(&s.window, ms, AnimationCurve::Linear, [](double) {});
+}
 
 } // namespace
 
@@ -118,7 +130,8 @@ TEST(MemberIdle, ACancelledWaitAndOneWhoseContextWentNeverRun)
     const MemberIdle::WaitId cancelled = MemberIdle::whenIdle(100, [&] { ran = true; });
     MemberIdle::cancel(cancelled);
     auto* context = new QObject();
-    const MemberIdle::WaitId orphan = MemberIdle::whenIdle(100, [&] { ran = true; }, {}, context);
+    const MemberIdle::WaitId orphan = MemberIdle::whenIdle(
+        100, [&] { ran = true; }, {}, context);
     delete context;
     clock.advance(1000);
     EXPECT_FALSE(ran);

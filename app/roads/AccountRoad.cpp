@@ -42,10 +42,12 @@ QString code(DemoRoad& road, const QString& address)
 {
     if (!road.service()->isRunning()) return QString();
     std::string c;
-    DemoRoad::waitUntil([&] {
-        c = road.service()->accountLastCode(address.toStdString());
-        return !c.empty();
-    }, 4000);
+    DemoRoad::waitUntil(
+        [&] {
+            c = road.service()->accountLastCode(address.toStdString());
+            return !c.empty();
+        },
+        4000);
     return QString::fromStdString(c);
 }
 
@@ -54,10 +56,12 @@ QString code(DemoRoad& road, const QString& address)
 void putOffIdentityReminder(DemoRoad& road, const QString& shot)
 {
     Alert* reminder = nullptr;
-    DemoRoad::waitUntil([&] {
-        reminder = road.window()->findChild<Alert*>(QStringLiteral("identityPrompt"));
-        return reminder && reminder->isVisible();
-    }, 3000);
+    DemoRoad::waitUntil(
+        [&] {
+            reminder = road.window()->findChild<Alert*>(QStringLiteral("identityPrompt"));
+            return reminder && reminder->isVisible();
+        },
+        3000);
     DemoRoad::settle(300);
     road.shoot(shot);
     if (!reminder || !reminder->isVisible()) return;
@@ -82,7 +86,10 @@ MineViewController* toMine(DemoRoad& road, TabBarController* tabs)
     return mine;
 }
 
-RWAlretView* popupOn(Window* window) { return shownOn<RWAlretView>(window, QString(), 4000, 400); }
+RWAlretView* popupOn(Window* window)
+{
+    return shownOn<RWAlretView>(window, QString(), 4000, 400);
+}
 
 // ---- reset ----------------------------------------------------------------------------
 
@@ -92,10 +99,12 @@ bool resetRoad(DemoRoad& road)
     if (!landing) return false;
     landing->login()->click();
     LoginViewController* login = nullptr;
-    DemoRoad::waitUntil([&] {
-        login = qobject_cast<LoginViewController*>(landing->presentedViewController());
-        return login && login->isOnScreen();
-    }, 4000);
+    DemoRoad::waitUntil(
+        [&] {
+            login = qobject_cast<LoginViewController*>(landing->presentedViewController());
+            return login && login->isOnScreen();
+        },
+        4000);
     if (!login) return road.fail(QStringLiteral("the login screen did not come"));
     road.shoot(QStringLiteral("login"));
     login->passOnclick();
@@ -303,9 +312,10 @@ bool verifyRoad(DemoRoad& road)
 
     // The service approves; its push (type 14) reloads the screen on view.
     road.service()->decideReview(Members::kUnboundId, true);
-    tabs->networkDidReceiveMessage222({{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("实名认证已通过")}}},
-                                       {QStringLiteral("PushType"), PushTypeIdentityResult},
-                                       {QStringLiteral("MessageType"), PushMessageNotice}});
+    tabs->networkDidReceiveMessage222(
+        {{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("实名认证已通过")}}},
+         {QStringLiteral("PushType"), PushTypeIdentityResult},
+         {QStringLiteral("MessageType"), PushMessageNotice}});
     DemoRoad::waitUntil([identity] { return identity->IDApproved() == 1; }, 6000);
     DemoRoad::settle(800);
     road.shoot(QStringLiteral("identity-approved"));
@@ -346,13 +356,12 @@ bool verifyRoad(DemoRoad& road)
 
 void registerAccountRoads()
 {
-    addDemoRoad({QStringLiteral("reset"), QStringLiteral("login, 忘记密码?, code, new password, signed in with it"),
-                 &resetRoad, false});
-    addDemoRoad({QStringLiteral("account"), QStringLiteral("我的, settings, 账号管理 and its five edits"), &accountRoad,
-                 false});
+    addDemoRoad(
+        {QStringLiteral("reset"), QStringLiteral("login, 忘记密码?, code, new password, signed in with it"), &resetRoad, false});
+    addDemoRoad({QStringLiteral("account"), QStringLiteral("我的, settings, 账号管理 and its five edits"), &accountRoad, false});
     addDemoRoad({QStringLiteral("verify"),
-                 QStringLiteral("phone binding, call and call time, identity form and review, photo verification"),
-                 &verifyRoad, false});
+                 QStringLiteral("phone binding, call and call time, identity form and review, photo verification"), &verifyRoad,
+                 false});
 }
 
 } // namespace rwa

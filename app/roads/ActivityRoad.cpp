@@ -20,8 +20,7 @@ namespace rwa {
 namespace {
 
 // Opens the detail of the row with that title, from the list on top.
-ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title,
-                                     const QString& shot)
+ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title, const QString& shot)
 {
     const int row = activityRow(list, title);
     if (row < 0) {
@@ -59,8 +58,8 @@ bool activityRoad(DemoRoad& road)
     DemoRoad::settle(1200); // the covers come in
     road.shoot(QStringLiteral("list"));
     if (!pullUp(list)) return road.fail(QStringLiteral("the second page did not come"));
-    list->tableView()->scrollToRow(IndexPath{0, int(list->currentActivityArr().size()) - 1},
-                                   TableView::ScrollPosition::Bottom, false);
+    list->tableView()->scrollToRow(IndexPath{0, int(list->currentActivityArr().size()) - 1}, TableView::ScrollPosition::Bottom,
+                                   false);
     DemoRoad::settle(1200);
     road.shoot(QStringLiteral("list-page-2"));
 

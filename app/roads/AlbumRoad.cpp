@@ -37,7 +37,10 @@ ChImageCell* tileOf(ChangeImageController* album, int item)
     return qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(item));
 }
 
-int photoCount(ChangeImageController* album) { return int(album->chimaModel().commonPhotoList.size()); }
+int photoCount(ChangeImageController* album)
+{
+    return int(album->chimaModel().commonPhotoList.size());
+}
 
 // The picker answers (offscreen with a sample picture; with a display the member
 // chooses a file), and the editor comes up with the square picture.
@@ -104,9 +107,11 @@ bool albumRoad(DemoRoad& road)
     road.service()->decidePhotos(me, true);
     album->loadData();
     const int added = before;
-    if (!DemoRoad::waitUntil([album, added] {
-            return photoCount(album) > added && album->chimaModel().commonPhotoList.at(added).ApproveStatus() == 1;
-        }, 4000))
+    if (!DemoRoad::waitUntil(
+            [album, added] {
+                return photoCount(album) > added && album->chimaModel().commonPhotoList.at(added).ApproveStatus() == 1;
+            },
+            4000))
         return road.fail(QStringLiteral("the approval did not show"));
     DemoRoad::settle(400);
     road.shoot(QStringLiteral("album-approved"));
@@ -119,8 +124,8 @@ bool albumRoad(DemoRoad& road)
     DemoRoad::settle(600);
     road.shoot(QStringLiteral("viewer"));
     DemoRoad::tap(viewer->coverbutton);
-    if (!DemoRoad::waitUntil([&] { return road.top<ChangeImageController>() == album && album->chimaModel().mainPhotoID() == newId; },
-                             6000))
+    if (!DemoRoad::waitUntil(
+            [&] { return road.top<ChangeImageController>() == album && album->chimaModel().mainPhotoID() == newId; }, 6000))
         return road.fail(QStringLiteral("the cover did not move"));
     DemoRoad::settle(600);
     road.shoot(QStringLiteral("album-cover"));
@@ -172,7 +177,8 @@ bool uploadRoad(DemoRoad& road)
 void registerAlbumRoads()
 {
     addDemoRoad({QStringLiteral("album"),
-                 QStringLiteral("我的 → 相册管理: add a photo (library, crop, editor, upload), approve it, make it the cover, delete one"),
+                 QStringLiteral(
+                     "我的 → 相册管理: add a photo (library, crop, editor, upload), approve it, make it the cover, delete one"),
                  albumRoad});
     addDemoRoad({QStringLiteral("upload"),
                  QStringLiteral("a member without photos signs in; 上传照片 opens, an upload closes it, the next prompt follows"),

@@ -34,7 +34,7 @@ DatingArrangeController* arrangeScreen(TabBarController* tabs)
 {
     NavigationController* nav = arrangeStack(tabs);
     return nav && !nav->viewControllers().isEmpty() ? qobject_cast<DatingArrangeController*>(nav->viewControllers().first())
-                                                     : nullptr;
+                                                    : nullptr;
 }
 
 bool switchTo(DemoRoad& road, DatingArrangeController* screen, int segment, int rowsAtLeast)
@@ -42,7 +42,8 @@ bool switchTo(DemoRoad& road, DatingArrangeController* screen, int segment, int 
     // As a touch on the segment does.
     screen->segmentTitle()->setSelectedSegmentIndex(segment);
     screen->changeTitleNav(segment);
-    if (!DemoRoad::waitUntil([&] { return screen->selectedSegment() == segment && screen->listOf(segment).size() >= rowsAtLeast; }, 6000))
+    if (!DemoRoad::waitUntil(
+            [&] { return screen->selectedSegment() == segment && screen->listOf(segment).size() >= rowsAtLeast; }, 6000))
         return road.fail(QStringLiteral("list %1 did not load").arg(segment));
     DemoRoad::settle(700);
     return true;
@@ -54,10 +55,13 @@ TabBarController* signIn(DemoRoad& road, const std::string& phone, const std::st
     QVariantMap params = signInDeviceFields(false);
     params.insert(QStringLiteral("username"), QString::fromStdString(phone));
     params.insert(QStringLiteral("password"), QString::fromStdString(password));
-    roadwaits::requestAndWait(QStringLiteral("/Member/Login"), params, 0, [](const QVariant& reply) {
-        if (reply.typeId() == QMetaType::QVariantMap && reply.toMap().value(QStringLiteral("Status")).toInt() == 2)
-            setupLoginSession(reply.toMap());
-    }, 8000);
+    roadwaits::requestAndWait(
+        QStringLiteral("/Member/Login"), params, 0,
+        [](const QVariant& reply) {
+            if (reply.typeId() == QMetaType::QVariantMap && reply.toMap().value(QStringLiteral("Status")).toInt() == 2)
+                setupLoginSession(reply.toMap());
+        },
+        8000);
     auto* tabs = qobject_cast<TabBarController*>(road.window()->rootViewController());
     if (!tabs) road.fail(QStringLiteral("the sign-in of %1 did not reach the tab bar").arg(QString::fromStdString(phone)));
     DemoRoad::settle(1200);
@@ -116,7 +120,8 @@ bool walkArrangement(DemoRoad& road)
     if (!road.shoot(QStringLiteral("to-pay"))) return false;
     for (int row = 0; row < int(screen->reachArr().size()); ++row) {
         auto* cell = qobject_cast<DatingArrangeCell*>(screen->tableView()->cellForRow({1, row}));
-        if (!cell || cell->hurryBtn->isHidden() || cell->model->ToIDNo == road.service()->arrangementHurryRefusedMember()) continue;
+        if (!cell || cell->hurryBtn->isHidden() || cell->model->ToIDNo == road.service()->arrangementHurryRefusedMember())
+            continue;
         DemoRoad::tap(cell->hurryBtn);
         DemoRoad::waitUntil([&] { return cell->shownStateView() == cell->hurryedBtn; }, 6000);
         if (!road.shoot(QStringLiteral("hurried"))) return false;

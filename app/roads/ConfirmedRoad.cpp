@@ -92,8 +92,8 @@ bool walkConfirmed(DemoRoad& road)
         LittleTipView* tips = nullptr;
         DemoRoad::waitUntil([&] { return (tips = findTopLevel<LittleTipView>()) != nullptr; }, 3000);
         if (tips) {
-            roadwaits::waitForSignal(tips->textWebView(), 8000, [tips] { return !tips->textWebView()->isLoading(); },
-                                     &WebView::loadFinished);
+            roadwaits::waitForSignal(
+                tips->textWebView(), 8000, [tips] { return !tips->textWebView()->isLoading(); }, &WebView::loadFinished);
             DemoRoad::settle(600);
             road.shoot(QStringLiteral("date-tips"));
             DemoRoad::tap(tips->dele());
@@ -119,11 +119,13 @@ bool walkConfirmed(DemoRoad& road)
     road.shoot(QStringLiteral("met"));
 
     // The follow-up after a date, by a push the member opens.
-    QVariantMap push{{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("您的约会结束了，安全到家了吗？")}}},
-                     {QStringLiteral("PushType"), 11},
-                     {QStringLiteral("MessageType"), 1},
-                     {QStringLiteral("DatingNo"), QString::number(road.service()->followUpDatingNo())}};
-    LocalPushKit::instance().handlePayload({{QStringLiteral("remote"), push}, {QStringLiteral("state"), QStringLiteral("inactive")}});
+    QVariantMap push{
+        {QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("您的约会结束了，安全到家了吗？")}}},
+        {QStringLiteral("PushType"), 11},
+        {QStringLiteral("MessageType"), 1},
+        {QStringLiteral("DatingNo"), QString::number(road.service()->followUpDatingNo())}};
+    LocalPushKit::instance().handlePayload(
+        {{QStringLiteral("remote"), push}, {QStringLiteral("state"), QStringLiteral("inactive")}});
     auto* followUp = road.waitForTop<MemberViewController>();
     if (!followUp) return road.fail(QStringLiteral("the follow-up did not open"));
     DemoRoad::waitUntil([&] { return followUp->homeButton() != nullptr; }, 8000);

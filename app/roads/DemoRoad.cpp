@@ -26,8 +26,7 @@ namespace rwa {
 
 DemoRoad::DemoRoad(Window* window, EmbeddedService* service, QString shotsDir, QString roadName)
     : m_window(window), m_service(service), m_shotsDir(std::move(shotsDir)), m_roadName(std::move(roadName))
-{
-}
+{}
 
 bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
 {
@@ -38,7 +37,10 @@ bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
     return roadwaits::waitUntil(done, ms, &RoadStalls::exclude);
 }
 
-void DemoRoad::settle(int ms) { waitUntil([] { return false; }, ms); }
+void DemoRoad::settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
 
 void DemoRoad::tap(QWidget* view)
 {
@@ -83,7 +85,10 @@ bool DemoRoad::fail(const QString& what)
     return false;
 }
 
-ViewController* DemoRoad::topViewController() const { return topScreenOf(m_window->rootViewController()); }
+ViewController* DemoRoad::topViewController() const
+{
+    return topScreenOf(m_window->rootViewController());
+}
 
 GuideViewController* DemoRoad::toLanding(bool shootOnTheWay)
 {

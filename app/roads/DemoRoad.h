@@ -51,13 +51,21 @@ public:
     // stack (the selected tab's, under a tab bar).
     ViewController* topViewController() const;
     template <class T>
-    T* top() const { return qobject_cast<T*>(topViewController()); }
+    T* top() const
+    {
+        return qobject_cast<T*>(topViewController());
+    }
     // Waits until the screen on top is a T (and on screen), then returns it; null on time-out.
     template <class T>
     T* waitForTop(int ms = 6000)
     {
         T* found = nullptr;
-        waitUntil([&] { found = top<T>(); return found != nullptr; }, ms);
+        waitUntil(
+            [&] {
+                found = top<T>();
+                return found != nullptr;
+            },
+            ms);
         if (found) settle(400); // its push or presentation has finished
         return found;
     }

@@ -64,8 +64,8 @@ bool walkGuest(DemoRoad& road)
 void registerGuestRoads()
 {
     addDemoRoad({QStringLiteral("guest"),
-                 QStringLiteral("landing, sex choice, a guest member, a pass, the sign-in prompt, back to landing"),
-                 walkGuest, true});
+                 QStringLiteral("landing, sex choice, a guest member, a pass, the sign-in prompt, back to landing"), walkGuest,
+                 true});
 }
 
 } // namespace rwa

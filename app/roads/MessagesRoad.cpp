@@ -129,11 +129,14 @@ bool walkMessages(DemoRoad& road)
 
     // Back on the tab, the list has reloaded with the last message.
     back(chat);
-    DemoRoad::waitUntil([&] {
-        for (const RWAChatModel& r : tab->rows())
-            if (r.message == QStringLiteral("好呀，到时候见！") || r.message == QStringLiteral("好的，周六下午三点见")) return true;
-        return false;
-    }, 8000);
+    DemoRoad::waitUntil(
+        [&] {
+            for (const RWAChatModel& r : tab->rows())
+                if (r.message == QStringLiteral("好呀，到时候见！") || r.message == QStringLiteral("好的，周六下午三点见"))
+                    return true;
+            return false;
+        },
+        8000);
     DemoRoad::settle(600);
     road.shoot(QStringLiteral("tab-after-chat"));
     tabs->setSelectedIndex(TabProposals);
@@ -145,9 +148,11 @@ bool walkMessages(DemoRoad& road)
 
 void registerMessagesRoads()
 {
-    addDemoRoad({QStringLiteral("messages"),
-                 QStringLiteral("messages tab, likes list, notices, a chat with an older page, a sent message, a live reply and the copy menu"),
-                 walkMessages, true});
+    addDemoRoad(
+        {QStringLiteral("messages"),
+         QStringLiteral(
+             "messages tab, likes list, notices, a chat with an older page, a sent message, a live reply and the copy menu"),
+         walkMessages, true});
 }
 
 } // namespace rwa

@@ -26,7 +26,10 @@ namespace rwa {
 
 namespace {
 
-ZHPickView* sheetOn(Window* window) { return shownOn<ZHPickView>(window, QString(), 3000, 300); }
+ZHPickView* sheetOn(Window* window)
+{
+    return shownOn<ZHPickView>(window, QString(), 3000, 300);
+}
 
 // Turns the sheet's columns to the texts, shoots it, and taps "确定".
 bool pick(DemoRoad& road, const QStringList& columns, const QString& shot)
@@ -171,11 +174,13 @@ bool menuScreens(DemoRoad& road, MineViewController* mine)
     auto* feedback = road.waitForTop<IntroduceViewController>();
     if (!feedback) return road.fail(QStringLiteral("the feedback did not open"));
     DemoRoad::tap(feedback->ModifyBBI());
-    if (!tapAlert(road, QStringLiteral("introduceDialog"), QStringLiteral("确定"), QStringLiteral("feedback-empty"))) return false;
+    if (!tapAlert(road, QStringLiteral("introduceDialog"), QStringLiteral("确定"), QStringLiteral("feedback-empty")))
+        return false;
     feedback->IntroduceText()->setPlainText(QStringLiteral("希望多举办户外活动，谢谢！"));
     road.shoot(QStringLiteral("feedback-before-send"));
     DemoRoad::tap(feedback->ModifyBBI());
-    if (!tapAlert(road, QStringLiteral("introduceDialog"), QStringLiteral("确定"), QStringLiteral("feedback-thanks"))) return false;
+    if (!tapAlert(road, QStringLiteral("introduceDialog"), QStringLiteral("确定"), QStringLiteral("feedback-thanks")))
+        return false;
     if (!road.waitForTop<MineViewController>()) return road.fail(QStringLiteral("the feedback did not close"));
     if (NavigationController* nav = mine->navigationController()) nav->setNavigationBarHidden(false);
     return true;
@@ -247,8 +252,8 @@ void registerMineRoads()
                  QStringLiteral("我的: header, shortcuts, menu; each editor before and after its save; account, privacy, "
                                 "feedback, settings, notifications"),
                  mineRoad, false});
-    addDemoRoad({QStringLiteral("logout"), QStringLiteral("我的, settings, the log-out question, the login screen"),
-                 logoutRoad, false});
+    addDemoRoad(
+        {QStringLiteral("logout"), QStringLiteral("我的, settings, the log-out question, the login screen"), logoutRoad, false});
 }
 
 } // namespace rwa

@@ -38,11 +38,13 @@ bool walkProposals(DemoRoad& road)
     dating->card()->pager()->onClick(page);
     auto* viewer = road.waitForTop<ImageBrowserController>();
     if (!viewer) return road.fail(QStringLiteral("the photo viewer did not open"));
-    DemoRoad::waitUntil([&] {
-        for (ZoomingPhotoPage* p : viewer->visibleImageViews())
-            if (p->hasLoadedImage()) return true;
-        return false;
-    }, 6000);
+    DemoRoad::waitUntil(
+        [&] {
+            for (ZoomingPhotoPage* p : viewer->visibleImageViews())
+                if (p->hasLoadedImage()) return true;
+            return false;
+        },
+        6000);
     road.shoot(QStringLiteral("viewer"));
     if (NavigationController* nav = viewer->navigationController()) nav->popViewControllerAnimated(false);
     if (!road.waitForTop<DatingController>()) return road.fail(QStringLiteral("back from the viewer failed"));
@@ -64,8 +66,7 @@ bool walkProposals(DemoRoad& road)
 void registerProposalsRoads()
 {
     addDemoRoad({QStringLiteral("proposals"),
-                 QStringLiteral("the filled proposals tab, the photo viewer, a pass, the second member"),
-                 walkProposals, true});
+                 QStringLiteral("the filled proposals tab, the photo viewer, a pass, the second member"), walkProposals, true});
 }
 
 } // namespace rwa

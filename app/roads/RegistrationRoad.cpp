@@ -49,10 +49,12 @@ QString freshPhone(DemoRoad& road)
 QString smsCode(DemoRoad& road, const QString& phone)
 {
     QString code;
-    road.waitUntil([&] {
-        code = QString::fromStdString(road.service()->lastSmsCode(phone.toStdString()));
-        return !code.isEmpty();
-    }, 4000);
+    road.waitUntil(
+        [&] {
+            code = QString::fromStdString(road.service()->lastSmsCode(phone.toStdString()));
+            return !code.isEmpty();
+        },
+        4000);
     return code;
 }
 
@@ -94,7 +96,10 @@ bool walkRegistration(DemoRoad& road)
     if (!road.shoot(QStringLiteral("step2-sex-notice"))) return false;
     // The notice's "确认".
     for (QPushButton* b : road.window()->findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == QStringLiteral("确认")) { road.tap(b); break; }
+        if (b->isVisible() && b->text() == QStringLiteral("确认")) {
+            road.tap(b);
+            break;
+        }
     road.settle(500);
     PickerView* wheels = step2->datePickerView();
     wheels->selectRow(31, 0, false); // 1990
@@ -111,7 +116,8 @@ bool walkRegistration(DemoRoad& road)
             return road.fail(QStringLiteral("option page %1 has no rows").arg(page));
         road.settle(400);
         if (!road.shoot(QStringLiteral("step%1").arg(page + 3))) return false;
-        TableViewCell* cell = pages->tableview()->visibleCells().value(qMin(2, int(pages->tableview()->visibleCells().size()) - 1));
+        TableViewCell* cell =
+            pages->tableview()->visibleCells().value(qMin(2, int(pages->tableview()->visibleCells().size()) - 1));
         road.tap(cell);
         if (!road.waitUntil([&] { return pages->index() == page + 1; }, 6000))
             return road.fail(QStringLiteral("option page %1 was not saved").arg(page));
@@ -138,7 +144,8 @@ ChooseUserViewController* firstSocialSignIn(DemoRoad& road, int tag)
     }
     road.tap(button);
     QPushButton* account = nullptr;
-    road.waitUntil([&] { return (account = road.window()->findChild<QPushButton*>(QStringLiteral("socialAccount1"))) != nullptr; }, 4000);
+    road.waitUntil(
+        [&] { return (account = road.window()->findChild<QPushButton*>(QStringLiteral("socialAccount1"))) != nullptr; }, 4000);
     if (!account) {
         road.fail(QStringLiteral("the social chooser did not come"));
         return nullptr;
@@ -161,8 +168,10 @@ bool walkSocialNew(DemoRoad& road)
     if (!form) return road.fail(QStringLiteral("the profile form did not come"));
     if (!road.shoot(QStringLiteral("profile-form"))) return false;
     road.tap(form->woman());
-    const struct { int row; QString result; } picks[] = {
-        {1, QStringLiteral(" 1992 03 18")}, {3, QStringLiteral("5000-10000")}, {4, QStringLiteral(" 25 30")}};
+    const struct {
+        int row;
+        QString result;
+    } picks[] = {{1, QStringLiteral(" 1992 03 18")}, {3, QStringLiteral("5000-10000")}, {4, QStringLiteral(" 25 30")}};
     for (const auto& p : picks) {
         form->choose(p.row);
         road.settle(400);
@@ -203,12 +212,12 @@ bool walkSocialBind(DemoRoad& road)
 
 void registerRegistrationRoads()
 {
-    addDemoRoad({QStringLiteral("register"),
-                 QStringLiteral("landing, registration steps 1 to 6 with an SMS code, tab bar"), walkRegistration, false});
-    addDemoRoad({QStringLiteral("social-new"),
-                 QStringLiteral("landing, first WeChat sign-in, new profile, tab bar"), walkSocialNew, false});
-    addDemoRoad({QStringLiteral("social-bind"),
-                 QStringLiteral("landing, first QQ sign-in, binding to the sample phone, tab bar"), walkSocialBind, false});
+    addDemoRoad({QStringLiteral("register"), QStringLiteral("landing, registration steps 1 to 6 with an SMS code, tab bar"),
+                 walkRegistration, false});
+    addDemoRoad({QStringLiteral("social-new"), QStringLiteral("landing, first WeChat sign-in, new profile, tab bar"),
+                 walkSocialNew, false});
+    addDemoRoad({QStringLiteral("social-bind"), QStringLiteral("landing, first QQ sign-in, binding to the sample phone, tab bar"),
+                 walkSocialBind, false});
 }
 
 } // namespace rwa

@@ -24,8 +24,8 @@ int checkRoadNames(const QStringList& roadNames, const QString& openClass)
         }
     }
     for (const QString& name : roadNames) {
-        const bool known = std::any_of(demoRoads().begin(), demoRoads().end(),
-                                       [&](const DemoRoadEntry& e) { return e.name == name; });
+        const bool known =
+            std::any_of(demoRoads().begin(), demoRoads().end(), [&](const DemoRoadEntry& e) { return e.name == name; });
         if (known) continue;
         std::fprintf(stderr, "no road named \"%s\"; the roads are:\n", qPrintable(name));
         for (const DemoRoadEntry& e : demoRoads()) std::fprintf(stderr, "  %s\n", qPrintable(e.name));

@@ -52,7 +52,7 @@ struct EnginePiece {
     qint64 endNs; // on the watch's clock
     double ms;
     qint64 quietMs; // how long the member had given no input when it began
-    bool idle; // and whether nothing moved then either
+    bool idle;      // and whether nothing moved then either
 };
 
 struct Watch {
@@ -104,8 +104,8 @@ struct Watch {
             QString on = where ? where() : QString();
             if (const QString engine = enginePiecesIn(from, now); !engine.isEmpty())
                 on += (on.isEmpty() ? QString() : QStringLiteral(", in ")) + engine;
-            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on,
-                            startMonotonic + double(from) / 1e9, startMonotonic + double(now) / 1e9});
+            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on, startMonotonic + double(from) / 1e9,
+                            startMonotonic + double(now) / 1e9});
         }
     }
 };
@@ -137,8 +137,7 @@ void start(const QString& road, std::function<QString()> where)
         if (!onMainThread) return;
         const double ms = double(ns) / 1e6;
         const qint64 quiet = MemberIdle::quietMs() - qint64(ms);
-        w->pieces.push_back({piece, w->clock.nsecsElapsed(), ms, quiet,
-                             quiet >= 0 && Animation::runningCount() == 0});
+        w->pieces.push_back({piece, w->clock.nsecsElapsed(), ms, quiet, quiet >= 0 && Animation::runningCount() == 0});
     });
     current() = std::move(watch);
 }
@@ -159,14 +158,12 @@ void finish()
     if (!w) return;
     w->timer.stop();
     WebView::setWarmUpObserver({});
-    std::fprintf(stderr,
-                 "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
-                 qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(),
-                 kFrameMs);
+    std::fprintf(stderr, "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
+                 qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(), kFrameMs);
     for (const Stretch& s : w->over) {
         const QString on = s.on.isEmpty() ? QString() : QStringLiteral(", on %1").arg(s.on);
-        std::fprintf(stderr, "  %.1f ms (processor %.1f ms) at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms,
-                     s.cpuMs, s.atSeconds, qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
+        std::fprintf(stderr, "  %.1f ms (processor %.1f ms) at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms, s.cpuMs,
+                     s.atSeconds, qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
     }
 }
 

@@ -30,10 +30,12 @@ TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QStr
     if (!landing) return nullptr;
     landing->login()->click();
     LoginViewController* login = nullptr;
-    if (!DemoRoad::waitUntil([&] {
-            login = qobject_cast<LoginViewController*>(landing->presentedViewController());
-            return login && login->isOnScreen();
-        }, 4000)) {
+    if (!DemoRoad::waitUntil(
+            [&] {
+                login = qobject_cast<LoginViewController*>(landing->presentedViewController());
+                return login && login->isOnScreen();
+            },
+            4000)) {
         road.fail(QStringLiteral("the login screen did not come"));
         return nullptr;
     }
@@ -51,7 +53,10 @@ TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QStr
     return tabBar();
 }
 
-Alert* alertOn(Window* window, const QString& name, int waitMs) { return shownOn<Alert>(window, name, waitMs, 500); }
+Alert* alertOn(Window* window, const QString& name, int waitMs)
+{
+    return shownOn<Alert>(window, name, waitMs, 500);
+}
 
 void back(ViewController* screen)
 {

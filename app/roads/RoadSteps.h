@@ -26,8 +26,7 @@ void tapRow(TableView* table, const IndexPath& path);
 // From the landing screen: the login screen, the phone and the password (shot as `loginShot`
 // once filled in, when given), "登录", and the tab bar. Null (the road failed) when the
 // login screen or the tab bar did not come.
-TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QString& password,
-                                const QString& loginShot = {});
+TabBarController* signInByPhone(DemoRoad& road, const QString& phone, const QString& password, const QString& loginShot = {});
 
 // The last shown widget of type T on the window (named `name`, when one is given),
 // waited for (at most `waitMs`) and let settle `settleMs`; null when none came.
@@ -35,11 +34,13 @@ template <class T>
 T* shownOn(Window* window, const QString& name, int waitMs, int settleMs)
 {
     T* found = nullptr;
-    DemoRoad::waitUntil([&] {
-        for (T* w : window->findChildren<T*>(name))
-            if (w->isVisible()) found = w;
-        return found != nullptr;
-    }, waitMs);
+    DemoRoad::waitUntil(
+        [&] {
+            for (T* w : window->findChildren<T*>(name))
+                if (w->isVisible()) found = w;
+            return found != nullptr;
+        },
+        waitMs);
     DemoRoad::settle(settleMs);
     return found;
 }

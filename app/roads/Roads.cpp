@@ -46,7 +46,10 @@ void registerAll()
 
 } // namespace
 
-void addDemoRoad(DemoRoadEntry entry) { roads().append(std::move(entry)); }
+void addDemoRoad(DemoRoadEntry entry)
+{
+    roads().append(std::move(entry));
+}
 
 const QList<DemoRoadEntry>& demoRoads()
 {

@@ -22,7 +22,10 @@ QLabel* label(QWidget* parent, const QString& name, double size, const QColor& c
     return IdentityForm::textLabel(parent, name, size, color);
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name) { return IdentityForm::glyphLabel(parent, name, 22); }
+QLabel* iconLabel(QWidget* parent, const QString& name)
+{
+    return IdentityForm::glyphLabel(parent, name, 22);
+}
 
 QLineEdit* field(QWidget* parent, const QString& name, const QString& placeholder, int tag)
 {

@@ -31,7 +31,10 @@ AuthentiController::AuthentiController(QObject* parent) : OneBaseViewController(
     setPageViewName(QStringLiteral("实名认证"));
 }
 
-AuthentiController::~AuthentiController() { NotificationCenter::defaultCenter().removeObserver(this); }
+AuthentiController::~AuthentiController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 AuthentiCell* AuthentiController::Authenticationview()
 {
@@ -50,9 +53,7 @@ void AuthentiController::viewDidLoad()
     connect(m_cell->commint, &QPushButton::clicked, this, &AuthentiController::commint);
     const QPixmap banner = Bundle::image(QStringLiteral("authentication.jpg"));
     m_cell->auImage->setImage(banner);
-    m_cell->auImageHeight = banner.isNull() || banner.width() == 0
-                                ? 0
-                                : screen.width() * banner.height() / banner.width();
+    m_cell->auImageHeight = banner.isNull() || banner.width() == 0 ? 0 : screen.width() * banner.height() / banner.width();
     m_cell->relayout();
     m_photoTap = new TapGestureRecognizer(m_cell->userImage);
     m_photoTap->setAction([this](GestureRecognizer&) { setImage(); });
@@ -125,7 +126,7 @@ void AuthentiController::applyStatus(const IdentityStatus& status)
         c->PassPhotoView->show();
         c->passPhotoIcon->setText(glyphText(kPhotoGlyph));
         c->passPhotoText->setText(m_status.IDImgApproved == IdentityApproved ? successPhotoText()
-                                                                            : AuthentiCell::underReviewText());
+                                                                             : AuthentiCell::underReviewText());
         m_photoTap->setEnabled(false);
     } else {
         c->noPhotoView->show();
@@ -141,17 +142,19 @@ void AuthentiController::applyStatus(const IdentityStatus& status)
 void AuthentiController::setImage()
 {
     QPointer<AuthentiController> self(this);
-    IdentityForm::choosePhoto(view(), this, {}, [self](const QImage& image) {
-        if (!self || !self->m_cell) return;
-        self->m_chosenPhoto = image;
-        AuthentiCell* c = self->m_cell;
-        c->userImage->setImage(QPixmap::fromImage(image));
-        // As high as the picture asks, as long as the submit button stays on the screen.
-        if (image.width() > 0)
-            c->imageHeight = std::min(image.height() * c->imageWidth / image.width(),
-                                      std::max(c->roomForPhoto(), c->imageWidth * 600 / 800));
-        c->relayout();
-    }, {});
+    IdentityForm::choosePhoto(view(), this, {},
+                              [self](const QImage& image) {
+                                  if (!self || !self->m_cell) return;
+                                  self->m_chosenPhoto = image;
+                                  AuthentiCell* c = self->m_cell;
+                                  c->userImage->setImage(QPixmap::fromImage(image));
+                                  // As high as the picture asks, as long as the submit button stays on the screen.
+                                  if (image.width() > 0)
+                                      c->imageHeight = std::min(image.height() * c->imageWidth / image.width(),
+                                                                std::max(c->roomForPhoto(), c->imageWidth * 600 / 800));
+                                  c->relayout();
+                              },
+                              {});
 }
 
 void AuthentiController::commint()
@@ -160,8 +163,8 @@ void AuthentiController::commint()
     m_cell->hide();
     const bool nameApproved = m_status.IDApproved == IdentityApproved;
     const bool photoForm = m_cell->noPhotoView->isVisibleTo(m_cell);
-    const QString problem = IdentityForm::firstProblem(m_cell->nametext->text(), m_cell->numbertext->text(),
-                                                       nameApproved, photoForm, hasChosenPhoto());
+    const QString problem = IdentityForm::firstProblem(m_cell->nametext->text(), m_cell->numbertext->text(), nameApproved,
+                                                       photoForm, hasChosenPhoto());
     if (!problem.isEmpty()) {
         IdentityForm::toast(problem);
         return;

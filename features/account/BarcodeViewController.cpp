@@ -48,7 +48,8 @@ void BarcodeViewController::CreateRightItem()
         m_rightItem->setFixedSize(80, 30);
         m_rightItem->setFlat(true);
         m_rightItem->setFocusPolicy(Qt::NoFocus);
-        m_rightItem->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; text-align: right; }"));
+        m_rightItem->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: transparent; border: none; text-align: right; }"));
         connect(m_rightItem.data(), &QPushButton::clicked, this, &BarcodeViewController::ChoosePhoto);
     }
     NavigationItem& item = NavigationController::itemFor(this);
@@ -100,10 +101,8 @@ void BarcodeViewController::goBackAction()
         m_scanView->deleteLater();
     }
     ViewController* presented = navigationController() ? static_cast<ViewController*>(navigationController()) : this;
-    if (presented->presentingViewController())
-        presented->dismissViewControllerAnimated(true);
-    else if (NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    if (presented->presentingViewController()) presented->dismissViewControllerAnimated(true);
+    else if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 } // namespace rwa

@@ -12,7 +12,6 @@
 namespace rwa {
 
 
-
 class BarcodeViewController : public OneBaseViewController {
     Q_OBJECT
 public:

@@ -49,7 +49,8 @@ void BindViewController::viewDidLoad()
     reg::label(panel, QStringLiteral("bindTip"), QStringLiteral("绑定已注册的手机号，以后可用手机号或第三方账号登录"),
                QRectF(15, 10, pw - 30, 40), 13, QColor(120, 120, 120));
     m_phone = reg::field(panel, QStringLiteral("phoneField"), 100, QStringLiteral("请输入手机号码"), QRectF(15, 60, pw - 30, 44));
-    m_code = reg::field(panel, QStringLiteral("codeField"), 200, QStringLiteral("请输入手机验证码"), QRectF(15, 114, pw - 140, 44));
+    m_code =
+        reg::field(panel, QStringLiteral("codeField"), 200, QStringLiteral("请输入手机验证码"), QRectF(15, 114, pw - 140, 44));
     m_vfcBtn = reg::actionButton(panel, QStringLiteral("vfcBtn"), QStringLiteral("获取验证码"), QRectF(pw - 115, 119, 100, 34));
     m_phoneBtn = reg::actionButton(panel, QStringLiteral("phoneBtn"), QStringLiteral("确认绑定"), QRectF(15, 186, pw - 30, 44));
     connect(m_vfcBtn.data(), &QPushButton::clicked, this, &BindViewController::vfcOnclick);
@@ -88,17 +89,18 @@ void BindViewController::vfcOnclick()
             if (!self) return;
             if (!isDictionary(reply)) return restore();
             const QVariantMap object = reply.toMap();
-            if (readBool(object.value(QStringLiteral("Status"))))
-                self->startTime();
-            else
-                restore();
+            if (readBool(object.value(QStringLiteral("Status")))) self->startTime();
+            else restore();
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
         [restore](const NetworkError&) { restore(); });
 }
 
-void BindViewController::startTime() { smsCodeCountdown(m_vfcBtn, {false, QStringLiteral("获取验证码"), false}); }
+void BindViewController::startTime()
+{
+    smsCodeCountdown(m_vfcBtn, {false, QStringLiteral("获取验证码"), false});
+}
 
 void BindViewController::restoreBindButton()
 {

@@ -18,10 +18,26 @@ public:
     static bool checkTelNumber(const QString& text);
     static bool checkCaptcha(const QString& text);
 
-    QLineEdit* phoneField() { view(); return m_phone; }
-    QLineEdit* codeField() { view(); return m_code; }
-    QPushButton* vfcBtn() { view(); return m_vfcBtn; }
-    QPushButton* phoneBtn() { view(); return m_phoneBtn; }
+    QLineEdit* phoneField()
+    {
+        view();
+        return m_phone;
+    }
+    QLineEdit* codeField()
+    {
+        view();
+        return m_code;
+    }
+    QPushButton* vfcBtn()
+    {
+        view();
+        return m_vfcBtn;
+    }
+    QPushButton* phoneBtn()
+    {
+        view();
+        return m_phoneBtn;
+    }
 
     void startTime();
 

@@ -25,7 +25,10 @@ constexpr char16_t kNotVerifiedGlyph = 0xE6D6;
 constexpr char16_t kVerifiedGlyph = 0xE6D7;
 constexpr char16_t kNextGlyph = 0xE62F;
 
-QString buttonTitle(const QString& word) { return word + QStringLiteral(" ") + glyphText(kNextGlyph); }
+QString buttonTitle(const QString& word)
+{
+    return word + QStringLiteral(" ") + glyphText(kNextGlyph);
+}
 
 QLabel* label(QWidget* parent, const QString& name, const QRectF& frame, double size, const QColor& color)
 {
@@ -75,7 +78,10 @@ CertificationViewController::CertificationViewController(QObject* parent) : OneB
     setPageViewName(QStringLiteral("实名认证"));
 }
 
-CertificationViewController::~CertificationViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+CertificationViewController::~CertificationViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void CertificationViewController::viewDidLoad()
 {
@@ -94,7 +100,8 @@ void CertificationViewController::build()
     // Real-name part, two forms in one place.
     m_noPassView = part(root, QStringLiteral("noPassView"), QRectF(0, 74, W, rowH));
     m_nameIcon = iconLabel(m_noPassView, QStringLiteral("nameIcon"), QRectF(15, 20, 40, 40));
-    label(m_noPassView, QStringLiteral("nameHeading"), QRectF(65, 14, W - 180, 24), 17, Qt::black)->setText(QStringLiteral("实名认证"));
+    label(m_noPassView, QStringLiteral("nameHeading"), QRectF(65, 14, W - 180, 24), 17, Qt::black)
+        ->setText(QStringLiteral("实名认证"));
     m_nameTitle = label(m_noPassView, QStringLiteral("nameTitle"), QRectF(65, 44, W - 180, 22), 14, QColor(130, 130, 130));
     m_nameBtn = partButton(m_noPassView, QStringLiteral("nameBtn"), kNameButtonTag, QRectF(W - 135, 25, 120, 30));
 
@@ -109,7 +116,8 @@ void CertificationViewController::build()
     // Identity part.
     m_userView = part(root, QStringLiteral("userView"), QRectF(0, 74 + rowH + 10, W, rowH));
     m_userIcon = iconLabel(m_userView, QStringLiteral("userIcon"), QRectF(15, 20, 40, 40));
-    label(m_userView, QStringLiteral("userHeading"), QRectF(65, 14, W - 180, 24), 17, Qt::black)->setText(QStringLiteral("身份认证"));
+    label(m_userView, QStringLiteral("userHeading"), QRectF(65, 14, W - 180, 24), 17, Qt::black)
+        ->setText(QStringLiteral("身份认证"));
     m_userTitle = label(m_userView, QStringLiteral("userTitle"), QRectF(65, 44, W - 180, 22), 14, QColor(130, 130, 130));
     m_userBtn = partButton(m_userView, QStringLiteral("userBtn"), kUserButtonTag, QRectF(W - 135, 25, 120, 30));
 

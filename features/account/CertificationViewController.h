@@ -32,8 +32,16 @@ public:
     // Shows the parts a status reply calls for.
     void apply(const QVariantMap& reply);
 
-    QPushButton* nameBtn() { view(); return m_nameBtn; }
-    QPushButton* userBtn() { view(); return m_userBtn; }
+    QPushButton* nameBtn()
+    {
+        view();
+        return m_nameBtn;
+    }
+    QPushButton* userBtn()
+    {
+        view();
+        return m_userBtn;
+    }
 
 protected:
     void viewDidLoad() override;

@@ -50,12 +50,19 @@ void ChooseUserViewController::viewDidLoad()
     const double W = reg::screenW();
     reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 94, W - 40, 30), 16,
                QColor(80, 80, 80), Qt::AlignCenter);
-    const struct { const char* name; const char* title; const char* hint; int tag; double y; } choices[] = {
+    const struct {
+        const char* name;
+        const char* title;
+        const char* hint;
+        int tag;
+        double y;
+    } choices[] = {
         {"newUserButton", "我是新用户", "完善资料，创建新账号", 10111, 144},
         {"oldUserButton", "我是老用户", "绑定已注册的手机号", 10112, 264},
     };
     for (const auto& c : choices) {
-        QPushButton* b = reg::actionButton(root, QString::fromLatin1(c.name), QString::fromUtf8(c.title), QRectF(40, c.y, W - 80, 50));
+        QPushButton* b =
+            reg::actionButton(root, QString::fromLatin1(c.name), QString::fromUtf8(c.title), QRectF(40, c.y, W - 80, 50));
         setTag(b, c.tag);
         reg::label(root, QString::fromLatin1(c.name) + QStringLiteral("Hint"), QString::fromUtf8(c.hint),
                    QRectF(40, c.y + 56, W - 80, 24), 13, QColor(150, 150, 150), Qt::AlignCenter);
@@ -96,8 +103,7 @@ void ChooseUserViewController::goBackAction()
     ViewController* presented = nav ? static_cast<ViewController*>(nav) : this;
     if (presented->presentingViewController() || !nav || nav->viewControllers().value(0) == this)
         dismissViewControllerAnimated(false);
-    else
-        nav->popViewControllerAnimated(false);
+    else nav->popViewControllerAnimated(false);
 }
 
 } // namespace rwa

@@ -64,7 +64,8 @@ void ContentViewController::viewDidLoad()
     m_image->setObjectName(QStringLiteral("image"));
     m_image->setFont(iconFont(120));
     m_image->setFocusPolicy(Qt::NoFocus);
-    m_image->setStyleSheet(QStringLiteral("QPushButton { color: #bfbfbf; border: 1px solid rgb(226, 226, 226); background: white; }"));
+    m_image->setStyleSheet(
+        QStringLiteral("QPushButton { color: #bfbfbf; border: 1px solid rgb(226, 226, 226); background: white; }"));
     setFrame(m_image, QRectF(pw / 2 - 90, 100, 180, 180));
     connect(m_image.data(), &QPushButton::clicked, this, &ContentViewController::upImage);
     m_nextBtn = reg::actionButton(m_bgview, QStringLiteral("nextBtn"), QStringLiteral("上传头像"), QRectF(20, 310, pw - 40, 44));
@@ -79,14 +80,11 @@ void ContentViewController::viewDidLoad()
 }
 
 
-
-
 void ContentViewController::upImage()
 {
     QPointer<ContentViewController> self(this);
     auto* sheet = new ActionSheet(QStringLiteral("请选择文件"), QStringLiteral("取消"), QString(),
-                                  {QStringLiteral("照片图库"), QStringLiteral("拍照上传")},
-                                  [self](ActionSheet& s, int index) {
+                                  {QStringLiteral("照片图库"), QStringLiteral("拍照上传")}, [self](ActionSheet& s, int index) {
                                       if (!self) return;
                                       const QString title = s.buttonTitleAtIndex(index);
                                       if (title == QStringLiteral("照片图库")) self->pick(false);
@@ -129,7 +127,8 @@ void ContentViewController::showUserImage()
 {
     const QSize side = m_image->size();
     m_image->setText(QString());
-    m_image->setIcon(QIcon(QPixmap::fromImage(m_userImage.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation))));
+    m_image->setIcon(
+        QIcon(QPixmap::fromImage(m_userImage.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation))));
     m_image->setIconSize(side);
 }
 
@@ -154,7 +153,10 @@ void ContentViewController::photoEditorCancelled(PhotoEditorViewController* edit
     closeEditor(editor);
 }
 
-void ContentViewController::pass() { logbuttonclick(); }
+void ContentViewController::pass()
+{
+    logbuttonclick();
+}
 
 void ContentViewController::next()
 {
@@ -236,9 +238,10 @@ void ContentViewController::alertShow()
 {
     if (NotificationPermissionKit::shared().isAllowed()) return;
     static SettingsOpener opener;
-    auto* alert = new Alert(QStringLiteral("“珂维约会”给您发送推送通知"),
-                            QStringLiteral("“珂维约会”请求在“通知中心显示”，是否允许【您也可以在“设置”>“通知中心”更改权限配置】。"),
-                            &opener, QStringLiteral("取消"), {QStringLiteral("进入")});
+    auto* alert =
+        new Alert(QStringLiteral("“珂维约会”给您发送推送通知"),
+                  QStringLiteral("“珂维约会”请求在“通知中心显示”，是否允许【您也可以在“设置”>“通知中心”更改权限配置】。"),
+                  &opener, QStringLiteral("取消"), {QStringLiteral("进入")});
     alert->setObjectName(QStringLiteral("pushPermissionAlert"));
     alert->show();
 }

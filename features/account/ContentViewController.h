@@ -17,9 +17,21 @@ public:
     explicit ContentViewController(QObject* parent = nullptr);
     ~ContentViewController() override;
 
-    QPushButton* nextBtn() { view(); return m_nextBtn; }
-    QPushButton* image() { view(); return m_image; }
-    QPushButton* passBtn() { view(); return m_pass; }
+    QPushButton* nextBtn()
+    {
+        view();
+        return m_nextBtn;
+    }
+    QPushButton* image()
+    {
+        view();
+        return m_image;
+    }
+    QPushButton* passBtn()
+    {
+        view();
+        return m_pass;
+    }
     bool isImage() const { return m_isImage; }
     bool isCreame() const { return m_isCreame; }
     QImage userImage() const { return m_userImage; }

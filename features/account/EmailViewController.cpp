@@ -15,7 +15,10 @@ EmailViewController::EmailViewController(QObject* parent) : RegistrationStep(QSt
     setTitle(QStringLiteral("联系方式"));
 }
 
-EmailViewController::~EmailViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+EmailViewController::~EmailViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 bool EmailViewController::validateQQ(const QString& text)
 {
@@ -23,7 +26,10 @@ bool EmailViewController::validateQQ(const QString& text)
     return re.match(text).hasMatch();
 }
 
-bool EmailViewController::validateWeiXin(const QString& text) { return text.size() > 4; }
+bool EmailViewController::validateWeiXin(const QString& text)
+{
+    return text.size() > 4;
+}
 
 void EmailViewController::viewDidLoad()
 {
@@ -36,8 +42,8 @@ void EmailViewController::viewDidLoad()
     moveHeadingOntoPanel(m_bgview, kPanelStrip + 4);
     const double pw = W - 40;
     reg::showDotsOnPage(reg::registrationStepDots(m_bgview, m_bgview, 6, 2));
-    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 56, pw - 40, 30), 14,
-               QColor(120, 120, 120), Qt::AlignCenter);
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("QQ号或者微信号至少要填写一项"), QRectF(20, 56, pw - 40, 30),
+               14, QColor(120, 120, 120), Qt::AlignCenter);
     m_qq = reg::field(m_bgview, QStringLiteral("textfield2"), 200, QStringLiteral("请输入QQ号"), QRectF(20, 100, pw - 40, 44));
     m_wx = reg::field(m_bgview, QStringLiteral("textfield3"), 300, QStringLiteral("请输入微信号"), QRectF(20, 154, pw - 40, 44));
     m_done = reg::actionButton(m_bgview, QStringLiteral("done"), QStringLiteral("下一步"), QRectF(20, 240, pw - 40, 44));
@@ -46,7 +52,6 @@ void EmailViewController::viewDidLoad()
     reg::followKeyboard(this, m_bgview, kPanelHeight + kPanelRestY, kPanelHeight, kPanelRestY);
     reg::resignOnTouch(root, {m_qq, m_wx});
 }
-
 
 
 void EmailViewController::next()

@@ -23,9 +23,21 @@ public:
     static bool validateQQ(const QString& text);
     static bool validateWeiXin(const QString& text);
 
-    QLineEdit* textfield2() { view(); return m_qq; }
-    QLineEdit* textfield3() { view(); return m_wx; }
-    QPushButton* done() { view(); return m_done; }
+    QLineEdit* textfield2()
+    {
+        view();
+        return m_qq;
+    }
+    QLineEdit* textfield3()
+    {
+        view();
+        return m_wx;
+    }
+    QPushButton* done()
+    {
+        view();
+        return m_done;
+    }
 
 public slots:
     void doneClicked();

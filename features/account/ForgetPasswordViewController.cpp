@@ -29,12 +29,27 @@ namespace rwa {
 
 namespace {
 
-QColor lineGrey() { return rgb255(189, 189, 189); }
-QString codeTitle() { return QStringLiteral("获取验证码"); }
-double screenW() { return Application::mainScreenSize().width(); }
-double screenH() { return Application::mainScreenSize().height(); }
+QColor lineGrey()
+{
+    return rgb255(189, 189, 189);
+}
+QString codeTitle()
+{
+    return QStringLiteral("获取验证码");
+}
+double screenW()
+{
+    return Application::mainScreenSize().width();
+}
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
 
-void toast(const QString& text) { Alert::showMessage(text, screenH() / ForgetPasswordViewController::kToastDivisor); }
+void toast(const QString& text)
+{
+    Alert::showMessage(text, screenH() / ForgetPasswordViewController::kToastDivisor);
+}
 
 // A reply text worth showing: present, not empty and not "(null)".
 bool showable(const QVariantMap& reply, const QString& key)
@@ -92,12 +107,36 @@ ForgetPasswordViewController::~ForgetPasswordViewController()
         if (b && !b->parent()) delete b.data();
 }
 
-QWidget* ForgetPasswordViewController::viewbg() { view(); return m_viewbg; }
-QLineEdit* ForgetPasswordViewController::nametext() { view(); return m_nametext; }
-QLineEdit* ForgetPasswordViewController::yanzhentext() { view(); return m_yanzhentext; }
-QLineEdit* ForgetPasswordViewController::pwdtext() { view(); return m_pwdtext; }
-QPushButton* ForgetPasswordViewController::yanzhenBtn() { view(); return m_yanzhenBtn; }
-QPushButton* ForgetPasswordViewController::yanzhenBtn2() { view(); return m_yanzhenBtn2; }
+QWidget* ForgetPasswordViewController::viewbg()
+{
+    view();
+    return m_viewbg;
+}
+QLineEdit* ForgetPasswordViewController::nametext()
+{
+    view();
+    return m_nametext;
+}
+QLineEdit* ForgetPasswordViewController::yanzhentext()
+{
+    view();
+    return m_yanzhentext;
+}
+QLineEdit* ForgetPasswordViewController::pwdtext()
+{
+    view();
+    return m_pwdtext;
+}
+QPushButton* ForgetPasswordViewController::yanzhenBtn()
+{
+    view();
+    return m_yanzhenBtn;
+}
+QPushButton* ForgetPasswordViewController::yanzhenBtn2()
+{
+    view();
+    return m_yanzhenBtn2;
+}
 
 QPushButton* ForgetPasswordViewController::backBBI()
 {
@@ -155,10 +194,11 @@ void ForgetPasswordViewController::build()
     m_viewbg->setAttribute(Qt::WA_TranslucentBackground);
     setFrame(m_viewbg, QRectF(0, kTopBarHeight, W, kPanelHeight));
 
-    m_nametext = makeField(m_viewbg, QStringLiteral("nametext"), QStringLiteral("请输入手机号"), 201, QRectF(45, 20, W - 135, 40));
+    m_nametext =
+        makeField(m_viewbg, QStringLiteral("nametext"), QStringLiteral("请输入手机号"), 201, QRectF(45, 20, W - 135, 40));
     m_nametext->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_yanzhentext = makeField(m_viewbg, QStringLiteral("yanzhentext"), QStringLiteral("请输入验证码"), 202,
-                              QRectF(45, 75, W - 175, 40));
+    m_yanzhentext =
+        makeField(m_viewbg, QStringLiteral("yanzhentext"), QStringLiteral("请输入验证码"), 202, QRectF(45, 75, W - 175, 40));
     m_yanzhentext->setInputMethodHints(Qt::ImhPreferNumbers);
     m_pwdtext = makeField(m_viewbg, QStringLiteral("pwdtext"), QStringLiteral("请输入新密码"), 203, QRectF(45, 130, W - 135, 40));
     m_pwdtext->setEchoMode(QLineEdit::Password);
@@ -175,7 +215,11 @@ void ForgetPasswordViewController::build()
         line->setPalette(p);
         setFrame(line, QRectF(20, y, W - 40, 1));
     }
-    struct Icon { char16_t glyph; QColor color; QRectF frame; };
+    struct Icon {
+        char16_t glyph;
+        QColor color;
+        QRectF frame;
+    };
     const Icon icons[] = {{0xE6CE, Qt::red, QRectF(18, 30, 20, 20)},
                           {0xE6FA, rgb255(251, 71, 73), QRectF(16, 83, 24, 24)},
                           {0xE6CF, Qt::red, QRectF(18, 140, 20, 20)}};
@@ -276,8 +320,8 @@ void ForgetPasswordViewController::Modify(int tag)
         if (pwd.size() < 6) return refuse(QStringLiteral("密码长度不能小于6位"));
         params = {{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}, {QStringLiteral("newPwd"), pwd}};
     }
-    const QString path = tag == kCodeButtonTag ? QStringLiteral("/Personal/SendValidateCodeToPhone")
-                                               : QStringLiteral("/Personal/getBackPwd");
+    const QString path =
+        tag == kCodeButtonTag ? QStringLiteral("/Personal/SendValidateCodeToPhone") : QStringLiteral("/Personal/getBackPwd");
     QPointer<ForgetPasswordViewController> self(this);
     CKHttpCommunicate::createRequest(
         path, params, 0,
@@ -351,8 +395,14 @@ void ForgetPasswordViewController::presentLogin(const QString& phone, const QStr
     presentViewController(nav, false);
 }
 
-void ForgetPasswordViewController::push(const QString& password, const QString& phone) { presentLogin(phone, password); }
+void ForgetPasswordViewController::push(const QString& password, const QString& phone)
+{
+    presentLogin(phone, password);
+}
 
-void ForgetPasswordViewController::goBackAction() { presentLogin(QString(), QString()); }
+void ForgetPasswordViewController::goBackAction()
+{
+    presentLogin(QString(), QString());
+}
 
 } // namespace rwa

@@ -24,7 +24,7 @@ public:
     static constexpr int kCodeButtonTag = 100;
     static constexpr int kSubmitButtonTag = 101;
     static constexpr double kToastDivisor = 1.35;
-    static constexpr qint64 kLoginAfterMs = 1200;    // the login screen after a reset
+    static constexpr qint64 kLoginAfterMs = 1200;      // the login screen after a reset
     static constexpr qint64 kCodeButtonBackMs = 58000; // the code button enabled again after a reply
     static constexpr double kPanelHeight = 230;
     static constexpr double kTopBarHeight = 64;

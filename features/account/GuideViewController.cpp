@@ -33,10 +33,19 @@ namespace rwa {
 
 namespace {
 
-double screenWidth() { return Application::mainScreenSize().width(); }
-double screenHeight() { return Application::mainScreenSize().height(); }
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
 
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 // A flow presented from this screen: its own navigation stack in the app's look.
 ATNavigationController* appStack(ViewController* root)
@@ -65,21 +74,61 @@ StateImageButton* socialButton(QWidget* parent, const QString& objectName, int t
 
 } // namespace
 
-GuideViewController::GuideViewController(QObject* parent) : ViewController(parent) {}
+GuideViewController::GuideViewController(QObject* parent) : ViewController(parent)
+{}
 
 GuideViewController::~GuideViewController() = default;
 
-QString GuideViewController::pageName() { return QStringLiteral("引导页"); }
+QString GuideViewController::pageName()
+{
+    return QStringLiteral("引导页");
+}
 
-QPushButton* GuideViewController::login() { view(); return m_login; }
-QPushButton* GuideViewController::Register() { view(); return m_register; }
-QScrollArea* GuideViewController::Scrollview() { view(); return m_scrollview; }
-QPushButton* GuideViewController::aimBtn() { view(); return m_aimBtn; }
-StateImageButton* GuideViewController::wxbtn() { view(); return m_wxbtn; }
-StateImageButton* GuideViewController::qqbtn() { view(); return m_qqbtn; }
-StateImageButton* GuideViewController::wbbtn() { view(); return m_wbbtn; }
-QLabel* GuideViewController::loginLabel() { view(); return m_loginLabel; }
-QPushButton* GuideViewController::phoneBtn() { view(); return m_phoneBtn; }
+QPushButton* GuideViewController::login()
+{
+    view();
+    return m_login;
+}
+QPushButton* GuideViewController::Register()
+{
+    view();
+    return m_register;
+}
+QScrollArea* GuideViewController::Scrollview()
+{
+    view();
+    return m_scrollview;
+}
+QPushButton* GuideViewController::aimBtn()
+{
+    view();
+    return m_aimBtn;
+}
+StateImageButton* GuideViewController::wxbtn()
+{
+    view();
+    return m_wxbtn;
+}
+StateImageButton* GuideViewController::qqbtn()
+{
+    view();
+    return m_qqbtn;
+}
+StateImageButton* GuideViewController::wbbtn()
+{
+    view();
+    return m_wbbtn;
+}
+QLabel* GuideViewController::loginLabel()
+{
+    view();
+    return m_loginLabel;
+}
+QPushButton* GuideViewController::phoneBtn()
+{
+    view();
+    return m_phoneBtn;
+}
 
 // ---- the screen's layout and its connections -------------------------------------
 
@@ -203,10 +252,8 @@ void GuideViewController::viewDidDisappear(bool animated)
 void GuideViewController::Login()
 {
     const QString memberId = UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-    if (memberId != QLatin1String("(null)"))
-        dismissViewControllerAnimated(true);
-    else
-        presentViewController(MadeAhead<LoginViewController>::take(), true);
+    if (memberId != QLatin1String("(null)")) dismissViewControllerAnimated(true);
+    else presentViewController(MadeAhead<LoginViewController>::take(), true);
     logEvent(QStringLiteral("Onclick 登录"));
 }
 

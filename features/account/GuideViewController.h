@@ -27,12 +27,12 @@ class GuideViewController : public ViewController {
 public:
     static constexpr int kWeChatTag = 10011;
     static constexpr int kQQTag = 10012;
-    static constexpr int kWeiboTag = 10013;   // any tag but the two above means Weibo
+    static constexpr int kWeiboTag = 10013; // any tag but the two above means Weibo
 
     explicit GuideViewController(QObject* parent = nullptr);
     ~GuideViewController() override;
 
-    static QString pageName();   // "引导页"
+    static QString pageName(); // "引导页"
 
     // Outlets (the view is loaded on first use).
     QPushButton* login();
@@ -46,10 +46,10 @@ public:
     QPushButton* phoneBtn();
 
     // Properties.
-    AppState* appdele = nullptr;  // set when the view loads
-    QString OpenID;                  // platform user id of the last platform sign-in
-    QString Token;                   // its access token
-    QString SocialType;              // "mobile" after loading; "wx", "qq" or "wb" after a platform sign-in
+    AppState* appdele = nullptr; // set when the view loads
+    QString OpenID;              // platform user id of the last platform sign-in
+    QString Token;               // its access token
+    QString SocialType;          // "mobile" after loading; "wx", "qq" or "wb" after a platform sign-in
 
 public slots:
     // Phone login: dismisses this screen when a member is stored, else presents a login screen.

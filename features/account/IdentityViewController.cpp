@@ -27,8 +27,14 @@ namespace rwa {
 
 namespace {
 
-double photoWidth() { return Application::mainScreenSize().width() * 235 / 414; }
-double photoHeight() { return photoWidth() * 67 / 105; }
+double photoWidth()
+{
+    return Application::mainScreenSize().width() * 235 / 414;
+}
+double photoHeight()
+{
+    return photoWidth() * 67 / 105;
+}
 
 void notice(const QString& message, std::function<void()> done = {})
 {
@@ -84,7 +90,13 @@ void IdentityViewController::viewDidLoad()
     head->setFont(systemFontOfSize(14));
     head->setText(QStringLiteral("请上传手持身份证照片和上半身照片，照片仅用于身份审核。"));
     setFrame(head, QRectF(20, kTop, W - 40, 40));
-    struct Slot { QPointer<RWImageView>* view; QPointer<QLabel>* caption; int tag; const char* name; const char* text; };
+    struct Slot {
+        QPointer<RWImageView>* view;
+        QPointer<QLabel>* caption;
+        int tag;
+        const char* name;
+        const char* text;
+    };
     const Slot photoSlots[] = {{&m_correctImage, &m_correctCaption, kHandHeldTag, "correctImage", "手持身份证照片"},
                                {&m_oppositeImage, &m_oppositeCaption, kUpperBodyTag, "oppositeImage", "上半身照片"}};
     for (const Slot& s : photoSlots) {
@@ -106,7 +118,8 @@ void IdentityViewController::viewDidLoad()
     m_commit->setObjectName(QStringLiteral("commit"));
     m_commit->setFocusPolicy(Qt::NoFocus);
     m_commit->setFont(systemFontOfSize(17));
-    m_commit->setStyleSheet(QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 3px; }"));
+    m_commit->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 3px; }"));
     relayout();
     connect(m_commit, &QPushButton::clicked, this, &IdentityViewController::commit);
 }
@@ -135,15 +148,18 @@ void IdentityViewController::setImage(int tag)
 {
     m_index = tag == kHandHeldTag ? 1 : 2;
     QPointer<IdentityViewController> self(this);
-    IdentityForm::choosePhoto(view(), this, {}, [self](const QImage& image) {
-        if (!self) return;
-        RWImageView* iv = self->m_index == 1 ? self->m_correctImage : self->m_oppositeImage;
-        (self->m_index == 1 ? self->m_photo1 : self->m_photo2) = image;
-        iv->setImage(QPixmap::fromImage(image));
-        const QRectF f = frameOf(iv);
-        if (image.width() > 0) setFrame(iv, QRectF(f.x(), f.y(), f.width(), image.height() * f.width() / image.width()));
-        self->relayout();
-    }, {});
+    IdentityForm::choosePhoto(view(), this, {},
+                              [self](const QImage& image) {
+                                  if (!self) return;
+                                  RWImageView* iv = self->m_index == 1 ? self->m_correctImage : self->m_oppositeImage;
+                                  (self->m_index == 1 ? self->m_photo1 : self->m_photo2) = image;
+                                  iv->setImage(QPixmap::fromImage(image));
+                                  const QRectF f = frameOf(iv);
+                                  if (image.width() > 0)
+                                      setFrame(iv, QRectF(f.x(), f.y(), f.width(), image.height() * f.width() / image.width()));
+                                  self->relayout();
+                              },
+                              {});
 }
 
 void IdentityViewController::commit()
@@ -172,8 +188,8 @@ void IdentityViewController::upload()
             // Nothing readable came back: as on a failure, the pictures stay for another try.
             if (unreadable(reply)) return notice(QStringLiteral("提交失败！"));
             // "Status" false is a refusal: the screen and both pictures stay for another try.
-            const bool refused = isDictionary(reply) && reply.toMap().contains(QStringLiteral("Status")) &&
-                                 !readBool(reply.toMap().value(QStringLiteral("Status")));
+            const bool refused = isDictionary(reply) && reply.toMap().contains(QStringLiteral("Status"))
+                                 && !readBool(reply.toMap().value(QStringLiteral("Status")));
             if (refused) return notice(replyText(reply));
             notice(replyText(reply), [self] {
                 if (self) self->goBackAction();

@@ -23,9 +23,21 @@ public:
     explicit IdentityViewController(QObject* parent = nullptr);
     ~IdentityViewController() override;
 
-    RWImageView* correctImage() { view(); return m_correctImage; }
-    RWImageView* oppositeImage() { view(); return m_oppositeImage; }
-    QPushButton* commitButton() { view(); return m_commit; }
+    RWImageView* correctImage()
+    {
+        view();
+        return m_correctImage;
+    }
+    RWImageView* oppositeImage()
+    {
+        view();
+        return m_oppositeImage;
+    }
+    QPushButton* commitButton()
+    {
+        view();
+        return m_commit;
+    }
     bool hasPhoto(int index) const { return index == 1 ? !m_photo1.isNull() : !m_photo2.isNull(); }
 
     // Photo choice for the view with `tag`.

@@ -39,13 +39,28 @@ constexpr char16_t kPhoneGlyph = 0xE6CE;
 constexpr char16_t kPasswordGlyph = 0xE6CF;
 constexpr char16_t kBackGlyph = 0xE602;
 
-QColor lineGrey() { return rgb255(189, 189, 189); }
+QColor lineGrey()
+{
+    return rgb255(189, 189, 189);
+}
 
-QString signInTitle() { return QStringLiteral("登录"); }
-QString signingInTitle() { return QStringLiteral("登录中..."); }
+QString signInTitle()
+{
+    return QStringLiteral("登录");
+}
+QString signingInTitle()
+{
+    return QStringLiteral("登录中...");
+}
 
-double screenWidth() { return Application::mainScreenSize().width(); }
-double screenHeight() { return Application::mainScreenSize().height(); }
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
 
 QLineEdit* makeField(QWidget* parent, const QString& objectName, const QString& placeholder, int tag)
 {
@@ -104,7 +119,10 @@ LoginViewController::LoginViewController(QObject* parent) : ViewController(paren
 
 LoginViewController::~LoginViewController() = default;
 
-QString LoginViewController::pageName() { return QStringLiteral("登录"); }
+QString LoginViewController::pageName()
+{
+    return QStringLiteral("登录");
+}
 
 bool LoginViewController::checkTelNumber(const QString& text)
 {

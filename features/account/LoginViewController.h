@@ -23,12 +23,12 @@ struct Notification;
 class LoginViewController : public ViewController {
     Q_OBJECT
 public:
-    static constexpr int kScreenCode = 8;          // AFNetWorkNumber while on view
+    static constexpr int kScreenCode = 8; // AFNetWorkNumber while on view
     static constexpr int kPhoneFieldTag = 100;
     static constexpr int kPasswordFieldTag = 200;
-    static constexpr qint64 kButtonReturnMs = 1500;  // the sign-in button after a refusal or failure
-    static constexpr qint64 kPanelMoveMs = 250;      // the panel following the keyboard
-    static constexpr double kToastDivisor = 1.21;    // toasts at the screen height divided by this
+    static constexpr qint64 kButtonReturnMs = 1500; // the sign-in button after a refusal or failure
+    static constexpr qint64 kPanelMoveMs = 250;     // the panel following the keyboard
+    static constexpr double kToastDivisor = 1.21;   // toasts at the screen height divided by this
     static constexpr double kTopBarHeight = 64;
 
     explicit LoginViewController(QObject* parent = nullptr);

@@ -74,7 +74,10 @@ void ManageViewController::viewDidLoad()
     m_tableview->reloadData();
 }
 
-int ManageViewController::numberOfRows(TableView&, int) { return int(m_data.size()); }
+int ManageViewController::numberOfRows(TableView&, int)
+{
+    return int(m_data.size());
+}
 
 TableViewCell* ManageViewController::cellForRow(TableView& table, const IndexPath& path)
 {

@@ -15,7 +15,11 @@ public:
     explicit ManageViewController(QObject* parent = nullptr);
     ~ManageViewController() override;
 
-    TableView* tableview() { view(); return m_tableview; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
     const QStringList& data() const { return m_data; }
 
     int numberOfRows(TableView&, int section) override;

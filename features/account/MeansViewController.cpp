@@ -67,7 +67,8 @@ QWidget* MeansViewController::row(QWidget* parent, int tag, double y, char16_t i
     auto* v = new QWidget(parent);
     v->setObjectName(QString::fromLatin1(names[tag]));
     v->setAttribute(Qt::WA_StyledBackground, true);
-    v->setStyleSheet(QStringLiteral("#%1 { background: white; border-bottom: 1px solid #eeeeee; }").arg(QString::fromLatin1(names[tag])));
+    v->setStyleSheet(
+        QStringLiteral("#%1 { background: white; border-bottom: 1px solid #eeeeee; }").arg(QString::fromLatin1(names[tag])));
     setTag(v, tag);
     setFrame(v, QRectF(0, y, W, 50));
     auto* i = new QLabel(glyphText(icon), v);
@@ -216,7 +217,10 @@ void MeansViewController::Sex(QPushButton* sender)
                                .arg(isMan ? QStringLiteral("grey") : QStringLiteral("rgb(250, 69, 117)")));
 }
 
-void MeansViewController::modey() { m_username->setFocus(Qt::MouseFocusReason); }
+void MeansViewController::modey()
+{
+    m_username->setFocus(Qt::MouseFocusReason);
+}
 
 void MeansViewController::choose(int tag)
 {
@@ -315,7 +319,10 @@ void MeansViewController::setDictory()
     d.insert(QStringLiteral("MinAge"), ages.value(0));
 }
 
-QString MeansViewController::dictionaryToJson(const QVariantMap& dictionary) { return reg::jsonText(dictionary, true); }
+QString MeansViewController::dictionaryToJson(const QVariantMap& dictionary)
+{
+    return reg::jsonText(dictionary, true);
+}
 
 void MeansViewController::scan()
 {

@@ -23,16 +23,56 @@ public:
     explicit MeansViewController(QObject* parent = nullptr);
     ~MeansViewController() override;
 
-    QLineEdit* username() { view(); return m_username; }
-    QPushButton* man() { view(); return m_man; }
-    QPushButton* woman() { view(); return m_woman; }
-    QLabel* deteLabel() { view(); return m_deteLabel; }
-    QLabel* dressLabel() { view(); return m_dressLabel; }
-    QLabel* incomeLabel() { view(); return m_incomeLabel; }
-    QLabel* ageLabel() { view(); return m_ageLabel; }
-    QLineEdit* scanLabel() { view(); return m_scanLabel; }
-    QPushButton* scanBtn() { view(); return m_scanBtn; }
-    QPushButton* nextBtn() { view(); return m_nextBtn; }
+    QLineEdit* username()
+    {
+        view();
+        return m_username;
+    }
+    QPushButton* man()
+    {
+        view();
+        return m_man;
+    }
+    QPushButton* woman()
+    {
+        view();
+        return m_woman;
+    }
+    QLabel* deteLabel()
+    {
+        view();
+        return m_deteLabel;
+    }
+    QLabel* dressLabel()
+    {
+        view();
+        return m_dressLabel;
+    }
+    QLabel* incomeLabel()
+    {
+        view();
+        return m_incomeLabel;
+    }
+    QLabel* ageLabel()
+    {
+        view();
+        return m_ageLabel;
+    }
+    QLineEdit* scanLabel()
+    {
+        view();
+        return m_scanLabel;
+    }
+    QPushButton* scanBtn()
+    {
+        view();
+        return m_scanBtn;
+    }
+    QPushButton* nextBtn()
+    {
+        view();
+        return m_nextBtn;
+    }
     ZHPickView* pickview() const { return m_pickview; }
     // The row (1 to 4) of the picker on show, 0 when none.
     int pickRow() const { return m_pickRow; }

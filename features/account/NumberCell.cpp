@@ -31,13 +31,19 @@ struct Kind {
 const Kind kKinds[2] = {
     {"/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", "phone", "validateCode", "请输入有效的新手机号码！",
      "请输入有效的手机验证码", "获取验证码"},
-    {"/Personal/SendValidEmail", "/Personal/UpdateEmail", "newEmail", "verifyCode", "请输入正确的邮箱格式", "请输入有效地邮箱验证码",
-     "发送验证码"},
+    {"/Personal/SendValidEmail", "/Personal/UpdateEmail", "newEmail", "verifyCode", "请输入正确的邮箱格式",
+     "请输入有效地邮箱验证码", "发送验证码"},
 };
 
-const Kind& kindOf(qint64 index) { return kKinds[index == 1 ? 1 : 0]; }
+const Kind& kindOf(qint64 index)
+{
+    return kKinds[index == 1 ? 1 : 0];
+}
 
-void toast(const QString& text) { Alert::showMessage(text, Application::mainScreenSize().height() / 1.35); }
+void toast(const QString& text)
+{
+    Alert::showMessage(text, Application::mainScreenSize().height() / 1.35);
+}
 
 QLineEdit* field(QWidget* parent, const QString& name, const QString& placeholder, int tag)
 {
@@ -46,7 +52,8 @@ QLineEdit* field(QWidget* parent, const QString& name, const QString& placeholde
     f->setPlaceholderText(placeholder);
     f->setClearButtonEnabled(true);
     f->setFont(systemFontOfSize(16));
-    f->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-bottom: 1px solid rgb(220,220,220); color: black; }"));
+    f->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: none; border-bottom: 1px solid rgb(220,220,220); color: black; }"));
     setTag(f, tag);
     return f;
 }
@@ -57,7 +64,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& title, 
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFont(systemFontOfSize(15));
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 2px; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 2px; }"));
     setTag(b, tag);
     return b;
 }
@@ -82,7 +90,10 @@ NumberCell::NumberCell(QWidget* parent) : QWidget(parent)
     resize(int(W), int(kHeight));
 }
 
-QString NumberCell::normalTitle() const { return QString::fromUtf8(kindOf(index).title); }
+QString NumberCell::normalTitle() const
+{
+    return QString::fromUtf8(kindOf(index).title);
+}
 
 void NumberCell::setIndex(qint64 i)
 {
@@ -148,7 +159,8 @@ void NumberCell::handleReply(const QString& path, int tag, const QVariant& reply
     } else {
         button1->setText(normalTitle());
     }
-    const QString key = path == QStringLiteral("/Personal/SendValidateCodeToPhone") ? QStringLiteral("Message") : QStringLiteral("info");
+    const QString key =
+        path == QStringLiteral("/Personal/SendValidateCodeToPhone") ? QStringLiteral("Message") : QStringLiteral("info");
     const QVariant text = object.value(key);
     if (!isAbsent(text) && !describe(text).isEmpty()) toast(describe(text));
 }

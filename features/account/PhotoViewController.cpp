@@ -27,7 +27,10 @@
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 } // namespace
 
 PhotoViewController::PhotoViewController(QObject* parent) : RegistrationStep(QStringLiteral("注册界面2"), parent)
@@ -35,7 +38,10 @@ PhotoViewController::PhotoViewController(QObject* parent) : RegistrationStep(QSt
     setTitle(QStringLiteral("注册"));
 }
 
-PhotoViewController::~PhotoViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+PhotoViewController::~PhotoViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 int PhotoViewController::stringConvertToInt(const QString& text)
 {
@@ -55,7 +61,8 @@ void PhotoViewController::viewDidLoad()
     const double W = reg::screenW();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 520));
     const double pw = W - 40;
-    m_userText = reg::field(m_bgview, QStringLiteral("userText"), 100, QStringLiteral("请输入用户名"), QRectF(20, 40, pw - 40, 44));
+    m_userText =
+        reg::field(m_bgview, QStringLiteral("userText"), 100, QStringLiteral("请输入用户名"), QRectF(20, 40, pw - 40, 44));
     m_userText->installEventFilter(this);
     m_filtered = m_userText;
     connect(m_userText, &QLineEdit::textChanged, this, [this] { m_shownName = m_userText->text(); });
@@ -83,7 +90,8 @@ void PhotoViewController::viewDidLoad()
         return c <= 2 ? list.value(row) : QString();
     };
     m_datePicker->didSelectRow = [this](int row, int c) { pickerViewDidSelectRow(row, c); };
-    m_scanField = reg::field(m_bgview, QStringLiteral("scanField"), 0, QStringLiteral("邀请码(选填)"), QRectF(20, 366, pw - 90, 44));
+    m_scanField =
+        reg::field(m_bgview, QStringLiteral("scanField"), 0, QStringLiteral("邀请码(选填)"), QRectF(20, 366, pw - 90, 44));
     m_scanBtn = new QPushButton(glyphText(0xE733), m_bgview);
     m_scanBtn->setObjectName(QStringLiteral("scanBtn"));
     m_scanBtn->setFont(iconFont(24));
@@ -100,8 +108,6 @@ void PhotoViewController::viewDidLoad()
     reg::followKeyboard(this, m_bgview, 44 + 40 + 31, 44 + 40 + 31, 91);
     reg::resignOnTouch(root, {m_userText, m_scanField});
 }
-
-
 
 
 void PhotoViewController::getDateDataSource()
@@ -208,8 +214,10 @@ bool PhotoViewController::eventFilter(QObject* watched, QEvent* event)
 
 void PhotoViewController::paintSex(QPushButton* b, bool chosen)
 {
-    b->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: rgb(226, 69, 91); color: white; border: 1px solid red; border-radius: 5px; }")
-                            : QStringLiteral("QPushButton { background: white; color: black; border: 1px solid red; border-radius: 5px; }"));
+    b->setStyleSheet(
+        chosen ? QStringLiteral(
+            "QPushButton { background: rgb(226, 69, 91); color: white; border: 1px solid red; border-radius: 5px; }")
+               : QStringLiteral("QPushButton { background: white; color: black; border: 1px solid red; border-radius: 5px; }"));
 }
 
 void PhotoViewController::choose(QPushButton* button)
@@ -246,15 +254,16 @@ void PhotoViewController::next()
     if (m_userText->text().isEmpty()) return void(Alert::showMessage(QStringLiteral("用户名不能为空"), y));
     if (!m_current || tagOf(m_current) == 0) return void(Alert::showMessage(QStringLiteral("请选择您的性别"), y));
     for (int c = 0; c < 3; ++c)
-        if (m_datePicker->selectedRowInComponent(c) <= 0) return void(Alert::showMessage(QStringLiteral("请选择您的出生日期"), y));
+        if (m_datePicker->selectedRowInComponent(c) <= 0)
+            return void(Alert::showMessage(QStringLiteral("请选择您的出生日期"), y));
 
     QVariantMap params;
     params.insert(QStringLiteral("phone"), RegistrationDraft::phone());
     params.insert(QStringLiteral("displayName"), m_userText->text());
     params.insert(QStringLiteral("sex"), tagOf(m_current) == kManTag ? 0 : 1);
-    params.insert(QStringLiteral("birthday"), QStringLiteral("%1-%2-%3")
-                                                  .arg(m_datePicker->selectedTitle(0), m_datePicker->selectedTitle(1),
-                                                       m_datePicker->selectedTitle(2)));
+    params.insert(QStringLiteral("birthday"),
+                  QStringLiteral("%1-%2-%3")
+                      .arg(m_datePicker->selectedTitle(0), m_datePicker->selectedTitle(1), m_datePicker->selectedTitle(2)));
     params.insert(QStringLiteral("signupDevice"), QStringLiteral("iOS %1").arg(systemVersionText()));
     params.insert(QStringLiteral("Password"), RegistrationDraft::password());
     params.insert(QStringLiteral("Channel"), QStringLiteral("AppStore"));

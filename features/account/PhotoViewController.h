@@ -14,7 +14,6 @@
 namespace rwa {
 
 
-
 class PhotoViewController : public RegistrationStep {
     Q_OBJECT
 public:
@@ -30,13 +29,41 @@ public:
     // Width of a text in name units (non-zero bytes of its UTF-16 form, plus one, halved).
     static int stringConvertToInt(const QString& text);
 
-    QLineEdit* userText() { view(); return m_userText; }
-    QLineEdit* scanField() { view(); return m_scanField; }
-    QPushButton* nextBtn() { view(); return m_nextBtn; }
-    QPushButton* manbutton() { view(); return m_man; }
-    QPushButton* womanbutton() { view(); return m_woman; }
-    QPushButton* scanBtn() { view(); return m_scanBtn; }
-    PickerView* datePickerView() { view(); return m_datePicker; }
+    QLineEdit* userText()
+    {
+        view();
+        return m_userText;
+    }
+    QLineEdit* scanField()
+    {
+        view();
+        return m_scanField;
+    }
+    QPushButton* nextBtn()
+    {
+        view();
+        return m_nextBtn;
+    }
+    QPushButton* manbutton()
+    {
+        view();
+        return m_man;
+    }
+    QPushButton* womanbutton()
+    {
+        view();
+        return m_woman;
+    }
+    QPushButton* scanBtn()
+    {
+        view();
+        return m_scanBtn;
+    }
+    PickerView* datePickerView()
+    {
+        view();
+        return m_datePicker;
+    }
     QPushButton* currentSelectBtn() const { return m_current; }
     QStringList yearArray() const { return m_years; }
     QStringList monthArray() const { return m_months; }
@@ -75,7 +102,7 @@ private:
     QPointer<PickerView> m_datePicker;
     QStringList m_years, m_months, m_days;
     QString m_username;
-    QString m_shownName;     // the name field's text before the edit under way
+    QString m_shownName;       // the name field's text before the edit under way
     bool m_nameVetted = false; // a key or input-method commit checked in the filter is being applied
     int m_year = 0, m_month = 0, m_day = 0;
 };

@@ -23,7 +23,10 @@ PresentViewController::PresentViewController(QObject* parent) : RegistrationStep
     setTitle(QStringLiteral("自我介绍"));
 }
 
-PresentViewController::~PresentViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+PresentViewController::~PresentViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void PresentViewController::viewDidLoad()
 {
@@ -42,13 +45,14 @@ void PresentViewController::viewDidLoad()
         img->setPixmap(iconImage(0xE6ED, 15, QColor(187, 188, 189)));
         setFrame(img, QRectF(20 + i * (pw - 60), 60, 20, 20));
     }
-    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("介绍一下自己吧"), QRectF(44, 56, pw - 88, 28), 15,
-               Qt::black, Qt::AlignCenter);
+    reg::label(m_bgview, QStringLiteral("tipLabel"), QStringLiteral("介绍一下自己吧"), QRectF(44, 56, pw - 88, 28), 15, Qt::black,
+               Qt::AlignCenter);
     m_textview = new QPlainTextEdit(m_bgview);
     m_textview->setObjectName(QStringLiteral("textview"));
     setTag(m_textview, 100);
     m_textview->setFont(systemFontOfSize(15));
-    m_textview->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgb(226, 226, 226); background: white; color: black; }"));
+    m_textview->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid rgb(226, 226, 226); background: white; color: black; }"));
     setFrame(m_textview, QRectF(20, kTextTop, pw - 40, kTextHeight));
     m_textview->installEventFilter(this);
     m_filtered = m_textview;
@@ -70,7 +74,6 @@ bool PresentViewController::eventFilter(QObject* watched, QEvent* event)
     }
     return RegistrationStep::eventFilter(watched, event);
 }
-
 
 
 void PresentViewController::next()

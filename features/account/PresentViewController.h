@@ -22,8 +22,16 @@ public:
     explicit PresentViewController(QObject* parent = nullptr);
     ~PresentViewController() override;
 
-    QPlainTextEdit* textview() { view(); return m_textview; }
-    QPushButton* nextBtn() { view(); return m_next; }
+    QPlainTextEdit* textview()
+    {
+        view();
+        return m_textview;
+    }
+    QPushButton* nextBtn()
+    {
+        view();
+        return m_next;
+    }
 
 public slots:
     void next();

@@ -24,8 +24,9 @@ void RadioCell::setMark(const QString& imageName)
 {
     m_mark = imageName;
     const bool chosen = imageName == QLatin1String("bgbutton");
-    m_button->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 1px solid #f7aaa5; border-radius: 10px; background: #f7aaa5; }")
-                                   : QStringLiteral("QPushButton { border: 1px solid #cccccc; border-radius: 10px; background: white; }"));
+    m_button->setStyleSheet(
+        chosen ? QStringLiteral("QPushButton { border: 1px solid #f7aaa5; border-radius: 10px; background: #f7aaa5; }")
+               : QStringLiteral("QPushButton { border: 1px solid #cccccc; border-radius: 10px; background: white; }"));
 }
 
 } // namespace rwa

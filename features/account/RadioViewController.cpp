@@ -23,7 +23,10 @@
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 constexpr int kDotsTag = 1;
 // The panel's white surface starts 91 points down the page; the strip of page above it
 // belongs to the panel and holds the step dots, drawn in white.
@@ -102,7 +105,6 @@ void RadioViewController::viewDidLoad()
 }
 
 
-
 void RadioViewController::createPage(int count)
 {
     if (QWidget* old = viewWithTag(view(), kDotsTag)) old->deleteLater(), old->hide(), setTag(old, 0);
@@ -147,7 +149,10 @@ void RadioViewController::loadData(int page)
         });
 }
 
-int RadioViewController::numberOfRows(TableView&, int) { return int(m_dataSource.size()); }
+int RadioViewController::numberOfRows(TableView&, int)
+{
+    return int(m_dataSource.size());
+}
 
 TableViewCell* RadioViewController::cellForRow(TableView& table, const IndexPath& path)
 {
@@ -186,10 +191,8 @@ void RadioViewController::UpData(const QString& value)
             if (!self || !isDictionary(reply)) return;
             const QVariantMap object = reply.toMap();
             if (readBool(object.value(QStringLiteral("Status")))) {
-                if (self->m_isMage)
-                    self->logbuttonclick();
-                else
-                    self->next();
+                if (self->m_isMage) self->logbuttonclick();
+                else self->next();
             } else {
                 self->m_str.clear();
                 self->m_str1.clear();
@@ -222,8 +225,8 @@ void RadioViewController::next()
     createPage(m_index + 3);
     m_titlelabel->setText(m_titleArray.value(m_index));
     m_dataSource.clear();
-    if (QWidget* w = view()->window()) LayerTransition::add(w, LayerTransition::Type::Push,
-                                                            LayerTransition::Subtype::FromRight, 300, AnimationCurve::EaseInOut);
+    if (QWidget* w = view()->window())
+        LayerTransition::add(w, LayerTransition::Type::Push, LayerTransition::Subtype::FromRight, 300, AnimationCurve::EaseInOut);
     if (m_index == kAgePage) {
         m_ageView->show();
         m_tableview->hide();
@@ -235,10 +238,8 @@ void RadioViewController::next()
 void RadioViewController::pickerViewDidSelectRow(int row, int component)
 {
     const int last = int(m_ageData1.size()) - 1;
-    if (component == 0)
-        m_ageView->selectRow(qMin(row + 5, last), 1, true);
-    else if (row < m_ageView->selectedRowInComponent(0))
-        m_ageView->selectRow(m_ageView->selectedRowInComponent(0), 1, true);
+    if (component == 0) m_ageView->selectRow(qMin(row + 5, last), 1, true);
+    else if (row < m_ageView->selectedRowInComponent(0)) m_ageView->selectRow(m_ageView->selectedRowInComponent(0), 1, true);
 }
 
 void RadioViewController::logbuttonclick()

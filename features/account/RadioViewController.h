@@ -16,8 +16,6 @@
 namespace rwa {
 
 
-
-
 class RadioViewController : public RegistrationStep, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -32,10 +30,26 @@ public:
     QStringList ageData1() const { return m_ageData1; }
     bool isMage() const { return m_isMage; }
 
-    TableView* tableview() { view(); return m_tableview; }
-    QLabel* titlelabel() { view(); return m_titlelabel; }
-    QPushButton* netxBtn() { view(); return m_netxBtn; }
-    PickerView* ageView() { view(); return m_ageView; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
+    QLabel* titlelabel()
+    {
+        view();
+        return m_titlelabel;
+    }
+    QPushButton* netxBtn()
+    {
+        view();
+        return m_netxBtn;
+    }
+    PickerView* ageView()
+    {
+        view();
+        return m_ageView;
+    }
     QWidget* dots() const { return m_dots; }
     QWidget* failurePanel() const { return m_failure; }
 

@@ -24,7 +24,10 @@
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 constexpr double kToastDivisor = 1.35;
 } // namespace
 
@@ -33,7 +36,10 @@ RegisterViewController::RegisterViewController(QObject* parent) : RegistrationSt
     setTitle(QStringLiteral("注册"));
 }
 
-RegisterViewController::~RegisterViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+RegisterViewController::~RegisterViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 bool RegisterViewController::checkTelNumber(const QString& text)
 {
@@ -65,9 +71,11 @@ void RegisterViewController::viewDidLoad()
     m_text1->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text2->setInputMethodHints(Qt::ImhDigitsOnly);
     m_text3->setEchoMode(QLineEdit::Password);
-    m_button1 = reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 131, 100, 34));
+    m_button1 =
+        reg::actionButton(m_bgview, QStringLiteral("button1"), QStringLiteral("获取验证码"), QRectF(pw - 120, 131, 100, 34));
     setTag(m_button1, kCodeTag);
-    m_nextbutton = reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 272, pw - 40, 44));
+    m_nextbutton =
+        reg::actionButton(m_bgview, QStringLiteral("nextbutton"), QStringLiteral("下一步"), QRectF(20, 272, pw - 40, 44));
     setTag(m_nextbutton, kNextTag);
     setMainButton(m_nextbutton);
 
@@ -82,7 +90,8 @@ void RegisterViewController::viewDidLoad()
     agreement->setObjectName(QStringLiteral("xieyiBtn"));
     agreement->setFocusPolicy(Qt::NoFocus);
     agreement->setFont(systemFontOfSize(13));
-    agreement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
+    agreement->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: #f7aaa5; text-align: left; }"));
     setFrame(agreement, QRectF(48, 228, pw - 68, 24));
 
     for (QPushButton* b : {m_button1.data(), m_nextbutton.data()})
@@ -102,24 +111,28 @@ void RegisterViewController::createPage()
     back->setFocusPolicy(Qt::NoFocus);
     back->setFont(iconFont(29));
     back->setText(glyphText(0xE71E));
-    back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; border: none; background: transparent; border-radius: 20px; }"));
+    back->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ffffff; border: none; background: transparent; border-radius: 20px; }"));
     setFrame(back, QRectF(10, 20, 40, 40));
     connect(back, &QPushButton::clicked, this, &RegisterViewController::back1);
     reg::showDotsOnPage(reg::registrationStepDots(m_bgview, m_bgview, 6, 1));
     // The agreement starts ticked.
-    auto paint = [this] {
-        m_gouxuanBtn->setText(glyphText(m_gouxuanBtn->isChecked() ? 0xE6F2 : 0xE6F3));
-    };
+    auto paint = [this] { m_gouxuanBtn->setText(glyphText(m_gouxuanBtn->isChecked() ? 0xE6F2 : 0xE6F3)); };
     m_gouxuanBtn->setChecked(true);
     paint();
     connect(m_gouxuanBtn.data(), &QPushButton::toggled, this, paint);
 }
 
 
+void RegisterViewController::next(QWidget* sender)
+{
+    Modify(tagOf(sender));
+}
 
-void RegisterViewController::next(QWidget* sender) { Modify(tagOf(sender)); }
-
-void RegisterViewController::back1() { dismissViewControllerAnimated(false); }
+void RegisterViewController::back1()
+{
+    dismissViewControllerAnimated(false);
+}
 
 void RegisterViewController::gouxuanOnclick()
 {
@@ -184,9 +197,12 @@ void RegisterViewController::Modify(int tag)
 void RegisterViewController::restoreCodeButtonLater()
 {
     QPointer<QPushButton> button(m_button1);
-    Scheduler::shared().after(1500, [button] {
-        if (button) button->setEnabled(true);
-    }, this);
+    Scheduler::shared().after(
+        1500,
+        [button] {
+            if (button) button->setEnabled(true);
+        },
+        this);
 }
 
 void RegisterViewController::handleReply(int tag, const QVariant& reply)

@@ -27,13 +27,41 @@ public:
     static bool checkTelNumber(const QString& text);
     static bool checkCaptcha(const QString& text);
 
-    QPushButton* button1() { view(); return m_button1; }
-    QPushButton* nextbutton() { view(); return m_nextbutton; }
-    QPushButton* gouxuanBtn() { view(); return m_gouxuanBtn; }
-    QLineEdit* text1() { view(); return m_text1; }
-    QLineEdit* text2() { view(); return m_text2; }
-    QLineEdit* text3() { view(); return m_text3; }
-    QWidget* bgview() { view(); return m_bgview; }
+    QPushButton* button1()
+    {
+        view();
+        return m_button1;
+    }
+    QPushButton* nextbutton()
+    {
+        view();
+        return m_nextbutton;
+    }
+    QPushButton* gouxuanBtn()
+    {
+        view();
+        return m_gouxuanBtn;
+    }
+    QLineEdit* text1()
+    {
+        view();
+        return m_text1;
+    }
+    QLineEdit* text2()
+    {
+        view();
+        return m_text2;
+    }
+    QLineEdit* text3()
+    {
+        view();
+        return m_text3;
+    }
+    QWidget* bgview()
+    {
+        view();
+        return m_bgview;
+    }
 
     // The code button and the next button: the check and request of the sender's tag.
     void next(QWidget* sender);

@@ -61,8 +61,14 @@ void RegistrationDraft::keep(const QString& phone, const QString& password)
     draftPhone() = phone;
     draftPassword() = password;
 }
-QString RegistrationDraft::phone() { return draftPhone(); }
-QString RegistrationDraft::password() { return draftPassword(); }
+QString RegistrationDraft::phone()
+{
+    return draftPhone();
+}
+QString RegistrationDraft::password()
+{
+    return draftPassword();
+}
 void RegistrationDraft::clear()
 {
     draftPhone().fill(QLatin1Char(' '));
@@ -73,8 +79,14 @@ void RegistrationDraft::clear()
 
 namespace reg {
 
-double screenW() { return Application::mainScreenSize().width(); }
-double screenH() { return Application::mainScreenSize().height(); }
+double screenW()
+{
+    return Application::mainScreenSize().width();
+}
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
 
 QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int reached, double spacingDivisor, double dotY,
                               double rowUnits)
@@ -115,7 +127,10 @@ void showDotsOnPage(QWidget* row)
         dot->setPixmap(dotPixmap(side, dot->objectName() == QLatin1String("corvani_tips_point"), true));
 }
 
-int reachedDots(const QWidget* row) { return row ? row->findChildren<QLabel*>(QStringLiteral("corvani_tips_point")).size() : 0; }
+int reachedDots(const QWidget* row)
+{
+    return row ? row->findChildren<QLabel*>(QStringLiteral("corvani_tips_point")).size() : 0;
+}
 
 QLineEdit* field(QWidget* parent, const QString& name, int tag, const QString& placeholder, const QRectF& frame)
 {
@@ -142,8 +157,8 @@ QPushButton* actionButton(QWidget* parent, const QString& name, const QString& t
     return b;
 }
 
-QWidget* label(QWidget* parent, const QString& name, const QString& text, const QRectF& frame, int fontSize,
-               const QColor& color, Qt::Alignment align)
+QWidget* label(QWidget* parent, const QString& name, const QString& text, const QRectF& frame, int fontSize, const QColor& color,
+               Qt::Alignment align)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -183,7 +198,10 @@ QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame)
     return p;
 }
 
-void toast(const QString& text, double divisor) { Alert::showMessage(text, screenH() / divisor); }
+void toast(const QString& text, double divisor)
+{
+    Alert::showMessage(text, screenH() / divisor);
+}
 void toastFor(const QString& text, double divisor, std::chrono::seconds time)
 {
     Alert::showMessage(text, screenH() / divisor, time.count());
@@ -213,8 +231,8 @@ QVariantMap deviceInfo()
 QVariantMap socialInfoForNewProfile(const QVariantMap& d, const QString& invitationCode)
 {
     QVariantMap m = deviceInfo();
-    for (const char* key : {"OpenID", "Token", "UserName", "Sex", "Province", "City", "MainPhoto", "Birthday", "Income",
-                            "MinAge", "MaxAge"})
+    for (const char* key :
+         {"OpenID", "Token", "UserName", "Sex", "Province", "City", "MainPhoto", "Birthday", "Income", "MinAge", "MaxAge"})
         m.insert(QString::fromLatin1(key), d.value(QString::fromLatin1(key)));
     m.insert(QStringLiteral("SocialType"), UserDefaults::standard().formattedForKey(QStringLiteral("SocialType")));
     m.insert(QStringLiteral("InvitationCode"), invitationCode);
@@ -279,9 +297,15 @@ private:
 };
 } // namespace
 
-void resignOnTouch(QWidget* view, const QList<QWidget*>& fields) { new FieldResigner(view, fields); }
+void resignOnTouch(QWidget* view, const QList<QWidget*>& fields)
+{
+    new FieldResigner(view, fields);
+}
 
-ViewController* inAppStack(ViewController* root) { return ATNavigationController::createAppNavigationController(root); }
+ViewController* inAppStack(ViewController* root)
+{
+    return ATNavigationController::createAppNavigationController(root);
+}
 
 } // namespace reg
 } // namespace rwa

@@ -9,7 +9,8 @@
 
 namespace rwa {
 
-RegistrationStep::RegistrationStep(const QString& pageName, QObject* parent) : ViewController(parent), m_pageName(pageName) {}
+RegistrationStep::RegistrationStep(const QString& pageName, QObject* parent) : ViewController(parent), m_pageName(pageName)
+{}
 
 QWidget* RegistrationStep::buildPinkPage(const QString& heading)
 {
@@ -41,7 +42,10 @@ void RegistrationStep::viewWillAppear(bool animated)
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
-QString RegistrationStep::pageViewName() const { return m_pageName.isEmpty() ? title() : m_pageName; }
+QString RegistrationStep::pageViewName() const
+{
+    return m_pageName.isEmpty() ? title() : m_pageName;
+}
 
 void RegistrationStep::viewDidAppear(bool animated)
 {

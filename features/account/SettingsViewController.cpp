@@ -22,10 +22,22 @@ namespace rwa {
 
 namespace {
 
-double screenH() { return Application::mainScreenSize().height(); }
-void toast(const QString& text) { Alert::showMessage(text, screenH() / SettingsViewController::kToastDivisor); }
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
+void toast(const QString& text)
+{
+    Alert::showMessage(text, screenH() / SettingsViewController::kToastDivisor);
+}
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 // A reply of the edits that carried the change out ("success" 1).
 bool replySucceeded(const QVariant& reply)
@@ -56,7 +68,8 @@ bool onlyRemoves(const QString& before, const QString& after)
 
 } // namespace
 
-SettingsViewController::SettingsViewController(QObject* parent) : OneBaseViewController(parent) {}
+SettingsViewController::SettingsViewController(QObject* parent) : OneBaseViewController(parent)
+{}
 
 SettingsViewController::~SettingsViewController() = default;
 

@@ -25,8 +25,16 @@ public:
     QString text;
     QString username;
 
-    SettingsCell* setview1() { view(); return m_setview1; }
-    NumberCell* numberCell() { view(); return m_numberCell; }
+    SettingsCell* setview1()
+    {
+        view();
+        return m_setview1;
+    }
+    NumberCell* numberCell()
+    {
+        view();
+        return m_numberCell;
+    }
     // The field tagged 1, 2 or 3 (rows of indexes 0 and 4), or 100 (display name).
     QLineEdit* fieldTagged(int tag);
     bool contactsLoaded() const { return m_contactsLoaded; }

@@ -15,8 +15,14 @@
 namespace rwa {
 
 namespace {
-QString unset() { return QStringLiteral("---"); }
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString unset()
+{
+    return QStringLiteral("---");
+}
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 } // namespace
 
 TimeOptViewController::TimeOptViewController(QObject* parent) : OneBaseViewController(parent)
@@ -54,7 +60,8 @@ void TimeOptViewController::viewDidLoad()
     m_commitButton->setObjectName(QStringLiteral("commitButton"));
     m_commitButton->setFocusPolicy(Qt::NoFocus);
     m_commitButton->setFont(systemFontOfSize(17));
-    m_commitButton->setStyleSheet(QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 3px; }"));
+    m_commitButton->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #f7aaa5; color: white; border: none; border-radius: 3px; }"));
     setFrame(m_commitButton, QRectF(40, 120 + PickerView::kDefaultHeight + 30, W - 80, 40));
     connect(m_commitButton, &QPushButton::clicked, this, &TimeOptViewController::commit);
     getDateDataSource();
@@ -69,8 +76,12 @@ void TimeOptViewController::viewWillAppear(bool animated)
 
 void TimeOptViewController::getDateDataSource()
 {
-    m_weekdayArray = {unset(), QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
-                      QStringLiteral("星期四"), QStringLiteral("星期五")};
+    m_weekdayArray = {unset(),
+                      QStringLiteral("星期一"),
+                      QStringLiteral("星期二"),
+                      QStringLiteral("星期三"),
+                      QStringLiteral("星期四"),
+                      QStringLiteral("星期五")};
     m_timeArray = {unset()};
     for (int h = 10; h <= 22; ++h) m_timeArray << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
     m_portionArray = {unset(), QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")};

@@ -22,8 +22,16 @@ public:
     explicit TimeOptViewController(QObject* parent = nullptr);
     ~TimeOptViewController() override;
 
-    PickerView* timeDate() { view(); return m_timeDate; }
-    QPushButton* commitButton() { view(); return m_commitButton; }
+    PickerView* timeDate()
+    {
+        view();
+        return m_timeDate;
+    }
+    QPushButton* commitButton()
+    {
+        view();
+        return m_commitButton;
+    }
     const QStringList& weekdayArray() const { return m_weekdayArray; }
     const QStringList& timeArray() const { return m_timeArray; }
     const QStringList& portionArray() const { return m_portionArray; }

@@ -53,7 +53,10 @@ protected:
 
 } // namespace
 
-ASTableController::ASTableController(QObject* parent) : OneBaseViewController(parent) { setUpPushedScreen(this); }
+ASTableController::ASTableController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this);
+}
 
 ASTableController::~ASTableController()
 {
@@ -131,7 +134,10 @@ void ASTableController::load(const QVariant& reply)
     });
 }
 
-int ASTableController::numberOfRows(TableView&, int) { return int(data.size()); }
+int ASTableController::numberOfRows(TableView&, int)
+{
+    return int(data.size());
+}
 
 TableViewCell* ASTableController::cellForRow(TableView& table, const IndexPath& path)
 {

@@ -19,7 +19,10 @@
 
 namespace rwa {
 
-ASViewController::ASViewController(QObject* parent) : OneBaseViewController(parent) { setUpPushedScreen(this); }
+ASViewController::ASViewController(QObject* parent) : OneBaseViewController(parent)
+{
+    setUpPushedScreen(this);
+}
 
 ASViewController::~ASViewController()
 {

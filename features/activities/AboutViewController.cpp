@@ -26,8 +26,7 @@ namespace rwa {
 namespace {
 
 const QString kTitle = QStringLiteral("关于珂维•约会");
-const char16_t kGlyphs[] = {0xE6B1, 0xE667, 0xE667, 0xE664, 0xE668, 0xE669,
-                            0xE700, 0xE6B0, 0xE66E, 0xE6F5, 0xE6D0, 0xE6E7};
+const char16_t kGlyphs[] = {0xE6B1, 0xE667, 0xE667, 0xE664, 0xE668, 0xE669, 0xE700, 0xE6B0, 0xE66E, 0xE6F5, 0xE6D0, 0xE6E7};
 
 } // namespace
 
@@ -89,7 +88,10 @@ void AboutViewController::viewDidLoad()
         });
 }
 
-int AboutViewController::numberOfRows(TableView&, int) { return int(data.size()); }
+int AboutViewController::numberOfRows(TableView&, int)
+{
+    return int(data.size());
+}
 
 TableViewCell* AboutViewController::cellForRow(TableView& table, const IndexPath& path)
 {
@@ -99,8 +101,8 @@ TableViewCell* AboutViewController::cellForRow(TableView& table, const IndexPath
     cell->image->setText(path.row < dataSource.size() ? glyphText(dataSource.at(path.row)) : QString());
     cell->image->setFont(iconFont(20));
     const QColor colour = colorWithHexString(shownText(row.value(QStringLiteral("color"))));
-    cell->image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                   .arg(colour.name(QColor::HexArgb)));
+    cell->image->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }").arg(colour.name(QColor::HexArgb)));
     cell->button->hide();
     if (!cell->findChild<QLabel*>(QStringLiteral("disclosure"))) {
         QLabel* arrow = disclosureArrow(cell->contentView());
@@ -128,19 +130,44 @@ void AboutViewController::didSelectRow(TableView& table, const IndexPath& path)
         pushScreen(this, list);
     };
     switch (path.row) {
-    case 0: openPage(QStringLiteral("我们的故事")); break;
-    case 1: openList(QStringLiteral("如何使用APP"), QStringLiteral("2")); break;
-    case 2: pushScreenNamed(this, QStringLiteral("AskAnswerViewController"), QStringLiteral("问与答")); break;
-    case 3: openList(QStringLiteral("媒体报道"), QStringLiteral("8")); break;
-    case 4: openPage(QStringLiteral("团队介绍")); break;
-    case 5: openList(QStringLiteral("约会小技巧"), QStringLiteral("4")); break;
-    case 6: openList(QStringLiteral("成功故事"), QStringLiteral("5")); break;
-    case 7: pushScreenNamed(this, QStringLiteral("RestaurantViewController")); break;
-    case 8: openPage(QStringLiteral("关于——珂维约会")); break;
-    case 9: openStorePage(); break;
-    case 10: share(); break;
-    case 11: openList(QStringLiteral("服务协议"), QStringLiteral("9")); break;
-    default: break;
+    case 0:
+        openPage(QStringLiteral("我们的故事"));
+        break;
+    case 1:
+        openList(QStringLiteral("如何使用APP"), QStringLiteral("2"));
+        break;
+    case 2:
+        pushScreenNamed(this, QStringLiteral("AskAnswerViewController"), QStringLiteral("问与答"));
+        break;
+    case 3:
+        openList(QStringLiteral("媒体报道"), QStringLiteral("8"));
+        break;
+    case 4:
+        openPage(QStringLiteral("团队介绍"));
+        break;
+    case 5:
+        openList(QStringLiteral("约会小技巧"), QStringLiteral("4"));
+        break;
+    case 6:
+        openList(QStringLiteral("成功故事"), QStringLiteral("5"));
+        break;
+    case 7:
+        pushScreenNamed(this, QStringLiteral("RestaurantViewController"));
+        break;
+    case 8:
+        openPage(QStringLiteral("关于——珂维约会"));
+        break;
+    case 9:
+        openStorePage();
+        break;
+    case 10:
+        share();
+        break;
+    case 11:
+        openList(QStringLiteral("服务协议"), QStringLiteral("9"));
+        break;
+    default:
+        break;
     }
     Q_UNUSED(title);
 }

@@ -24,8 +24,14 @@ namespace rwa {
 
 namespace {
 
-QColor joinRed() { return QColor(255, 0, 0); }
-QColor joinGrey() { return QColor(128, 128, 128); }
+QColor joinRed()
+{
+    return QColor(255, 0, 0);
+}
+QColor joinGrey()
+{
+    return QColor(128, 128, 128);
+}
 
 } // namespace
 
@@ -64,9 +70,8 @@ QString ActivityDetailController::pageHtml(const QString& imgdomain, const Activ
     const QString cover = QStringLiteral("<div><img src='%1' width='100%' /></div>").arg(escapeHtml(imgdomain + obj.CoverImgUrl));
     const QString heading = QStringLiteral("<h3>%1</h3>").arg(escapeHtml(obj.Title));
     const QString remark = QStringLiteral("<p>%1</p>").arg(escapeHtml(obj.BreifRemark));
-    return QStringLiteral("<html><head><meta charset='utf-8'/><title>") + pageTitle() +
-           QStringLiteral("</title></head><body>") + cover + heading + remark + obj.Content +
-           QStringLiteral("</body></html>");
+    return QStringLiteral("<html><head><meta charset='utf-8'/><title>") + pageTitle() + QStringLiteral("</title></head><body>")
+           + cover + heading + remark + obj.Content + QStringLiteral("</body></html>");
 }
 
 void ActivityDetailController::viewDidLoad()
@@ -94,8 +99,13 @@ void ActivityDetailController::loadData()
         QStringLiteral("/Activity/GetActivitydetailJson"),
         {{QStringLiteral("id"), QString::number(actiNumberID)},
          {QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}},
-        1, [self](const QVariant& reply) { if (self) self->applyDetail(reply); },
-        [self](const NetworkError&) { if (self) ++self->m_answers; });
+        1,
+        [self](const QVariant& reply) {
+            if (self) self->applyDetail(reply);
+        },
+        [self](const NetworkError&) {
+            if (self) ++self->m_answers;
+        });
 }
 
 void ActivityDetailController::applyDetail(const QVariant& reply)
@@ -189,7 +199,10 @@ void ActivityDetailController::setButtonState(const QString& title, bool enabled
                                      .arg(back.name()));
 }
 
-void ActivityDetailController::setJoined() { setButtonState(QStringLiteral("已参加"), false); }
+void ActivityDetailController::setJoined()
+{
+    setButtonState(QStringLiteral("已参加"), false);
+}
 
 void ActivityDetailController::join()
 {

@@ -73,8 +73,7 @@ void confirmSuccess()
             AppState* state = AppState::shared();
             if (state->payActivityID == activity) state->payActivityID = 0;
             HUDHelper::showSuccess(QStringLiteral("支付成功"));
-            NotificationCenter::defaultCenter().post(notify::kActivityPaid, nullptr,
-                                                     {{QStringLiteral("SystemMessageCount"), 1}});
+            NotificationCenter::defaultCenter().post(notify::kActivityPaid, nullptr, {{QStringLiteral("SystemMessageCount"), 1}});
         },
         [](const NetworkError&) { HUDHelper::showError(QStringLiteral("支付未确认")); });
 }
@@ -96,10 +95,14 @@ ActivityParViewController::~ActivityParViewController()
 QString ActivityParViewController::payWayForTag(int tag)
 {
     switch (tag) {
-    case 1: return QStringLiteral("alipay");
-    case 2: return QStringLiteral("wx");
-    case 3: return QStringLiteral("bfb");
-    default: return QStringLiteral("upacp");
+    case 1:
+        return QStringLiteral("alipay");
+    case 2:
+        return QStringLiteral("wx");
+    case 3:
+        return QStringLiteral("bfb");
+    default:
+        return QStringLiteral("upacp");
     }
 }
 
@@ -181,13 +184,15 @@ void ActivityParViewController::viewDidLoad()
     card->setStyleSheet(QStringLiteral("#activityCard { background: white; }"));
     setFrame(card, QRectF(0, 74, W, 108));
     m_titleLabel = makeLabel(card, QStringLiteral("titleLabel"), 17, true, QStringLiteral("#222222"), QRectF(15, 10, W - 30, 30));
-    m_explainLabel = makeLabel(card, QStringLiteral("explainLabel"), 14, false, QStringLiteral("#666666"), QRectF(15, 44, W - 30, 22));
+    m_explainLabel =
+        makeLabel(card, QStringLiteral("explainLabel"), 14, false, QStringLiteral("#666666"), QRectF(15, 44, W - 30, 22));
     m_consumeLabel = makeLabel(card, QStringLiteral("consumeLabel"), 16, false, kRed, QRectF(15, 72, W - 30, 26));
     m_titleLabel->setText(titlestr);
     m_explainLabel->setText(QStringLiteral("说明：参加"));
     m_consumeLabel->setText(consumeText(paystr));
 
-    auto* section = makeLabel(root, QStringLiteral("channelHeader"), 13, false, QStringLiteral("#666666"), QRectF(15, 192, W - 30, 24));
+    auto* section =
+        makeLabel(root, QStringLiteral("channelHeader"), 13, false, QStringLiteral("#666666"), QRectF(15, 192, W - 30, 24));
     section->setText(QStringLiteral("选择支付方式"));
 
     // The channels; "upacp" is the channel until the member picks another.
@@ -206,7 +211,8 @@ void ActivityParViewController::viewDidLoad()
     };
     double y = 282;
     for (const auto& c : channels) {
-        QPushButton* b = makeChannel(root, c.tag, QString::fromUtf8(c.text), QString::fromUtf8(c.mark), QString::fromUtf8(c.colour), y);
+        QPushButton* b =
+            makeChannel(root, c.tag, QString::fromUtf8(c.text), QString::fromUtf8(c.mark), QString::fromUtf8(c.colour), y);
         b->setObjectName(QStringLiteral("payChannel%1").arg(c.tag));
         m_channels << b;
         y += 60;
@@ -217,9 +223,10 @@ void ActivityParViewController::viewDidLoad()
     m_confirmBuyBtn = new QPushButton(QStringLiteral("确认支付"), root);
     m_confirmBuyBtn->setObjectName(QStringLiteral("confirmBuyBtn"));
     m_confirmBuyBtn->setFont(systemFontOfSize(18));
-    m_confirmBuyBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 2px; }"
-                                                  "QPushButton:disabled { background: #c8c8c8; }")
-                                       .arg(kRed));
+    m_confirmBuyBtn->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 2px; }"
+                       "QPushButton:disabled { background: #c8c8c8; }")
+            .arg(kRed));
     setFrame(m_confirmBuyBtn, QRectF(10, H - 70, W - 20, 50));
     connect(m_confirmBuyBtn, &QPushButton::clicked, this, [this] { payOnclick(m_confirmBuyBtn); });
     setMainButton(m_confirmBuyBtn);
@@ -246,7 +253,9 @@ void ActivityParViewController::payOnclick(QPushButton*)
     };
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Payment/ActivityPayment"),
-        {{QStringLiteral("memberID"), storedMemberId()}, {QStringLiteral("ActivityID"), activity}, {QStringLiteral("payWay"), payWay}},
+        {{QStringLiteral("memberID"), storedMemberId()},
+         {QStringLiteral("ActivityID"), activity},
+         {QStringLiteral("payWay"), payWay}},
         0,
         [self, done, activity](const QVariant& reply) {
             done();
@@ -269,22 +278,24 @@ void ActivityParViewController::payOnclick(QPushButton*)
             AppState* app = AppState::shared();
             app->payOnclick = true;
             app->payActivityID = activity;
-            PaymentKit::shared().createPayment(charge, KitSettings::value(KitSettings::PaymentScheme),
-                                               [](const QString& result, const PaymentError& error) {
-                                                   if (!error.isEmpty())
-                                                       Alert::showMessage(error.message,
-                                                                          Application::mainScreenSize().height() / kToastDivisor);
-                                                   if (result == QLatin1String("success")) {
-                                                       ActivityParViewController handler;
-                                                       handler.handleResult(result, error.toVariant(), &handler);
-                                                   }
-                                               });
+            PaymentKit::shared().createPayment(
+                charge, KitSettings::value(KitSettings::PaymentScheme), [](const QString& result, const PaymentError& error) {
+                    if (!error.isEmpty())
+                        Alert::showMessage(error.message, Application::mainScreenSize().height() / kToastDivisor);
+                    if (result == QLatin1String("success")) {
+                        ActivityParViewController handler;
+                        handler.handleResult(result, error.toVariant(), &handler);
+                    }
+                });
             if (!self) return;
             if (self->m_confirmBuyBtn) self->m_confirmBuyBtn->setEnabled(false); // the screen is leaving
-            Scheduler::shared().after(kPopDelayMs, [self] {
-                if (!self) return;
-                if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
-            }, self);
+            Scheduler::shared().after(
+                kPopDelayMs,
+                [self] {
+                    if (!self) return;
+                    if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
+                },
+                self);
         },
         [done](const NetworkError&) { done(); });
 }

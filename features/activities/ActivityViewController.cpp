@@ -51,9 +51,15 @@ void ActivityViewController::viewDidLoad()
     table->show();
     m_tableView = table;
     QPointer<ActivityViewController> self(this);
-    RefreshFooter::add(table, [self] { if (self) self->footerRereshing(); });
-    RefreshHeader* header = RefreshHeader::add(table, [self] { if (self) self->headerRereshing(); },
-                                               QStringLiteral("table"));
+    RefreshFooter::add(table, [self] {
+        if (self) self->footerRereshing();
+    });
+    RefreshHeader* header = RefreshHeader::add(
+        table,
+        [self] {
+            if (self) self->headerRereshing();
+        },
+        QStringLiteral("table"));
     header->beginRefreshing();
 }
 
@@ -88,8 +94,12 @@ void ActivityViewController::loadData()
     QPointer<ActivityViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Activity/GetActivityJson"), {{QStringLiteral("pageindex"), pageIndex}}, 1,
-        [self](const QVariant& reply) { if (self) self->applyReply(reply); },
-        [self](const NetworkError&) { if (self) ++self->m_replies; });
+        [self](const QVariant& reply) {
+            if (self) self->applyReply(reply);
+        },
+        [self](const NetworkError&) {
+            if (self) ++self->m_replies;
+        });
 }
 
 void ActivityViewController::applyReply(const QVariant& reply)
@@ -117,16 +127,18 @@ TableViewCell* ActivityViewController::cellForRow(TableView& table, const IndexP
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     if (path.row >= 0 && path.row < m_currentActivityArr.size()) cell->refresh(m_currentActivityArr.at(path.row), path.row);
     QPointer<ActivityViewController> self(this);
-    cell->setOnAction([self](int tag) { if (self) self->openDetail(tag - 100); });
+    cell->setOnAction([self](int tag) {
+        if (self) self->openDetail(tag - 100);
+    });
     return cell;
 }
 
 void ActivityViewController::didSelectRow(TableView&, const IndexPath& path)
 {
     if (path.row < 0 || path.row >= m_currentActivityArr.size()) return;
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 第%1行的:%2")
-                                                               .arg(path.row + 1)
-                                                               .arg(m_currentActivityArr.at(path.row).Title));
+    UsageStats::shared().event(
+        QStringLiteral("function"),
+        QStringLiteral("Onclick 第%1行的:%2").arg(path.row + 1).arg(m_currentActivityArr.at(path.row).Title));
     openDetail(path.row);
 }
 

@@ -42,7 +42,10 @@ AskAnswerCell::AskAnswerCell(const QString& reuseIdentifier) : TableViewCell(reu
     setArrowTurned(false);
 }
 
-QRect AskAnswerCell::closedLabelFrame(int rowWidth) { return QRect(15, 10, rowWidth - 60, 30); }
+QRect AskAnswerCell::closedLabelFrame(int rowWidth)
+{
+    return QRect(15, 10, rowWidth - 60, 30);
+}
 
 void AskAnswerCell::setArrowTurned(bool turned)
 {

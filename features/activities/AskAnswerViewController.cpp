@@ -25,7 +25,10 @@ protected:
 };
 
 // The label breaks lines at line feeds; the entry keeps its carriage returns.
-QString shownLines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+QString shownLines(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -91,7 +94,10 @@ QString AskAnswerViewController::ownTitle(int row) const
     return shownText(dataArray2.value(row).toMap().value(QStringLiteral("Title")));
 }
 
-int AskAnswerViewController::numberOfRows(TableView&, int) { return int(dataArray.size()); }
+int AskAnswerViewController::numberOfRows(TableView&, int)
+{
+    return int(dataArray.size());
+}
 
 double AskAnswerViewController::heightForRow(TableView&, const IndexPath& path)
 {

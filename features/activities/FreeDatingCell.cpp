@@ -39,13 +39,15 @@ FreeDatingCell::FreeDatingCell(QWidget* parent) : QWidget(parent)
     m_field->setObjectName(QStringLiteral("textfiled"));
     m_field->setPlaceholderText(QStringLiteral("请输入好友的手机号码"));
     m_field->setFont(systemFontOfSize(15));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: #f5f5f5; border: 1px solid #dddddd; border-radius: 4px; padding: 0 8px; color: #333333; }"));
+    m_field->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #f5f5f5; border: 1px solid #dddddd; border-radius: 4px; padding: 0 8px; color: #333333; }"));
     setFrame(m_field, QRectF(15, 76, W - 30, 36));
 
     m_commit = new QPushButton(QStringLiteral("邀请好友免费约会"), this);
     m_commit->setObjectName(QStringLiteral("commitBtn"));
     m_commit->setFont(systemFontOfSize(16));
-    m_commit->setStyleSheet(QStringLiteral("QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 4px; }"));
+    m_commit->setStyleSheet(
+        QStringLiteral("QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 4px; }"));
     setFrame(m_commit, QRectF(15, 122, W - 30, 38));
     connect(m_commit, &QPushButton::clicked, this, &FreeDatingCell::commit);
     connect(m_field, &QLineEdit::returnPressed, this, &FreeDatingCell::commit);
@@ -68,7 +70,9 @@ void FreeDatingCell::commit()
     QPointer<FreeDatingCell> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/SendInviteCode"),
-        {{QStringLiteral("memberId"), storedMemberId()}, {QStringLiteral("inviteCode"), m_title->text()}, {QStringLiteral("phone"), phone}},
+        {{QStringLiteral("memberId"), storedMemberId()},
+         {QStringLiteral("inviteCode"), m_title->text()},
+         {QStringLiteral("phone"), phone}},
         0,
         [self, y](const QVariant& reply) {
             if (!isDictionary(reply)) return;

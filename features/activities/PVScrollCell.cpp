@@ -127,8 +127,7 @@ QList<RWImageView*> PVScrollCell::pictureViews() const
     QList<RWImageView*> out;
     for (QObject* child : scrollview->contentView()->children())
         if (auto* v = qobject_cast<RWImageView*>(child); v && tagOf(v) >= kFirstTag && !v->property("leaving").toBool()) out << v;
-    std::sort(out.begin(), out.end(),
-              [](RWImageView* a, RWImageView* b) { return tagOf(a) < tagOf(b); });
+    std::sort(out.begin(), out.end(), [](RWImageView* a, RWImageView* b) { return tagOf(a) < tagOf(b); });
     return out;
 }
 

@@ -110,7 +110,10 @@ void AimLookTangkuangView::layoutCard()
     setFrame(m_phone, QRectF(30, 182, cw - 60, 44));
 }
 
-void AimLookTangkuangView::dismiss() { PopupCardPresentation::dismiss(); }
+void AimLookTangkuangView::dismiss()
+{
+    PopupCardPresentation::dismiss();
+}
 
 void AimLookTangkuangView::allloginOnclick(QAbstractButton* sender)
 {
@@ -120,6 +123,9 @@ void AimLookTangkuangView::allloginOnclick(QAbstractButton* sender)
     if (target) target->inputString(QString::number(tag));
 }
 
-void AimLookTangkuangView::cancelOnclick(QAbstractButton*) { dismiss(); }
+void AimLookTangkuangView::cancelOnclick(QAbstractButton*)
+{
+    dismiss();
+}
 
 } // namespace rwa

@@ -39,10 +39,19 @@ namespace rwa {
 
 namespace {
 
-double screenWidth() { return Application::mainScreenSize().width(); }
-double screenHeight() { return Application::mainScreenSize().height(); }
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
 
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 // Takes a view off its superview at once and frees it later.
 void removeFromSuperview(QWidget* view)
@@ -55,7 +64,8 @@ void removeFromSuperview(QWidget* view)
 
 } // namespace
 
-AimLookViewController::AimLookViewController(QObject* parent) : ViewController(parent) {}
+AimLookViewController::AimLookViewController(QObject* parent) : ViewController(parent)
+{}
 
 AimLookViewController::~AimLookViewController()
 {
@@ -66,9 +76,18 @@ AimLookViewController::~AimLookViewController()
     releaseOffMainThread(std::move(memberInfos));
 }
 
-MemberCard* AimLookViewController::card() const { return m_card; }
-QWidget* AimLookViewController::webView() const { return m_card ? m_card->webView.data() : nullptr; }
-QWidget* AimLookViewController::datingView() const { return m_card ? m_card->datingView.data() : nullptr; }
+MemberCard* AimLookViewController::card() const
+{
+    return m_card;
+}
+QWidget* AimLookViewController::webView() const
+{
+    return m_card ? m_card->webView.data() : nullptr;
+}
+QWidget* AimLookViewController::datingView() const
+{
+    return m_card ? m_card->datingView.data() : nullptr;
+}
 
 bool AimLookViewController::hasMemberOnView() const
 {
@@ -275,9 +294,7 @@ void AimLookViewController::tapOnclick(QAbstractButton*)
                 logEvent(QStringLiteral("Onclick 没兴趣"));
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
-            Scheduler::shared().after(kMessageDelayMs, [message] {
-                Alert::showMessage(message, screenHeight() / 1.21, 3);
-            });
+            Scheduler::shared().after(kMessageDelayMs, [message] { Alert::showMessage(message, screenHeight() / 1.21, 3); });
         },
         [](const NetworkError&) { logEvent(QStringLiteral("Onclick 没兴趣无效")); }, nullptr);
 }
@@ -323,8 +340,8 @@ QWidget* AimLookViewController::offlineReloadPanel()
 {
     const double W = screenWidth();
     const double H = screenHeight();
-    auto* panel = new LoadFailedPanel(view(), Qt::white,
-                                      {.glyph = QStringLiteral("reloadGlyph"), .text = QStringLiteral("reloadText")});
+    auto* panel =
+        new LoadFailedPanel(view(), Qt::white, {.glyph = QStringLiteral("reloadGlyph"), .text = QStringLiteral("reloadText")});
     setTag(panel, kReloadPanelTag);
     setFrame(panel, QRectF(0, 0, W, H));
     setFrame(panel->glyphView(), QRectF(W / 2 - 65, H / 2 - 170, 130, 130));
@@ -336,7 +353,10 @@ QWidget* AimLookViewController::offlineReloadPanel()
     return panel;
 }
 
-void AimLookViewController::onTap2(QAbstractButton*) { networkErrorBanner::hide(alert); }
+void AimLookViewController::onTap2(QAbstractButton*)
+{
+    networkErrorBanner::hide(alert);
+}
 
 void AimLookViewController::updata()
 {
@@ -362,12 +382,13 @@ void AimLookViewController::showEndPanel()
 void AimLookViewController::loginOnclick()
 {
     logEvent(QStringLiteral("Onclick 瞄一瞄－立即登录"));
-    dismissViewControllerAnimated(false, [] {
-        NotificationCenter::defaultCenter().post(notify::kGuestBrowsingClose);
-    });
+    dismissViewControllerAnimated(false, [] { NotificationCenter::defaultCenter().post(notify::kGuestBrowsingClose); });
 }
 
-void AimLookViewController::goBackAction() { dismissViewControllerAnimated(false); }
+void AimLookViewController::goBackAction()
+{
+    dismissViewControllerAnimated(false);
+}
 
 // ---- the sign-in prompt's choice ------------------------------------------------------
 

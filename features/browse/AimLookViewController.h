@@ -53,23 +53,23 @@ public:
     static constexpr qint64 kLoadingCycleMs = 2000;
 
     // Set by the opener.
-    QString Sex;          // "false" a man, "true" a woman
-    QString DeviceToken;  // the guest key
+    QString Sex;         // "false" a man, "true" a woman
+    QString DeviceToken; // the guest key
 
     // State.
-    QVariantMap params;               // the list request's parameters
-    QList<MemberInfo> memberInfos;    // the members of the last list, in reply order
-    MemberInfo member;                // the member on view
-    int memberIndex = 0;              // index of `member` in memberInfos
-    qint64 var11 = 0;                 // the position shown in the title, from 1
-    qint64 countNumber = 0;           // the number of members of the last list
-    bool heartNum = false;            // the reload panel stands over an empty list
-    AppState* appdele = nullptr;      // set when the view loads
+    QVariantMap params;                // the list request's parameters
+    QList<MemberInfo> memberInfos;     // the members of the last list, in reply order
+    MemberInfo member;                 // the member on view
+    int memberIndex = 0;               // index of `member` in memberInfos
+    qint64 var11 = 0;                  // the position shown in the title, from 1
+    qint64 countNumber = 0;            // the number of members of the last list
+    bool heartNum = false;             // the reload panel stands over an empty list
+    AppState* appdele = nullptr;       // set when the view loads
     QString OpenID, Token, SocialType; // the social sign-in in progress
 
-    QPointer<Alert> alert;             // the network banner's alert
-    QPointer<QWidget> NotDataView;     // the reload panel, if built
-    QPointer<EmptyStatePanel> bgview;  // the end panel on show, if any
+    QPointer<Alert> alert;            // the network banner's alert
+    QPointer<QWidget> NotDataView;    // the reload panel, if built
+    QPointer<EmptyStatePanel> bgview; // the end panel on show, if any
 
     // Whether a member is on view (a list was loaded and not used up).
     bool hasMemberOnView() const;
@@ -92,11 +92,11 @@ public:
 public slots:
     void initData();
     void nextUser();
-    void tapOnclick(QAbstractButton* sender = nullptr);   // "没兴趣"
-    void tapOnclick1(QAbstractButton* sender = nullptr);  // "约会邀请"
-    void onTap2(QAbstractButton* sender = nullptr);       // the network banner's close
-    void updata();                                         // the reload panel's button
-    void loginOnclick();                                   // the end panel's "立即登录"
+    void tapOnclick(QAbstractButton* sender = nullptr);  // "没兴趣"
+    void tapOnclick1(QAbstractButton* sender = nullptr); // "约会邀请"
+    void onTap2(QAbstractButton* sender = nullptr);      // the network banner's close
+    void updata();                                       // the reload panel's button
+    void loginOnclick();                                 // the end panel's "立即登录"
     void goBackAction();
     void isConnectionAvailableZero();
     void kuiLogin();

@@ -32,7 +32,10 @@ QString machineModel()
 
 } // namespace
 
-QString tokenText(const QByteArray& deviceToken) { return QString::fromLatin1(deviceToken.toHex()); }
+QString tokenText(const QByteArray& deviceToken)
+{
+    return QString::fromLatin1(deviceToken.toHex());
+}
 
 QString installKey()
 {
@@ -53,6 +56,9 @@ QString deviceToken()
     return token.isEmpty() ? installKey() : tokenText(token);
 }
 
-QString deviceInfo() { return QStringLiteral("iOS %1 %2").arg(machineModel(), systemVersionText()); }
+QString deviceInfo()
+{
+    return QStringLiteral("iOS %1 %2").arg(machineModel(), systemVersionText());
+}
 
 } // namespace rwa::guestIdentity

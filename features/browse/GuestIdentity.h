@@ -9,7 +9,10 @@
 namespace rwa::guestIdentity {
 
 // The user-defaults key of the installation's own guest key.
-inline QString installKeyName() { return QStringLiteral("GuestDeviceKey"); }
+inline QString installKeyName()
+{
+    return QStringLiteral("GuestDeviceKey");
+}
 
 // The push token as text; empty for an empty token.
 QString tokenText(const QByteArray& deviceToken);
@@ -21,6 +24,9 @@ QString deviceToken();
 // "iOS <machine model> <system version>".
 QString deviceInfo();
 // The sex code of a choice: "false" a man, "true" a woman.
-inline QString sexCode(bool woman) { return woman ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString sexCode(bool woman)
+{
+    return woman ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 } // namespace rwa::guestIdentity

@@ -29,10 +29,16 @@ namespace rwa {
 
 namespace {
 
-double H() { return Application::mainScreenSize().height(); }
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 constexpr qint64 kLaterMs = 500;
 
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 } // namespace
 
@@ -80,9 +86,12 @@ void LookFilesViewController::initData()
 {
     m_params = {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("ToMemberID"), ToMemberID}};
     QPointer<LookFilesViewController> self(this);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/ViewToMember"), m_params, 1, [self](const QVariant& reply) {
-        if (self) self->applyProfileReply(reply);
-    }, CKHttpCommunicate::clientMessageOnly(), view());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/ViewToMember"), m_params, 1,
+        [self](const QVariant& reply) {
+            if (self) self->applyProfileReply(reply);
+        },
+        CKHttpCommunicate::clientMessageOnly(), view());
 }
 
 void LookFilesViewController::applyProfileReply(const QVariant& reply)
@@ -160,7 +169,12 @@ void LookFilesViewController::tapOnClick(const QString& mode)
         }
         QPointer<LookFilesViewController> self(this);
         if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1)
-            Scheduler::shared().after(kLaterMs, [self] { if (self) showVerificationPopup(self, QString(), 2); }, this);
+            Scheduler::shared().after(
+                kLaterMs,
+                [self] {
+                    if (self) showVerificationPopup(self, QString(), 2);
+                },
+                this);
         Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
     });
 }
@@ -232,7 +246,10 @@ void LookFilesViewController::callService()
     placeServiceCall(this, m_member->csTelephone());
 }
 
-void LookFilesViewController::changeRequirement() { memberActions::openCriteriaEditor(this, isDimss); }
+void LookFilesViewController::changeRequirement()
+{
+    memberActions::openCriteriaEditor(this, isDimss);
+}
 
 void LookFilesViewController::showReport()
 {

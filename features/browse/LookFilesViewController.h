@@ -54,12 +54,12 @@ public:
     void applyProfileReply(const QVariant& reply);
 
     // Actions of the card and the menu.
-    void tapOnclick();              // left button: no interest, or refuse
-    void tapOnclick1();             // right button: phone check, then invitation sheet or accept
+    void tapOnclick();                    // left button: no interest, or refuse
+    void tapOnclick1();                   // right button: phone check, then invitation sheet or accept
     void tapOnClick(const QString& mode); // the invitation, "2" in person or "3" through the agent
-    void dating(qint64 code);       // the answer, 1 accept or 0 refuse
+    void dating(qint64 code);             // the answer, 1 accept or 0 refuse
     void ZanRequest(QPushButton* button);
-    void change();                  // the menu
+    void change(); // the menu
     void callService();
     void changeRequirement();
     void showReport();

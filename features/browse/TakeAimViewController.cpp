@@ -32,7 +32,10 @@ namespace {
 
 constexpr double kDimmed = 0.5;
 
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 QPushButton* choiceButton(QWidget* parent, const QString& name, int tag, char16_t glyph, const QColor& colour)
 {
@@ -60,7 +63,8 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text)
 
 } // namespace
 
-TakeAimViewController::TakeAimViewController(QObject* parent) : ViewController(parent) {}
+TakeAimViewController::TakeAimViewController(QObject* parent) : ViewController(parent)
+{}
 
 TakeAimViewController::~TakeAimViewController()
 {
@@ -68,13 +72,36 @@ TakeAimViewController::~TakeAimViewController()
     if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
 }
 
-double TakeAimViewController::alphaOf(const QWidget* view) { return view ? opacityOf(view) : 1.0; }
+double TakeAimViewController::alphaOf(const QWidget* view)
+{
+    return view ? opacityOf(view) : 1.0;
+}
 
-QPushButton* TakeAimViewController::xbnanBtn() { view(); return m_man; }
-QLabel* TakeAimViewController::man() { view(); return m_manCaption; }
-QPushButton* TakeAimViewController::xbnvBtn() { view(); return m_woman; }
-QLabel* TakeAimViewController::woman() { view(); return m_womanCaption; }
-QPushButton* TakeAimViewController::nextBtn() { view(); return m_next; }
+QPushButton* TakeAimViewController::xbnanBtn()
+{
+    view();
+    return m_man;
+}
+QLabel* TakeAimViewController::man()
+{
+    view();
+    return m_manCaption;
+}
+QPushButton* TakeAimViewController::xbnvBtn()
+{
+    view();
+    return m_woman;
+}
+QLabel* TakeAimViewController::woman()
+{
+    view();
+    return m_womanCaption;
+}
+QPushButton* TakeAimViewController::nextBtn()
+{
+    view();
+    return m_next;
+}
 
 QPushButton* TakeAimViewController::backBBI()
 {
@@ -208,9 +235,15 @@ void TakeAimViewController::choose(QPushButton* button, QLabel* caption, QPushBu
     m_selected = button;
 }
 
-void TakeAimViewController::xbnanOnclick(QAbstractButton*) { choose(xbnanBtn(), m_manCaption, m_woman, m_womanCaption); }
+void TakeAimViewController::xbnanOnclick(QAbstractButton*)
+{
+    choose(xbnanBtn(), m_manCaption, m_woman, m_womanCaption);
+}
 
-void TakeAimViewController::xbnvOnclick(QAbstractButton*) { choose(xbnvBtn(), m_womanCaption, m_man, m_manCaption); }
+void TakeAimViewController::xbnvOnclick(QAbstractButton*)
+{
+    choose(xbnvBtn(), m_womanCaption, m_man, m_manCaption);
+}
 
 void TakeAimViewController::rightOnclick(QAbstractButton*)
 {

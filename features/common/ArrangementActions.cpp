@@ -16,9 +16,15 @@
 
 namespace rwa {
 
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
-void showWrongShape() { HUDHelper::showError(QStringLiteral("网络异常")); }
+void showWrongShape()
+{
+    HUDHelper::showError(QStringLiteral("网络异常"));
+}
 
 std::optional<QVariantMap> replyDictionary(const QVariant& reply)
 {

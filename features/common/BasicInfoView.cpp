@@ -149,9 +149,9 @@ void BasicInfoView::initData(const MemberInfo& constMember)
         valueLabel(14)->setText(number);
         AppState::shared()->ToIDNoStr = number;
     }
-    const QString details[] = {m.Income(),   m.Education(), m.Religion(), m.Mstatus(),
+    const QString details[] = {m.Income(),   m.Education(), m.Religion(),           m.Mstatus(),
                                m.HasHouse(), m.HasCar(),    m.RelationshipSearch(), m.BodySize(),
-                               m.Smoking(),  m.Drink(),     m.HasChild(), m.ChildIntention()};
+                               m.Smoking(),  m.Drink(),     m.HasChild(),           m.ChildIntention()};
     for (int i = 0; i < 12; ++i) valueLabel(kFirstDetailTag + i)->setText(details[i]);
 
     viewHeight = 0;

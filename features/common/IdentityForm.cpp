@@ -36,15 +36,33 @@ IdentityStatus IdentityStatus::fromReply(const QVariant& reply)
     return s;
 }
 
-QString IdentityStatus::memberName() const { return describe(dic.value(QStringLiteral("MemberName"))); }
-QString IdentityStatus::idInfo() const { return describe(dic.value(QStringLiteral("IDInfo"))); }
+QString IdentityStatus::memberName() const
+{
+    return describe(dic.value(QStringLiteral("MemberName")));
+}
+QString IdentityStatus::idInfo() const
+{
+    return describe(dic.value(QStringLiteral("IDInfo")));
+}
 
 namespace IdentityForm {
 
-QString nameToast() { return QStringLiteral("请输入二到五位中文姓名！"); }
-QString numberToast() { return QStringLiteral("请输入正确的身份证号码格式"); }
-QString photoToast() { return QStringLiteral("请选择身份证正面照片！"); }
-QString failureToast() { return QStringLiteral("提交失败"); }
+QString nameToast()
+{
+    return QStringLiteral("请输入二到五位中文姓名！");
+}
+QString numberToast()
+{
+    return QStringLiteral("请输入正确的身份证号码格式");
+}
+QString photoToast()
+{
+    return QStringLiteral("请选择身份证正面照片！");
+}
+QString failureToast()
+{
+    return QStringLiteral("提交失败");
+}
 
 bool isChineseName(const QString& name)
 {
@@ -54,14 +72,13 @@ bool isChineseName(const QString& name)
 
 bool isIdNumber(const QString& number)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(?:[1-9]\\d{7}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}"
-        "|[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}([0-9]|X))$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(?:[1-9]\\d{7}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}"
+                       "|[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}([0-9]|X))$"));
     return re.match(number).hasMatch();
 }
 
-QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired,
-                     bool photoChosen)
+QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired, bool photoChosen)
 {
     if (!nameApproved) {
         if (!isChineseName(name)) return nameToast();
@@ -71,7 +88,10 @@ QString firstProblem(const QString& name, const QString& number, bool nameApprov
     return {};
 }
 
-static QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+static QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> done)
 {
@@ -139,10 +159,10 @@ QPixmap placeholderPicture(const QSizeF& points, qreal ratio)
     };
     if (w > 2 * (inset + pen) && h > 2 * (inset + pen)) {
         const int right = w - inset - pen, bottom = h - inset - pen;
-        dashes(inset, inset, w - 2 * inset, true);    // top
-        dashes(inset, bottom, w - 2 * inset, true);   // bottom
-        dashes(inset, inset, h - 2 * inset, false);   // left
-        dashes(right, inset, h - 2 * inset, false);   // right
+        dashes(inset, inset, w - 2 * inset, true);  // top
+        dashes(inset, bottom, w - 2 * inset, true); // bottom
+        dashes(inset, inset, h - 2 * inset, false); // left
+        dashes(right, inset, h - 2 * inset, false); // right
     }
     const double side = std::min(w, h);
     const double arm = side * 0.44, bar = std::max(1.0, std::round(side * 0.06));
@@ -219,9 +239,8 @@ void upload(const QString& realName, const QString& idCard, const QImage& photo,
             std::function<void(bool, const QString&)> done)
 {
     QPointer<HUDView> hud = HUDHelper::showMessage(QStringLiteral("上传中..."));
-    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
-                       {QStringLiteral("realName"), realName},
-                       {QStringLiteral("idCard"), idCard}};
+    QVariantMap params{
+        {QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("realName"), realName}, {QStringLiteral("idCard"), idCard}};
     QMap<QString, QByteArray> files;
     if (!photo.isNull()) files.insert(QStringLiteral("myIDPhoto"), jpegOf(photo));
     QPointer<QObject> guard(context);
@@ -249,29 +268,30 @@ void toast(const QString& text)
     Alert::showMessage(text, Application::mainScreenSize().height() / kToastDivisor, kToastSeconds);
 }
 
-void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started,
-                 std::function<void(const QImage&)> picked, std::function<void()> ended)
+void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started, std::function<void(const QImage&)> picked,
+                 std::function<void()> ended)
 {
     QPointer<QObject> guard(context);
     QPointer<QWidget> parent(sheetView);
-    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                  {QStringLiteral("拍照"), QStringLiteral("选取现有的")},
-                                  [guard, parent, started, picked, ended](ActionSheet&, int index) {
-        if (!guard) return;
-        if (started) started();
-        if (index != 0 && index != 1) {
-            if (ended) ended();
-            return;
-        }
-        ImagePickerKit& kit = ImagePickerKit::shared();
-        ImagePickerKit::Source source = ImagePickerKit::Source::PhotoLibrary;
-        if (index == 0 && kit.isSourceAvailable(ImagePickerKit::Source::Camera)) source = ImagePickerKit::Source::Camera;
-        const bool begun = kit.pick(source, parent, guard, [picked, ended](const ImagePickerKit::Result& r) {
-            if (!r.cancelled && !r.image.isNull() && picked) picked(r.image);
-            if (ended) ended();
-        });
-        if (!begun && ended) ended();
-    });
+    auto* sheet =
+        new ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照"), QStringLiteral("选取现有的")},
+                        [guard, parent, started, picked, ended](ActionSheet&, int index) {
+                            if (!guard) return;
+                            if (started) started();
+                            if (index != 0 && index != 1) {
+                                if (ended) ended();
+                                return;
+                            }
+                            ImagePickerKit& kit = ImagePickerKit::shared();
+                            ImagePickerKit::Source source = ImagePickerKit::Source::PhotoLibrary;
+                            if (index == 0 && kit.isSourceAvailable(ImagePickerKit::Source::Camera))
+                                source = ImagePickerKit::Source::Camera;
+                            const bool begun = kit.pick(source, parent, guard, [picked, ended](const ImagePickerKit::Result& r) {
+                                if (!r.cancelled && !r.image.isNull() && picked) picked(r.image);
+                                if (ended) ended();
+                            });
+                            if (!begun && ended) ended();
+                        });
     sheet->showInView(sheetView ? sheetView : static_cast<QWidget*>(Application::shared().keyWindow()));
 }
 

@@ -32,9 +32,9 @@ enum IdentityReviewStatus : qint64 {
 };
 
 struct IdentityStatus {
-    qint64 IDApproved = 0;     // name and number; a missing key reads 0
-    qint64 IDImgApproved = 0;  // ID-card photo
-    QVariantMap dic;           // the whole reply
+    qint64 IDApproved = 0;    // name and number; a missing key reads 0
+    qint64 IDImgApproved = 0; // ID-card photo
+    QVariantMap dic;          // the whole reply
     static IdentityStatus fromReply(const QVariant& reply);
     QString memberName() const;
     QString idInfo() const;
@@ -57,8 +57,7 @@ bool isIdNumber(const QString& number);
 
 // The first failing check of a submission, or an empty text when it may go.
 // `photoRequired`: the photo form is on view (a photo must have been chosen).
-QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired,
-                     bool photoChosen);
+QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired, bool photoChosen);
 
 // The status request of the identity form: GET "/Personal/GetValidedMemeber" {"MemberID"}.
 // `done` gets the reply of a success only; a failure calls nothing.
@@ -78,8 +77,8 @@ void toast(const QString& text);
 // `started` runs as soon as a button of the sheet is tapped; `picked` gets the edited
 // picture; `ended` runs once the choice is over (picked, cancelled in the sheet or in
 // the picker). Nothing is written to the photo album.
-void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started,
-                 std::function<void(const QImage&)> picked, std::function<void()> ended);
+void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> started, std::function<void(const QImage&)> picked,
+                 std::function<void()> ended);
 
 // A plain-text label in the system font of `size` and `color`.
 QLabel* textLabel(QWidget* parent, const QString& name, double size, const QColor& color);

@@ -30,15 +30,33 @@ namespace rwa {
 
 namespace {
 
-double screenW() { return Application::mainScreenSize().width(); }
-double screenH() { return Application::mainScreenSize().height(); }
+double screenW()
+{
+    return Application::mainScreenSize().width();
+}
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
 
-QColor coverOrange() { return rgb255(255, 155, 95); }
-QColor likedPink() { return rgb255(237, 94, 111); }
+QColor coverOrange()
+{
+    return rgb255(255, 155, 95);
+}
+QColor likedPink()
+{
+    return rgb255(237, 94, 111);
+}
 
-void logEvent(const char* label) { UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(label)); }
+void logEvent(const char* label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(label));
+}
 
-QString storedMemberId() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString storedMemberId()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 void styleStepButton(QPushButton* b, char16_t glyph)
 {
@@ -284,14 +302,10 @@ void ImageBrowserController::createimage()
     const int n = count();
     if (n == 0) return;
     index = std::clamp<qint64>(index, 1, n);
-    if (n == 1)
-        setStepState(StepState::Gray);
-    else if (index == 1)
-        setStepState(StepState::LastGray);
-    else if (index == n)
-        setStepState(StepState::NextGray);
-    else
-        setStepState(StepState::Normal);
+    if (n == 1) setStepState(StepState::Gray);
+    else if (index == 1) setStepState(StepState::LastGray);
+    else if (index == n) setStepState(StepState::NextGray);
+    else setStepState(StepState::Normal);
     const QVariant& record = m_imageData[int(index - 1)];
     if (index1 == MemberPhotos) {
         if (!AppState::shared()->miaoyimiao) zanbutton->show();
@@ -350,14 +364,10 @@ void ImageBrowserController::afterScroll()
     } else if (index1 == OwnAlbum) {
         setCoverState(record.toMap());
     }
-    if (n == 1)
-        setStepState(StepState::Gray);
-    else if (page == 0)
-        setStepState(StepState::LastGray);
-    else if (page + 1 == n)
-        setStepState(StepState::NextGray);
-    else
-        setStepState(StepState::Normal);
+    if (n == 1) setStepState(StepState::Gray);
+    else if (page == 0) setStepState(StepState::LastGray);
+    else if (page + 1 == n) setStepState(StepState::NextGray);
+    else setStepState(StepState::Normal);
     setTitle(QStringLiteral("%1 / %2").arg(page + 1).arg(n));
 }
 
@@ -382,7 +392,8 @@ void ImageBrowserController::button(QPushButton* sender)
     // A tap lock apart from the step state: both answer no taps for a moment.
     lastbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     nextbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    Scheduler::shared().after(kButtonLockMs, [this] { openBtnEnable(); }, this);
+    Scheduler::shared().after(
+        kButtonLockMs, [this] { openBtnEnable(); }, this);
 }
 
 void ImageBrowserController::openBtnEnable()
@@ -410,11 +421,13 @@ void ImageBrowserController::setCoverState(const QVariantMap& photo)
     if (current) {
         coverbutton->setText(QStringLiteral("已设为封面头像"));
         coverbutton->setEnabled(false);
-        coverbutton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255,155,95); border: none; background: transparent; }"));
+        coverbutton->setStyleSheet(
+            QStringLiteral("QPushButton { color: rgb(255,155,95); border: none; background: transparent; }"));
     } else {
         coverbutton->setText(QStringLiteral("设为封面头像"));
         coverbutton->setEnabled(true);
-        coverbutton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255,155,95); border: 1.2px solid rgb(255,155,95); background: transparent; }"));
+        coverbutton->setStyleSheet(QStringLiteral(
+            "QPushButton { color: rgb(255,155,95); border: 1.2px solid rgb(255,155,95); background: transparent; }"));
     }
 }
 

@@ -78,9 +78,15 @@ void setupLoginSession(const QVariantMap& reply)
     }
 }
 
-QString systemVersionText() { return QSysInfo::productVersion(); }
+QString systemVersionText()
+{
+    return QSysInfo::productVersion();
+}
 
-QString currentPushRegistrationId() { return PushKit::shared().registrationID(); }
+QString currentPushRegistrationId()
+{
+    return PushKit::shared().registrationID();
+}
 
 QVariantMap signInDeviceFields(bool socialRoad)
 {
@@ -112,7 +118,7 @@ QVariantMap socialSignInProfile(const QString& socialType, const SocialKit::Acco
         sex = code == 1 ? QStringLiteral("false") : QStringLiteral("true");
     } else if (socialType == QLatin1String("qq")) {
         sex = unescaped(profileText("gender", account.sex)) == QStringLiteral("男") ? QStringLiteral("false")
-                                                                                   : QStringLiteral("true");
+                                                                                    : QStringLiteral("true");
     } else {
         sex = QStringLiteral("false");
     }

@@ -20,7 +20,10 @@ namespace rwa::memberActions {
 
 namespace {
 
-double H() { return Application::mainScreenSize().height(); }
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
 // The reply object, as the screen reads replies; none when there is nothing to do.
 std::optional<QVariantMap> replyObject(const QVariant& reply, Replies replies)
@@ -46,7 +49,10 @@ void sendForObject(const QString& path, QObject* owner, const QVariantMap& param
 
 } // namespace
 
-void logTap(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logTap(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 void sendNoInterest(QObject* owner, const QVariantMap& params, QWidget* overlay, Replies replies,
                     std::function<void(const QVariantMap&)> answered)
@@ -58,8 +64,8 @@ void sendNoInterest(QObject* owner, const QVariantMap& params, QWidget* overlay,
 void showInvitationSheet(ViewController* screen, std::function<void(const QString& mode)> send)
 {
     AppState* app = AppState::shared();
-    const QString agent = app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount)
-                                                   : QStringLiteral("专员邀约");
+    const QString agent =
+        app->MatchmakerCount > 0 ? QStringLiteral("专员邀约(%1)").arg(app->MatchmakerCount) : QStringLiteral("专员邀约");
     QPointer<ViewController> self(screen);
     auto* sheet = new ActionSheet(QStringLiteral("邀请方式"), QStringLiteral("取消"), QStringLiteral("我来邀请"), {agent},
                                   [self, send = std::move(send)](ActionSheet&, int index) {
@@ -84,8 +90,7 @@ void useAgentInvitation()
     app->MatchmakerCount = std::max<qint64>(0, app->MatchmakerCount - 1);
 }
 
-void sendLike(QObject* owner, const QVariantMap& params, int method, Replies replies,
-              std::function<std::optional<bool>()> toggle)
+void sendLike(QObject* owner, const QVariantMap& params, int method, Replies replies, std::function<std::optional<bool>()> toggle)
 {
     QPointer<QObject> self(owner);
     CKHttpCommunicate::createRequest(
@@ -112,9 +117,8 @@ void sendReport(const QString& text, const std::optional<QString>& reported, Rep
         return;
     }
     if (!reported) return;
-    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
-                       {QStringLiteral("toMemberID"), *reported},
-                       {QStringLiteral("info"), text}};
+    QVariantMap params{
+        {QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("toMemberID"), *reported}, {QStringLiteral("info"), text}};
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Member/ComplaintMember"), params, 0,
         [replies](const QVariant& reply) {

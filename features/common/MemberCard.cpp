@@ -30,8 +30,14 @@ namespace rwa {
 
 namespace {
 
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
 constexpr double kRemarkTapLimit = 40;
 
@@ -143,9 +149,8 @@ void CardScrollView::setContentHeight(double h)
 
 void CardScrollView::layoutContent()
 {
-    m_content->setGeometry(QRectF(-contentOffset().x(), -contentOffset().y(), width(),
-                                  std::max<double>(contentSize().height(), height()))
-                               .toRect());
+    m_content->setGeometry(
+        QRectF(-contentOffset().x(), -contentOffset().y(), width(), std::max<double>(contentSize().height(), height())).toRect());
 }
 
 // ---- configuration -----------------------------------------------------------------------
@@ -199,7 +204,8 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
     return c;
 }
 
-MemberCard::MemberCard(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
+MemberCard::MemberCard(Config config, QObject* parent) : QObject(parent), m_config(std::move(config))
+{}
 
 namespace {
 
@@ -226,7 +232,10 @@ QStringList MemberCard::splitList(const QString& text)
     return list;
 }
 
-int MemberCard::remarkState() const { return remarkLbl ? tagOf(remarkLbl) : 0; }
+int MemberCard::remarkState() const
+{
+    return remarkLbl ? tagOf(remarkLbl) : 0;
+}
 
 // ---- building ----------------------------------------------------------------------------
 
@@ -249,11 +258,14 @@ void MemberCard::beginControls(QWidget* container, const QRect& frame)
 void MemberCard::buildRestLater(qint64 stepMs)
 {
     if (m_part < 0 || isBuilt() || m_partTask) return;
-    m_partTask = Scheduler::shared().after(stepMs, [this, stepMs] {
-        m_partTask = 0;
-        buildNextPart();
-        buildRestLater(stepMs);
-    }, this);
+    m_partTask = Scheduler::shared().after(
+        stepMs,
+        [this, stepMs] {
+            m_partTask = 0;
+            buildNextPart();
+            buildRestLater(stepMs);
+        },
+        this);
 }
 
 void MemberCard::finishControls()
@@ -294,10 +306,13 @@ void MemberCard::makeAhead(const Config& config, const QRect& frame, QWidget* ke
     card->m_frame = frame;
     card->m_part = TopPart;
     ahead = {holder, card, frame};
-    card->m_partTask = Scheduler::shared().after(kAheadStartMs - kAheadStepMs, [card] {
-        card->m_partTask = 0;
-        card->buildRestLater(kAheadStepMs);
-    }, card);
+    card->m_partTask = Scheduler::shared().after(
+        kAheadStartMs - kAheadStepMs,
+        [card] {
+            card->m_partTask = 0;
+            card->buildRestLater(kAheadStepMs);
+        },
+        card);
 }
 
 bool MemberCard::isMadeAhead(const Config& config, const QRect& frame)
@@ -465,12 +480,13 @@ void MemberCard::initDatingEvent()
         areaView->setGeometry(QRectF(left, 5, u, u + 25).toRect());
         areaView->installEventFilter(this);
         button = new QPushButton(areaView);
-        button->setObjectName(name == QStringLiteral("noView") ? QStringLiteral("noImgView")
-                                                                : QStringLiteral("considerImgView"));
+        button->setObjectName(name == QStringLiteral("noView") ? QStringLiteral("noImgView") : QStringLiteral("considerImgView"));
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         button->setGeometry(QRectF(0, 0, u, u).toRect());
-        connect(button, &QPushButton::clicked, this, [action] { if (action) action(); });
+        connect(button, &QPushButton::clicked, this, [action] {
+            if (action) action();
+        });
         label = new QLabel(text, areaView);
         label->setObjectName(name == QStringLiteral("noView") ? QStringLiteral("noLbl") : QStringLiteral("considerLbl"));
         label->setFont(systemFontOfSize(14));
@@ -478,11 +494,13 @@ void MemberCard::initDatingEvent()
         label->setGeometry(QRectF(0, u, u, 25).toRect());
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     };
-    area(QStringLiteral("noView"), u, noView, noImgView, noLbl, QStringLiteral("没兴趣"),
-         [this] { if (onNoInterest) onNoInterest(); });
-    area(m_config.host == Host::Proposals ? QStringLiteral("inviteView") : QStringLiteral("considerView"), 3 * u,
-         considerView, considerImgView, considerLbl, QStringLiteral("约会邀请"),
-         [this] { if (onInvite) onInvite(); });
+    area(QStringLiteral("noView"), u, noView, noImgView, noLbl, QStringLiteral("没兴趣"), [this] {
+        if (onNoInterest) onNoInterest();
+    });
+    area(m_config.host == Host::Proposals ? QStringLiteral("inviteView") : QStringLiteral("considerView"), 3 * u, considerView,
+         considerImgView, considerLbl, QStringLiteral("约会邀请"), [this] {
+             if (onInvite) onInvite();
+         });
     if (!m_config.barFollowsOperationFlag) {
         // A bar without states: pass and invite, always active.
         setButtonImages(noImgView, QStringLiteral("dating_bu"), QStringLiteral("dating_buSelect"));
@@ -566,7 +584,9 @@ void MemberCard::buildNameLine()
             likeButton->setFlat(true);
             likeButton->setFont(iconFont(20));
             likeButton->setGeometry(QRectF(w - 30, 0, 30, 26).toRect());
-            connect(likeButton, &QPushButton::clicked, this, [this] { if (onLike) onLike(likeButton); });
+            connect(likeButton, &QPushButton::clicked, this, [this] {
+                if (onLike) onLike(likeButton);
+            });
             likeButton->show();
         }
         nameLabel->show();
@@ -691,8 +711,8 @@ void MemberCard::setDatingCondition()
     ViewController* screen = host.data();
     NavigationController* nav = screen ? screen->navigationController() : nullptr;
     if (!nav) return;
-    ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
-                                                    {{QStringLiteral("isChange"), m_config.isOther}});
+    ViewController* editor =
+        ScreenRegistry::create(QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), m_config.isOther}});
     if (!editor) return;
     if (m_config.isOther) {
         if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
@@ -707,9 +727,8 @@ void MemberCard::buildSections()
     QWidget* c = webView->content();
     const QString interests = m_config.listsFromMemberFields ? m_member.MemberInterest() : m_member.Interest();
     const QString sports = m_config.listsFromMemberFields ? m_member.MemberLikeSports() : m_member.LikeSports();
-    auto section = [&](const QString& text, const QString& title, const QString& name, Section& made,
-                       QPointer<QLabel>& label, QPointer<QWidget>& box, QStringList& entries,
-                       QPointer<QWidget>& gridBox, int tag) {
+    auto section = [&](const QString& text, const QString& title, const QString& name, Section& made, QPointer<QLabel>& label,
+                       QPointer<QWidget>& box, QStringList& entries, QPointer<QWidget>& gridBox, int tag) {
         entries = text.isEmpty() ? QStringList() : splitList(text);
         if (text.isEmpty()) {
             if (made.label) made.label->hide();
@@ -740,8 +759,8 @@ void MemberCard::buildSections()
         label->show();
         box->show();
     };
-    section(interests, QStringLiteral("   业余爱好"), QStringLiteral("interest"), m_interestSection, interestLbl,
-            interestView, m_grid.interestArr, m_grid.interestView, InterestSportsGrid::kInterestsTag);
+    section(interests, QStringLiteral("   业余爱好"), QStringLiteral("interest"), m_interestSection, interestLbl, interestView,
+            m_grid.interestArr, m_grid.interestView, InterestSportsGrid::kInterestsTag);
     section(sports, QStringLiteral("   喜欢的体育运动"), QStringLiteral("sports"), m_sportsSection, sportsLbl, sportsView,
             m_grid.sportsArr, m_grid.sportsView, InterestSportsGrid::kSportsTag);
 }

@@ -11,13 +11,13 @@ namespace rwa {
 class ViewController;
 
 struct MemberProfileOpening {
-    qint64 memberId = 0;   // "ToMemberID": the member shown
-    QString title;         // the screen's title, the member's name
-    bool isOther = true;   // another member's profile
-    bool isChang = false;  // opened from a date list
-    bool isDimss = false;  // opened from the expired dates
-    qint64 index = 0;      // the opener's row
-    QString page;          // "Consider", "undefined" or none
+    qint64 memberId = 0;  // "ToMemberID": the member shown
+    QString title;        // the screen's title, the member's name
+    bool isOther = true;  // another member's profile
+    bool isChang = false; // opened from a date list
+    bool isDimss = false; // opened from the expired dates
+    qint64 index = 0;     // the opener's row
+    QString page;         // "Consider", "undefined" or none
 };
 
 // The profile screen, not yet shown; null when the app's catalogue lacks it.

@@ -28,8 +28,8 @@ inline std::pair<int, int> visibleRange(double offsetX, double width, int count)
 // Pages of `visible` outside first..last go to `reused` (hidden); every index of
 // first..last without a page on view gets one through `show`.
 template <class Page>
-void place(QSet<Page*>& visible, QSet<Page*>& reused, std::pair<int, int> range,
-           const std::function<int(const Page*)>& indexOf, const std::function<void(int)>& show)
+void place(QSet<Page*>& visible, QSet<Page*>& reused, std::pair<int, int> range, const std::function<int(const Page*)>& indexOf,
+           const std::function<void(int)>& show)
 {
     const auto [first, last] = range;
     QSet<int> onView;

@@ -42,7 +42,10 @@ QUrl PhotoPager::imageUrl(const QString& path)
 namespace {
 // A page's frame: the main screen's width, square; its picture fitted in it.
 constexpr RWImageView::ContentMode kPageMode = RWImageView::ScaleAspectFit;
-double pageSide() { return Application::mainScreenSize().width(); }
+double pageSide()
+{
+    return Application::mainScreenSize().width();
+}
 } // namespace
 
 void PhotoPager::prefetchPagePlaceholder(const QString& name)
@@ -51,8 +54,14 @@ void PhotoPager::prefetchPagePlaceholder(const QString& name)
     Bundle::prefetchImageDrawnIn(name, RWImageView::displaySizeFor(QSizeF(pageSide(), pageSide()), ratio, kPageMode));
 }
 
-QList<RWImageView*> PhotoPager::visibleImageViews() const { return m_visible.values(); }
-QList<RWImageView*> PhotoPager::reusedImageViews() const { return m_reused.values(); }
+QList<RWImageView*> PhotoPager::visibleImageViews() const
+{
+    return m_visible.values();
+}
+QList<RWImageView*> PhotoPager::reusedImageViews() const
+{
+    return m_reused.values();
+}
 
 void PhotoPager::updateContentSize()
 {
@@ -93,14 +102,15 @@ void PhotoPager::setupScrollView()
         if (!m_placeholder) {
             auto* ph = new RWImageView(QRect(0, 0, int(w), int(w)), content);
             ph->setObjectName(QStringLiteral("photoPlaceholder"));
-            ph->setImage(Bundle::image(m_config.noPhotoPicture.isEmpty() ? m_config.placeholder
-                                                                          : m_config.noPhotoPicture));
+            ph->setImage(Bundle::image(m_config.noPhotoPicture.isEmpty() ? m_config.placeholder : m_config.noPhotoPicture));
             ph->setContentMode(RWImageView::ScaleAspectFill);
             ph->setClipsToBounds(true);
             m_placeholder = ph;
         }
         if (onNoPhotoTap && !m_placeholder->hasAction())
-            m_placeholder->addTarget(this, [this](RWImageView*) { if (onNoPhotoTap) onNoPhotoTap(); });
+            m_placeholder->addTarget(this, [this](RWImageView*) {
+                if (onNoPhotoTap) onNoPhotoTap();
+            });
         m_placeholder->setGeometry(QRect(0, 0, int(w), int(w)));
         m_placeholder->show();
         m_placeholder->raise();
@@ -115,8 +125,7 @@ void PhotoPager::showImages()
 {
     if (!scrollView) return;
     pages::place<RWImageView>(
-        m_visible, m_reused,
-        pages::visibleRange(scrollView->contentOffset().x(), scrollView->width(), int(imageData.size())),
+        m_visible, m_reused, pages::visibleRange(scrollView->contentOffset().x(), scrollView->width(), int(imageData.size())),
         [](const RWImageView* v) { return tagOf(v) - kFirstPageTag; }, [this](int i) { showImageViewAtIndex(i); });
 }
 

@@ -11,9 +11,15 @@
 
 namespace rwa {
 
-QString storedMemberId() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString storedMemberId()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
-void logFunctionEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logFunctionEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
 bool pushScreen(ViewController* from, ViewController* screen)
 {

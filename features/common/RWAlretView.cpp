@@ -35,10 +35,19 @@ constexpr char16_t kApprovedGlyph = 0xE6D7;
 constexpr char16_t kPhotoGlyph = 0xE6E9;
 constexpr char16_t kVerifiedGlyph = 0xE6D7;
 
-double screenW() { return Application::mainScreenSize().width(); }
-double screenH() { return Application::mainScreenSize().height(); }
+double screenW()
+{
+    return Application::mainScreenSize().width();
+}
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
 
-QString obtainTitle() { return QStringLiteral("获取验证码"); }
+QString obtainTitle()
+{
+    return QStringLiteral("获取验证码");
+}
 
 // Hides the HUD a request showed (not whatever HUD is on top by then).
 void hideWaiting(const QPointer<HUDView>& hud)
@@ -59,8 +68,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QString& placeh
     return field;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame,
-                        bool pink = true)
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame, bool pink = true)
 {
     auto* b = new QPushButton(title, parent);
     b->setObjectName(name);
@@ -102,7 +110,10 @@ RWAlretView::RWAlretView(QWidget* parent) : PopupCardPresentation(parent)
 
 RWAlretView::~RWAlretView() = default;
 
-double RWAlretView::panelWidth() const { return screenW() - 2 * kSideMargin; }
+double RWAlretView::panelWidth() const
+{
+    return screenW() - 2 * kSideMargin;
+}
 
 QWidget* RWAlretView::makePanel(const QString& name, double height)
 {
@@ -140,12 +151,12 @@ void RWAlretView::build()
     m_noCallView = makePanel(QStringLiteral("noCallView"), 240);
     makeLabel(m_noCallView, QStringLiteral("noCallTitle"), QStringLiteral("绑定手机号"), QRectF(20, 14, W - 80, 26), 17,
               Qt::black);
-    makeLabel(m_noCallView, QStringLiteral("noCallTip"), QStringLiteral("该操作需要先绑定手机号码"),
-              QRectF(20, 42, W - 40, 20), 13, QColor(150, 150, 150));
-    m_noCallPhone = makeField(m_noCallView, QStringLiteral("noCallPhone"), QStringLiteral("请输入手机号码"),
-                              QRectF(20, 72, W - 40, 40));
-    m_noCallyzm = makeField(m_noCallView, QStringLiteral("noCallyzm"), QStringLiteral("请输入验证码"),
-                            QRectF(20, 124, W - 150, 40));
+    makeLabel(m_noCallView, QStringLiteral("noCallTip"), QStringLiteral("该操作需要先绑定手机号码"), QRectF(20, 42, W - 40, 20),
+              13, QColor(150, 150, 150));
+    m_noCallPhone =
+        makeField(m_noCallView, QStringLiteral("noCallPhone"), QStringLiteral("请输入手机号码"), QRectF(20, 72, W - 40, 40));
+    m_noCallyzm =
+        makeField(m_noCallView, QStringLiteral("noCallyzm"), QStringLiteral("请输入验证码"), QRectF(20, 124, W - 150, 40));
     m_obtain = makeButton(m_noCallView, QStringLiteral("Obtain"), obtainTitle(), QRectF(W - 120, 124, 100, 40));
     m_confirm = makeButton(m_noCallView, QStringLiteral("confirm"), QStringLiteral("确定绑定"), QRectF(20, 182, W - 40, 40));
     m_delete1 = makeClose(m_noCallView, QStringLiteral("delete1"));
@@ -159,8 +170,8 @@ void RWAlretView::build()
     makeLabel(m_passCallView, QStringLiteral("passCallTip"),
               QStringLiteral("您的手机号码尚未通过验证，请致电客服完成验证，或预约客服给您回电的时间。"),
               QRectF(20, 56, W - 40, 56), 14, QColor(120, 120, 120));
-    m_callButton = makeButton(m_passCallView, QStringLiteral("callButton"), QStringLiteral("拨打客服电话"),
-                              QRectF(20, 124, W - 40, 40));
+    m_callButton =
+        makeButton(m_passCallView, QStringLiteral("callButton"), QStringLiteral("拨打客服电话"), QRectF(20, 124, W - 40, 40));
     m_timeButton = makeButton(m_passCallView, QStringLiteral("timeButton"), QStringLiteral("预约通话时间"),
                               QRectF(20, 174, W - 40, 40), false);
     m_delete2 = makeClose(m_passCallView, QStringLiteral("delete2"));
@@ -169,8 +180,7 @@ void RWAlretView::build()
 
     // Panel 2: the identity form.
     m_noUserView = makePanel(QStringLiteral("noUserView"), kPanelHeight);
-    makeLabel(m_noUserView, QStringLiteral("noUserTitle"), QStringLiteral("实名认证"), QRectF(20, 14, W - 80, 26), 17,
-              Qt::black);
+    makeLabel(m_noUserView, QStringLiteral("noUserTitle"), QStringLiteral("实名认证"), QRectF(20, 14, W - 80, 26), 17, Qt::black);
     m_noUserPassView = new QWidget(m_noUserView);
     m_noUserPassView->setObjectName(QStringLiteral("noUserPassView"));
     setFrame(m_noUserPassView, QRectF(0, 48, W, 100));
@@ -180,10 +190,10 @@ void RWAlretView::build()
     m_userIcon->setFocusPolicy(Qt::NoFocus);
     m_userIcon->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: #f7aaa5; }"));
     setFrame(m_userIcon, QRectF(14, 0, 30, 30));
-    m_nouserName = makeField(m_noUserPassView, QStringLiteral("nouserName"), QStringLiteral("请输入真实姓名"),
-                             QRectF(50, 0, W - 70, 38));
-    m_nouserNum = makeField(m_noUserPassView, QStringLiteral("nouserNum"), QStringLiteral("请输入身份证号码"),
-                            QRectF(50, 48, W - 70, 38));
+    m_nouserName =
+        makeField(m_noUserPassView, QStringLiteral("nouserName"), QStringLiteral("请输入真实姓名"), QRectF(50, 0, W - 70, 38));
+    m_nouserNum =
+        makeField(m_noUserPassView, QStringLiteral("nouserNum"), QStringLiteral("请输入身份证号码"), QRectF(50, 48, W - 70, 38));
     m_noUserPassView->hide();
 
     m_passView = new QWidget(m_noUserView);
@@ -231,8 +241,7 @@ void RWAlretView::build()
     auto* info = makeLabel(m_passPhoneView, QStringLiteral("passPhoneText"), QStringLiteral("您的手机号码已通过验证"),
                            QRectF(20, 84, W - 40, 30), 16, Qt::black);
     info->setAlignment(Qt::AlignCenter);
-    m_sureButton = makeButton(m_passPhoneView, QStringLiteral("sureButton"), QStringLiteral("确定"),
-                              QRectF(20, 134, W - 40, 40));
+    m_sureButton = makeButton(m_passPhoneView, QStringLiteral("sureButton"), QStringLiteral("确定"), QRectF(20, 134, W - 40, 40));
     m_delete4 = makeClose(m_passPhoneView, QStringLiteral("delete4"));
     connect(m_sureButton, &QPushButton::clicked, this, &RWAlretView::sure);
 }
@@ -403,8 +412,7 @@ void RWAlretView::confirmBinding()
         },
         [self, hud](const NetworkError&) {
             hideWaiting(hud);
-            if (self && self->m_obtain)
-                self->m_obtain->setText(obtainTitle());
+            if (self && self->m_obtain) self->m_obtain->setText(obtainTitle());
         });
 }
 
@@ -495,8 +503,8 @@ void RWAlretView::commit()
     resignInputs();
     const bool nameApproved = m_status.IDApproved == IdentityApproved;
     const bool photoForm = m_nouserView->isVisibleTo(m_noUserView);
-    const QString problem = IdentityForm::firstProblem(m_nouserName->text(), m_nouserNum->text(), nameApproved,
-                                                       photoForm, hasChosenPhoto());
+    const QString problem =
+        IdentityForm::firstProblem(m_nouserName->text(), m_nouserNum->text(), nameApproved, photoForm, hasChosenPhoto());
     if (!problem.isEmpty()) {
         IdentityForm::toast(problem);
         return;

@@ -40,7 +40,7 @@ class RWAlretView : public PopupCardPresentation {
 public:
     enum Type : qint64 { BindPhone = 0, CallService = 1, Identity = 2, PhoneVerified = 3 };
 
-    static constexpr double kSideMargin = 20;       // panels are the screen width less 40
+    static constexpr double kSideMargin = 20; // panels are the screen width less 40
     static constexpr double kPhoneToastDivisor = 1.35;
     static constexpr double kReplyToastDivisor = 1.21;
     static constexpr qint64 kReplyToastSeconds = 3;

@@ -12,8 +12,14 @@
 
 namespace rwa {
 
-QColor TermView::blue() { return rgb255(109, 162, 216); }
-QColor TermView::pink() { return rgb255(240, 151, 163); }
+QColor TermView::blue()
+{
+    return rgb255(109, 162, 216);
+}
+QColor TermView::pink()
+{
+    return rgb255(240, 151, 163);
+}
 
 namespace {
 

@@ -6,18 +6,26 @@
 
 namespace rwa {
 
-bool isPhoneVerified() { return readInteger(AppState::shared()->PhoneVerifyStatus) == 1; }
+bool isPhoneVerified()
+{
+    return readInteger(AppState::shared()->PhoneVerifyStatus) == 1;
+}
 
 qint64 phoneGateType()
 {
     const QString mobile = AppState::shared()->mobile;
-    return (!mobile.isEmpty() && mobile != QStringLiteral("(null)")) ? RWAlretView::CallService
-                                                                     : RWAlretView::BindPhone;
+    return (!mobile.isEmpty() && mobile != QStringLiteral("(null)")) ? RWAlretView::CallService : RWAlretView::BindPhone;
 }
 
-bool isIdentityVerified(const QVariantMap& dic) { return readInteger(dic.value(QStringLiteral("validateSatus"))) == 1; }
+bool isIdentityVerified(const QVariantMap& dic)
+{
+    return readInteger(dic.value(QStringLiteral("validateSatus"))) == 1;
+}
 
-bool isIdentityVerified() { return isIdentityVerified(AppState::shared()->dic); }
+bool isIdentityVerified()
+{
+    return isIdentityVerified(AppState::shared()->dic);
+}
 
 RWAlretView* showVerificationPopup(ViewController* controller, const QString& tell, qint64 type)
 {

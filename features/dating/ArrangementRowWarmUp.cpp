@@ -31,13 +31,21 @@ namespace {
 // A record of one state, without a photo (the row shows its placeholder, nothing is fetched).
 DatingRecord sample(int type, int status, bool ownPaid = false, bool otherHurried = false)
 {
-    const QVariantMap o{{QStringLiteral("DatingNo"), 1}, {QStringLiteral("DatingType"), type}, {QStringLiteral("Status"), status},
-                        {QStringLiteral("FromDisplayName"), QStringLiteral("会员")}, {QStringLiteral("ToDisplayName"), QStringLiteral("会员")},
-                        {QStringLiteral("FromBirthday"), 28}, {QStringLiteral("ToBirthday"), 28},
-                        {QStringLiteral("FromProfessional"), QStringLiteral("工程师")}, {QStringLiteral("ToProfessional"), QStringLiteral("工程师")},
-                        {QStringLiteral("SendMemberFlag"), true}, {QStringLiteral("ReceiveMemberFlag"), true},
-                        {QStringLiteral("SendMemberPayStatus"), ownPaid}, {QStringLiteral("ReceiveMemberPayStatus"), ownPaid},
-                        {QStringLiteral("SendMemberHurryFlag"), otherHurried}, {QStringLiteral("ReceiveMemberHurryFlag"), otherHurried},
+    const QVariantMap o{{QStringLiteral("DatingNo"), 1},
+                        {QStringLiteral("DatingType"), type},
+                        {QStringLiteral("Status"), status},
+                        {QStringLiteral("FromDisplayName"), QStringLiteral("会员")},
+                        {QStringLiteral("ToDisplayName"), QStringLiteral("会员")},
+                        {QStringLiteral("FromBirthday"), 28},
+                        {QStringLiteral("ToBirthday"), 28},
+                        {QStringLiteral("FromProfessional"), QStringLiteral("工程师")},
+                        {QStringLiteral("ToProfessional"), QStringLiteral("工程师")},
+                        {QStringLiteral("SendMemberFlag"), true},
+                        {QStringLiteral("ReceiveMemberFlag"), true},
+                        {QStringLiteral("SendMemberPayStatus"), ownPaid},
+                        {QStringLiteral("ReceiveMemberPayStatus"), ownPaid},
+                        {QStringLiteral("SendMemberHurryFlag"), otherHurried},
+                        {QStringLiteral("ReceiveMemberHurryFlag"), otherHurried},
                         {QStringLiteral("RemainingTime"), QStringLiteral("剩余2天")}};
     return datingRecordsFrom(QVariantList{o}).value(0);
 }
@@ -123,8 +131,12 @@ const std::vector<std::function<void()>>& steps()
         [] { font(systemFont(11), QStringLiteral("等TA回应")); },
         [] { font(systemFont(22), QStringLiteral("›")); },
         [] { font(iconFont(15), glyphs({0xE6D5})); },
-        [] { font(iconFont(30), glyphs({0xE727, 0xE728})); },
-        [] { font(iconFont(26), glyphs({0xE727, 0xE728})); },
+        [] {
+            font(iconFont(30), glyphs({0xE727, 0xE728}));
+        },
+        [] {
+            font(iconFont(26), glyphs({0xE727, 0xE728}));
+        },
         [] { font(iconFont(24), glyphs({0xE6D8})); },
         [] { font(textWithIconsFont(14), QStringLiteral("查看失效的约会") + glyphs({0xE62F})); },
         [] {
@@ -186,7 +198,8 @@ void next(QPointer<QObject> screen)
         g_longest = g_done;
     }
     ++g_done;
-    Scheduler::shared().after(ArrangementRowWarmUp::kStepMs, [screen] { next(screen); }, screen);
+    Scheduler::shared().after(
+        ArrangementRowWarmUp::kStepMs, [screen] { next(screen); }, screen);
 }
 
 } // namespace
@@ -207,17 +220,33 @@ void ArrangementRowWarmUp::start(QObject* screen)
     QPointer<QObject> owner(screen);
     // A screen that goes mid-way leaves the rest to the next one.
     QObject::connect(screen, &QObject::destroyed, [] { g_running = false; });
-    Scheduler::shared().after(kStepMs, [owner] { next(owner); }, screen);
+    Scheduler::shared().after(
+        kStepMs, [owner] { next(owner); }, screen);
 }
 
-int ArrangementRowWarmUp::stepsDone() { return g_done; }
+int ArrangementRowWarmUp::stepsDone()
+{
+    return g_done;
+}
 
-int ArrangementRowWarmUp::stepCount() { return int(steps().size()); }
+int ArrangementRowWarmUp::stepCount()
+{
+    return int(steps().size());
+}
 
-double ArrangementRowWarmUp::longestStepMs() { return g_longestMs; }
+double ArrangementRowWarmUp::longestStepMs()
+{
+    return g_longestMs;
+}
 
-int ArrangementRowWarmUp::longestStep() { return g_longest; }
+int ArrangementRowWarmUp::longestStep()
+{
+    return g_longest;
+}
 
-double ArrangementRowWarmUp::longestStepCpuMs() { return g_longestCpuMs; }
+double ArrangementRowWarmUp::longestStepCpuMs()
+{
+    return g_longestCpuMs;
+}
 
 } // namespace rwa

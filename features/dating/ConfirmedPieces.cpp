@@ -77,8 +77,14 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QC
     return l;
 }
 
-double screenWidth() { return Application::mainScreenSize().width(); }
-double screenHeight() { return Application::mainScreenSize().height(); }
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
 
 QUrl escapedImageUrl(const QString& path)
 {
@@ -86,9 +92,15 @@ QUrl escapedImageUrl(const QString& path)
     return QUrl(AppState::shared()->imgdomain + QString::fromLatin1(escaped));
 }
 
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
-QUrl plainImageUrl(const QString& path) { return QUrl(AppState::shared()->imgdomain + path); }
+QUrl plainImageUrl(const QString& path)
+{
+    return QUrl(AppState::shared()->imgdomain + path);
+}
 
 void placeCall(const QString& number, QWidget* from)
 {

@@ -25,19 +25,43 @@ constexpr char16_t kClockGlyph = 0xE6D5;
 constexpr char16_t kAcceptGlyph = 0xE727;
 constexpr char16_t kRefuseGlyph = 0xE728;
 
-double mainWidth() { return Application::mainScreenSize().width(); }
+double mainWidth()
+{
+    return Application::mainScreenSize().width();
+}
 
 // The row's texts and their pixel sizes: the row shows them, and `drawTextsAhead`
 // draws them ahead in the same fonts.
 constexpr int kBandPx = 15, kInfoPx = 15, kTimePx = 14, kWaitPx = 11, kStatePx = 13, kHurryPx = 12, kAgainPx = 14,
               kDisclosurePx = 22, kGlyphPx = 30;
-QString waitReplyText() { return QStringLiteral("等TA回应"); }
-QString agentText() { return QStringLiteral("专员处理中"); }
-QString waitMePayText() { return QStringLiteral("等我付款"); }
-QString hurryText() { return QStringLiteral("催TA一下"); }
-QString hurriedText() { return QStringLiteral("已催过"); }
-QString againText() { return QStringLiteral("重新生效"); }
-QString disclosureText() { return QStringLiteral("›"); }
+QString waitReplyText()
+{
+    return QStringLiteral("等TA回应");
+}
+QString agentText()
+{
+    return QStringLiteral("专员处理中");
+}
+QString waitMePayText()
+{
+    return QStringLiteral("等我付款");
+}
+QString hurryText()
+{
+    return QStringLiteral("催TA一下");
+}
+QString hurriedText()
+{
+    return QStringLiteral("已催过");
+}
+QString againText()
+{
+    return QStringLiteral("重新生效");
+}
+QString disclosureText()
+{
+    return QStringLiteral("›");
+}
 
 QLabel* plainLabel(QWidget* parent, const QString& name, int pointSize, const QColor& color)
 {
@@ -77,8 +101,7 @@ QPushButton* glyphButton(QWidget* parent, const QString& name, char16_t glyph, i
 
 } // namespace
 
-DatingArrangeCell::DatingArrangeCell(const QString& reuseIdentifier, QWidget* parent)
-    : TableViewCell(reuseIdentifier, parent)
+DatingArrangeCell::DatingArrangeCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
 {
     setSelectionStyle(SelectionStyle::None);
     initSubControls();
@@ -204,9 +227,8 @@ void DatingArrangeCell::initSubControls()
     m_disclosure->hide();
 
     for (QWidget* w : {static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(zhuanYuanLbl),
-                       static_cast<QWidget*>(waitMePayLbl), static_cast<QWidget*>(hurryBtn),
-                       static_cast<QWidget*>(hurryedBtn), static_cast<QWidget*>(accept),
-                       static_cast<QWidget*>(refuse), static_cast<QWidget*>(effBtn)})
+                       static_cast<QWidget*>(waitMePayLbl), static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+                       static_cast<QWidget*>(accept), static_cast<QWidget*>(refuse), static_cast<QWidget*>(effBtn)})
         w->hide();
 
     connect(hurryBtn, &QPushButton::clicked, this, [this] { tohurry(); });
@@ -224,9 +246,15 @@ void DatingArrangeCell::setTitleBandShown(bool shown)
     layoutSubviews();
 }
 
-void DatingArrangeCell::setOperationViewHidden(bool hidden) { operationView->setHidden(hidden); }
+void DatingArrangeCell::setOperationViewHidden(bool hidden)
+{
+    operationView->setHidden(hidden);
+}
 
-void DatingArrangeCell::setDisclosureIndicator(bool shown) { m_disclosure->setVisible(shown); }
+void DatingArrangeCell::setDisclosureIndicator(bool shown)
+{
+    m_disclosure->setVisible(shown);
+}
 
 void DatingArrangeCell::resizeEvent(QResizeEvent* e)
 {
@@ -306,18 +334,32 @@ void DatingArrangeCell::setDatingData(const DatingRecord& record, qint64 segment
     // stays as it was is not touched, so a reused row repaints only what changed.
     QWidget* shown = nullptr;
     switch (m.arrangeRowState(isdimss)) {
-    case DatingModel::RowState::Reactivate: shown = effBtn; break;
-    case DatingModel::RowState::WaitReply: shown = waitReplayLbl; break;
-    case DatingModel::RowState::Agent: shown = zhuanYuanLbl; break;
-    case DatingModel::RowState::AcceptRefuse: shown = accept; break;
-    case DatingModel::RowState::WaitMePay: shown = waitMePayLbl; break;
-    case DatingModel::RowState::Hurried: shown = hurryedBtn; break;
-    case DatingModel::RowState::Hurry: shown = hurryBtn; break;
-    case DatingModel::RowState::None: break;
+    case DatingModel::RowState::Reactivate:
+        shown = effBtn;
+        break;
+    case DatingModel::RowState::WaitReply:
+        shown = waitReplayLbl;
+        break;
+    case DatingModel::RowState::Agent:
+        shown = zhuanYuanLbl;
+        break;
+    case DatingModel::RowState::AcceptRefuse:
+        shown = accept;
+        break;
+    case DatingModel::RowState::WaitMePay:
+        shown = waitMePayLbl;
+        break;
+    case DatingModel::RowState::Hurried:
+        shown = hurryedBtn;
+        break;
+    case DatingModel::RowState::Hurry:
+        shown = hurryBtn;
+        break;
+    case DatingModel::RowState::None:
+        break;
     }
-    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
-                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
-                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl), static_cast<QWidget*>(waitReplayLbl),
+                       static_cast<QWidget*>(waitMePayLbl), static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
                        static_cast<QWidget*>(accept)})
         w->setVisible(w == shown);
     refuse->setVisible(shown == accept);
@@ -325,9 +367,8 @@ void DatingArrangeCell::setDatingData(const DatingRecord& record, qint64 segment
 
 QWidget* DatingArrangeCell::shownStateView() const
 {
-    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl),
-                       static_cast<QWidget*>(waitReplayLbl), static_cast<QWidget*>(waitMePayLbl),
-                       static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
+    for (QWidget* w : {static_cast<QWidget*>(effBtn), static_cast<QWidget*>(zhuanYuanLbl), static_cast<QWidget*>(waitReplayLbl),
+                       static_cast<QWidget*>(waitMePayLbl), static_cast<QWidget*>(hurryBtn), static_cast<QWidget*>(hurryedBtn),
                        static_cast<QWidget*>(accept)})
         if (!w->isHidden()) return w;
     return nullptr;

@@ -26,7 +26,11 @@ public:
     virtual bool answersDatingHurry() const { return false; }
     virtual void datingHurry(DatingArrangeCell* cell) { Q_UNUSED(cell); }
     virtual bool answersReceiveDatingBtn() const { return false; }
-    virtual void datingArrangeReceiveDating(DatingArrangeCell* cell, QAbstractButton* btn) { Q_UNUSED(cell); Q_UNUSED(btn); }
+    virtual void datingArrangeReceiveDating(DatingArrangeCell* cell, QAbstractButton* btn)
+    {
+        Q_UNUSED(cell);
+        Q_UNUSED(btn);
+    }
     virtual bool answersEffect() const { return false; }
     virtual void effect(DatingArrangeCell* cell) { Q_UNUSED(cell); }
 };
@@ -39,8 +43,7 @@ public:
     static constexpr double kRowHeight = 80;
     static QString titleBandText() { return QStringLiteral("我的邀约"); }
 
-    explicit DatingArrangeCell(const QString& reuseIdentifier = DatingArrangeCell::reuseIdentifier(),
-                               QWidget* parent = nullptr);
+    explicit DatingArrangeCell(const QString& reuseIdentifier = DatingArrangeCell::reuseIdentifier(), QWidget* parent = nullptr);
     // A row from the table's reuse queue, or a new one.
     static DatingArrangeCell* cellWithTableView(TableView& tableView);
     // Draws once off screen, each in the font the row shows it in, the texts of the rows

@@ -41,8 +41,14 @@ namespace rwa {
 
 namespace {
 
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
 // The table's top, under the head and its segmented control, and its height.
 constexpr double kSegmentTop = 44 + 18;
@@ -63,7 +69,10 @@ const ListRequest kLists[3] = {
 
 const QString kPageName = QStringLiteral("选约会");
 
-qint64 badgeNumber(const QLabel* label) { return label ? readCount(label->text()) : 0; }
+qint64 badgeNumber(const QLabel* label)
+{
+    return label ? readCount(label->text()) : 0;
+}
 
 void fillColor(QWidget* w, const QColor& c)
 {
@@ -99,8 +108,9 @@ DatingArrangeController::DatingArrangeController(QObject* parent) : ViewControll
                                                     [this](const Notification&) { networkDidReceiveMessagechange(); });
     NotificationCenter::defaultCenter().addObserver(this, notify::kArrangementPushReload,
                                                     [this](const Notification&) { networkViewcontroller(); });
-    m_spareRows = new SpareRows(this, [] { return new DatingArrangeCell(); },
-                                QSize(int(W()), int(DatingArrangeCell::kRowHeight)), spareRowsWanted(), kSpareRowsStartMs);
+    m_spareRows = new SpareRows(
+        this, [] { return new DatingArrangeCell(); }, QSize(int(W()), int(DatingArrangeCell::kRowHeight)), spareRowsWanted(),
+        kSpareRowsStartMs);
 }
 
 DatingArrangeController::~DatingArrangeController()
@@ -166,8 +176,7 @@ void DatingArrangeController::viewDidLoad()
     nc.addObserver(this, notify::kArrangementReloadAfterProfile, [this](const Notification&) { fresh(); });
     nc.addObserver(this, notify::kArrangementPaidReload, [this](const Notification&) { buyfresh(); });
     nc.addObserver(this, notify::kArrangementShowConsidered, [this](const Notification&) { considerController(); });
-    nc.addObserver(this, notify::kReachableOnArrangements,
-                   [this](const Notification&) { isConnectionAvailableOne(); });
+    nc.addObserver(this, notify::kReachableOnArrangements, [this](const Notification&) { isConnectionAvailableOne(); });
 }
 
 void DatingArrangeController::initControls()
@@ -251,7 +260,8 @@ void DatingArrangeController::initControls()
     table->setTableHeaderView(m_headerBox);
 
     m_pageIndex = 1;
-    RefreshHeader::add(table, [this] { headerRereshing(); }, QStringLiteral("table"));
+    RefreshHeader::add(
+        table, [this] { headerRereshing(); }, QStringLiteral("table"));
     RefreshFooter::add(table, [this] { footerRereshing(); });
     // The first load runs when the table is first shown, on the list a push may have chosen.
     m_firstLoadPending = true;
@@ -456,7 +466,8 @@ void DatingArrangeController::badgeNil()
     m_pendingbadeg->setVisible(badgeNumber(m_pendingbadeg) >= 1);
     m_reachNoReadbadeg->setVisible(badgeNumber(m_reachNoReadbadeg) >= 1);
     const QString sum = QString::number(badgeNumber(m_pendingbadeg) + badgeNumber(m_reachNoReadbadeg));
-    if (TabBarControllerBase* tab = tabBarController()) tab->setBadgeValue(TabArrangement, sum == QStringLiteral("0") ? QString() : sum);
+    if (TabBarControllerBase* tab = tabBarController())
+        tab->setBadgeValue(TabArrangement, sum == QStringLiteral("0") ? QString() : sum);
 }
 
 void DatingArrangeController::copyBadgesFromApp()
@@ -484,11 +495,14 @@ void DatingArrangeController::updateEmptyPanel()
         if (empty) m_view1->raise();
     } else if (!m_emptyPanelTask) {
         // Hidden behind rows: made a frame later, not in the turn that shows the first rows.
-        m_emptyPanelTask = Scheduler::shared().after(kEmptyPanelLaterMs, [this] {
-            m_emptyPanelTask = 0;
-            makeEmptyPanel();
-            updateEmptyPanel();
-        }, this);
+        m_emptyPanelTask = Scheduler::shared().after(
+            kEmptyPanelLaterMs,
+            [this] {
+                m_emptyPanelTask = 0;
+                makeEmptyPanel();
+                updateEmptyPanel();
+            },
+            this);
     }
     // Nothing to load more of under the empty panel, nor under the offline one; after the
     // last page of the list on view the footer says everything is loaded.
@@ -527,7 +541,8 @@ void DatingArrangeController::showOfflinePanel()
     setFrame(panel->reloadButton(), QRectF(W() / 2 - 75, 185, 150, H() / 12));
     connect(panel->reloadButton(), &QPushButton::clicked, this, [this] {
         removeOfflinePanel();
-        Scheduler::shared().after(1000, [this] { isConnectionAvailableOne(); }, this);
+        Scheduler::shared().after(
+            1000, [this] { isConnectionAvailableOne(); }, this);
     });
     panel->show();
     panel->raise();
@@ -540,7 +555,10 @@ void DatingArrangeController::removeOfflinePanel()
     m_notDataView = nullptr;
 }
 
-void DatingArrangeController::onTap2(QAbstractButton*) { networkErrorBanner::hide(m_alert); }
+void DatingArrangeController::onTap2(QAbstractButton*)
+{
+    networkErrorBanner::hide(m_alert);
+}
 
 // --- lifecycle ----------------------------------------------------------------------
 
@@ -608,10 +626,12 @@ void DatingArrangeController::changeTitleNav(int segment)
     if (segment >= 0 && segment < 3) UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(kEvents[segment]));
     if (segment == ArrangementPending && (!m_isPDS || badgeNumber(m_pendingbadeg) >= 1)) {
         beginRefresh();
-        Scheduler::shared().after(500, [this] { m_isPDS = true; }, this);
+        Scheduler::shared().after(
+            500, [this] { m_isPDS = true; }, this);
     } else if (segment == ArrangementReach && (!m_isRe || badgeNumber(m_reachNoReadbadeg) >= 1)) {
         beginRefresh();
-        Scheduler::shared().after(500, [this] { m_isRe = true; }, this);
+        Scheduler::shared().after(
+            500, [this] { m_isRe = true; }, this);
     }
     m_tableView->reloadData();
     headerReset();
@@ -625,7 +645,10 @@ void DatingArrangeController::fresh()
     if (isViewLoaded()) beginRefresh();
 }
 
-void DatingArrangeController::buyfresh() { fresh(); }
+void DatingArrangeController::buyfresh()
+{
+    fresh();
+}
 
 void DatingArrangeController::considerController()
 {
@@ -656,7 +679,8 @@ void DatingArrangeController::networkDidReceiveMessagechange()
     badgeNil();
     if (AppState::shared()->AFNetWorkNumber != kScreenCode) return;
     const qint64 s = selectedSegment();
-    if ((s == ArrangementPending && badgeNumber(m_pendingbadeg) >= 1) || (s == ArrangementReach && badgeNumber(m_reachNoReadbadeg) >= 1))
+    if ((s == ArrangementPending && badgeNumber(m_pendingbadeg) >= 1)
+        || (s == ArrangementReach && badgeNumber(m_reachNoReadbadeg) >= 1))
         beginRefresh();
 }
 
@@ -708,7 +732,8 @@ double DatingArrangeController::heightForRow(TableView&, const IndexPath& path)
     if (path.section == 2) return DatingArrangeLoseEffectiveCell::kRowHeight;
     const qint64 segment = selectedSegment();
     if (segment == ArrangementPending) {
-        if (path.row < m_index) return path.row == 0 ? DatingCell::kRowHeight + DatingCell::kTitleBandHeight : DatingCell::kRowHeight;
+        if (path.row < m_index)
+            return path.row == 0 ? DatingCell::kRowHeight + DatingCell::kTitleBandHeight : DatingCell::kRowHeight;
         if (path.row == m_index) return DatingArrangeCell::kRowHeight + DatingArrangeCell::kTitleBandHeight;
     }
     return DatingArrangeCell::kRowHeight;
@@ -797,25 +822,28 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
     params.insert(QStringLiteral("DatingNo"), record->DatingNo);
     params.insert(QStringLiteral("UpdateStatus"), code);
     QPointer<DatingArrangeController> self(this);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Dating/AcceptDating"), params, 0, [self, record, code](const QVariant& reply) {
-        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
-        if (!dict) return;
-        const QVariantMap& map = *dict;
-        if (!readBool(map.value(QStringLiteral("Status")))) {
-            Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
-            return;
-        }
-        if (code == DatingReplyAccept) {
-            HUDHelper::showSuccess(QStringLiteral("接受约会成功"));
-            self->getData();
-        } else {
-            Alert::showMessage(QStringLiteral("删除成功"), H() / 1.35);
-        }
-        // The answered record leaves wherever it is now, whatever was loaded since.
-        self->m_lists[ArrangementPending].remove(record);
-        self->recomputeIndex();
-        if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
-    }, CKHttpCommunicate::clientMessageOnly());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Dating/AcceptDating"), params, 0,
+        [self, record, code](const QVariant& reply) {
+            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+            if (!dict) return;
+            const QVariantMap& map = *dict;
+            if (!readBool(map.value(QStringLiteral("Status")))) {
+                Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
+                return;
+            }
+            if (code == DatingReplyAccept) {
+                HUDHelper::showSuccess(QStringLiteral("接受约会成功"));
+                self->getData();
+            } else {
+                Alert::showMessage(QStringLiteral("删除成功"), H() / 1.35);
+            }
+            // The answered record leaves wherever it is now, whatever was loaded since.
+            self->m_lists[ArrangementPending].remove(record);
+            self->recomputeIndex();
+            if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
+        },
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void DatingArrangeController::rowsChanged()
@@ -829,19 +857,22 @@ void DatingArrangeController::getData()
     QVariantMap params;
     params.insert(QStringLiteral("MemberID"), memberIdText());
     QPointer<DatingArrangeController> self(this);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/GetMemberDigitalAngleJson"), params, 1, [self](const QVariant& reply) {
-        if (!self || !reply.isValid() || isAbsent(reply)) return;
-        if (!isList(reply) || reply.toList().isEmpty() || !isDictionary(reply.toList().first())) {
-            showWrongShape();
-            return;
-        }
-        const QVariantMap counts = reply.toList().first().toMap();
-        AppState* app = AppState::shared();
-        app->change1 = replyText(counts.value(QStringLiteral("DatingMatchCount")));
-        app->change2 = replyText(counts.value(QStringLiteral("DatingNoPayCount")));
-        self->copyBadgesFromApp();
-        self->badgeNil();
-    }, CKHttpCommunicate::clientMessageOnly());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/GetMemberDigitalAngleJson"), params, 1,
+        [self](const QVariant& reply) {
+            if (!self || !reply.isValid() || isAbsent(reply)) return;
+            if (!isList(reply) || reply.toList().isEmpty() || !isDictionary(reply.toList().first())) {
+                showWrongShape();
+                return;
+            }
+            const QVariantMap counts = reply.toList().first().toMap();
+            AppState* app = AppState::shared();
+            app->change1 = replyText(counts.value(QStringLiteral("DatingMatchCount")));
+            app->change2 = replyText(counts.value(QStringLiteral("DatingNoPayCount")));
+            self->copyBadgesFromApp();
+            self->badgeNil();
+        },
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void DatingArrangeController::datingHurry(DatingArrangeCell* cell)
@@ -886,6 +917,9 @@ void DatingArrangeController::datingHurry(DatingArrangeCell* cell)
         [release](const NetworkError&) { release(); });
 }
 
-void DatingArrangeController::callService(const QString& number) { placeServiceCall(this, number); }
+void DatingArrangeController::callService(const QString& number)
+{
+    placeServiceCall(this, number);
+}
 
 } // namespace rwa

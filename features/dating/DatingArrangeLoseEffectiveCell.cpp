@@ -36,8 +36,7 @@ DatingArrangeLoseEffectiveCell::DatingArrangeLoseEffectiveCell(const QString& re
 
 DatingArrangeLoseEffectiveCell* DatingArrangeLoseEffectiveCell::cellWithTableView(TableView& tableView)
 {
-    if (auto* cell = qobject_cast<DatingArrangeLoseEffectiveCell*>(tableView.dequeueReusableCell(reuseIdentifier())))
-        return cell;
+    if (auto* cell = qobject_cast<DatingArrangeLoseEffectiveCell*>(tableView.dequeueReusableCell(reuseIdentifier()))) return cell;
     return new DatingArrangeLoseEffectiveCell(reuseIdentifier());
 }
 

@@ -19,7 +19,11 @@ class DatingCellDategate {
 public:
     virtual ~DatingCellDategate() = default;
     virtual bool answersReceiveDatingView() const { return false; }
-    virtual void datingArrangeReceiveDating(DatingCell* cell, QWidget* view) { Q_UNUSED(cell); Q_UNUSED(view); }
+    virtual void datingArrangeReceiveDating(DatingCell* cell, QWidget* view)
+    {
+        Q_UNUSED(cell);
+        Q_UNUSED(view);
+    }
 };
 
 class DatingCell : public TableViewCell {

@@ -76,9 +76,9 @@ DatingConfirmController::DatingConfirmController(QObject* parent) : ViewControll
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, notify::kConfirmedBadgeChanged, [this](const Notification&) { networkFreshbage(); });
     nc.addObserver(this, notify::kConfirmedCountChanged, [this](const Notification&) { ConfirmViewcontroller(); });
-    m_spareRows = new SpareRows(this, [] { return new DeterCell(); },
-                                QSize(int(confirmed::screenWidth()), int(rowHeight())), spareRowsWanted(),
-                                kSpareRowsStartMs);
+    m_spareRows = new SpareRows(
+        this, [] { return new DeterCell(); }, QSize(int(confirmed::screenWidth()), int(rowHeight())), spareRowsWanted(),
+        kSpareRowsStartMs);
 }
 
 double DatingConfirmController::rowHeight()
@@ -102,9 +102,12 @@ DatingConfirmController::~DatingConfirmController()
 qint64 DatingConfirmController::getTypeForSegment(int segment)
 {
     switch (segment) {
-    case 1: return 1;
-    case 2: return 3;
-    default: return 2;
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -177,7 +180,8 @@ void DatingConfirmController::viewDidLoad()
     m_notNetbool = false;
     m_choosebool = false;
     m_heartNum = true;
-    RefreshHeader::add(m_table, [this] { headerRereshing(); }, QStringLiteral("table"));
+    RefreshHeader::add(
+        m_table, [this] { headerRereshing(); }, QStringLiteral("table"));
     RefreshFooter::add(m_table, [this] { footerRereshing(); });
     initControls();
     createBgview();
@@ -479,7 +483,7 @@ void DatingConfirmController::badgeNil()
 void DatingConfirmController::panFresuHeadView()
 {
     const bool show = m_segment->selectedSegmentIndex() == 0 && !m_data.isEmpty()
-        && readInteger(AppState::shared()->dic.value(QStringLiteral("validateSatus"))) != 1;
+                      && readInteger(AppState::shared()->dic.value(QStringLiteral("validateSatus"))) != 1;
     m_headView->resize(int(confirmed::screenWidth()), show ? 40 : 0);
     m_table->setTableHeaderView(m_headView);
     m_headView->setVisible(show);
@@ -561,7 +565,8 @@ void DatingConfirmController::changetime()
     panel->reloadButton()->setGeometry(int(W / 2 - 75), 255, 150, int(H / 12));
     connect(panel->reloadButton(), &QPushButton::clicked, this, [this] {
         removeOfflinePanel();
-        Scheduler::shared().after(kRecheckMs, [this] { isConnectionAvailableTwo(); }, this);
+        Scheduler::shared().after(
+            kRecheckMs, [this] { isConnectionAvailableTwo(); }, this);
     });
     m_notDataView->show();
     m_notDataView->raise();
@@ -576,9 +581,15 @@ void DatingConfirmController::removeOfflinePanel()
     }
 }
 
-void DatingConfirmController::hideBanner() { networkErrorBanner::hide(m_alert); }
+void DatingConfirmController::hideBanner()
+{
+    networkErrorBanner::hide(m_alert);
+}
 
-void DatingConfirmController::onTap2(QAbstractButton*) { hideBanner(); }
+void DatingConfirmController::onTap2(QAbstractButton*)
+{
+    hideBanner();
+}
 
 void DatingConfirmController::menu()
 {
@@ -614,7 +625,10 @@ TableViewCell* DatingConfirmController::cellForRow(TableView& table, const Index
     return cell;
 }
 
-double DatingConfirmController::heightForRow(TableView&, const IndexPath&) { return m_imageHeight + DeterCell::kTextHeight; }
+double DatingConfirmController::heightForRow(TableView&, const IndexPath&)
+{
+    return m_imageHeight + DeterCell::kTextHeight;
+}
 
 void DatingConfirmController::didSelectRow(TableView& table, const IndexPath& path)
 {
@@ -628,10 +642,10 @@ void DatingConfirmController::didSelectRow(TableView& table, const IndexPath& pa
         else delete detail;
         return;
     }
-    auto* prompt = new Alert(QStringLiteral("温馨提示"),
-                             QStringLiteral("我们的专员正在加急处理您的约会哦，或者您也可以直接联系我们的专员进行约会安排!"),
-                             nullptr, std::nullopt,
-                             {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")});
+    auto* prompt =
+        new Alert(QStringLiteral("温馨提示"),
+                  QStringLiteral("我们的专员正在加急处理您的约会哦，或者您也可以直接联系我们的专员进行约会安排!"), nullptr,
+                  std::nullopt, {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")});
     prompt->setObjectName(QStringLiteral("arrangingPrompt"));
     prompt->setContentAlignment(1);
     QPointer<DatingConfirmController> self(this);

@@ -48,16 +48,31 @@ namespace rwa {
 
 namespace {
 
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
-void logEvent(const QString& label) { UsageStats::shared().event(QStringLiteral("function"), label); }
+void logEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
 
-QString endTitle() { return QStringLiteral("找约会"); }
+QString endTitle()
+{
+    return QStringLiteral("找约会");
+}
 
 // The adviser badge over the card: a square of a 3.75th of the screen's width, its
 // picture stretched over it.
-double adviserBadgeSide() { return W() / 3.75; }
+double adviserBadgeSide()
+{
+    return W() / 3.75;
+}
 DisplaySize adviserBadgeBox(qreal ratio)
 {
     return DisplaySize::of(QSizeF(adviserBadgeSide(), adviserBadgeSide()), ratio, Qt::IgnoreAspectRatio);
@@ -83,11 +98,15 @@ private:
     std::function<void()> m_action;
 };
 
-QVariantMap storedUser() { return UserDefaults::standard().objectForKey(QStringLiteral("user")).toMap(); }
+QVariantMap storedUser()
+{
+    return UserDefaults::standard().objectForKey(QStringLiteral("user")).toMap();
+}
 
 } // namespace
 
-DatingController::DatingController(QObject* parent) : ViewController(parent) {}
+DatingController::DatingController(QObject* parent) : ViewController(parent)
+{}
 
 DatingController::~DatingController()
 {
@@ -177,8 +196,7 @@ void DatingController::viewDidLoad()
     });
     nc.addObserver(this, notify::kProposalsPrompt, [this](const Notification&) { showArlet(); });
     createRightItem();
-    nc.addObserver(this, notify::kReachableOnProposals,
-                   [this](const Notification&) { networkStatusChanged(); });
+    nc.addObserver(this, notify::kReachableOnProposals, [this](const Notification&) { networkStatusChanged(); });
 }
 
 void DatingController::viewWillAppear(bool animated)
@@ -315,8 +333,8 @@ void DatingController::nextUser()
     position += 1;
     var11 += 1;
     if (position > memberInfos.size()) return;
-    LayerTransition::add(m_card->webView, LayerTransition::Type::MoveIn, LayerTransition::Subtype::FromRight,
-                         kTransitionMs, AnimationCurve::EaseInOut);
+    LayerTransition::add(m_card->webView, LayerTransition::Type::MoveIn, LayerTransition::Subtype::FromRight, kTransitionMs,
+                         AnimationCurve::EaseInOut);
     if (position < memberInfos.size()) {
         member = memberInfos[position];
         setTitleFor(member, var11);
@@ -370,7 +388,8 @@ void DatingController::showReloadPanel()
     }
     const double w = W(), h = H();
     auto* panel = new LoadFailedPanel(v, Qt::white,
-                                      {.panel = QStringLiteral("offlineReloadPanel"), .glyph = QStringLiteral("offlineGlyph"),
+                                      {.panel = QStringLiteral("offlineReloadPanel"),
+                                       .glyph = QStringLiteral("offlineGlyph"),
                                        .text = QStringLiteral("offlineText")});
     setTag(panel, kReloadPanelTag);
     panel->setGeometry(QRectF(0, 0, w, h).toRect());
@@ -386,7 +405,8 @@ void DatingController::showReloadPanel()
 void DatingController::updata()
 {
     if (NotDataView) NotDataView->deleteLater(), NotDataView->hide(), NotDataView = nullptr;
-    Scheduler::shared().after(kRecheckMs, [this] { networkStatusChanged(); }, this);
+    Scheduler::shared().after(
+        kRecheckMs, [this] { networkStatusChanged(); }, this);
 }
 
 void DatingController::onTap2(QAbstractButton*)
@@ -460,7 +480,12 @@ void DatingController::tapOnClick(const QString& mode)
             }
         } else if (readInteger(r.value(QStringLiteral("DatingStatus"))) == -1) {
             QPointer<DatingController> self(this);
-            Scheduler::shared().after(kToastDelayMs, [self] { if (self) self->showVerification(2); }, this);
+            Scheduler::shared().after(
+                kToastDelayMs,
+                [self] {
+                    if (self) self->showVerification(2);
+                },
+                this);
         }
         const QString message = r.value(QStringLiteral("Message")).toString();
         Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
@@ -506,7 +531,10 @@ void DatingController::callService()
     PhoneCallConfirm::confirmCall(tell);
 }
 
-void DatingController::changeRequirement() { memberActions::openCriteriaEditor(this, false); }
+void DatingController::changeRequirement()
+{
+    memberActions::openCriteriaEditor(this, false);
+}
 
 void DatingController::showReport()
 {

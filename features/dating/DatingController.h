@@ -62,12 +62,12 @@ public slots:
     void nextUser();
     void updata();
     // Actions on the member on show.
-    void tapOnclick();            // no interest
+    void tapOnclick(); // no interest
     void consider();
-    void tapOnclick1();           // invitation: phone check, then the kind
+    void tapOnclick1();                   // invitation: phone check, then the kind
     void tapOnClick(const QString& mode); // send the invitation
     void ZanRequest(QPushButton* button);
-    void change();                // the menu
+    void change(); // the menu
     void showReport();
     void loadReport(const QString& text);
     void callService();

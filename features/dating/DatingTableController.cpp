@@ -26,8 +26,11 @@
 namespace rwa {
 
 namespace {
-double H() { return Application::mainScreenSize().height(); }
+double H()
+{
+    return Application::mainScreenSize().height();
 }
+} // namespace
 
 DatingTableController::DatingTableController(QObject* parent) : ViewController(parent)
 {
@@ -150,10 +153,13 @@ void DatingTableController::createBgview()
 {
     if (m_view1) return;
     QPointer<DatingTableController> self(this);
-    m_view1 = EmptyStatePanel::createInvitation(m_tableView, [self] {
-        shellSelectTab(TabProposals);
-        if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    }, -30);
+    m_view1 = EmptyStatePanel::createInvitation(
+        m_tableView,
+        [self] {
+            shellSelectTab(TabProposals);
+            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+        },
+        -30);
     m_view1->show();
     m_view1->raise();
 }
@@ -233,28 +239,31 @@ void DatingTableController::effect(DatingArrangeCell* cell)
         params.insert(QStringLiteral("DatingNo"), record->DatingNo);
     }
     QPointer<DatingTableController> self(this);
-    CKHttpCommunicate::createRequest(restart, params, 0, [self, record](const QVariant& reply) {
-        const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
-        if (!dict) return;
-        const QVariantMap& map = *dict;
-        const QString message = replyText(map.value(QStringLiteral("Message")));
-        if (!readBool(map.value(QStringLiteral("Status")))) {
-            auto* alert = new Alert(QStringLiteral("温馨提示"), message, nullptr, std::nullopt,
-                                    {QStringLiteral("暂时不需要")});
-            alert->setContentAlignment(1);
-            alert->show();
-            return;
-        }
-        // The row of this record, wherever it stands now.
-        const int row = int(self->m_reachArr.indexOf(record));
-        if (row >= 0) {
-            self->m_reachArr.removeAt(row);
-            self->m_tableView->deleteRows({IndexPath{1, row}}, TableView::RowAnimation::Left);
-        }
-        ++self->m_count;
-        Alert::showMessage(message, H() / 1.35);
-        UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效成功"));
-    }, CKHttpCommunicate::clientMessageOnly());
+    CKHttpCommunicate::createRequest(
+        restart, params, 0,
+        [self, record](const QVariant& reply) {
+            const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
+            if (!dict) return;
+            const QVariantMap& map = *dict;
+            const QString message = replyText(map.value(QStringLiteral("Message")));
+            if (!readBool(map.value(QStringLiteral("Status")))) {
+                auto* alert =
+                    new Alert(QStringLiteral("温馨提示"), message, nullptr, std::nullopt, {QStringLiteral("暂时不需要")});
+                alert->setContentAlignment(1);
+                alert->show();
+                return;
+            }
+            // The row of this record, wherever it stands now.
+            const int row = int(self->m_reachArr.indexOf(record));
+            if (row >= 0) {
+                self->m_reachArr.removeAt(row);
+                self->m_tableView->deleteRows({IndexPath{1, row}}, TableView::RowAnimation::Left);
+            }
+            ++self->m_count;
+            Alert::showMessage(message, H() / 1.35);
+            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效成功"));
+        },
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 } // namespace rwa

@@ -49,8 +49,9 @@ DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableVie
     m_iphonebutton->setObjectName(QStringLiteral("iphonebutton"));
     m_iphonebutton->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_iphonebutton->setFont(systemFontOfSize(kButtonPx));
-    m_iphonebutton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 4px; color: white; background: %1; }")
-                                      .arg(brandPink().name()));
+    m_iphonebutton->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 4px; color: white; background: %1; }")
+            .arg(brandPink().name()));
 }
 
 DeterCell::Texts DeterCell::textsFor(const rwa::DeterModel& model)

@@ -52,7 +52,10 @@ const QString& noPictures()
 constexpr double kLogoSide = 40;
 constexpr double kPhotoSide = 64;
 
-double pageSide() { return int(confirmed::screenWidth() - 16); }
+double pageSide()
+{
+    return int(confirmed::screenWidth() - 16);
+}
 
 // `name` as a view of `points` in `mode` draws it: made ahead when it was prefetched,
 // else the picture as it is (the view scales it as it paints, as before).
@@ -131,7 +134,10 @@ DeterDetailCell::DeterDetailCell(QWidget* parent) : QWidget(parent)
     });
 }
 
-DeterDetailCell::~DeterDetailCell() { qDeleteAll(m_reused); }
+DeterDetailCell::~DeterDetailCell()
+{
+    qDeleteAll(m_reused);
+}
 
 bool DeterDetailCell::eventFilter(QObject* watched, QEvent* event)
 {
@@ -150,10 +156,12 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     m_severName->setText(model.MerchantName);
     m_idtitle->setText(QStringLiteral("约会ID:%1").arg(QStringLiteral("RW%1").arg(model.DatingNo)));
     m_oktime->setText(QStringLiteral("达成时间:%1").arg(model.Modi_Date));
-    m_imageview->setImageWithURL(confirmed::escapedImageUrl(model.MinMainPhoto),
-                                 drawnPlaceholder(noPhoto(), kPhotoSide, RWImageView::ScaleAspectFill, m_imageview->devicePixelRatioF()));
-    m_name->setText(model.Professional.isEmpty() ? QStringLiteral("%1/%2").arg(model.displayName, model.birthday)
-                                                 : QStringLiteral("%1/%2/%3").arg(model.displayName, model.birthday, model.Professional));
+    m_imageview->setImageWithURL(
+        confirmed::escapedImageUrl(model.MinMainPhoto),
+        drawnPlaceholder(noPhoto(), kPhotoSide, RWImageView::ScaleAspectFill, m_imageview->devicePixelRatioF()));
+    m_name->setText(model.Professional.isEmpty()
+                        ? QStringLiteral("%1/%2").arg(model.displayName, model.birthday)
+                        : QStringLiteral("%1/%2/%3").arg(model.displayName, model.birthday, model.Professional));
     m_dress->setText(model.Address);
     // The day on the first line, what follows it on the second; the space that
     // separated them in the reply does not start the second line.
@@ -181,8 +189,8 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
         m_placeholder = new RWImageView(m_scrollview->contentView());
         m_placeholder->setObjectName(QStringLiteral("noPicture"));
         m_placeholder->setContentMode(RWImageView::ScaleAspectFit);
-        m_placeholder->setImage(drawnPlaceholder(noPictures(), int(pageWidth), RWImageView::ScaleAspectFit,
-                                                 m_placeholder->devicePixelRatioF()));
+        m_placeholder->setImage(
+            drawnPlaceholder(noPictures(), int(pageWidth), RWImageView::ScaleAspectFit, m_placeholder->devicePixelRatioF()));
         m_placeholder->setGeometry(0, 0, int(pageWidth), int(pageWidth));
         m_placeholder->show();
         m_scrollview->setContentSize(QSize(int(pageWidth), 0));

@@ -70,7 +70,7 @@ public:
     QStringList data;
     double pageWidth = 0;   // page width
     double pagerHeight = 0; // pager height
-    int i = 0;          // layout passes
+    int i = 0;              // layout passes
     // The page views in the pager and those waiting for reuse.
     const QSet<RWImageView*>& visibleImageViews() const { return m_visible; }
     const QList<RWImageView*>& reusedImageViews() const { return m_reused; }

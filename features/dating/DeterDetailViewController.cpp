@@ -60,7 +60,8 @@ void DeterDetailViewController::viewDidLoad()
     m_scroll->show();
     // The card's placeholders, made on a worker while the date is asked for.
     DeterDetailCell::prefetchPlaceholders();
-    NotificationCenter::defaultCenter().addObserver(this, notify::kDateDetailHeightChanged, [this](const Notification&) { freshUI(); });
+    NotificationCenter::defaultCenter().addObserver(this, notify::kDateDetailHeightChanged,
+                                                    [this](const Notification&) { freshUI(); });
 
     QPointer<DeterDetailViewController> self(this);
     CKHttpCommunicate::createRequest(
@@ -137,14 +138,17 @@ QWidget* DeterDetailViewController::makeBox(const char* name, char16_t glyph, do
     glyphButton->setObjectName(QStringLiteral("%1Glyph").arg(QString::fromLatin1(name)));
     glyphButton->setFont(iconFont(glyphFont));
     glyphButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
-    glyphButton->setGeometry(int(w / 2 - titleWidth / 2 - glyphSide / 2), int(h / 2 - glyphSide / 2), int(glyphSide), int(glyphSide));
+    glyphButton->setGeometry(int(w / 2 - titleWidth / 2 - glyphSide / 2), int(h / 2 - glyphSide / 2), int(glyphSide),
+                             int(glyphSide));
     glyphButton->setEnabled(false);
     glyphButton->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     titleButton = new QPushButton(title, box);
-    titleButton->setObjectName(name == QByteArrayView("kefuView") ? QStringLiteral("presentButton") : QStringLiteral("promptButton"));
+    titleButton->setObjectName(name == QByteArrayView("kefuView") ? QStringLiteral("presentButton")
+                                                                  : QStringLiteral("promptButton"));
     titleButton->setFont(systemFontOfSize(W / 20.833));
-    titleButton->setStyleSheet(QStringLiteral("QPushButton, QPushButton:disabled { color: white; border: none; background: transparent; }"));
+    titleButton->setStyleSheet(
+        QStringLiteral("QPushButton, QPushButton:disabled { color: white; border: none; background: transparent; }"));
     titleButton->setEnabled(false);
     titleButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleButton->setGeometry(int(w / 2 - titleWidth / 2 + glyphSide / 2), 0, int(titleWidth), int(h));

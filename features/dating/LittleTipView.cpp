@@ -60,6 +60,9 @@ void LittleTipView::needsDisplay()
     }
 }
 
-void LittleTipView::deleOnClick() { dismiss(); }
+void LittleTipView::deleOnClick()
+{
+    dismiss();
+}
 
 } // namespace rwa

@@ -24,8 +24,7 @@ void MapViewController::viewDidLoad()
     hiderightItem();
 
     QPointer<MapViewController> self(this);
-    const QVariantMap params{{QStringLiteral("MemberID"), confirmed::memberIdText()},
-                             {QStringLiteral("ServiceID"), ServiceID}};
+    const QVariantMap params{{QStringLiteral("MemberID"), confirmed::memberIdText()}, {QStringLiteral("ServiceID"), ServiceID}};
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/getDatingLoction"), params, 1,
         [self](const QVariant& reply) {

@@ -24,7 +24,10 @@ namespace rwa {
 
 namespace {
 
-QString pageName() { return QStringLiteral("会员跟进"); }
+QString pageName()
+{
+    return QStringLiteral("会员跟进");
+}
 
 QPushButton* makeActionButton(QWidget* parent, const QString& title, const char* name)
 {
@@ -32,11 +35,15 @@ QPushButton* makeActionButton(QWidget* parent, const QString& title, const char*
     b->setObjectName(QString::fromLatin1(name));
     b->setFont(systemFontOfSize(17));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(249,0,86); border: none; border-radius: 5px; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: rgb(249,0,86); border: none; border-radius: 5px; }"));
     return b;
 }
 
-void toast(const QString& text) { Alert::showMessage(text, confirmed::screenHeight() / MemberViewController::kToastDivisor); }
+void toast(const QString& text)
+{
+    Alert::showMessage(text, confirmed::screenHeight() / MemberViewController::kToastDivisor);
+}
 
 } // namespace
 
@@ -62,7 +69,8 @@ void MemberViewController::viewDidLoad()
     // The close item stands at once: whatever the load does, the member can leave.
     m_close = NavigationBar::createTextButton(QStringLiteral("关闭"));
     m_close->setObjectName(QStringLiteral("closeItem"));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: rgb(4,92,254); border: none; background: transparent; font-weight: bold; }"));
+    m_close->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(4,92,254); border: none; background: transparent; font-weight: bold; }"));
     connect(m_close, &QPushButton::clicked, this, &MemberViewController::onClick);
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItem = m_close;
@@ -133,7 +141,8 @@ void MemberViewController::buildLayout()
     m_greeting->setTextFormat(Qt::PlainText);
     m_greeting->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     greeting->setLineSpacing(7);
-    m_greeting->setText(QStringLiteral("   你好%1！我们很关心你的每一个约会，请选择以下的选项告诉我们你的约会情况。").arg(displayName));
+    m_greeting->setText(
+        QStringLiteral("   你好%1！我们很关心你的每一个约会，请选择以下的选项告诉我们你的约会情况。").arg(displayName));
     // (10, 20, W - 35, 100), then as high as its text; a long name makes the font
     // smaller until the text fits the panel.
     const double textWidth = W - 35;
@@ -154,8 +163,9 @@ void MemberViewController::buildLayout()
     m_home = makeActionButton(v, QStringLiteral("我已经安全到家"), "homeButton");
     m_home->setGeometry(10, int(H - 80), int(W - 20), 50);
     connect(m_home, &QPushButton::clicked, this, &MemberViewController::MemberHome);
-    for (QWidget* w : {static_cast<QWidget*>(m_adviserName.data()), static_cast<QWidget*>(m_photo.data()), static_cast<QWidget*>(panel), static_cast<QWidget*>(m_chat.data()),
-                       static_cast<QWidget*>(m_call.data()), static_cast<QWidget*>(m_home.data())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_adviserName.data()), static_cast<QWidget*>(m_photo.data()), static_cast<QWidget*>(panel),
+          static_cast<QWidget*>(m_chat.data()), static_cast<QWidget*>(m_call.data()), static_cast<QWidget*>(m_home.data())})
         w->show();
 }
 
@@ -163,9 +173,9 @@ void MemberViewController::MemberChat()
 {
     NotificationCenter::defaultCenter().post(notify::kChatOpenedFromMember);
     isDelegate = true;
-    ViewController* chat = ScreenRegistry::create(QStringLiteral("ChattingViewController"),
-                                                  {{QStringLiteral("number"), readInteger(DatingAdviserID)},
-                                                   {QStringLiteral("MCIDNumber"), readInteger(DatingAdviserID)}});
+    ViewController* chat = ScreenRegistry::create(
+        QStringLiteral("ChattingViewController"),
+        {{QStringLiteral("number"), readInteger(DatingAdviserID)}, {QStringLiteral("MCIDNumber"), readInteger(DatingAdviserID)}});
     if (!chat) return;
     chat->setTitle(displayName);
     if (NavigationController* nav = navigationController()) {
@@ -176,7 +186,10 @@ void MemberViewController::MemberChat()
     }
 }
 
-void MemberViewController::MemberChall() { confirmed::placeCall(csTelephone, view()); }
+void MemberViewController::MemberChall()
+{
+    confirmed::placeCall(csTelephone, view());
+}
 
 void MemberViewController::MemberHome()
 {
@@ -190,7 +203,12 @@ void MemberViewController::MemberHome()
             // Only an accepted report thanks the member and closes the screen.
             if (readBool(object.value(QStringLiteral("Status")))) {
                 toast(QStringLiteral("谢谢您的反馈"));
-                Scheduler::shared().after(kCloseAfterReportMs, [self] { if (self) self->closeSelf(); }, self);
+                Scheduler::shared().after(
+                    kCloseAfterReportMs,
+                    [self] {
+                        if (self) self->closeSelf();
+                    },
+                    self);
                 return;
             }
             const QString message = confirmed::textOf(object.value(QStringLiteral("Message")));
@@ -201,7 +219,10 @@ void MemberViewController::MemberHome()
         });
 }
 
-void MemberViewController::onClick() { closeSelf(); }
+void MemberViewController::onClick()
+{
+    closeSelf();
+}
 
 void MemberViewController::closeSelf()
 {

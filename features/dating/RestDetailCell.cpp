@@ -4,7 +4,8 @@
 
 namespace rwa {
 
-RestDetailCell::RestDetailCell(QWidget* parent) : RestRowsPanel(QStringLiteral("RestDetailCell"), true, parent) {}
+RestDetailCell::RestDetailCell(QWidget* parent) : RestRowsPanel(QStringLiteral("RestDetailCell"), true, parent)
+{}
 
 void RestDetailCell::refreshUI(const RestaurantModel& model)
 {

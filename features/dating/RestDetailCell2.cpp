@@ -21,6 +21,9 @@ void RestDetailCell2::refreshDeterDatilUI(const DeterDetailModel& model)
     address()->setText(QStringLiteral("地址：") + model.Address);
 }
 
-void RestDetailCell2::sized() { NotificationCenter::defaultCenter().post(notify::kDateDetailHeightChanged); }
+void RestDetailCell2::sized()
+{
+    NotificationCenter::defaultCenter().post(notify::kDateDetailHeightChanged);
+}
 
 } // namespace rwa

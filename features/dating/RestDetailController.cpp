@@ -19,7 +19,8 @@
 
 namespace rwa {
 
-RestDetailController::RestDetailController(QObject* parent) : OneBaseViewController(parent) {}
+RestDetailController::RestDetailController(QObject* parent) : OneBaseViewController(parent)
+{}
 
 RestDetailController::~RestDetailController() = default;
 
@@ -96,8 +97,8 @@ void RestDetailController::fill(const QVariantMap& reply)
         else self->m_image->setImageWithURL(url, pm);
     });
 
-    for (const QVariant& element : isList(reply.value(QStringLiteral("PicMin"))) ? reply.value(QStringLiteral("PicMin")).toList()
-                                                                                  : QVariantList()) {
+    for (const QVariant& element :
+         isList(reply.value(QStringLiteral("PicMin"))) ? reply.value(QStringLiteral("PicMin")).toList() : QVariantList()) {
         std::optional<PicsModel> pic = fillFromDictionary<PicsModel>(element);
         if (!pic) continue;
         (pic->PicType == QLatin1String("room") ? m_data : m_menudata).append(*pic);

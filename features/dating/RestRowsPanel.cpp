@@ -43,8 +43,8 @@ RestRowsPanel::RestRowsPanel(const QString& objectName, bool withMapButton, QWid
         m_mapbtn->setFont(iconFont(24));
         m_mapbtn->setText(glyphText(0xE642));
         m_mapbtn->setCursor(Qt::PointingHandCursor);
-        m_mapbtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                    .arg(brandPink().name()));
+        m_mapbtn->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }").arg(brandPink().name()));
     }
 }
 
@@ -75,8 +75,8 @@ void RestRowsPanel::layoutRows()
     }
     if (m_mapbtn) {
         const QLabel* a = address();
-        m_mapbtn->setGeometry(int(w - kMargin - kMapSide), int(a->y() + (a->height() - kMapSide) / 2),
-                              int(kMapSide), int(kMapSide));
+        m_mapbtn->setGeometry(int(w - kMargin - kMapSide), int(a->y() + (a->height() - kMapSide) / 2), int(kMapSide),
+                              int(kMapSide));
     }
 }
 

@@ -44,9 +44,13 @@ QString stripEntryPath(const QVariant& entry)
 
 QVariantMap pictureRecord(const PicsModel& m)
 {
-    return {{QStringLiteral("PicPath"), m.PicPath}, {QStringLiteral("PicType"), m.PicType},
-            {QStringLiteral("MerchantID"), m.MerchantID}, {QStringLiteral("Actived"), m.Actived},
-            {QStringLiteral("PicSize"), m.PicSize}, {QStringLiteral("ID"), m.ID}, {QStringLiteral("Sort"), m.Sort}};
+    return {{QStringLiteral("PicPath"), m.PicPath},
+            {QStringLiteral("PicType"), m.PicType},
+            {QStringLiteral("MerchantID"), m.MerchantID},
+            {QStringLiteral("Actived"), m.Actived},
+            {QStringLiteral("PicSize"), m.PicSize},
+            {QStringLiteral("ID"), m.ID},
+            {QStringLiteral("Sort"), m.Sort}};
 }
 
 RestScrollCell::RestScrollCell(QWidget* parent) : QWidget(parent)
@@ -99,7 +103,10 @@ RestScrollCell::RestScrollCell(QWidget* parent) : QWidget(parent)
 
 RestScrollCell::~RestScrollCell() = default;
 
-double RestScrollCell::panelHeight() { return kStripTop + kThumbSide + 10; }
+double RestScrollCell::panelHeight()
+{
+    return kStripTop + kThumbSide + 10;
+}
 
 bool RestScrollCell::picturesTabActive() const
 {

@@ -45,7 +45,7 @@ public:
     // Date detail (isDeterDail): picture and menu paths.
     void setDatePictures(const QStringList& pictures, const QStringList& menu);
 
-    QVariantList imagedata;   // picture records (the PicsModel keys) or path texts
+    QVariantList imagedata; // picture records (the PicsModel keys) or path texts
     QVariantList menumdata;
     QPointer<ViewController> fuself;
     bool isDeterDail = false;

@@ -82,9 +82,15 @@ void RestaurantViewController::handleReply(const QVariant& reply)
     if (m_table) m_table->reloadData();
 }
 
-int RestaurantViewController::numberOfSections(TableView&) { return int(m_data.size()); }
+int RestaurantViewController::numberOfSections(TableView&)
+{
+    return int(m_data.size());
+}
 
-int RestaurantViewController::numberOfRows(TableView&, int section) { return int(m_dataSource.value(section).size()); }
+int RestaurantViewController::numberOfRows(TableView&, int section)
+{
+    return int(m_dataSource.value(section).size());
+}
 
 TableViewCell* RestaurantViewController::cellForRow(TableView& table, const IndexPath& path)
 {

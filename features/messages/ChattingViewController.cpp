@@ -31,9 +31,18 @@ namespace rwa {
 
 namespace {
 const QColor kGrey(248, 248, 248);
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 // Blanks and tabs at either end go; line ends stay.
 QString trimBlanks(const QString& text)
@@ -125,8 +134,9 @@ void ChattingViewController::buildToolBar(QWidget* root)
     m_textField->setGeometry(10, 5, int(w - 82), 34);
     m_textField->setFont(systemFontOfSize(15));
     m_textField->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
-    m_sendButton = QuickCreateView::addCustomButtonWithFrame(QRect(int(w - 65), 5, 55, 34), QStringLiteral("发送"), {}, {},
-                                                             kSendButtonTag, this, [this] { toolBarButtonClick(m_sendButton); }, bar);
+    m_sendButton = QuickCreateView::addCustomButtonWithFrame(
+        QRect(int(w - 65), 5, 55, 34), QStringLiteral("发送"), {}, {}, kSendButtonTag, this,
+        [this] { toolBarButtonClick(m_sendButton); }, bar);
     m_sendButton->setObjectName(QStringLiteral("sendButton"));
     // The return key ("Done") only puts the keyboard away; the send button sends.
     connect(m_textField, &QLineEdit::returnPressed, this, [this] {
@@ -163,7 +173,9 @@ void ChattingViewController::viewDidLoad()
     }
     getData(1);
     QPointer<ChattingViewController> self(this);
-    RefreshHeader::add(m_tableView, [self] { if (self) self->headerRereshing(); });
+    RefreshHeader::add(m_tableView, [self] {
+        if (self) self->headerRereshing();
+    });
 
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, notify::kChatMessage, [this](const Notification& n) { notiChatMessage(n.userInfo); });
@@ -249,11 +261,14 @@ void ChattingViewController::applyHistory(const QVariant& reply, qint64 page)
 void ChattingViewController::headerRereshing()
 {
     QPointer<ChattingViewController> self(this);
-    Scheduler::shared().after(kEarlierPageDelayMs, [self] {
-        if (!self) return;
-        self->getData(self->pageIndex + 1);
-        if (RefreshHeader* h = RefreshHeader::of(self->m_tableView)) h->endRefreshing();
-    }, this);
+    Scheduler::shared().after(
+        kEarlierPageDelayMs,
+        [self] {
+            if (!self) return;
+            self->getData(self->pageIndex + 1);
+            if (RefreshHeader* h = RefreshHeader::of(self->m_tableView)) h->endRefreshing();
+        },
+        this);
 }
 
 void ChattingViewController::notiChatMessage2()
@@ -273,10 +288,17 @@ void ChattingViewController::toolBarButtonClick(QAbstractButton*)
     if (button) button->setEnabled(false);
     QPointer<ChattingViewController> self(this);
     QPointer<QWidget> guard(button);
-    Scheduler::shared().after(kSendButtonRestMs, [guard] { if (guard) guard->setEnabled(true); }, this);
+    Scheduler::shared().after(
+        kSendButtonRestMs,
+        [guard] {
+            if (guard) guard->setEnabled(true);
+        },
+        this);
     const QString text = m_textField ? m_textField->text() : QString();
     if (trimBlanks(text).isEmpty()) return;
-    const auto enable = [guard] { if (guard) guard->setEnabled(true); };
+    const auto enable = [guard] {
+        if (guard) guard->setEnabled(true);
+    };
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Member/addUserMessage"),
         {{QStringLiteral("MemberID"), memberIdText()},
@@ -292,7 +314,8 @@ void ChattingViewController::toolBarButtonClick(QAbstractButton*)
             const QVariantMap map = isDictionary(reply) ? reply.toMap() : QVariantMap();
             const bool refused = map.contains(QStringLiteral("Status")) && !readBool(map.value(QStringLiteral("Status")));
             if (refused) {
-                QString message = isText(map.value(QStringLiteral("Message"))) ? map.value(QStringLiteral("Message")).toString() : QString();
+                QString message =
+                    isText(map.value(QStringLiteral("Message"))) ? map.value(QStringLiteral("Message")).toString() : QString();
                 if (message.isEmpty()) message = failedSendText();
                 Alert::showMessage(message, H() / 1.21);
                 UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("发送消息异常"));

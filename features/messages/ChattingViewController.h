@@ -53,10 +53,10 @@ public:
     explicit ChattingViewController(QObject* parent = nullptr);
     ~ChattingViewController() override;
 
-    qint64 number = 0;        // the counterpart's member id
-    qint64 MCIDNumber = 0;    // the conversation's id (kept, not sent)
-    qint64 MemberNumber = 0;  // the counterpart's member type (4 adds the call button)
-    QString imageStr;         // the counterpart's avatar path, for live rows
+    qint64 number = 0;       // the counterpart's member id
+    qint64 MCIDNumber = 0;   // the conversation's id (kept, not sent)
+    qint64 MemberNumber = 0; // the counterpart's member type (4 adds the call button)
+    QString imageStr;        // the counterpart's avatar path, for live rows
 
     const QList<DataModel>& rows() const { return array; }
     qint64 currentPage() const { return pageIndex; }

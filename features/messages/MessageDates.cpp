@@ -18,14 +18,29 @@ QDateTime readRowDate(const QString& date)
     return QDateTime::fromString(date, rowFormat());
 }
 
-qint64 secondsAway(const QDateTime& t) { return std::llabs(now().secsTo(t)); }
+qint64 secondsAway(const QDateTime& t)
+{
+    return std::llabs(now().secsTo(t));
+}
 } // namespace
 
-QString rowFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
-QString placeholderDate() { return QStringLiteral("1900/01/01 00:00:00"); }
+QString rowFormat()
+{
+    return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+QString placeholderDate()
+{
+    return QStringLiteral("1900/01/01 00:00:00");
+}
 
-QDateTime now() { return pinnedNow().isValid() ? pinnedNow() : QDateTime::currentDateTime(); }
-void setNowOverride(const QDateTime& pinned) { pinnedNow() = pinned; }
+QDateTime now()
+{
+    return pinnedNow().isValid() ? pinnedNow() : QDateTime::currentDateTime();
+}
+void setNowOverride(const QDateTime& pinned)
+{
+    pinnedNow() = pinned;
+}
 
 qint64 formateDate(const QString& date)
 {

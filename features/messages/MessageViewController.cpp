@@ -67,7 +67,10 @@ constexpr qint64 kMaxTabBadge = 5 * kMaxCount;
 constexpr int kTableTop = 64;
 constexpr int kTabBarHeight = 49;
 
-QString memberIdText() { return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")); }
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 // A reply text: missing or null reads as empty.
 QString textOf(const QVariantMap& map, const char* key)
@@ -106,8 +109,8 @@ void drawFirstRowsTexts(const QVariant& reply)
     for (int px : {15, 16}) TextWarmUp::draw(systemFontOfSize(px), QStringLiteral("0123456789"));
 }
 
-RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title, const QString& message,
-                          const QString& date, qint64 unread)
+RWAChatModel makeFixedRow(const char* pkey, const char* icon, const char* title, const QString& message, const QString& date,
+                          qint64 unread)
 {
     RWAChatModel m;
     m.pkey = QString::fromLatin1(pkey);
@@ -129,12 +132,13 @@ MessageViewController::MessageViewController(QObject* parent) : ViewController(p
                                                     [this](const Notification& n) { AllSystemMessageCount(n); });
     // The pictures the rows show are decoded with them, one with each row made ahead (a
     // worker's decoding could leave the first page waiting for a busy pool).
-    m_spareRows = new SpareRows(this, [pictures = apportmentCell::pictureNames()]() mutable -> TableViewCell* {
-                                    if (!pictures.isEmpty()) Bundle::image(pictures.takeFirst());
-                                    return new apportmentCell(QStringLiteral("cell1"));
-                                },
-                                QSize(Application::mainScreenSize().width(), int(kRowHeight)), spareRowsWanted(),
-                                kSpareRowsStartMs);
+    m_spareRows = new SpareRows(
+        this,
+        [pictures = apportmentCell::pictureNames()]() mutable -> TableViewCell* {
+            if (!pictures.isEmpty()) Bundle::image(pictures.takeFirst());
+            return new apportmentCell(QStringLiteral("cell1"));
+        },
+        QSize(Application::mainScreenSize().width(), int(kRowHeight)), spareRowsWanted(), kSpareRowsStartMs);
 }
 
 int MessageViewController::spareRowsWanted()
@@ -157,10 +161,22 @@ MessageViewController::~MessageViewController()
     }
 }
 
-int MessageViewController::reachabilityChecks() { return checksOfTheRun(); }
-int MessageViewController::countsRequestsSent() { return countsSent(); }
-int MessageViewController::countsRequestsDone() { return countsDone(); }
-void MessageViewController::resetReachabilityChecks() { checksOfTheRun() = 0; }
+int MessageViewController::reachabilityChecks()
+{
+    return checksOfTheRun();
+}
+int MessageViewController::countsRequestsSent()
+{
+    return countsSent();
+}
+int MessageViewController::countsRequestsDone()
+{
+    return countsDone();
+}
+void MessageViewController::resetReachabilityChecks()
+{
+    checksOfTheRun() = 0;
+}
 
 void MessageViewController::loadView()
 {
@@ -203,8 +219,15 @@ void MessageViewController::loadView()
     };
     root->installEventFilter(new Fill(root));
     QPointer<MessageViewController> self(this);
-    RefreshHeader::add(table, [self] { if (self) self->headerRereshing(); }, QStringLiteral("table"));
-    RefreshFooter::add(table, [self] { if (self) self->footerRereshing(); });
+    RefreshHeader::add(
+        table,
+        [self] {
+            if (self) self->headerRereshing();
+        },
+        QStringLiteral("table"));
+    RefreshFooter::add(table, [self] {
+        if (self) self->footerRereshing();
+    });
     setView(root);
 }
 
@@ -216,8 +239,7 @@ void MessageViewController::viewDidLoad()
     for (const QVariant& v : AppState::shared()->noticeArray) noticeArray << readCount(v);
     auto& nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, notify::kMessagesReload, [this](const Notification&) { messageViewcontroller(); });
-    nc.addObserver(this, notify::kReachableOnMessages,
-                   [this](const Notification&) { isConnectionAvailableThree(); });
+    nc.addObserver(this, notify::kReachableOnMessages, [this](const Notification&) { isConnectionAvailableThree(); });
     tabarCountArray();
 }
 
@@ -330,9 +352,12 @@ QList<RWAChatModel> MessageViewController::fixedRows(const QVariantMap& reply) c
     if (system.isEmpty()) system = defaultSystemMessage();
     const auto n = [&](int i) { return noticeArray.value(i); };
     return {
-        makeFixedRow("profileNum", "praiseMe", "谁赞过我", QStringLiteral("查看谁赞过我的资料"), textOf(reply, "LastProfileDateTime"), n(0)),
-        makeFixedRow("photoNum", "praisePhoto", "谁赞过图片", QStringLiteral("查看谁赞过我的照片"), textOf(reply, "LastPhotoNumDateTime"), n(1)),
-        makeFixedRow("visitNum", "visited", "最近来访", QStringLiteral("查看访问过我的人"), textOf(reply, "LastVisitNumDateTime"), n(2)),
+        makeFixedRow("profileNum", "praiseMe", "谁赞过我", QStringLiteral("查看谁赞过我的资料"),
+                     textOf(reply, "LastProfileDateTime"), n(0)),
+        makeFixedRow("photoNum", "praisePhoto", "谁赞过图片", QStringLiteral("查看谁赞过我的照片"),
+                     textOf(reply, "LastPhotoNumDateTime"), n(1)),
+        makeFixedRow("visitNum", "visited", "最近来访", QStringLiteral("查看访问过我的人"), textOf(reply, "LastVisitNumDateTime"),
+                     n(2)),
         makeFixedRow("systemNum", "system", "系统通知", system, textOf(reply, "LastSystemDateTime"), n(3)),
     };
 }
@@ -415,7 +440,10 @@ void MessageViewController::footerRereshing()
         if (RefreshFooter* f = RefreshFooter::of(m_tableView)) f->endRefreshing();
 }
 
-void MessageViewController::messageViewcontroller() { reloadFromFirstPage(true); }
+void MessageViewController::messageViewcontroller()
+{
+    reloadFromFirstPage(true);
+}
 
 void MessageViewController::AllSystemMessageCount(const Notification& notification)
 {
@@ -442,7 +470,12 @@ void MessageViewController::updata()
         if (RefreshHeader* h = RefreshHeader::of(m_tableView)) h->beginRefreshing();
     removeNotDataView();
     QPointer<MessageViewController> self(this);
-    Scheduler::shared().after(kRecheckMs, [self] { if (self) self->isConnectionAvailableThree(); }, this);
+    Scheduler::shared().after(
+        kRecheckMs,
+        [self] {
+            if (self) self->isConnectionAvailableThree();
+        },
+        this);
 }
 
 void MessageViewController::isConnectionAvailableThree()
@@ -473,7 +506,10 @@ void MessageViewController::isConnectionAvailableThree()
     }
 }
 
-void MessageViewController::onTap2(QAbstractButton*) { hideBanner(); }
+void MessageViewController::onTap2(QAbstractButton*)
+{
+    hideBanner();
+}
 
 void MessageViewController::hideBanner()
 {

@@ -18,7 +18,10 @@ MyLable::MyLable(QWidget* parent) : QLabel(parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
-MyLable::~MyLable() { cancelPress(); }
+MyLable::~MyLable()
+{
+    cancelPress();
+}
 
 void MyLable::cancelPress()
 {
@@ -33,10 +36,13 @@ void MyLable::mousePressEvent(QMouseEvent* e)
         return;
     }
     cancelPress();
-    m_press = Scheduler::shared().after(kPressMs, [this] {
-        m_press = 0;
-        showCopyMenu();
-    }, this);
+    m_press = Scheduler::shared().after(
+        kPressMs,
+        [this] {
+            m_press = 0;
+            showCopyMenu();
+        },
+        this);
     e->accept();
 }
 

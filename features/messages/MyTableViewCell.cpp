@@ -17,8 +17,14 @@
 namespace rwa {
 
 namespace {
-double W() { return Application::mainScreenSize().width(); }
-QFont bubbleFont() { return systemFontOfSize(MyTableViewCell::kFontSize); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+QFont bubbleFont()
+{
+    return systemFontOfSize(MyTableViewCell::kFontSize);
+}
 
 // The bubble image stretched by its caps, a left cap of 30 and a top cap of 44: the
 // corners and the tail keep their size and only the plain body between them grows,
@@ -63,7 +69,10 @@ double MyTableViewCell::textHeight(const QString& message)
     return sizeWithFont(message, bubbleFont(), QSizeF(W() - 143, 1e7)).height();
 }
 
-double MyTableViewCell::rowHeight(const QString& message) { return textHeight(message) + 30; }
+double MyTableViewCell::rowHeight(const QString& message)
+{
+    return textHeight(message) + 30;
+}
 
 void MyTableViewCell::setCellWithModel(const DataModel& model)
 {
@@ -104,8 +113,7 @@ bool MyTableViewCell::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_head && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && m_head->rect().contains(me->position().toPoint())) {
-            NotificationCenter::defaultCenter().post(m_model.isSent() ? notify::kChatOwnAvatar
-                                                                      : notify::kChatCounterpartAvatar);
+            NotificationCenter::defaultCenter().post(m_model.isSent() ? notify::kChatOwnAvatar : notify::kChatCounterpartAvatar);
             return true;
         }
     }

@@ -13,11 +13,10 @@ QPushButton* QuickCreateView::addCustomButtonWithFrame(const QRect& frame, const
     setTag(button, tag);
     if (!image.isNull()) button->setIcon(image);
     Q_UNUSED(bgImage);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 4px; }"
-        "QPushButton:pressed { background: rgb(224,209,212); }"
-        "QPushButton:checked { background: #fde8e6; }"
-        "QPushButton:disabled { color: rgba(255,255,255,160); }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 4px; }"
+                                         "QPushButton:pressed { background: rgb(224,209,212); }"
+                                         "QPushButton:checked { background: #fde8e6; }"
+                                         "QPushButton:disabled { color: rgba(255,255,255,160); }"));
     if (action) QObject::connect(button, &QPushButton::clicked, target ? target : button, [action] { action(); });
     return button;
 }

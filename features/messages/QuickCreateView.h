@@ -11,8 +11,8 @@ struct QuickCreateView {
     // title; its highlighted background the colour (224, 209, 212), its selected
     // background the image "bg.jpg"; `action` on touch-up inside.
     static QPushButton* addCustomButtonWithFrame(const QRect& frame, const QString& title, const QPixmap& image,
-                                                 const QPixmap& bgImage, int tag, QObject* target,
-                                                 std::function<void()> action, QWidget* parent = nullptr);
+                                                 const QPixmap& bgImage, int tag, QObject* target, std::function<void()> action,
+                                                 QWidget* parent = nullptr);
 };
 
 } // namespace rwa

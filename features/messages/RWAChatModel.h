@@ -33,9 +33,9 @@ public:
     QString IDNoFrom;
     QString IDNoTo;
     QString MessageType;
-    QString NoReadFlag;  // unread count, read through its integer value
-    QString pkey;        // fixed-row key; null on conversations
-    QString MCID;        // conversation id, handed to the chat
+    QString NoReadFlag; // unread count, read through its integer value
+    QString pkey;       // fixed-row key; null on conversations
+    QString MCID;       // conversation id, handed to the chat
     bool isPath = false;
 };
 

@@ -24,7 +24,10 @@ QVariantList insertArguments(const RWAChatModel& m)
 }
 
 // Whether the last statement met a damaged file.
-bool metCorruption(SqliteDatabase& db) { return db.lastErrorIsCorruption(); }
+bool metCorruption(SqliteDatabase& db)
+{
+    return db.lastErrorIsCorruption();
+}
 
 std::function<void(bool, qsizetype)>& writeWatch()
 {
@@ -44,7 +47,10 @@ RWADataBase* RWADataBase::sharedDataBase()
     return store;
 }
 
-QString RWADataBase::databasePath() { return AppPaths::documentsDir() + QStringLiteral("/RWAChat.db"); }
+QString RWADataBase::databasePath()
+{
+    return AppPaths::documentsDir() + QStringLiteral("/RWAChat.db");
+}
 
 void RWADataBase::watchSessionEnd()
 {

@@ -5,7 +5,10 @@
 
 namespace rwa {
 
-QString RuntimeViewController::emptyHint() const { return EmptyStatePanel::hintVisitors(); }
+QString RuntimeViewController::emptyHint() const
+{
+    return EmptyStatePanel::hintVisitors();
+}
 
 QString RuntimeViewController::actionLine(const messageModel& row) const
 {
@@ -13,7 +16,10 @@ QString RuntimeViewController::actionLine(const messageModel& row) const
     return QStringLiteral("%1 访问过你").arg(row.DisplayName);
 }
 
-TableViewCell* RuntimeViewController::makeCell() const { return new wellMiTableViewCell(QStringLiteral("cell")); }
+TableViewCell* RuntimeViewController::makeCell() const
+{
+    return new wellMiTableViewCell(QStringLiteral("cell"));
+}
 
 void RuntimeViewController::fillCell(TableViewCell* cell, const messageModel& row) const
 {

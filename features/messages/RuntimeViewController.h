@@ -7,7 +7,10 @@ namespace rwa {
 class RuntimeViewController : public ZanListViewController {
     Q_OBJECT
 public:
-    explicit RuntimeViewController(QObject* parent = nullptr) : ZanListViewController(parent) { setObjectName(QStringLiteral("RuntimeViewController")); }
+    explicit RuntimeViewController(QObject* parent = nullptr) : ZanListViewController(parent)
+    {
+        setObjectName(QStringLiteral("RuntimeViewController"));
+    }
 
     int showType() const override { return 2; }
     QString emptyHint() const override;

@@ -78,7 +78,10 @@ void SystemViewController::viewDidLoad()
     loadData();
 }
 
-QString SystemViewController::pageName() const { return title(); }
+QString SystemViewController::pageName() const
+{
+    return title();
+}
 
 void SystemViewController::viewDidDisappear(bool animated)
 {
@@ -93,9 +96,13 @@ void SystemViewController::viewDidDisappear(bool animated)
 void SystemViewController::loadData()
 {
     QPointer<SystemViewController> self(this);
-    CKHttpCommunicate::createRequest(QStringLiteral("/Message/GetSystemMessage"),
-                                     {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}},
-                                     1, [self](const QVariant& reply) { if (self) self->applyReply(reply); }, CKHttpCommunicate::clientMessageOnly());
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Message/GetSystemMessage"),
+        {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}}, 1,
+        [self](const QVariant& reply) {
+            if (self) self->applyReply(reply);
+        },
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void SystemViewController::applyReply(const QVariant& reply)

@@ -15,7 +15,6 @@
 namespace rwa {
 
 
-
 class SystemViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

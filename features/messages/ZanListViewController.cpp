@@ -122,7 +122,11 @@ void ZanListViewController::loadData(qint64 page)
         {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
          {QStringLiteral("PageIndex"), page},
          {QStringLiteral("ShowType"), showType()}},
-        1, [self, page, request](const QVariant& reply) { if (self) self->applyReply(reply, page, request); }, CKHttpCommunicate::clientMessageOnly());
+        1,
+        [self, page, request](const QVariant& reply) {
+            if (self) self->applyReply(reply, page, request);
+        },
+        CKHttpCommunicate::clientMessageOnly());
 }
 
 void ZanListViewController::headerRereshing()
@@ -197,8 +201,15 @@ void ZanListViewController::putUpList()
     v->installEventFilter(new Fill(v, m_tableView));
     m_tableView->show();
     QPointer<ZanListViewController> self(this);
-    RefreshHeader::add(m_tableView, [self] { if (self) self->headerRereshing(); }, QStringLiteral("table"));
-    RefreshFooter::add(m_tableView, [self] { if (self) self->footerRereshing(); });
+    RefreshHeader::add(
+        m_tableView,
+        [self] {
+            if (self) self->headerRereshing();
+        },
+        QStringLiteral("table"));
+    RefreshFooter::add(m_tableView, [self] {
+        if (self) self->footerRereshing();
+    });
     m_tableView->registerFactory(QStringLiteral("cell"), [this](const QString&) { return makeCell(); });
 }
 

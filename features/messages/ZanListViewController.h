@@ -27,8 +27,6 @@
 namespace rwa {
 
 
-
-
 class ZanListViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

@@ -78,7 +78,7 @@ void apportmentCell::layoutParts()
     m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
     m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
     // Round avatar and badge: corner radius half the width, clipped.
-    ps::setLayerWithCr(m_headerView, m_headerView->width() / 2.0); // a circle
+    ps::setLayerWithCr(m_headerView, m_headerView->width() / 2.0);         // a circle
     ps::setLayerWithCr(m_goodNumberView, m_goodNumberView->width() / 2.0); // a circle
 }
 

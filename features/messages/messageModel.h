@@ -29,8 +29,8 @@ class messageModel {
     Q_PROPERTY(QString MessageType MEMBER MessageType)
 
 public:
-    QString mainPhoto;   // the other member's photo (also from "MainPhoto")
-    QString MemberID;    // the other member's id, opens the profile
+    QString mainPhoto; // the other member's photo (also from "MainPhoto")
+    QString MemberID;  // the other member's id, opens the profile
     QString displayname, message, date, MemberType, NoReadFlag, MCID, pkey;
     QString DisplayName; // the other member's name
     QString VisitTime;   // "yyyy/MM/d H:mm:ss"

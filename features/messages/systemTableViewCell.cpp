@@ -30,8 +30,7 @@ QLabel* label(QWidget* parent, const char* name, double size, const QColor& colo
 }
 } // namespace
 
-systemTableViewCell::systemTableViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : TableViewCell(reuseIdentifier, parent)
+systemTableViewCell::systemTableViewCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("systemTableViewCell"));
     QWidget* c = contentView();
@@ -53,7 +52,10 @@ systemTableViewCell::systemTableViewCell(const QString& reuseIdentifier, QWidget
     layoutParts();
 }
 
-double systemTableViewCell::contentWidth() { return Application::mainScreenSize().width() - 81; }
+double systemTableViewCell::contentWidth()
+{
+    return Application::mainScreenSize().width() - 81;
+}
 
 void systemTableViewCell::resizeEvent(QResizeEvent* e)
 {

@@ -5,7 +5,10 @@
 
 namespace rwa {
 
-QString wellElseViewController::emptyHint() const { return EmptyStatePanel::hintWhoLikedPhotos(); }
+QString wellElseViewController::emptyHint() const
+{
+    return EmptyStatePanel::hintWhoLikedPhotos();
+}
 
 QString wellElseViewController::actionLine(const messageModel& row) const
 {
@@ -13,7 +16,10 @@ QString wellElseViewController::actionLine(const messageModel& row) const
     return QString();
 }
 
-TableViewCell* wellElseViewController::makeCell() const { return new wellElseTableViewCell(QStringLiteral("cell")); }
+TableViewCell* wellElseViewController::makeCell() const
+{
+    return new wellElseTableViewCell(QStringLiteral("cell"));
+}
 
 void wellElseViewController::fillCell(TableViewCell* cell, const messageModel& row) const
 {

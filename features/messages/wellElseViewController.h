@@ -7,7 +7,10 @@ namespace rwa {
 class wellElseViewController : public ZanListViewController {
     Q_OBJECT
 public:
-    explicit wellElseViewController(QObject* parent = nullptr) : ZanListViewController(parent) { setObjectName(QStringLiteral("wellElseViewController")); }
+    explicit wellElseViewController(QObject* parent = nullptr) : ZanListViewController(parent)
+    {
+        setObjectName(QStringLiteral("wellElseViewController"));
+    }
 
     int showType() const override { return 1; }
     QString emptyHint() const override;

@@ -41,8 +41,7 @@ void loadPicture(QLabel* label, const QString& path)
 }
 } // namespace
 
-wellMiTableViewCell::wellMiTableViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : TableViewCell(reuseIdentifier, parent)
+wellMiTableViewCell::wellMiTableViewCell(const QString& reuseIdentifier, QWidget* parent) : TableViewCell(reuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("wellMiTableViewCell"));
     setSelectionStyle(SelectionStyle::None);

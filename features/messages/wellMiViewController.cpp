@@ -5,7 +5,10 @@
 
 namespace rwa {
 
-QString wellMiViewController::emptyHint() const { return EmptyStatePanel::hintWhoLikedProfile(); }
+QString wellMiViewController::emptyHint() const
+{
+    return EmptyStatePanel::hintWhoLikedProfile();
+}
 
 QString wellMiViewController::actionLine(const messageModel& row) const
 {
@@ -13,7 +16,10 @@ QString wellMiViewController::actionLine(const messageModel& row) const
     return QStringLiteral("%1 赞了你").arg(row.DisplayName);
 }
 
-TableViewCell* wellMiViewController::makeCell() const { return new wellMiTableViewCell(QStringLiteral("cell")); }
+TableViewCell* wellMiViewController::makeCell() const
+{
+    return new wellMiTableViewCell(QStringLiteral("cell"));
+}
 
 void wellMiViewController::fillCell(TableViewCell* cell, const messageModel& row) const
 {

@@ -7,7 +7,10 @@ namespace rwa {
 class wellMiViewController : public ZanListViewController {
     Q_OBJECT
 public:
-    explicit wellMiViewController(QObject* parent = nullptr) : ZanListViewController(parent) { setObjectName(QStringLiteral("wellMiViewController")); }
+    explicit wellMiViewController(QObject* parent = nullptr) : ZanListViewController(parent)
+    {
+        setObjectName(QStringLiteral("wellMiViewController"));
+    }
 
     int showType() const override { return 0; }
     QString emptyHint() const override;

@@ -5,7 +5,10 @@
 
 namespace rwa {
 
-bool PhotoModel::isCover() const { return readBool(m_MainPhoto); }
+bool PhotoModel::isCover() const
+{
+    return readBool(m_MainPhoto);
+}
 
 QVariantMap PhotoModel::toViewerEntry() const
 {

@@ -64,8 +64,14 @@ void ChImageCell::setTitleColor(const QColor& c)
     title->setPalette(p);
 }
 
-QColor ChImageCell::titleColor() const { return title->palette().color(QPalette::WindowText); }
-QColor ChImageCell::barColor() const { return titleview->palette().color(QPalette::Window); }
+QColor ChImageCell::titleColor() const
+{
+    return title->palette().color(QPalette::WindowText);
+}
+QColor ChImageCell::barColor() const
+{
+    return titleview->palette().color(QPalette::Window);
+}
 
 void ChImageCell::resetLook()
 {

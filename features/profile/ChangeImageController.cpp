@@ -22,7 +22,10 @@ namespace {
 
 const QString kCellId = QStringLiteral("ChImageCell");
 
-double screenHeight() { return Application::mainScreenSize().height(); }
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
 
 } // namespace
 
@@ -89,7 +92,10 @@ void ChangeImageController::albumReplied(const QVariant& reply)
     if (m_collectionview) m_collectionview->reloadData();
 }
 
-int ChangeImageController::numberOfItems(CollectionView&) { return int(m_chimaModel.commonPhotoList.size()) + 1; }
+int ChangeImageController::numberOfItems(CollectionView&)
+{
+    return int(m_chimaModel.commonPhotoList.size()) + 1;
+}
 
 CollectionViewCell* ChangeImageController::cellForItem(CollectionView& view, int item)
 {
@@ -101,20 +107,16 @@ CollectionViewCell* ChangeImageController::cellForItem(CollectionView& view, int
             if (c) delete1(c->delete1);
         });
     }
-    if (item >= m_chimaModel.commonPhotoList.size())
-        cell->fillAddTile();
-    else
-        cell->fillPhoto(m_chimaModel.commonPhotoList.at(item), item, AppState::shared()->imgdomain);
+    if (item >= m_chimaModel.commonPhotoList.size()) cell->fillAddTile();
+    else cell->fillPhoto(m_chimaModel.commonPhotoList.at(item), item, AppState::shared()->imgdomain);
     return cell;
 }
 
 void ChangeImageController::didSelectItem(CollectionView&, int item)
 {
     if (item < 0) return;
-    if (item < m_chimaModel.commonPhotoList.size())
-        openViewer(item);
-    else
-        showSourceSheet();
+    if (item < m_chimaModel.commonPhotoList.size()) openViewer(item);
+    else showSourceSheet();
 }
 
 void ChangeImageController::openViewer(int item)

@@ -142,7 +142,8 @@ QWidget* ConcealViewController::viewForFooter(TableView&, int section)
         upload->setFlat(true);
         upload->setFocusPolicy(Qt::NoFocus);
         upload->setFont(font);
-        upload->setStyleSheet(QStringLiteral("QPushButton { color: yellow; border: none; background: transparent; text-align: left; }"));
+        upload->setStyleSheet(
+            QStringLiteral("QPushButton { color: yellow; border: none; background: transparent; text-align: left; }"));
         upload->setGeometry(10, 0, 120, 30);
         connect(upload, &QPushButton::clicked, this, &ConcealViewController::Certification);
         m_uploadButton = upload;
@@ -174,7 +175,12 @@ void ConcealViewController::didSelectRow(TableView& table, const IndexPath& path
     m_levelKnown = true;
     ModifyBBI()->setEnabled(true);
     QPointer<TableView> t(&table);
-    Scheduler::shared().after(500, [t, path] { if (t) t->deselectRow(path, true); }, this);
+    Scheduler::shared().after(
+        500,
+        [t, path] {
+            if (t) t->deselectRow(path, true);
+        },
+        this);
     logFunctionEvent(QStringLiteral("Onclick %1").arg(m_array.at(path.section).title));
 }
 

@@ -18,7 +18,11 @@ public:
     explicit ConcealViewController(QObject* parent = nullptr);
     ~ConcealViewController() override;
 
-    TableView* tableview() { view(); return m_tableview; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
     qint64 PhotoCount() const { return m_PhotoCount; }
     QString PrivateLevel() const { return m_PrivateLevel; }
     bool isShow() const { return m_isShow; }

@@ -16,7 +16,10 @@ FilesCell::FilesCell(const QString& reuseIdentifier) : TableViewCell(reuseIdenti
     arrow = disclosureArrow(content);
 }
 
-void FilesCell::setGlyph(const QString& glyph, double size, const QColor& colour) { showRowGlyph(image, glyph, size, colour); }
+void FilesCell::setGlyph(const QString& glyph, double size, const QColor& colour)
+{
+    showRowGlyph(image, glyph, size, colour);
+}
 
 void FilesCell::setRightText(double space)
 {

@@ -55,16 +55,36 @@ protected:
 
 const QStringList& FilesViewController::modelKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("MemberType"), QStringLiteral("email"), QStringLiteral("displayName"), QStringLiteral("mobile"),
-        QStringLiteral("birthday"), QStringLiteral("mainPhoto"), QStringLiteral("Sex"), QStringLiteral("Height"),
-        QStringLiteral("Income"), QStringLiteral("IncomeMin"), QStringLiteral("IncomeMax"), QStringLiteral("Education"),
-        QStringLiteral("Professional"), QStringLiteral("OriginProvince"), QStringLiteral("OriginCity"),
-        QStringLiteral("Religion"), QStringLiteral("ResidenceProvince"), QStringLiteral("ResidenceCity"),
-        QStringLiteral("JobProvince"), QStringLiteral("JobCity"), QStringLiteral("Mstatus"), QStringLiteral("HasHouse"),
-        QStringLiteral("HasCar"), QStringLiteral("RelationshipSearch"), QStringLiteral("BodySize"),
-        QStringLiteral("Smoking"), QStringLiteral("Drink"), QStringLiteral("HasChild"), QStringLiteral("ChildIntention"),
-        QStringLiteral("Remarks")};
+    static const QStringList keys = {QStringLiteral("MemberType"),
+                                     QStringLiteral("email"),
+                                     QStringLiteral("displayName"),
+                                     QStringLiteral("mobile"),
+                                     QStringLiteral("birthday"),
+                                     QStringLiteral("mainPhoto"),
+                                     QStringLiteral("Sex"),
+                                     QStringLiteral("Height"),
+                                     QStringLiteral("Income"),
+                                     QStringLiteral("IncomeMin"),
+                                     QStringLiteral("IncomeMax"),
+                                     QStringLiteral("Education"),
+                                     QStringLiteral("Professional"),
+                                     QStringLiteral("OriginProvince"),
+                                     QStringLiteral("OriginCity"),
+                                     QStringLiteral("Religion"),
+                                     QStringLiteral("ResidenceProvince"),
+                                     QStringLiteral("ResidenceCity"),
+                                     QStringLiteral("JobProvince"),
+                                     QStringLiteral("JobCity"),
+                                     QStringLiteral("Mstatus"),
+                                     QStringLiteral("HasHouse"),
+                                     QStringLiteral("HasCar"),
+                                     QStringLiteral("RelationshipSearch"),
+                                     QStringLiteral("BodySize"),
+                                     QStringLiteral("Smoking"),
+                                     QStringLiteral("Drink"),
+                                     QStringLiteral("HasChild"),
+                                     QStringLiteral("ChildIntention"),
+                                     QStringLiteral("Remarks")};
     return keys;
 }
 
@@ -99,8 +119,9 @@ void FilesViewController::viewDidLoad()
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setFlat(true);
     m_saveButton->setFocusPolicy(Qt::NoFocus);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; }"
-                                               "QPushButton:disabled { color: rgba(255,255,255,110); }"));
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; }"
+                       "QPushButton:disabled { color: rgba(255,255,255,110); }"));
     m_saveButton->resize(40, 30);
     m_saveButton->setEnabled(false);
     connect(m_saveButton, &QPushButton::clicked, this, &FilesViewController::Modify);
@@ -132,20 +153,24 @@ void FilesViewController::loadData()
             const QVariant record = object.value(QStringLiteral("memberBaseInfo"));
             self->m_dict = isDictionary(record) ? record.toMap() : QVariantMap();
             self->m_hasRecord = isDictionary(record);
-            self->m_twoList = {QStringLiteral("Income"), QStringLiteral("Education"), QStringLiteral("Professional"),
-                               QStringLiteral("Religion"), QStringLiteral("Mstatus"), QStringLiteral("HasHouse"),
-                               QStringLiteral("HasCar"), QStringLiteral("RelationshipSearch"), QStringLiteral("BodySize"),
-                               QStringLiteral("Smoking"), QStringLiteral("Drink"), QStringLiteral("HasChild"),
+            self->m_twoList = {QStringLiteral("Income"),        QStringLiteral("Education"),
+                               QStringLiteral("Professional"),  QStringLiteral("Religion"),
+                               QStringLiteral("Mstatus"),       QStringLiteral("HasHouse"),
+                               QStringLiteral("HasCar"),        QStringLiteral("RelationshipSearch"),
+                               QStringLiteral("BodySize"),      QStringLiteral("Smoking"),
+                               QStringLiteral("Drink"),         QStringLiteral("HasChild"),
                                QStringLiteral("ChildIntention")};
             const QVariant lists = object.value(QStringLiteral("setDtlInfo"));
             self->m_dictdata = isDictionary(lists) ? lists.toMap() : QVariantMap();
             self->m_HeightData = codeNames(self->codeList(QStringLiteral("personalHeightList")));
             self->m_HeightData.prepend(kDash);
-            self->m_keyData = {QStringLiteral("IncomeList"), QStringLiteral("EducationList"), QStringLiteral("ProfessionalList"),
-                               QStringLiteral("ReligionList"), QStringLiteral("MstatusList"), QStringLiteral("HasHouseList"),
-                               QStringLiteral("HasCarList"), QStringLiteral("RelationshipSearchList"),
-                               QStringLiteral("BodySizeList"), QStringLiteral("SmokingList"), QStringLiteral("DrinkList"),
-                               QStringLiteral("HasChildList"), QStringLiteral("ChildIntentionList")};
+            self->m_keyData = {QStringLiteral("IncomeList"),        QStringLiteral("EducationList"),
+                               QStringLiteral("ProfessionalList"),  QStringLiteral("ReligionList"),
+                               QStringLiteral("MstatusList"),       QStringLiteral("HasHouseList"),
+                               QStringLiteral("HasCarList"),        QStringLiteral("RelationshipSearchList"),
+                               QStringLiteral("BodySizeList"),      QStringLiteral("SmokingList"),
+                               QStringLiteral("DrinkList"),         QStringLiteral("HasChildList"),
+                               QStringLiteral("ChildIntentionList")};
             self->m_twoPick.clear();
             for (const QString& key : self->m_keyData) self->m_twoPick << (QStringList{kDash} + codeNames(self->codeList(key)));
             if (self->m_saveButton) self->m_saveButton->setEnabled(self->m_hasRecord);
@@ -204,7 +229,8 @@ QString FilesViewController::valueText(const IndexPath& path) const
     if (m_picked.contains(path)) return m_picked.value(path);
     if (path.section == 1) {
         switch (path.row) {
-        case 0: return readBool(m_dict.value(QStringLiteral("Sex"))) ? QStringLiteral("女") : QStringLiteral("男");
+        case 0:
+            return readBool(m_dict.value(QStringLiteral("Sex"))) ? QStringLiteral("女") : QStringLiteral("男");
         case 1: {
             const QString b = shownText(m_dict.value(QStringLiteral("birthday")));
             return b.isEmpty() && isAbsent(m_dict.value(QStringLiteral("birthday"))) ? kDash : b;
@@ -214,9 +240,12 @@ QString FilesViewController::valueText(const IndexPath& path) const
             const QString name = codeName(codeList(QStringLiteral("personalHeightList")), m_dict.value(QStringLiteral("Height")));
             return name.isEmpty() ? kDash : name;
         }
-        case 3: return placeText(QStringLiteral("OriginProvince"), QStringLiteral("OriginCity"));
-        case 4: return placeText(QStringLiteral("ResidenceProvince"), QStringLiteral("ResidenceCity"));
-        default: return kDash;
+        case 3:
+            return placeText(QStringLiteral("OriginProvince"), QStringLiteral("OriginCity"));
+        case 4:
+            return placeText(QStringLiteral("ResidenceProvince"), QStringLiteral("ResidenceCity"));
+        default:
+            return kDash;
         }
     }
     if (path.section == 3) {
@@ -276,7 +305,8 @@ void FilesViewController::didSelectRow(TableView& table, const IndexPath& path)
         } else if (path.section == 0) {
             screen = ScreenRegistry::create(QStringLiteral("IntroduceViewController"));
             if (screen) screen->setTitle(QStringLiteral("自我介绍"));
-        } else if (auto* hobby = qobject_cast<HobbyViewController*>(ScreenRegistry::create(QStringLiteral("HobbyViewController")))) {
+        } else if (auto* hobby =
+                       qobject_cast<HobbyViewController*>(ScreenRegistry::create(QStringLiteral("HobbyViewController")))) {
             hobby->index = path.row;
             screen = hobby;
         }

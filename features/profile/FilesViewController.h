@@ -30,8 +30,16 @@ public:
     // The record keys of the save model, in the order the model lists them.
     static const QStringList& modelKeys();
 
-    TableView* tableview() { view(); return m_tableview; }
-    QPushButton* saveButton() { view(); return m_saveButton; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
+    QPushButton* saveButton()
+    {
+        view();
+        return m_saveButton;
+    }
     ZHPickView* pickview() const { return m_pickview; }
     QVariantMap dict() const { return m_dict; }
     bool hasRecord() const { return m_hasRecord; }

@@ -33,7 +33,10 @@ QString HobbyViewController::setCode() const
     return index == 0 ? QStringLiteral("LikeSports") : QStringLiteral("Interest");
 }
 
-QString HobbyViewController::entryOf(const HobbyModel& m) { return m.SetDtlKind() + QLatin1Char('|') + m.SetDtlName(); }
+QString HobbyViewController::entryOf(const HobbyModel& m)
+{
+    return m.SetDtlKind() + QLatin1Char('|') + m.SetDtlName();
+}
 
 void HobbyViewController::viewDidLoad()
 {
@@ -65,8 +68,7 @@ void HobbyViewController::loadData()
             if (!self || !isDictionary(reply)) return;
             const QVariantMap object = reply.toMap();
             const QVariant chosen = object.value(QStringLiteral("MemberInterest"));
-            if (isText(chosen) && !chosen.toString().isEmpty())
-                self->m_IconArray += chosen.toString().split(QLatin1Char(','));
+            if (isText(chosen) && !chosen.toString().isEmpty()) self->m_IconArray += chosen.toString().split(QLatin1Char(','));
             const QVariant options = object.value(QStringLiteral("InterestSetDtl"));
             for (const QVariant& o : isList(options) ? options.toList() : QVariantList()) {
                 std::optional<HobbyModel> model = fillFromDictionary<HobbyModel>(o);
@@ -85,7 +87,10 @@ void HobbyViewController::loadData()
         CKHttpCommunicate::clientMessageOnly());
 }
 
-int HobbyViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }
+int HobbyViewController::numberOfRows(TableView&, int)
+{
+    return int(m_titledata.size());
+}
 
 TableViewCell* HobbyViewController::cellForRow(TableView& table, const IndexPath& path)
 {
@@ -134,6 +139,9 @@ void HobbyViewController::Modify()
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); });
 }
 
-void HobbyViewController::getData1() { NotificationCenter::defaultCenter().post(notify::kMineReload); }
+void HobbyViewController::getData1()
+{
+    NotificationCenter::defaultCenter().post(notify::kMineReload);
+}
 
 } // namespace rwa

@@ -22,7 +22,11 @@ public:
 
     qint64 index = 1;
 
-    TableView* tableview() { view(); return m_tableview; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
     QList<HobbyModel> titledata() const { return m_titledata; }
     QStringList IconArray() const { return m_IconArray; }
     QStringList MemberInterest() const { return m_MemberInterest; }

@@ -49,7 +49,8 @@ QPlainTextEdit* IntroduceViewController::IntroduceText()
         m_text = new QPlainTextEdit();
         m_text->setObjectName(QStringLiteral("IntroduceText"));
         m_text->setFont(systemFontOfSize(14));
-        m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid grey; border-radius: 6px; }"));
+        m_text->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid grey; border-radius: 6px; }"));
         setTag(m_text, 100);
         setFrame(m_text, QRectF(10, 70, W - 20, 180));
     }
@@ -130,8 +131,8 @@ void IntroduceViewController::Modify()
                     return;
                 }
                 if (!replyStatusTrue(reply)) return;
-                self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"),
-                                 true, true);
+                self->showDialog(QStringLiteral("温馨提示"),
+                                 QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"), true, true);
                 logFunctionEvent(QStringLiteral("Onclick 提交用户意见成功"));
             },
             failed);

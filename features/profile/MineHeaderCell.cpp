@@ -20,8 +20,8 @@ struct Shortcut {
 };
 
 const Shortcut kShortcuts[6] = {
-    {101, "fileShortcut", 0xE709, "我的档案", "#f7aaa5"},   {102, "photoShortcut", 0xE70D, "我的相册", "#46adf6"},
-    {103, "mateShortcut", 0xE711, "择偶条件", "#e72433"},   {104, "userShortcut", 0xE707, "实名认证", "#5ac55d"},
+    {101, "fileShortcut", 0xE709, "我的档案", "#f7aaa5"},    {102, "photoShortcut", 0xE70D, "我的相册", "#46adf6"},
+    {103, "mateShortcut", 0xE711, "择偶条件", "#e72433"},    {104, "userShortcut", 0xE707, "实名认证", "#5ac55d"},
     {105, "privacyShortcut", 0xE713, "手机认证", "#eaab5a"}, {106, "setShortcut", 0xE706, "设置", "#758af3"},
 };
 

@@ -85,13 +85,16 @@ struct ShortcutTarget {
     const char* opens;
 };
 const ShortcutTarget kShortcutTargets[] = {
-    {101, "FilesViewController"},      {102, "ChangeImageController"}, {107, "ChangeImageController"},
-    {103, "RequirementViewController"}, {104, "AuthentiController"},   {106, "SetViewController"},
+    {101, "FilesViewController"},       {102, "ChangeImageController"}, {107, "ChangeImageController"},
+    {103, "RequirementViewController"}, {104, "AuthentiController"},    {106, "SetViewController"},
 };
 
 } // namespace
 
-MineViewController::MineViewController(QObject* parent) : ViewController(parent) { setTitle(kTitle); }
+MineViewController::MineViewController(QObject* parent) : ViewController(parent)
+{
+    setTitle(kTitle);
+}
 
 MineViewController::~MineViewController()
 {
@@ -102,8 +105,14 @@ MineViewController::~MineViewController()
     }
 }
 
-QString MineViewController::storeLink() { return shareStoreLink(); }
-QString MineViewController::logoUrl() { return shareLogoUrl(); }
+QString MineViewController::storeLink()
+{
+    return shareStoreLink();
+}
+QString MineViewController::logoUrl()
+{
+    return shareLogoUrl();
+}
 
 QVariantMap MineViewController::fallbackDictionary()
 {
@@ -275,15 +284,22 @@ void MineViewController::freshHeadView()
     if (!m_isTap) {
         m_isTap = true;
         QPointer<MineViewController> self(this);
-        Scheduler::shared().async([self] {
-            if (!self || !self->m_headAllView) return;
-            if (auto* all = qobject_cast<RWImageView*>(self->m_headAllView.data()))
-                all->addTarget(self, [self](RWImageView*) { if (self) self->goPhoto(); });
-        }, this);
+        Scheduler::shared().async(
+            [self] {
+                if (!self || !self->m_headAllView) return;
+                if (auto* all = qobject_cast<RWImageView*>(self->m_headAllView.data()))
+                    all->addTarget(self, [self](RWImageView*) {
+                        if (self) self->goPhoto();
+                    });
+            },
+            this);
     }
 }
 
-void MineViewController::goPhoto() { pushScreenNamed(this, QStringLiteral("ChangeImageController")); }
+void MineViewController::goPhoto()
+{
+    pushScreenNamed(this, QStringLiteral("ChangeImageController"));
+}
 
 // ---- loading ------------------------------------------------------------------------------
 
@@ -317,7 +333,10 @@ void MineViewController::LoadDateShare()
         });
 }
 
-void MineViewController::passCallView() { LoadDateShare(); }
+void MineViewController::passCallView()
+{
+    LoadDateShare();
+}
 
 void MineViewController::passCallView2()
 {
@@ -337,7 +356,10 @@ double MineViewController::heightForRow(TableView&, const IndexPath& path)
     return path.section == 0 ? kShortcutRowHeight : kMenuRowHeight;
 }
 
-double MineViewController::heightForHeader(TableView&, int section) { return section == 2 ? 10 : 0.001; }
+double MineViewController::heightForHeader(TableView&, int section)
+{
+    return section == 2 ? 10 : 0.001;
+}
 
 double MineViewController::heightForFooter(TableView&, int section)
 {
@@ -387,8 +409,8 @@ void MineViewController::fillMenuCell(MineTableViewCell* cell, const IndexPath& 
     cell->image->setText(m_IconData.value(path.section).value(path.row));
     cell->image->setFont(iconFont(path.section == 4 ? W / 18 : W / 15));
     const QColor colour = m_ColorData.value(path.section).value(path.row);
-    cell->image->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                   .arg(colour.name()));
+    cell->image->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }").arg(colour.name()));
     cell->title->setText(m_data.value(path.section).value(path.row));
     cell->rightText = 0;
     cell->text->setText(QString());
@@ -450,9 +472,11 @@ void MineViewController::didSelectRow(TableView& table, const IndexPath& path)
     // The menu (its marks) is laid out again in the next turn, under the screen just
     // pushed: the turn that shows the new screen does not rebuild this one's rows too.
     QPointer<TableView> menu = m_tableview;
-    Scheduler::shared().async([menu] {
-        if (menu) menu->reloadData();
-    }, this);
+    Scheduler::shared().async(
+        [menu] {
+            if (menu) menu->reloadData();
+        },
+        this);
 }
 
 void MineViewController::ShareDate()

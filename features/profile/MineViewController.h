@@ -49,7 +49,11 @@ public:
     static QString storeLink();
     static QString logoUrl();
 
-    TableView* tableview() { view(); return m_tableview; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
     QVariantMap dict() const { return m_dict; }
     QString tell() const { return m_tell; }
     // The first reply (or failure) of the own data has been handled.

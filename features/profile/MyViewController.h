@@ -12,22 +12,53 @@
 namespace rwa {
 
 
-
 class MyViewController : public OneBaseViewController {
     Q_OBJECT
 public:
     explicit MyViewController(QObject* parent = nullptr);
     ~MyViewController() override;
 
-    RWImageView* imageview() { view(); return m_imageview; }
-    QLabel* name() { view(); return m_name; }
-    QWidget* Countview() { view(); return m_Countview; }
-    QLabel* frequency() { view(); return m_frequency; }
-    QLabel* freTitle() { view(); return m_freTitle; }
-    QLabel* makerCount() { view(); return m_makerCount; }
+    RWImageView* imageview()
+    {
+        view();
+        return m_imageview;
+    }
+    QLabel* name()
+    {
+        view();
+        return m_name;
+    }
+    QWidget* Countview()
+    {
+        view();
+        return m_Countview;
+    }
+    QLabel* frequency()
+    {
+        view();
+        return m_frequency;
+    }
+    QLabel* freTitle()
+    {
+        view();
+        return m_freTitle;
+    }
+    QLabel* makerCount()
+    {
+        view();
+        return m_makerCount;
+    }
     // The verification prompt and the invitations panel.
-    QWidget* promptPanel() { view(); return m_promptPanel; }
-    QWidget* countPanel() { view(); return m_countPanel; }
+    QWidget* promptPanel()
+    {
+        view();
+        return m_promptPanel;
+    }
+    QWidget* countPanel()
+    {
+        view();
+        return m_countPanel;
+    }
     QVariantMap dic() const { return m_dic; }
     bool filled() const { return m_filled; }
 

@@ -47,7 +47,8 @@ void NotifyViewController::viewDidLoad()
     m_switchOnclick->hide();
     connect(m_switchOnclick, &QCheckBox::clicked, this, &NotifyViewController::switchAction);
 
-    auto* note = new QLabel(QStringLiteral("如需开启或关闭珂维约会的新消息通知，请在系统的“设置”-“通知”中找到珂维约会进行更改。"), root);
+    auto* note =
+        new QLabel(QStringLiteral("如需开启或关闭珂维约会的新消息通知，请在系统的“设置”-“通知”中找到珂维约会进行更改。"), root);
     note->setObjectName(QStringLiteral("notifyNote"));
     note->setWordWrap(true);
     note->setFont(systemFontOfSize(13));
@@ -57,7 +58,8 @@ void NotifyViewController::viewDidLoad()
     m_noticeButton = new QPushButton(QStringLiteral("前往设置"), root);
     m_noticeButton->setObjectName(QStringLiteral("noticeButton"));
     m_noticeButton->setFocusPolicy(Qt::NoFocus);
-    m_noticeButton->setStyleSheet(QStringLiteral("QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 5px; font-size: 16px; }"));
+    m_noticeButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #f7aaa5; color: white; border: none; border-radius: 5px; font-size: 16px; }"));
     setFrame(m_noticeButton, QRectF(20, 190, W - 40, 44));
     connect(m_noticeButton, &QPushButton::clicked, this, &NotifyViewController::noticeOnclick);
 
@@ -76,6 +78,7 @@ void NotifyViewController::noticeOnclick()
     Scheduler::shared().global([] {}, [] { NotificationPermissionKit::shared().openSettings(); });
 }
 
-void NotifyViewController::switchAction() {}
+void NotifyViewController::switchAction()
+{}
 
 } // namespace rwa

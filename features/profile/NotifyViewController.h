@@ -17,9 +17,21 @@ public:
     explicit NotifyViewController(QObject* parent = nullptr);
     ~NotifyViewController() override;
 
-    QLabel* switchLabel() { view(); return m_switchLabel; }
-    QCheckBox* switchOnclick() { view(); return m_switchOnclick; }
-    QPushButton* noticeButton() { view(); return m_noticeButton; }
+    QLabel* switchLabel()
+    {
+        view();
+        return m_switchLabel;
+    }
+    QCheckBox* switchOnclick()
+    {
+        view();
+        return m_switchOnclick;
+    }
+    QPushButton* noticeButton()
+    {
+        view();
+        return m_noticeButton;
+    }
 
 public slots:
     void alertShow2();

@@ -18,7 +18,8 @@
 
 namespace rwa {
 
-pickEditUploadFlow::pickEditUploadFlow(ViewController* screen) : QObject(screen), m_screen(screen) {}
+pickEditUploadFlow::pickEditUploadFlow(ViewController* screen) : QObject(screen), m_screen(screen)
+{}
 
 pickEditUploadFlow::~pickEditUploadFlow()
 {
@@ -134,10 +135,8 @@ void pickEditUploadFlow::uploadProgress(qint64 completed, qint64 total)
         hud->setProgress(fraction);
         hud->setText(progressLabel(fraction));
     };
-    if (QThread::currentThread() == thread())
-        apply();
-    else
-        QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread()) apply();
+    else QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
 }
 
 void pickEditUploadFlow::hudTipWillShow(bool show)

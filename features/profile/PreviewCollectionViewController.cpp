@@ -23,8 +23,14 @@ namespace rwa {
 
 namespace {
 
-double W() { return Application::mainScreenSize().width(); }
-double H() { return Application::mainScreenSize().height(); }
+double W()
+{
+    return Application::mainScreenSize().width();
+}
+double H()
+{
+    return Application::mainScreenSize().height();
+}
 
 const QString kTitle = QStringLiteral("档案预览");
 
@@ -86,9 +92,12 @@ void PreviewCollectionViewController::initData()
     const QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}};
     QPointer<PreviewCollectionViewController> self(this);
     // No loading cover; a failure leaves the card as built.
-    CKHttpCommunicate::createRequest(QStringLiteral("/Member/ViewMember"), params, 1, [self](const QVariant& reply) {
-        if (self) self->applyReply(reply);
-    }, CKHttpCommunicate::clientMessageOnly(), nullptr);
+    CKHttpCommunicate::createRequest(
+        QStringLiteral("/Member/ViewMember"), params, 1,
+        [self](const QVariant& reply) {
+            if (self) self->applyReply(reply);
+        },
+        CKHttpCommunicate::clientMessageOnly(), nullptr);
 }
 
 void PreviewCollectionViewController::applyReply(const QVariant& reply)
@@ -98,9 +107,11 @@ void PreviewCollectionViewController::applyReply(const QVariant& reply)
     if (!filled) return;
     m_member = std::move(filled);
     QPointer<PreviewCollectionViewController> self(this);
-    Scheduler::shared().async([self] {
-        if (self) self->loadData();
-    }, this);
+    Scheduler::shared().async(
+        [self] {
+            if (self) self->loadData();
+        },
+        this);
 }
 
 void PreviewCollectionViewController::loadData()
@@ -186,33 +197,69 @@ RWImageView* PreviewCollectionViewController::noPhotoView() const
 {
     return m_card ? m_card->pager()->placeholderView() : nullptr;
 }
-CardScrollView* PreviewCollectionViewController::webView() const { return m_card ? m_card->webView.data() : nullptr; }
+CardScrollView* PreviewCollectionViewController::webView() const
+{
+    return m_card ? m_card->webView.data() : nullptr;
+}
 PagedScrollView* PreviewCollectionViewController::scrollView() const
 {
     return m_card ? m_card->scrollView.data() : nullptr;
 }
-QWidget* PreviewCollectionViewController::nicknameView() const { return m_card ? m_card->nicknameView.data() : nullptr; }
-QLabel* PreviewCollectionViewController::nameLabel() const { return m_card ? m_card->nameLabel.data() : nullptr; }
+QWidget* PreviewCollectionViewController::nicknameView() const
+{
+    return m_card ? m_card->nicknameView.data() : nullptr;
+}
+QLabel* PreviewCollectionViewController::nameLabel() const
+{
+    return m_card ? m_card->nameLabel.data() : nullptr;
+}
 QLabel* PreviewCollectionViewController::validateBadge() const
 {
     return m_card ? m_card->validateBadge.data() : nullptr;
 }
-QLabel* PreviewCollectionViewController::remarkLbl() const { return m_card ? m_card->remarkLbl.data() : nullptr; }
-QLabel* PreviewCollectionViewController::remarkImage() const { return m_card ? m_card->remarkImage.data() : nullptr; }
+QLabel* PreviewCollectionViewController::remarkLbl() const
+{
+    return m_card ? m_card->remarkLbl.data() : nullptr;
+}
+QLabel* PreviewCollectionViewController::remarkImage() const
+{
+    return m_card ? m_card->remarkImage.data() : nullptr;
+}
 BasicInfoView* PreviewCollectionViewController::basicInfoView() const
 {
     return m_card ? m_card->basicInfoView.data() : nullptr;
 }
-QLabel* PreviewCollectionViewController::interestLbl() const { return m_card ? m_card->interestLbl.data() : nullptr; }
-QWidget* PreviewCollectionViewController::interestView() const { return m_card ? m_card->interestView.data() : nullptr; }
-QLabel* PreviewCollectionViewController::sportsLbl() const { return m_card ? m_card->sportsLbl.data() : nullptr; }
-QWidget* PreviewCollectionViewController::sportsView() const { return m_card ? m_card->sportsView.data() : nullptr; }
+QLabel* PreviewCollectionViewController::interestLbl() const
+{
+    return m_card ? m_card->interestLbl.data() : nullptr;
+}
+QWidget* PreviewCollectionViewController::interestView() const
+{
+    return m_card ? m_card->interestView.data() : nullptr;
+}
+QLabel* PreviewCollectionViewController::sportsLbl() const
+{
+    return m_card ? m_card->sportsLbl.data() : nullptr;
+}
+QWidget* PreviewCollectionViewController::sportsView() const
+{
+    return m_card ? m_card->sportsView.data() : nullptr;
+}
 double PreviewCollectionViewController::nicknameHeight() const
 {
     return m_card && m_card->nicknameView ? m_card->nicknameView->height() : 0;
 }
-double PreviewCollectionViewController::remarkHeight() const { return m_card ? m_card->remarkHeight() : 0; }
-QString PreviewCollectionViewController::remarkText() const { return m_card ? m_card->remarkText() : QString(); }
-double PreviewCollectionViewController::contentEnd() const { return m_card ? m_card->contentEnd() : 0; }
+double PreviewCollectionViewController::remarkHeight() const
+{
+    return m_card ? m_card->remarkHeight() : 0;
+}
+QString PreviewCollectionViewController::remarkText() const
+{
+    return m_card ? m_card->remarkText() : QString();
+}
+double PreviewCollectionViewController::contentEnd() const
+{
+    return m_card ? m_card->contentEnd() : 0;
+}
 
 } // namespace rwa

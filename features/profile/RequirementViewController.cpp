@@ -37,14 +37,32 @@ QVariantList asVariantList(const QStringList& texts)
 
 const QStringList& RequirementViewController::modelKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("ID"), QStringLiteral("AgeMin"), QStringLiteral("AgeMax"), QStringLiteral("HeightMin"),
-        QStringLiteral("HeightMax"), QStringLiteral("Income"), QStringLiteral("IncomeMin"), QStringLiteral("IncomeMax"),
-        QStringLiteral("Education"), QStringLiteral("Professional"), QStringLiteral("OriginProvince"),
-        QStringLiteral("OriginCity"), QStringLiteral("Religion"), QStringLiteral("ResidenceProvince"),
-        QStringLiteral("ResidenceCity"), QStringLiteral("JobProvince"), QStringLiteral("JobCity"), QStringLiteral("Mstatus"),
-        QStringLiteral("HasHouse"), QStringLiteral("HasCar"), QStringLiteral("RelationshipSearch"), QStringLiteral("BodySize"),
-        QStringLiteral("Smoking"), QStringLiteral("Drink"), QStringLiteral("HasChild"), QStringLiteral("ChildIntention")};
+    static const QStringList keys = {QStringLiteral("ID"),
+                                     QStringLiteral("AgeMin"),
+                                     QStringLiteral("AgeMax"),
+                                     QStringLiteral("HeightMin"),
+                                     QStringLiteral("HeightMax"),
+                                     QStringLiteral("Income"),
+                                     QStringLiteral("IncomeMin"),
+                                     QStringLiteral("IncomeMax"),
+                                     QStringLiteral("Education"),
+                                     QStringLiteral("Professional"),
+                                     QStringLiteral("OriginProvince"),
+                                     QStringLiteral("OriginCity"),
+                                     QStringLiteral("Religion"),
+                                     QStringLiteral("ResidenceProvince"),
+                                     QStringLiteral("ResidenceCity"),
+                                     QStringLiteral("JobProvince"),
+                                     QStringLiteral("JobCity"),
+                                     QStringLiteral("Mstatus"),
+                                     QStringLiteral("HasHouse"),
+                                     QStringLiteral("HasCar"),
+                                     QStringLiteral("RelationshipSearch"),
+                                     QStringLiteral("BodySize"),
+                                     QStringLiteral("Smoking"),
+                                     QStringLiteral("Drink"),
+                                     QStringLiteral("HasChild"),
+                                     QStringLiteral("ChildIntention")};
     return keys;
 }
 
@@ -78,8 +96,8 @@ void RequirementViewController::viewDidLoad()
     ModifyBBI()->setEnabled(false);
     loadData();
     m_tableview->registerClass<FilesCell>(QStringLiteral("FilesCell"));
-    m_coutData = {QStringLiteral("AgeMin"), QStringLiteral("HeightMin"), QStringLiteral("IncomeMin"),
-                  QStringLiteral("Education"), QStringLiteral("OriginProvince")};
+    m_coutData = {QStringLiteral("AgeMin"), QStringLiteral("HeightMin"), QStringLiteral("IncomeMin"), QStringLiteral("Education"),
+                  QStringLiteral("OriginProvince")};
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
     m_tableview->reloadData();
@@ -192,7 +210,8 @@ QString RequirementViewController::valueText(int row) const
         if (isAbsent(province) || text.isEmpty() || text == kAny) return kAny;
         return text + QLatin1Char(' ') + shownText(m_dict.value(QStringLiteral("OriginCity")));
     }
-    default: return kAny;
+    default:
+        return kAny;
     }
 }
 
@@ -202,8 +221,7 @@ TableViewCell* RequirementViewController::cellForRow(TableView& table, const Ind
     const QVariant r = m_data.value(path.row);
     const QVariantMap row = isDictionary(r) ? r.toMap() : QVariantMap();
     cell->title->setText(shownText(row.value(QStringLiteral("title"))));
-    cell->setGlyph(glyphText(m_imageData.value(path.row)), 20,
-                   colorWithHexString(shownText(row.value(QStringLiteral("color")))));
+    cell->setGlyph(glyphText(m_imageData.value(path.row)), 20, colorWithHexString(shownText(row.value(QStringLiteral("color")))));
     cell->setRightText(0);
     cell->setDisclosure(true);
     cell->text->setStyleSheet(QStringLiteral("color: black;"));
@@ -270,12 +288,15 @@ void RequirementViewController::clearCondition(int row)
         m_dict.insert(QStringLiteral("IncomeMin"), qint64(0));
         m_dict.insert(QStringLiteral("IncomeMax"), qint64(0));
         break;
-    case EducationRow: m_dict.insert(QStringLiteral("Education"), qint64(0)); break;
+    case EducationRow:
+        m_dict.insert(QStringLiteral("Education"), qint64(0));
+        break;
     case BirthplaceRow:
         m_dict.insert(QStringLiteral("OriginProvince"), QString());
         m_dict.insert(QStringLiteral("OriginCity"), QString());
         break;
-    default: break;
+    default:
+        break;
     }
     showRow(row, kAny);
 }
@@ -287,8 +308,8 @@ void RequirementViewController::toobarDonBtnHaveClick(ZHPickView*, const QString
     m_count = setConditionCount();
     if (m_numberStr == kAny && resultString != kAny) ++m_count;
     if (m_count > kMaxConditions) {
-        auto* alert = new Alert(QStringLiteral("择偶提示"), QStringLiteral("择偶条件最多只能选择3个"), nullptr,
-                                QStringLiteral("确定"), {});
+        auto* alert =
+            new Alert(QStringLiteral("择偶提示"), QStringLiteral("择偶条件最多只能选择3个"), nullptr, QStringLiteral("确定"), {});
         alert->setObjectName(QStringLiteral("limitAlert"));
         alert->setContentAlignment(1);
         QPointer<RequirementViewController> self(this);

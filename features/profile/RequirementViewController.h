@@ -38,7 +38,11 @@ public:
     // The record keys of the save model.
     static const QStringList& modelKeys();
 
-    TableView* tableview() { view(); return m_tableview; }
+    TableView* tableview()
+    {
+        view();
+        return m_tableview;
+    }
     ZHPickView* pickview() const { return m_pickview; }
     Alert* limitAlert() const { return m_alert; }
     QVariantMap dict() const { return m_dict; }

@@ -55,7 +55,10 @@ void SetViewController::loadData()
     if (m_tableview) m_tableview->reloadData();
 }
 
-int SetViewController::numberOfRows(TableView&, int) { return int(m_titledata.size()); }
+int SetViewController::numberOfRows(TableView&, int)
+{
+    return int(m_titledata.size());
+}
 
 TableViewCell* SetViewController::cellForRow(TableView& table, const IndexPath& path)
 {
@@ -72,17 +75,25 @@ void SetViewController::didSelectRow(TableView& table, const IndexPath& path)
 {
     table.deselectRow(path, true);
     switch (path.row) {
-    case 0: pushScreenNamed(this, QStringLiteral("ManageViewController")); break;
-    case 1: pushScreenNamed(this, QStringLiteral("NotifyViewController")); break;
-    case 2: askLogout(); break;
-    default: break;
+    case 0:
+        pushScreenNamed(this, QStringLiteral("ManageViewController"));
+        break;
+    case 1:
+        pushScreenNamed(this, QStringLiteral("NotifyViewController"));
+        break;
+    case 2:
+        askLogout();
+        break;
+    default:
+        break;
     }
 }
 
 void SetViewController::askLogout()
 {
-    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("退出很有可能下一秒会错过同TA的约会哦，您确定要退出账号吗？"),
-                            nullptr, QStringLiteral("下次再说"), {QStringLiteral("狠下心退出")});
+    auto* alert =
+        new Alert(QStringLiteral("温馨提示"), QStringLiteral("退出很有可能下一秒会错过同TA的约会哦，您确定要退出账号吗？"),
+                  nullptr, QStringLiteral("下次再说"), {QStringLiteral("狠下心退出")});
     alert->setObjectName(QStringLiteral("logoutAlert"));
     alert->setContentAlignment(1);
     QPointer<SetViewController> self(this);

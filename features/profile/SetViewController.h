@@ -22,7 +22,11 @@ public:
     explicit SetViewController(QObject* parent = nullptr);
     ~SetViewController() override;
 
-    TableView* tableView() { view(); return m_tableview; }
+    TableView* tableView()
+    {
+        view();
+        return m_tableview;
+    }
     TableView* tableview() { return tableView(); }
     QStringList titledata() const { return m_titledata; }
     QStringList imagedata() const { return m_imagedata; }

@@ -20,7 +20,10 @@ SideCell::SideCell(const QString& reuseIdentifier) : TableViewCell(reuseIdentifi
     arrow = disclosureArrow(content);
 }
 
-void SideCell::setGlyph(const QString& glyph, double size, const QColor& colour) { showRowGlyph(image, glyph, size, colour); }
+void SideCell::setGlyph(const QString& glyph, double size, const QColor& colour)
+{
+    showRowGlyph(image, glyph, size, colour);
+}
 
 void SideCell::resizeEvent(QResizeEvent* e)
 {

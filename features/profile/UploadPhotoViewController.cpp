@@ -22,7 +22,10 @@ UploadPhotoViewController::UploadPhotoViewController(QObject* parent) : OneBaseV
 
 UploadPhotoViewController::~UploadPhotoViewController() = default;
 
-bool UploadPhotoViewController::isCreame() const { return m_flow->isCreame(); }
+bool UploadPhotoViewController::isCreame() const
+{
+    return m_flow->isCreame();
+}
 
 void UploadPhotoViewController::viewDidLoad()
 {
@@ -53,7 +56,8 @@ void UploadPhotoViewController::viewDidLoad()
         button->setObjectName(QLatin1String(b.name));
         setTag(button, b.tag);
         button->setGeometry(40, b.y, 295, 44);
-        button->setStyleSheet(QStringLiteral("QPushButton{background:#e0454f;color:white;border:none;border-radius:6px;font-size:16px;}"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton{background:#e0454f;color:white;border:none;border-radius:6px;font-size:16px;}"));
         connect(button, &QPushButton::clicked, this, [this, button] { updatePhoto(button); });
     }
 }

@@ -53,7 +53,7 @@ const QByteArray kSecurityStatusHeader = QByteArrayLiteral("SecurityStatus");
 
 // The session keys a log-out removes, in this order.
 const char* const kSessionKeys[] = {
-    "user", "displayName", "mainPhoto", "MemberID", "rwaToken",
+    "user",         "displayName",  "mainPhoto",      "MemberID",        "rwaToken",
     "RestaurantID", "DatingTipsID", "SuccessStoryID", "MediaCoverageID",
 };
 // Also removed at log-out, after the nine: the one other key a sign-in writes
@@ -82,7 +82,10 @@ QString asciiOnly(const QString& text)
 
 // Form encoding: keys and values as UTF-8, percent-escaped except the unreserved
 // characters and "/" and "?"; nested dictionaries as key[sub]=..., lists as key[]=....
-QByteArray escape(const QString& text) { return QUrl::toPercentEncoding(text, QByteArrayLiteral("/?")); }
+QByteArray escape(const QString& text)
+{
+    return QUrl::toPercentEncoding(text, QByteArrayLiteral("/?"));
+}
 
 void appendPairs(QByteArray& out, const QString& key, const QVariant& value)
 {
@@ -138,8 +141,8 @@ QString userAgent()
         if (QScreen* screen = QGuiApplication::primaryScreen()) scale = screen->devicePixelRatio();
     }
     const QString ua = QStringLiteral("%1/%2 (%3; iOS %4; Scale/%5)")
-                           .arg(app, ServiceConfig::shortVersion(), QSysInfo::productType(),
-                                QSysInfo::productVersion(), QString::asprintf("%0.2f", double(scale)));
+                           .arg(app, ServiceConfig::shortVersion(), QSysInfo::productType(), QSysInfo::productVersion(),
+                                QString::asprintf("%0.2f", double(scale)));
     return asciiOnly(ua);
 }
 
@@ -175,21 +178,36 @@ int transportErrorCode(QNetworkReply::NetworkError e)
 QString messageFor(int code, int status)
 {
     switch (code) {
-    case NetworkErrorCode::TimedOut: return QStringLiteral("The request timed out.");
-    case NetworkErrorCode::CannotFindHost: return QStringLiteral("A server with the specified hostname could not be found.");
-    case NetworkErrorCode::CannotConnectToHost: return QStringLiteral("Could not connect to the server.");
-    case NetworkErrorCode::NetworkConnectionLost: return QStringLiteral("The network connection was lost.");
-    case NetworkErrorCode::Cancelled: return QStringLiteral("The request was cancelled.");
-    case NetworkErrorCode::SecureConnectionFailed: return QStringLiteral("A secure connection to the server could not be made.");
-    case NetworkErrorCode::NotConnectedToInternet: return QStringLiteral("The network is not available.");
-    case NetworkErrorCode::TooManyRedirects: return QStringLiteral("Too many redirects.");
-    case NetworkErrorCode::BadServerResponse: return QStringLiteral("Request failed: status %1.").arg(status);
-    case NetworkErrorCode::CannotDecodeContentData: return QStringLiteral("Request failed: unacceptable content type.");
-    case NetworkErrorCode::CannotParseResponse: return QStringLiteral("The server's reply could not be read.");
-    case NetworkErrorCode::UnsupportedURL: return QStringLiteral("Unsupported URL.");
-    case NetworkErrorCode::DataLengthExceedsMaximum: return QStringLiteral("The reply is too large.");
-    case NetworkErrorCode::CannotWriteToFile: return QStringLiteral("The file could not be saved.");
-    default: return QStringLiteral("The request failed.");
+    case NetworkErrorCode::TimedOut:
+        return QStringLiteral("The request timed out.");
+    case NetworkErrorCode::CannotFindHost:
+        return QStringLiteral("A server with the specified hostname could not be found.");
+    case NetworkErrorCode::CannotConnectToHost:
+        return QStringLiteral("Could not connect to the server.");
+    case NetworkErrorCode::NetworkConnectionLost:
+        return QStringLiteral("The network connection was lost.");
+    case NetworkErrorCode::Cancelled:
+        return QStringLiteral("The request was cancelled.");
+    case NetworkErrorCode::SecureConnectionFailed:
+        return QStringLiteral("A secure connection to the server could not be made.");
+    case NetworkErrorCode::NotConnectedToInternet:
+        return QStringLiteral("The network is not available.");
+    case NetworkErrorCode::TooManyRedirects:
+        return QStringLiteral("Too many redirects.");
+    case NetworkErrorCode::BadServerResponse:
+        return QStringLiteral("Request failed: status %1.").arg(status);
+    case NetworkErrorCode::CannotDecodeContentData:
+        return QStringLiteral("Request failed: unacceptable content type.");
+    case NetworkErrorCode::CannotParseResponse:
+        return QStringLiteral("The server's reply could not be read.");
+    case NetworkErrorCode::UnsupportedURL:
+        return QStringLiteral("Unsupported URL.");
+    case NetworkErrorCode::DataLengthExceedsMaximum:
+        return QStringLiteral("The reply is too large.");
+    case NetworkErrorCode::CannotWriteToFile:
+        return QStringLiteral("The file could not be saved.");
+    default:
+        return QStringLiteral("The request failed.");
     }
 }
 
@@ -208,9 +226,9 @@ struct Transfer {
     bool timedOut = false;
     bool tooLarge = false;
     bool done = false;
-    std::function<void()> abort; // stops the transfer
+    std::function<void()> abort;  // stops the transfer
     std::function<void()> expire; // ends the request as timed out (the transfer's own end comes later)
-    QPointer<QObject> context;   // the time-out goes with it
+    QPointer<QObject> context;    // the time-out goes with it
     Scheduler::TaskId timeoutTask = 0;
     qint64 armedAt = 0;
 };
@@ -228,10 +246,8 @@ void armTimeout(const std::shared_ptr<Transfer>& t, qint64 timeoutMs)
             t->timedOut = true;
             // Copies: the call's end clears the transfer's own.
             const std::function<void()> expire = t->expire, abort = t->abort;
-            if (expire)
-                expire();
-            else if (abort)
-                abort(); // the completion maps the abort to a time-out
+            if (expire) expire();
+            else if (abort) abort(); // the completion maps the abort to a time-out
         },
         t->context);
 }
@@ -288,10 +304,8 @@ void CKRequestSerializer::setValueForHTTPHeaderField(const QString& value, const
 {
     for (int i = 0; i < m_headers.size(); ++i) {
         if (m_headers[i].first.compare(field, Qt::CaseInsensitive) == 0) {
-            if (value.isNull())
-                m_headers.removeAt(i);
-            else
-                m_headers[i].second = value;
+            if (value.isNull()) m_headers.removeAt(i);
+            else m_headers[i].second = value;
             return;
         }
     }
@@ -474,35 +488,32 @@ void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& pa
     sharedInstance().createUnloginedRequest(path, params, method, std::move(success), std::move(failure), showHUD);
 }
 
-void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& params,
-                                      const QMap<QString, QByteArray>& exParam, int method, SuccessFn success,
-                                      ProgressFn uploadFileProgress, FailureFn failure)
+void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
+                                      int method, SuccessFn success, ProgressFn uploadFileProgress, FailureFn failure)
 {
     sharedInstance().createUnloginedRequest(path, params, exParam, method, std::move(success), std::move(failure),
                                             std::move(uploadFileProgress));
 }
 
 void CKHttpCommunicate::createPrimaryBaseUpload(const QString& path, const QVariantMap& params,
-                                                const QMap<QString, QByteArray>& exParam, SuccessFn success,
-                                                FailureFn failure)
+                                                const QMap<QString, QByteArray>& exParam, SuccessFn success, FailureFn failure)
 {
     CKHttpCommunicate& client = sharedInstance();
-    auto call = Call::makeUpload(path, params, exParam, CKRequestTypePOST, std::move(success), std::move(failure),
-                                 client.m_session);
+    auto call =
+        Call::makeUpload(path, params, exParam, CKRequestTypePOST, std::move(success), std::move(failure), client.m_session);
     call->primaryBase = true;
     client.send(call);
 }
 
 void CKHttpCommunicate::createDownloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
-                                                        DestinationFn setupFilePath,
-                                                        DownloadDoneFn downloadCompletionHandler)
+                                                        DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler)
 {
     sharedInstance().downloadFileWithURLString(urlString, std::move(downloadFileProgress), std::move(setupFilePath),
                                                std::move(downloadCompletionHandler));
 }
 
-void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params, int method,
-                                               SuccessFn success, FailureFn failure, QWidget* showHUD)
+void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
+                                               FailureFn failure, QWidget* showHUD)
 {
     auto call = Call::make(path, params, method, std::move(failure), m_session);
     call->success = std::move(success);
@@ -511,7 +522,7 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
 }
 
 void CKHttpCommunicate::createRequestForCurrentSession(const QString& path, const QVariantMap& params, int method,
-                                                      SuccessFn success, FailureFn failure)
+                                                       SuccessFn success, FailureFn failure)
 {
     CKHttpCommunicate& client = sharedInstance();
     auto taken = std::make_shared<Call::TakenSession>();
@@ -524,8 +535,8 @@ void CKHttpCommunicate::createRequestForCurrentSession(const QString& path, cons
     client.send(call);
 }
 
-void CKHttpCommunicate::createBuildingRequest(const QString& path, const QVariantMap& params, int method,
-                                              BuildFn build, BuiltFn done, FailureFn failure, QWidget* showHUD)
+void CKHttpCommunicate::createBuildingRequest(const QString& path, const QVariantMap& params, int method, BuildFn build,
+                                              BuiltFn done, FailureFn failure, QWidget* showHUD)
 {
     CKHttpCommunicate& client = sharedInstance();
     auto call = Call::make(path, params, method, std::move(failure), client.m_session);
@@ -547,26 +558,29 @@ void CKHttpCommunicate::createUnloginedRequest(const QString& path, const QVaria
 QString CKHttpCommunicate::getStringForRequestType(int type)
 {
     switch (type) {
-    case CKRequestTypeGET: return QStringLiteral("GET");
-    case CKRequestTypePUT: return QStringLiteral("PUT");
-    case CKRequestTypeDELETE: return QStringLiteral("DELETE");
-    default: return QStringLiteral("POST");
+    case CKRequestTypeGET:
+        return QStringLiteral("GET");
+    case CKRequestTypePUT:
+        return QStringLiteral("PUT");
+    case CKRequestTypeDELETE:
+        return QStringLiteral("DELETE");
+    default:
+        return QStringLiteral("POST");
     }
 }
 
-void CKHttpCommunicate::loding(QWidget* view) { LoadingOverlay::showOn(view); }
+void CKHttpCommunicate::loding(QWidget* view)
+{
+    LoadingOverlay::showOn(view);
+}
 
 QString CKHttpCommunicate::DataTOjsonString(const QVariant& object)
 {
     QJsonDocument doc;
-    if (object.typeId() == QMetaType::QVariantMap)
-        doc = QJsonDocument(QJsonObject::fromVariantMap(object.toMap()));
-    else if (object.typeId() == QMetaType::QVariantHash)
-        doc = QJsonDocument(QJsonObject::fromVariantHash(object.toHash()));
-    else if (isList(object))
-        doc = QJsonDocument(QJsonArray::fromVariantList(object.toList()));
-    else
-        return QString();
+    if (object.typeId() == QMetaType::QVariantMap) doc = QJsonDocument(QJsonObject::fromVariantMap(object.toMap()));
+    else if (object.typeId() == QMetaType::QVariantHash) doc = QJsonDocument(QJsonObject::fromVariantHash(object.toHash()));
+    else if (isList(object)) doc = QJsonDocument(QJsonArray::fromVariantList(object.toList()));
+    else return QString();
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }
 
@@ -628,8 +642,7 @@ void CKHttpCommunicate::moveStoredCookieOutOfDefaults()
 void CKHttpCommunicate::sessionCredentialsLoaded()
 {
     moveStoredCookieOutOfDefaults();
-    if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)"))
-        applySessionHeaders();
+    if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)")) applySessionHeaders();
 }
 
 QStringList CKHttpCommunicate::sessionSecretKeys()
@@ -677,10 +690,13 @@ void CKHttpCommunicate::switchToBackupHost()
     _str = ServiceConfig::backupBase();
     AppState::shared()->imgdomain = ServiceConfig::backupRoot();
     if (m_restoreTask) Scheduler::shared().cancel(m_restoreTask);
-    m_restoreTask = Scheduler::shared().after(kRestorePrimaryAfterMs, [this] {
-        m_restoreTask = 0;
-        restorePrimaryBaseURL();
-    }, this);
+    m_restoreTask = Scheduler::shared().after(
+        kRestorePrimaryAfterMs,
+        [this] {
+            m_restoreTask = 0;
+            restorePrimaryBaseURL();
+        },
+        this);
 }
 
 void CKHttpCommunicate::restorePrimaryBaseURL()
@@ -744,9 +760,11 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         outcome.failed = true;
         outcome.error = makeError(transportErrorCode(QNetworkReply::ConnectionRefusedError), 0);
         QPointer<CKHttpCommunicate> self(this);
-        Scheduler::shared().async([self, call, outcome] {
-            if (self && self->takeEnding(call)) self->complete(call, outcome);
-        }, this);
+        Scheduler::shared().async(
+            [self, call, outcome] {
+                if (self && self->takeEnding(call)) self->complete(call, outcome);
+            },
+            this);
         return;
     }
 
@@ -780,19 +798,17 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
             part.setBody(it.value());
             multipart->append(part);
         }
-        if (method == QLatin1String("POST"))
-            reply = net->post(request, multipart);
-        else if (method == QLatin1String("PUT"))
-            reply = net->put(request, multipart);
-        else
-            reply = net->sendCustomRequest(request, method.toLatin1(), multipart);
+        if (method == QLatin1String("POST")) reply = net->post(request, multipart);
+        else if (method == QLatin1String("PUT")) reply = net->put(request, multipart);
+        else reply = net->sendCustomRequest(request, method.toLatin1(), multipart);
         multipart->setParent(reply);
     } else {
         const QByteArray form = formEncode(call->params);
         if (method == QLatin1String("GET") || method == QLatin1String("DELETE")) {
             if (!form.isEmpty()) {
                 const QString existing = url.query(QUrl::FullyEncoded);
-                url.setQuery(existing.isEmpty() ? QString::fromLatin1(form) : existing + QLatin1Char('&') + QString::fromLatin1(form));
+                url.setQuery(existing.isEmpty() ? QString::fromLatin1(form)
+                                                : existing + QLatin1Char('&') + QString::fromLatin1(form));
             }
             const QNetworkRequest request = buildRequest(url, *call);
             reply = method == QLatin1String("GET") ? net->get(request) : net->deleteResource(request);
@@ -861,8 +877,7 @@ void CKHttpCommunicate::sendForModel(const std::shared_ptr<Call>& call, const QS
         form.clear();
     }
     QNetworkRequest request = buildRequest(url, *call);
-    if (!inQuery)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    if (!inQuery) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     // The transfer thread's network keeps no cookies: the client's own go with the request.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     if (!call->taken) {
@@ -926,20 +941,15 @@ void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&&
     const QNetworkReply::NetworkError qtError = facts.error;
     const int httpStatus = hasStatus ? status : 0;
     int code = 0;
-    if (call->transfer->timedOut)
-        code = NetworkErrorCode::TimedOut;
-    else if (call->transfer->tooLarge)
-        code = NetworkErrorCode::DataLengthExceedsMaximum;
+    if (call->transfer->timedOut) code = NetworkErrorCode::TimedOut;
+    else if (call->transfer->tooLarge) code = NetworkErrorCode::DataLengthExceedsMaximum;
     else if (qtError != QNetworkReply::NoError && qtError < QNetworkReply::ContentAccessDenied)
         code = transportErrorCode(qtError); // connection, TLS and proxy failures
-    else if (hasStatus && !m_manager->responseSerializer().acceptsStatus(status))
-        code = NetworkErrorCode::BadServerResponse;
-    else if (qtError == QNetworkReply::ProtocolUnknownError)
-        code = NetworkErrorCode::UnsupportedURL;
+    else if (hasStatus && !m_manager->responseSerializer().acceptsStatus(status)) code = NetworkErrorCode::BadServerResponse;
+    else if (qtError == QNetworkReply::ProtocolUnknownError) code = NetworkErrorCode::UnsupportedURL;
     else if (qtError == QNetworkReply::ProtocolFailure || qtError == QNetworkReply::ProtocolInvalidOperationError)
         code = NetworkErrorCode::CannotParseResponse;
-    else if (qtError != QNetworkReply::NoError)
-        code = NetworkErrorCode::BadServerResponse;
+    else if (qtError != QNetworkReply::NoError) code = NetworkErrorCode::BadServerResponse;
     else if (hasStatus
              && !m_manager->responseSerializer().acceptsContentType(CKResponseSerializer::mimeTypeOf(facts.contentType),
                                                                     bodyLength))
@@ -980,10 +990,8 @@ void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&&
 void CKHttpCommunicate::complete(const std::shared_ptr<Call>& call, const Outcome& outcome)
 {
     --m_underWay;
-    if (call->upload)
-        uploadCompletionHandler(call, outcome);
-    else
-        requestCompletionHandler(call, outcome);
+    if (call->upload) uploadCompletionHandler(call, outcome);
+    else requestCompletionHandler(call, outcome);
 }
 
 QVariant CKHttpCommunicate::parseReplyBody(const QByteArray& body)
@@ -1093,10 +1101,8 @@ void CKHttpCommunicate::downloadFileWithURLString(const QString& urlString, Prog
                 const int status = statusOf(reply, &hasStatus);
                 const QNetworkReply::NetworkError qtError = reply->error();
                 int code = 0;
-                if (transfer->timedOut)
-                    code = NetworkErrorCode::TimedOut;
-                else if (*writeFailed)
-                    code = NetworkErrorCode::CannotWriteToFile;
+                if (transfer->timedOut) code = NetworkErrorCode::TimedOut;
+                else if (*writeFailed) code = NetworkErrorCode::CannotWriteToFile;
                 else if (qtError != QNetworkReply::NoError && qtError < QNetworkReply::ContentAccessDenied)
                     code = transportErrorCode(qtError);
                 else if ((hasStatus && (status < 200 || status > 299)) || qtError != QNetworkReply::NoError)

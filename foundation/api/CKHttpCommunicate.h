@@ -142,8 +142,8 @@ public:
     // parameters form-encoded; method a CKRequestType code) and returns at once. With
     // a view, the loading overlay lies on it until the request completes. Either
     // callback may be empty.
-    static void createRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
-                              FailureFn failure, QWidget* showHUD = nullptr);
+    static void createRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success, FailureFn failure,
+                              QWidget* showHUD = nullptr);
     // Sends a request whose reply becomes a model off the main thread: the body is
     // parsed and `build` runs on the scheduler's global queue (a worker), which then
     // releases the body and the parsed tree; `done` gets the finished model on the main
@@ -164,36 +164,36 @@ public:
             },
             std::move(failure), showHUD);
     }
-    static void createBuildingRequest(const QString& path, const QVariantMap& params, int method, BuildFn build,
-                                      BuiltFn done, FailureFn failure, QWidget* showHUD = nullptr);
+    static void createBuildingRequest(const QString& path, const QVariantMap& params, int method, BuildFn build, BuiltFn done,
+                                      FailureFn failure, QWidget* showHUD = nullptr);
     // Sends a request on behalf of the session in force now that still goes, with that
     // session's headers ("appID", "appToken") and cookies taken now, once the session
     // has ended here (the log-out's notice to the service): also when it waits for the
     // service to come up, and when it is sent again to the backup host. It is quiet: its
     // reply keeps no cookie and signs nobody out ("SecurityStatus"), and its failures
     // show no message; the callbacks still come.
-    static void createRequestForCurrentSession(const QString& path, const QVariantMap& params, int method,
-                                               SuccessFn success, FailureFn failure);
+    static void createRequestForCurrentSession(const QString& path, const QVariantMap& params, int method, SuccessFn success,
+                                               FailureFn failure);
     // Sends a multipart upload: one text part per parameter, then one JPEG file part
     // per entry of `exParam` (part name -> JPEG data). No overlay.
     static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
                               int method, SuccessFn success, ProgressFn uploadFileProgress, FailureFn failure);
     // The same upload (POST), always sent to the primary base, whichever host the
     // client works on now; the session headers and cookie go along.
-    static void createPrimaryBaseUpload(const QString& path, const QVariantMap& params,
-                                        const QMap<QString, QByteArray>& exParam, SuccessFn success, FailureFn failure);
+    static void createPrimaryBaseUpload(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
+                                        SuccessFn success, FailureFn failure);
     // Downloads the file at the full URL `urlString` (not under the base URL). The
     // destination callback names the file the download is saved to (empty: nothing is
     // kept); the completion gets that path, or the error. Empty URL text: nothing happens.
     static void createDownloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
                                                 DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler);
 
-    void createUnloginedRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success,
-                                FailureFn failure, QWidget* showHUD);
+    void createUnloginedRequest(const QString& path, const QVariantMap& params, int method, SuccessFn success, FailureFn failure,
+                                QWidget* showHUD);
     void createUnloginedRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
                                 int method, SuccessFn success, FailureFn failure, ProgressFn uploadFileProgress);
-    void downloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress,
-                                   DestinationFn setupFilePath, DownloadDoneFn downloadCompletionHandler);
+    void downloadFileWithURLString(const QString& urlString, ProgressFn downloadFileProgress, DestinationFn setupFilePath,
+                                   DownloadDoneFn downloadCompletionHandler);
 
     // The failure handling of a call whose screen stays as it was when the call fails: the
     // client's own message ("请求超时", "网络异常") is what the member is told, the loading
@@ -296,7 +296,7 @@ private:
     Scheduler::TaskId m_restoreTask = 0;
     qint64 m_maxBody = kDefaultMaximumBodyBytes;
     int m_underWay = 0;
-    quint64 m_session = 0; // counts log-outs: a call remembers the one it was sent in
+    quint64 m_session = 0;  // counts log-outs: a call remembers the one it was sent in
     bool m_closing = false; // the application is ending: calls end unheard
 };
 

@@ -104,9 +104,10 @@ void CKHttpCommunicateBodyThread::stop()
     m_thread = nullptr;
 }
 
-std::shared_ptr<CKHttpCommunicateBodyThread::Job>
-CKHttpCommunicateBodyThread::start(const QNetworkRequest& request, const QByteArray& method, const QByteArray& form,
-                                   qint64 maxBody, ProgressFn progress, DoneFn done)
+std::shared_ptr<CKHttpCommunicateBodyThread::Job> CKHttpCommunicateBodyThread::start(const QNetworkRequest& request,
+                                                                                     const QByteArray& method,
+                                                                                     const QByteArray& form, qint64 maxBody,
+                                                                                     ProgressFn progress, DoneFn done)
 {
     ensureStarted();
     auto job = std::make_shared<Job>();
@@ -130,8 +131,8 @@ void CKHttpCommunicateBodyThread::abort(const std::shared_ptr<Job>& job)
         Qt::QueuedConnection);
 }
 
-void CKHttpCommunicateBodyThread::run(const std::shared_ptr<Job>& job, const QNetworkRequest& request,
-                                      const QByteArray& method, const QByteArray& form)
+void CKHttpCommunicateBodyThread::run(const std::shared_ptr<Job>& job, const QNetworkRequest& request, const QByteArray& method,
+                                      const QByteArray& form)
 {
     const auto finish = [job] {
         job->ended = true;
@@ -149,16 +150,11 @@ void CKHttpCommunicateBodyThread::run(const std::shared_ptr<Job>& job, const QNe
         return;
     }
     QNetworkReply* reply = nullptr;
-    if (method == "GET")
-        reply = m_network->get(request);
-    else if (method == "DELETE")
-        reply = m_network->deleteResource(request);
-    else if (method == "PUT")
-        reply = m_network->put(request, form);
-    else if (method == "POST")
-        reply = m_network->post(request, form);
-    else
-        reply = m_network->sendCustomRequest(request, method, form);
+    if (method == "GET") reply = m_network->get(request);
+    else if (method == "DELETE") reply = m_network->deleteResource(request);
+    else if (method == "PUT") reply = m_network->put(request, form);
+    else if (method == "POST") reply = m_network->post(request, form);
+    else reply = m_network->sendCustomRequest(request, method, form);
     job->reply = reply;
     reply->setReadBufferSize(kUnreadBytes);
 
@@ -186,25 +182,22 @@ void CKHttpCommunicateBodyThread::run(const std::shared_ptr<Job>& job, const QNe
         const qint64 got = reply->read(body.data() + had, available);
         body.resize(had + std::max<qint64>(got, 0));
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [job, reply, stopTooLarge](qint64 got, qint64 total) {
-                         if (job->ended) return;
-                         if (got > job->maxBody || total > job->maxBody) return stopTooLarge();
-                         if (job->progressPending.exchange(true)) return;
-                         toMain([job] {
-                             job->progressPending = false;
-                             if (job->progress) job->progress();
-                         });
-                     });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [job, reply, stopTooLarge](qint64 got, qint64 total) {
+        if (job->ended) return;
+        if (got > job->maxBody || total > job->maxBody) return stopTooLarge();
+        if (job->progressPending.exchange(true)) return;
+        toMain([job] {
+            job->progressPending = false;
+            if (job->progress) job->progress();
+        });
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [job, reply, finish] {
         if (job->ended) return;
         Facts& f = job->facts;
         if (reply->isOpen() && reply->bytesAvailable() > 0 && !f.tooLarge) {
             const QByteArray rest = reply->readAll();
-            if (f.body.size() + rest.size() > job->maxBody)
-                f.tooLarge = true;
-            else
-                f.body.append(rest);
+            if (f.body.size() + rest.size() > job->maxBody) f.tooLarge = true;
+            else f.body.append(rest);
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         f.hasStatus = status.isValid();

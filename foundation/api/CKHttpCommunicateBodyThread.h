@@ -44,8 +44,8 @@ public:
     // Sends `request` (`method`, with `form` as the body of a POST or PUT) on the transfer
     // thread. A body past `maxBody` bytes stops the transfer. `progress` (at most one
     // pending at a time) and `done` run on the main queue.
-    std::shared_ptr<Job> start(const QNetworkRequest& request, const QByteArray& method, const QByteArray& form,
-                               qint64 maxBody, ProgressFn progress, DoneFn done);
+    std::shared_ptr<Job> start(const QNetworkRequest& request, const QByteArray& method, const QByteArray& form, qint64 maxBody,
+                               ProgressFn progress, DoneFn done);
     // Aborts the transfer (from the main thread); `done` still comes, with the abort.
     void abort(const std::shared_ptr<Job>& job);
 
@@ -58,11 +58,10 @@ public:
 private:
     CKHttpCommunicateBodyThread() = default;
     void ensureStarted();
-    void run(const std::shared_ptr<Job>& job, const QNetworkRequest& request, const QByteArray& method,
-             const QByteArray& form);
+    void run(const std::shared_ptr<Job>& job, const QNetworkRequest& request, const QByteArray& method, const QByteArray& form);
 
     QThread* m_thread = nullptr;
-    QObject* m_home = nullptr;                 // lives on the thread: queued work goes to it
+    QObject* m_home = nullptr;                  // lives on the thread: queued work goes to it
     QNetworkAccessManager* m_network = nullptr; // made and used on the thread
 };
 

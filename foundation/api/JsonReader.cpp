@@ -24,7 +24,10 @@ namespace od = simdjson::ondemand;
 // body larger than this gives them back afterwards.
 constexpr size_t kKeptParserCapacity = 1024 * 1024;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The power of ten of a well-formed number's first significant digit (its sign is
 // all that matters: only called for numbers out of the double range).
@@ -42,7 +45,10 @@ long long decimalMagnitude(std::string_view n)
     }
     if (s < e && *s == '.') {
         ++s;
-        while (s < e && *s == '0' && !seenNonZero) { ++leadingFractionZeros; ++s; }
+        while (s < e && *s == '0' && !seenNonZero) {
+            ++leadingFractionZeros;
+            ++s;
+        }
         while (s < e && isDigit(*s)) ++s;
     }
     long long exponent = 0;
@@ -105,7 +111,7 @@ bool readNumber(std::string_view token, QVariant& out)
     const auto r = std::from_chars(start, end, d);
     if (r.ec == std::errc::result_out_of_range) {
         if (decimalMagnitude(token) > 0) return false; // overflow: no finite number
-        d = *start == '-' ? -0.0 : 0.0;                 // underflow: as good as zero
+        d = *start == '-' ? -0.0 : 0.0;                // underflow: as good as zero
     } else if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) {
         return false;
     }
@@ -119,8 +125,7 @@ bool readNumber(std::string_view token, QVariant& out)
 
 std::string_view trimTrailingSpace(std::string_view s)
 {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
@@ -306,9 +311,9 @@ std::optional<QVariant> JsonReader::readContainer(const QByteArray& body)
         std::memcpy(buffer, text.data(), text.size());
         std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
     }
-    const simdjson::padded_string_view padded = buffer ? simdjson::padded_string_view(buffer, text.size(), needed)
-                                                       : simdjson::padded_string_view(text.data(), text.size(),
-                                                                                      text.size() + room);
+    const simdjson::padded_string_view padded = buffer
+                                                    ? simdjson::padded_string_view(buffer, text.size(), needed)
+                                                    : simdjson::padded_string_view(text.data(), text.size(), text.size() + room);
 
     thread_local od::parser tlParser;
     od::parser local;

@@ -39,7 +39,10 @@ bool isLoopbackRoot(const QString& root)
     return url.isValid() && !url.host().isEmpty() && isLoopbackHost(url.host());
 }
 // Whether the API root is named, by code or the environment (not the build's default).
-bool apiRootNamed() { return !overrides().api.isEmpty() || !qEnvironmentVariable("RWA_API_ROOT").isEmpty(); }
+bool apiRootNamed()
+{
+    return !overrides().api.isEmpty() || !qEnvironmentVariable("RWA_API_ROOT").isEmpty();
+}
 // The backup or image root named by code or the environment. One left unnamed follows a
 // named API root (`suffix` appended), wherever that is: nothing meant for the named
 // service, the session headers least of all, goes to a port the user did not name. The
@@ -54,7 +57,10 @@ QString rootBeside(const QString& set, const char* env, const char* built, const
 }
 } // namespace
 
-QString ServiceConfig::apiRoot() { return trimmed(pick(overrides().api, "RWA_API_ROOT", RWA_API_ROOT)); }
+QString ServiceConfig::apiRoot()
+{
+    return trimmed(pick(overrides().api, "RWA_API_ROOT", RWA_API_ROOT));
+}
 QString ServiceConfig::backupRoot()
 {
     return trimmed(rootBeside(overrides().backup, "RWA_BACKUP_ROOT", RWA_BACKUP_ROOT, apiRoot(), QString()));
@@ -63,9 +69,18 @@ QString ServiceConfig::imageRoot()
 {
     return rootBeside(overrides().image, "RWA_IMAGE_ROOT", RWA_IMAGE_ROOT, apiRoot(), QStringLiteral("/img"));
 }
-QString ServiceConfig::primaryBase() { return apiRoot() + QStringLiteral("/v5"); }
-QString ServiceConfig::backupBase() { return backupRoot() + QStringLiteral("/v5"); }
-QString ServiceConfig::shortVersion() { return QStringLiteral(RWA_SHORT_VERSION); }
+QString ServiceConfig::primaryBase()
+{
+    return apiRoot() + QStringLiteral("/v5");
+}
+QString ServiceConfig::backupBase()
+{
+    return backupRoot() + QStringLiteral("/v5");
+}
+QString ServiceConfig::shortVersion()
+{
+    return QStringLiteral(RWA_SHORT_VERSION);
+}
 
 QString ServiceConfig::problemWithRoot(const QString& root, const QString& name)
 {
@@ -109,8 +124,17 @@ QString ServiceConfig::problem()
     return problems.isEmpty() ? QString() : problems.join(QLatin1Char('\n'));
 }
 
-void ServiceConfig::setApiRoot(const QString& root) { overrides().api = root; }
-void ServiceConfig::setBackupRoot(const QString& root) { overrides().backup = root; }
-void ServiceConfig::setImageRoot(const QString& root) { overrides().image = root; }
+void ServiceConfig::setApiRoot(const QString& root)
+{
+    overrides().api = root;
+}
+void ServiceConfig::setBackupRoot(const QString& root)
+{
+    overrides().backup = root;
+}
+void ServiceConfig::setImageRoot(const QString& root)
+{
+    overrides().image = root;
+}
 
 } // namespace rwa

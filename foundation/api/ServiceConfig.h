@@ -10,12 +10,12 @@
 namespace rwa {
 
 struct ServiceConfig {
-    static QString apiRoot();        // e.g. "https://api.example.com"
+    static QString apiRoot(); // e.g. "https://api.example.com"
     static QString backupRoot();
-    static QString imageRoot();      // prefix of every image path
-    static QString primaryBase();    // apiRoot() + "/v5"
-    static QString backupBase();     // backupRoot() + "/v5"
-    static QString shortVersion();   // the app's short version, e.g. "5.0.0"
+    static QString imageRoot();    // prefix of every image path
+    static QString primaryBase();  // apiRoot() + "/v5"
+    static QString backupBase();   // backupRoot() + "/v5"
+    static QString shortVersion(); // the app's short version, e.g. "5.0.0"
 
     // Why the configured roots cannot be used, or a null text when they can: the API,
     // backup and image roots must be https, or http on the loopback (127.0.0.0/8,
@@ -27,7 +27,7 @@ struct ServiceConfig {
     // The same check for one root; `name` is how the message calls it.
     static QString problemWithRoot(const QString& root, const QString& name);
 
-    static void setApiRoot(const QString& root);   // empty: back to environment/build default
+    static void setApiRoot(const QString& root); // empty: back to environment/build default
     static void setBackupRoot(const QString& root);
     static void setImageRoot(const QString& root);
 };

@@ -6,8 +6,14 @@ namespace {
 AppShell* g_shell = nullptr;
 } // namespace
 
-AppShell* AppShell::current() { return g_shell; }
-void AppShell::install(AppShell* shell) { g_shell = shell; }
+AppShell* AppShell::current()
+{
+    return g_shell;
+}
+void AppShell::install(AppShell* shell)
+{
+    g_shell = shell;
+}
 
 void shellShowWindowHome()
 {

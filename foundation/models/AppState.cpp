@@ -13,7 +13,10 @@ AppState* AppState::shared()
     return instance;
 }
 
-AppState::AppState() { resetToLaunchValues(); }
+AppState::AppState()
+{
+    resetToLaunchValues();
+}
 
 AppState::~AppState() = default;
 
@@ -106,7 +109,10 @@ Window* AppState::window() const
     return Application::shared().keyWindow();
 }
 
-void AppState::setWindow(Window* w) { m_window = w; }
+void AppState::setWindow(Window* w)
+{
+    m_window = w;
+}
 
 namespace {
 // The lifetime object of a weak delegate: the one given, else the delegate itself
@@ -119,7 +125,10 @@ QObject* lifetimeOf(D* d, QObject* lifetime)
 }
 } // namespace
 
-AppJumeDelegate* AppState::delegate() const { return m_delegateLife ? m_delegate : nullptr; }
+AppJumeDelegate* AppState::delegate() const
+{
+    return m_delegateLife ? m_delegate : nullptr;
+}
 
 void AppState::setDelegate(AppJumeDelegate* d, QObject* lifetime)
 {
@@ -129,7 +138,10 @@ void AppState::setDelegate(AppJumeDelegate* d, QObject* lifetime)
     m_delegateLife = life;
 }
 
-AppJumeDelegate2* AppState::delegate2() const { return m_delegate2Life ? m_delegate2 : nullptr; }
+AppJumeDelegate2* AppState::delegate2() const
+{
+    return m_delegate2Life ? m_delegate2 : nullptr;
+}
 
 void AppState::setDelegate2(AppJumeDelegate2* d, QObject* lifetime)
 {

@@ -36,7 +36,7 @@ public:
 class AppState : public QObject {
     Q_OBJECT
 public:
-    static AppState* shared();         // the one state of the run (created on first use)
+    static AppState* shared(); // the one state of the run (created on first use)
     ~AppState() override;
 
     // Puts every field back to its launch value (a new run; tests).
@@ -45,20 +45,20 @@ public:
     void resetMemberFields();
 
     // --- member and session ---
-    QString imgdomain;                 // prefix of every image URL
-    QString Photo1;                    // own main photo (relative path)
-    QString mobile;                    // masked phone number
-    QString PhoneVerifyStatus;         // "1" when the phone is verified
-    QVariantMap dic;                   // {"validateSatus": 1 when identity verified}
-    qint64 MatchmakerCount = 0;        // agent invitations left
-    qint64 PhotoNo = 0;                // photos uploaded
-    QVariantMap dataLoatDict;          // social profile of the last platform sign-in
-    QByteArray deviceToken11;          // device token for remote notifications
+    QString imgdomain;          // prefix of every image URL
+    QString Photo1;             // own main photo (relative path)
+    QString mobile;             // masked phone number
+    QString PhoneVerifyStatus;  // "1" when the phone is verified
+    QVariantMap dic;            // {"validateSatus": 1 when identity verified}
+    qint64 MatchmakerCount = 0; // agent invitations left
+    qint64 PhotoNo = 0;         // photos uploaded
+    QVariantMap dataLoatDict;   // social profile of the last platform sign-in
+    QByteArray deviceToken11;   // device token for remote notifications
 
     // --- screen and network ---
-    qint64 AFNetWorkNumber = 5;        // code of the screen on view
-    bool AFNetWork = false;            // network reachable
-    Window* window() const;            // the app's window
+    qint64 AFNetWorkNumber = 5; // code of the screen on view
+    bool AFNetWork = false;     // network reachable
+    Window* window() const;     // the app's window
     void setWindow(Window* w);
 
     // --- launch and hand-over flags ---
@@ -71,14 +71,14 @@ public:
     bool toiuxiangBool = false;
     bool zeOutiaojianbool = false;
     bool payOnclick = false;
-    qint64 payActivityID = 0;          // the activity whose charge went to the payment kit last
+    qint64 payActivityID = 0; // the activity whose charge went to the payment kit last
     QString ToIDNoStr;
     QString ToMberIDStr;
     bool isShowOne = false;
 
     // --- push routing ---
     AppJumeDelegate* delegate() const;
-    void setDelegate(AppJumeDelegate* d, QObject* lifetime);   // weak: cleared when `lifetime` goes
+    void setDelegate(AppJumeDelegate* d, QObject* lifetime); // weak: cleared when `lifetime` goes
     AppJumeDelegate2* delegate2() const;
     void setDelegate2(AppJumeDelegate2* d, QObject* lifetime);
     QVariantMap launchOptionsDic;

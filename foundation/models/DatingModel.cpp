@@ -30,7 +30,10 @@ QString DatingModel::arrangeInfoLine() const
 
 QString DatingModel::receivedInfoLine() const
 {
-    return QStringLiteral("%1·%2·%3").arg(FromDisplayName).arg(FromBirthday).arg(professionText(FromProfessional, FromProfessionalGiven));
+    return QStringLiteral("%1·%2·%3")
+        .arg(FromDisplayName)
+        .arg(FromBirthday)
+        .arg(professionText(FromProfessional, FromProfessionalGiven));
 }
 
 bool DatingModel::arrangeDotVisible(qint64 segment, bool expired) const

@@ -67,12 +67,12 @@ class DatingModel {
 public:
     qint64 DatingNo = 0;
     QString MatchID;
-    qint64 DatingType = 0;          // 1 the member sent it, 2 the member received it
+    qint64 DatingType = 0; // 1 the member sent it, 2 the member received it
     qint64 FromIDNo = 0;
     QString FromDisplayName;
-    qint64 FromBirthday = 0;        // age in years
+    qint64 FromBirthday = 0; // age in years
     QString FromProfessional;
-    QString FromChop_path_100X100;  // under the image host
+    QString FromChop_path_100X100; // under the image host
     qint64 FromPrivatelevel = 0;
     bool FromValidateStatus = false;
     qint64 ID = 0;
@@ -80,14 +80,14 @@ public:
     QVariant MateInfoArray;
     qint64 NoReadFlag = 0;
     QString PayRemainingTime;
-    bool ReceiveMemberFlag = false;      // the receiver has seen the latest state
+    bool ReceiveMemberFlag = false; // the receiver has seen the latest state
     bool ReceiveMemberPayStatus = false;
     bool ReceiveMemberHurryFlag = false;
-    QString RemainingTime;               // formatted by the service, shown as it comes
-    bool SendMemberFlag = false;         // the sender has seen the latest state
+    QString RemainingTime;       // formatted by the service, shown as it comes
+    bool SendMemberFlag = false; // the sender has seen the latest state
     bool SendMemberPayStatus = false;
     bool SendMemberHurryFlag = false;
-    qint64 Status = 0;                   // 2 waiting for the answer, 3 agent, 4 payment awaited
+    qint64 Status = 0; // 2 waiting for the answer, 3 agent, 4 payment awaited
     qint64 SurplusDay = 0;
     qint64 ToBirthday = 0;
     QString ToChop_path_100X100;
@@ -140,5 +140,3 @@ using DatingRecord = std::shared_ptr<DatingModel>;
 QList<DatingRecord> datingRecordsFrom(const QVariant& list);
 
 } // namespace rwa
-
-

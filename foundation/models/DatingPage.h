@@ -33,7 +33,10 @@ struct DatingPage {
 
 DatingPage datingPageFrom(const QVariant& reply, const QString& rowsKey);
 // Whether `r` is an invitation the member received (the pending list shows them first).
-inline bool isReceivedInvitation(const DatingRecord& r) { return r && r->DatingType == 2; }
+inline bool isReceivedInvitation(const DatingRecord& r)
+{
+    return r && r->DatingType == 2;
+}
 // How many records at the head of `rows` are received invitations.
 qsizetype leadingReceivedCount(const QList<DatingRecord>& rows);
 

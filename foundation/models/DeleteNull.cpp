@@ -106,8 +106,14 @@ QVariantList DeleteNull::nullArr(const QVariantList& list)
     return cleaned;
 }
 
-QString DeleteNull::stringToString(const QString& text) { return text; }
+QString DeleteNull::stringToString(const QString& text)
+{
+    return text;
+}
 
-QString DeleteNull::nullToString() { return QStringLiteral(""); }
+QString DeleteNull::nullToString()
+{
+    return QStringLiteral("");
+}
 
 } // namespace rwa

@@ -13,9 +13,9 @@
 namespace rwa {
 
 struct MemberList {
-    bool shaped = false;        // the reply is an object with a list under the key
-    QString csTelephone;        // the reply's "csTelephone", when it has one
-    QList<MemberInfo> members;  // one per dictionary of the list, in order
+    bool shaped = false;       // the reply is an object with a list under the key
+    QString csTelephone;       // the reply's "csTelephone", when it has one
+    QList<MemberInfo> members; // one per dictionary of the list, in order
 };
 
 // Reads `reply` (as the API client hands it over) with its list under `listKey`.

@@ -71,7 +71,7 @@ QVariant noteValue(const QMetaObject& metaObject, const char* field, const QVari
     const std::optional<ModelKind> kind = findKind(kindName);
     if (!kind) {
         qCWarning(lcModels, "Model %s: field %s names the unregistered model kind %s", metaObject.className(), field,
-                 kindName.constData());
+                  kindName.constData());
         return {};
     }
 
@@ -112,8 +112,8 @@ QVariant fieldValue(const QMetaObject& metaObject, const QMetaProperty& property
     case QMetaType::QVariant:
         return noteValue(metaObject, property.name(), value);
     default:
-        qCWarning(lcModels, "Model %s: field %s has a type that cannot be filled (%s)", metaObject.className(),
-                 property.name(), property.metaType().name());
+        qCWarning(lcModels, "Model %s: field %s has a type that cannot be filled (%s)", metaObject.className(), property.name(),
+                  property.metaType().name());
         return {};
     }
 }

@@ -30,15 +30,30 @@ bool isArrangementPush(qint64 pushType)
     }
 }
 
-qint64 PushPayload::pushType() const { return readInteger(dict.value(PushType())); }
+qint64 PushPayload::pushType() const
+{
+    return readInteger(dict.value(PushType()));
+}
 
-qint64 PushPayload::messageType() const { return readInteger(dict.value(MessageType())); }
+qint64 PushPayload::messageType() const
+{
+    return readInteger(dict.value(MessageType()));
+}
 
-qint64 PushPayload::datingNoNumber() const { return readInteger(dict.value(DatingNo())); }
+qint64 PushPayload::datingNoNumber() const
+{
+    return readInteger(dict.value(DatingNo()));
+}
 
-QString PushPayload::datingNoText() const { return textOf(dict.value(DatingNo())); }
+QString PushPayload::datingNoText() const
+{
+    return textOf(dict.value(DatingNo()));
+}
 
-qint64 PushPayload::sendPushMemberID() const { return readInteger(dict.value(SendPushMemberID())); }
+qint64 PushPayload::sendPushMemberID() const
+{
+    return readInteger(dict.value(SendPushMemberID()));
+}
 
 QString PushPayload::mainPhoto() const
 {
@@ -53,7 +68,10 @@ QString PushPayload::alertText() const
     return textOf(aps.toMap().value(alert()));
 }
 
-QString PushPayload::contentText() const { return textOf(dict.value(content())); }
+QString PushPayload::contentText() const
+{
+    return textOf(dict.value(content()));
+}
 
 QVariantMap PushPayload::workingCopyFromRemote(const QVariantMap& payload)
 {

@@ -11,7 +11,10 @@
 namespace rwa {
 
 namespace {
-double screenWidth() { return Application::mainScreenSize().width(); }
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
 
 // Windows that stand for the on-screen keyboard follow a drag (property "rwaKeyboardWindow").
 const char* const kKeyboardWindowProperty = "rwaKeyboardWindow";
@@ -75,7 +78,8 @@ void ATDimmingView::paintEvent(QPaintEvent*)
 
 // --- construction ---
 
-ATNavigationController::ATNavigationController(ViewController* root, QObject* parent) : NavigationController(root, parent) {}
+ATNavigationController::ATNavigationController(ViewController* root, QObject* parent) : NavigationController(root, parent)
+{}
 
 ATNavigationController::~ATNavigationController()
 {
@@ -144,7 +148,10 @@ void ATNavigationController::viewDidLoad()
 
 // --- screenshots ---
 
-QString ATNavigationController::pointer(const QObject* controller) { return QString::asprintf("%p", static_cast<const void*>(controller)); }
+QString ATNavigationController::pointer(const QObject* controller)
+{
+    return QString::asprintf("%p", static_cast<const void*>(controller));
+}
 
 QWidget* ATNavigationController::shotView()
 {
@@ -265,7 +272,7 @@ bool ATNavigationController::gestureRecognizerShouldReceiveTouch(GestureRecogniz
 }
 
 bool ATNavigationController::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&,
-                                                                                                   GestureRecognizer& other)
+                                                                                                 GestureRecognizer& other)
 {
     auto* pan = qobject_cast<PanGestureRecognizer*>(&other);
     if (!pan) return false;
@@ -356,7 +363,8 @@ void ATNavigationController::panGestureRecognizerDidFinish(PanGestureRecognizer&
     const double endX = outcome.pops ? width : 0.0;
     const double velocity = outcome.springVelocity;
     const bool pops = outcome.pops;
-    m_finishing = Animation::start(this, kFinishDurationMs, AnimationCurve::Linear,
+    m_finishing = Animation::start(
+        this, kFinishDurationMs, AnimationCurve::Linear,
         [this, startX, endX, velocity](double p) {
             moveViewWithX(float(startX + (endX - startX) * springProgress(p, velocity)));
         },
@@ -370,9 +378,9 @@ void ATNavigationController::panGestureRecognizerDidFinish(PanGestureRecognizer&
             }
             m_movingState = Idle;
             if (pops)
-                Scheduler::shared().after(kKeyboardResetDelayMs, [this] { setKeyboardTranslation(0); }, this);
-            else
-                setKeyboardTranslation(0);
+                Scheduler::shared().after(
+                    kKeyboardResetDelayMs, [this] { setKeyboardTranslation(0); }, this);
+            else setKeyboardTranslation(0);
             emit dragBackFinished(pops);
         });
 }

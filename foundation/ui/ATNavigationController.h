@@ -29,8 +29,10 @@ public:
     QPixmap image() const { return m_image; }
     void setScale(double s);
     double scale() const { return m_scale; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
 private:
     QPixmap m_image;
     double m_scale = 1.0;
@@ -43,8 +45,10 @@ public:
     explicit ATDimmingView(QWidget* parent = nullptr);
     void setAlpha(double a);
     double alpha() const { return m_alpha; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
 private:
     double m_alpha = 1.0;
 };
@@ -55,8 +59,8 @@ public:
     // Drag states of `movingState`.
     enum MovingState : qint32 { Idle = 0, DragBegan = 1, Dragging = 2, DragEnded = 3, Finishing = 4 };
 
-    static constexpr int kFinishDurationMs = 500;          // the slide out or the spring back
-    static constexpr int kKeyboardResetDelayMs = 300;      // after a pop by drag
+    static constexpr int kFinishDurationMs = 500;                // the slide out or the spring back
+    static constexpr int kKeyboardResetDelayMs = 300;            // after a pop by drag
     static constexpr double kPopThreshold = 0.30000001192092896; // fraction of the screen width (0.3 in single precision)
     static constexpr double kProjectionSeconds = 0.4 * 0.5;
 
@@ -64,9 +68,11 @@ public:
     // (with the 20-point status strip above it), the root's title set to `title`,
     // `barButtonItemAttribute` as the app-wide title attributes of bar buttons and
     // `barTitleAttribute` for the bar's title. Nothing without a root screen.
-    static ATNavigationController* initNoTransparentOverWithRootViewController(
-        ViewController* rootViewController, const QColor& naviBackgroundColor, const QString& title,
-        const TextAttributes& barButtonItemAttribute, const TextAttributes& barTitleAttribute);
+    static ATNavigationController* initNoTransparentOverWithRootViewController(ViewController* rootViewController,
+                                                                               const QColor& naviBackgroundColor,
+                                                                               const QString& title,
+                                                                               const TextAttributes& barButtonItemAttribute,
+                                                                               const TextAttributes& barTitleAttribute);
 
     // The app's stack: bar "#f7aaa5", title "" (empty), bar buttons in black system
     // font 20, title in white system font 20.
@@ -97,7 +103,7 @@ public:
     // The pan recogniser's delegate answers.
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& gestureRecognizer, QPointF touchInWindow);
     bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer& gestureRecognizer,
-                                                                              GestureRecognizer& otherGestureRecognizer);
+                                                                             GestureRecognizer& otherGestureRecognizer);
 
     // What a release does, from the pan's horizontal translation and velocity (points,
     // points per second) on a screen of the given width.

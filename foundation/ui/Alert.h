@@ -60,16 +60,16 @@ public:
 
     // Input styles.
     enum Style : qint64 {
-        StyleDefault = 0,       // no input
-        StyleSecureText = 1,    // a text view 100 high with secure entry
-        StylePlainText = 2,     // a text view 100 high
+        StyleDefault = 0,          // no input
+        StyleSecureText = 1,       // a text view 100 high with secure entry
+        StylePlainText = 2,        // a text view 100 high
         StyleLoginAndPassword = 3, // a text view 40 high over a password field 40 high
     };
 
     // Look and geometry.
     static constexpr double kCardWidth = 280;
-    static constexpr double kWideCardMargin = 40;     // a card for a long message: screen width less this
-    static constexpr int kLongMessageLength = 100;    // UTF-16 units above which the card is wide
+    static constexpr double kWideCardMargin = 40;  // a card for a long message: screen width less this
+    static constexpr int kLongMessageLength = 100; // UTF-16 units above which the card is wide
     static constexpr double kButtonHeight = 44;
     static constexpr double kTitleTop = 15;
     static constexpr double kIconSide = 20;

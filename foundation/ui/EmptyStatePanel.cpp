@@ -24,8 +24,14 @@ const QColor kGuestGlyphGrey(177, 178, 179);
 const QColor kPlatformGrey(128, 128, 128); // the platform's grey: white 0.5
 const QColor kLoginButton(219, 45, 103);
 
-double screenW() { return Application::mainScreenSize().width(); }
-double screenH() { return Application::mainScreenSize().height(); }
+double screenW()
+{
+    return Application::mainScreenSize().width();
+}
+double screenH()
+{
+    return Application::mainScreenSize().height();
+}
 
 void setTextColor(QWidget* w, const QColor& c)
 {
@@ -69,7 +75,8 @@ QLabel* makeGlyphImage(QWidget* parent, char16_t glyph, double size, const QColo
 
 } // namespace
 
-EmptyStatePanel::EmptyStatePanel(Kind kind, QWidget* host) : QWidget(host), m_kind(kind), m_host(host) {}
+EmptyStatePanel::EmptyStatePanel(Kind kind, QWidget* host) : QWidget(host), m_kind(kind), m_host(host)
+{}
 
 QRectF EmptyStatePanel::frameOf(const QWidget* part) const
 {

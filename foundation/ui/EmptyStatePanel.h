@@ -40,9 +40,9 @@ public:
     static QString guestEndHint() { return QStringLiteral("登录后查看更多会员"); }
     static QString guestEndButtonTitle() { return QStringLiteral("立即登录"); }
     static QString pictureImageName() { return QStringLiteral("Nodata.jpg"); }
-    static constexpr char16_t kEmptyGlyph = 0xE6D1;        // A and B
+    static constexpr char16_t kEmptyGlyph = 0xE6D1;         // A and B
     static constexpr char16_t kProposalsSeenGlyph = 0xE6D2; // C
-    static constexpr char16_t kGuestEndGlyph = 0xE72B;     // E
+    static constexpr char16_t kGuestEndGlyph = 0xE72B;      // E
 
     // The hints of the greeting panels, by screen.
     static QString hintWhoLikedProfile() { return QStringLiteral("多给别人点赞，你才能得到更多点赞"); }

@@ -7,8 +7,8 @@
 namespace rwa {
 
 namespace {
-constexpr qint64 kShortHUDMs = 1500;  // success and error messages
-constexpr int kProgressOffset = -49;  // the progress HUDs sit this far above the centre
+constexpr qint64 kShortHUDMs = 1500; // success and error messages
+constexpr int kProgressOffset = -49; // the progress HUDs sit this far above the centre
 
 // The view a HUD goes on: the given one, or else the application's last window.
 QWidget* hostFor(QWidget* view)
@@ -37,9 +37,15 @@ void HUDHelper::show(const QString& text, const QString& icon, QWidget* view)
     hud->hideAfter(kShortHUDMs, true);
 }
 
-void HUDHelper::showSuccess(const QString& text, QWidget* view) { show(text, QStringLiteral("success.png"), view); }
+void HUDHelper::showSuccess(const QString& text, QWidget* view)
+{
+    show(text, QStringLiteral("success.png"), view);
+}
 
-void HUDHelper::showError(const QString& text, QWidget* view) { show(text, QStringLiteral("error.png"), view); }
+void HUDHelper::showError(const QString& text, QWidget* view)
+{
+    show(text, QStringLiteral("error.png"), view);
+}
 
 HUDView* HUDHelper::showMessage(const QString& text, QWidget* view)
 {

@@ -13,12 +13,12 @@
 namespace rwa {
 
 namespace {
-constexpr int kMargin = 20;         // inside the box, and the box's least distance to the host's edges
-constexpr int kIndicatorSide = 37;  // image and activity indicator
-constexpr int kSpacing = 8;         // between the indicator and the text
+constexpr int kMargin = 20;        // inside the box, and the box's least distance to the host's edges
+constexpr int kIndicatorSide = 37; // image and activity indicator
+constexpr int kSpacing = 8;        // between the indicator and the text
 constexpr int kCornerRadius = 10;
-constexpr int kBoxAlpha = 204;      // 80 % black
-constexpr int kDimAlpha = 110;      // the dimmed host around the box
+constexpr int kBoxAlpha = 204; // 80 % black
+constexpr int kDimAlpha = 110; // the dimmed host around the box
 
 QFont hudFont(const QFont& base)
 {
@@ -135,8 +135,14 @@ bool HUDView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void HUDView::mousePressEvent(QMouseEvent* e) { e->accept(); }
-void HUDView::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+void HUDView::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+void HUDView::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+}
 
 void HUDView::showAnimated(bool animated)
 {
@@ -178,10 +184,13 @@ void HUDView::hideAfter(qint64 delayMs, bool animated)
 {
     if (m_finished) return;
     Scheduler::shared().cancel(m_hideTask);
-    m_hideTask = Scheduler::shared().after(delayMs, [this, animated] {
-        m_hideTask = 0;
-        hideAnimated(animated);
-    }, this);
+    m_hideTask = Scheduler::shared().after(
+        delayMs,
+        [this, animated] {
+            m_hideTask = 0;
+            hideAnimated(animated);
+        },
+        this);
 }
 
 void HUDView::startFade(qreal target)
@@ -195,8 +204,15 @@ void HUDView::startFade(qreal target)
         return;
     }
     const qint64 duration = qint64(std::ceil(kFadeMs * std::abs(m_fadeTo - m_fadeFrom)));
-    m_fadeTask = Scheduler::shared().every(kFrameMs, [this] { fadeStep(); }, this);
-    m_fadeEndTask = Scheduler::shared().after(duration, [this] { m_fadeEndTask = 0; fadeStep(); }, this);
+    m_fadeTask = Scheduler::shared().every(
+        kFrameMs, [this] { fadeStep(); }, this);
+    m_fadeEndTask = Scheduler::shared().after(
+        duration,
+        [this] {
+            m_fadeEndTask = 0;
+            fadeStep();
+        },
+        this);
 }
 
 void HUDView::fadeStep()
@@ -223,10 +239,13 @@ void HUDView::stopFade()
 void HUDView::startSpinner()
 {
     if (m_spinnerTask) return;
-    m_spinnerTask = Scheduler::shared().every(kSpinnerStepMs, [this] {
-        m_spinnerStep = (m_spinnerStep + 1) % kSpinnerSpokes;
-        update();
-    }, this);
+    m_spinnerTask = Scheduler::shared().every(
+        kSpinnerStepMs,
+        [this] {
+            m_spinnerStep = (m_spinnerStep + 1) % kSpinnerSpokes;
+            update();
+        },
+        this);
 }
 
 void HUDView::stopSpinner()
@@ -380,8 +399,7 @@ void HUDView::paintFallbackIcon(QPainter& p, const QRect& area, bool success)
     p.drawEllipse(r);
     const QRectF in = r.adjusted(r.width() * 0.28, r.height() * 0.28, -r.width() * 0.28, -r.height() * 0.28);
     if (success) {
-        const QPointF pts[3] = {QPointF(in.left(), in.center().y()),
-                                QPointF(in.left() + in.width() * 0.4, in.bottom()),
+        const QPointF pts[3] = {QPointF(in.left(), in.center().y()), QPointF(in.left() + in.width() * 0.4, in.bottom()),
                                 QPointF(in.right(), in.top())};
         p.drawPolyline(pts, 3);
     } else {

@@ -17,9 +17,9 @@ class HUDView : public QWidget {
     Q_OBJECT
 public:
     enum class Mode {
-        CustomView,    // an image above the text
-        Indeterminate, // an activity indicator above the text
-        Text,          // the text alone
+        CustomView,               // an image above the text
+        Indeterminate,            // an activity indicator above the text
+        Text,                     // the text alone
         DeterminateHorizontalBar, // a horizontal progress bar above the text
     };
     Q_ENUM(Mode)

@@ -26,7 +26,10 @@ QFont iconFont(qreal size);
 QFont textWithIconsFont(qreal size, bool bold = false);
 
 // The one-character text of a glyph (0xE602 -> "\uE602").
-inline QString glyphText(char16_t codePoint) { return QString(QChar(codePoint)); }
+inline QString glyphText(char16_t codePoint)
+{
+    return QString(QChar(codePoint));
+}
 
 // A square image `size` points wide showing the glyph in `color`, centred: how the
 // screens turn a glyph into an image for image views and button backgrounds.

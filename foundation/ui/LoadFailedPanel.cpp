@@ -5,8 +5,7 @@
 
 namespace rwa {
 
-LoadFailedPanel::LoadFailedPanel(QWidget* host, const QColor& background, const Names& names, int glyphSize)
-    : QWidget(host)
+LoadFailedPanel::LoadFailedPanel(QWidget* host, const QColor& background, const Names& names, int glyphSize) : QWidget(host)
 {
     setObjectName(names.panel);
     setAutoFillBackground(true);

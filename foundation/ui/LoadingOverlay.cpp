@@ -25,7 +25,10 @@ QWidget* firstTaggedDescendant(QWidget* root, int tag)
 }
 } // namespace
 
-QWidget* LoadingOverlay::findIn(QWidget* view) { return firstTaggedDescendant(view, kTag); }
+QWidget* LoadingOverlay::findIn(QWidget* view)
+{
+    return firstTaggedDescendant(view, kTag);
+}
 
 LoadingOverlay* LoadingOverlay::showOn(QWidget* view)
 {
@@ -63,7 +66,8 @@ LoadingOverlay::LoadingOverlay(QWidget* view) : QWidget(view)
     raise();
     show();
 
-    m_task = Scheduler::shared().every(kFrameMs, [this] { step(); }, this);
+    m_task = Scheduler::shared().every(
+        kFrameMs, [this] { step(); }, this);
 }
 
 LoadingOverlay::~LoadingOverlay()
@@ -85,7 +89,10 @@ void LoadingOverlay::showFrame(int frame)
     m_image->setPixmap(Bundle::image(QStringLiteral("lod%1").arg(frame + 1)));
 }
 
-void LoadingOverlay::step() { showFrame((m_frame + 1) % kFrameCount); }
+void LoadingOverlay::step()
+{
+    showFrame((m_frame + 1) % kFrameCount);
+}
 
 bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event)
 {
@@ -97,10 +104,25 @@ bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The overlay takes the touches meant for the view under it.
-void LoadingOverlay::mousePressEvent(QMouseEvent* e) { e->accept(); }
-void LoadingOverlay::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
-void LoadingOverlay::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
-void LoadingOverlay::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
-void LoadingOverlay::wheelEvent(QWheelEvent* e) { e->accept(); }
+void LoadingOverlay::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+void LoadingOverlay::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+void LoadingOverlay::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+void LoadingOverlay::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+void LoadingOverlay::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+}
 
 } // namespace rwa

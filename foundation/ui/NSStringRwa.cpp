@@ -83,13 +83,27 @@ std::optional<QString> parseQuoted(const QString& s)
         if (++i >= n) return std::nullopt;
         const QChar e = s.at(i++);
         switch (e.unicode()) {
-        case 'a': out.append(QChar(0x07)); break;
-        case 'b': out.append(QChar(0x08)); break;
-        case 'f': out.append(QChar(0x0C)); break;
-        case 'n': out.append(QChar(0x0A)); break;
-        case 'r': out.append(QChar(0x0D)); break;
-        case 't': out.append(QChar(0x09)); break;
-        case 'v': out.append(QChar(0x0B)); break;
+        case 'a':
+            out.append(QChar(0x07));
+            break;
+        case 'b':
+            out.append(QChar(0x08));
+            break;
+        case 'f':
+            out.append(QChar(0x0C));
+            break;
+        case 'n':
+            out.append(QChar(0x0A));
+            break;
+        case 'r':
+            out.append(QChar(0x0D));
+            break;
+        case 't':
+            out.append(QChar(0x09));
+            break;
+        case 'v':
+            out.append(QChar(0x0B));
+            break;
         case 'U': {
             // Up to four hexadecimal digits.
             uint code = 0;

@@ -4,7 +4,10 @@
 
 namespace rwa::networkErrorBanner {
 
-QString notificationForScreen(qint64 afNetWorkNumber) { return notify::reachableOnScreen(afNetWorkNumber); }
+QString notificationForScreen(qint64 afNetWorkNumber)
+{
+    return notify::reachableOnScreen(afNetWorkNumber);
+}
 
 namespace {
 Alert* replaceAlert(QPointer<Alert>& alert, QWidget* holder)

@@ -14,7 +14,10 @@
 
 namespace rwa::networkErrorBanner {
 
-inline QString text() { return QStringLiteral("网络异常，请检查网络"); }
+inline QString text()
+{
+    return QStringLiteral("网络异常，请检查网络");
+}
 constexpr double kY = 64; // under the 64-point navigation bar
 
 // The reachability notification that the app posts while the screen of

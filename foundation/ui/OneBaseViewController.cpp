@@ -14,7 +14,8 @@ void fillPageBackground(QWidget* view)
     view->setPalette(p);
 }
 
-OneBaseViewController::OneBaseViewController(QObject* parent) : ViewController(parent) {}
+OneBaseViewController::OneBaseViewController(QObject* parent) : ViewController(parent)
+{}
 
 OneBaseViewController::~OneBaseViewController()
 {
@@ -96,7 +97,8 @@ void OneBaseViewController::goBackAction()
     if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
 }
 
-void OneBaseViewController::Modify() {}
+void OneBaseViewController::Modify()
+{}
 
 void OneBaseViewController::viewWillAppear(bool animated)
 {

@@ -22,10 +22,8 @@ void showPhotoEditor(ViewController* screen, PhotoEditorViewController* editor)
         if (item && !item->parent()) delete item.data();
     });
     NavigationController::itemFor(editor).leftItem = back;
-    if (NavigationController* nav = screen->navigationController())
-        nav->pushViewController(editor, false);
-    else
-        screen->presentViewController(editor, false);
+    if (NavigationController* nav = screen->navigationController()) nav->pushViewController(editor, false);
+    else screen->presentViewController(editor, false);
 }
 
 } // namespace rwa

@@ -17,10 +17,9 @@ PickerColumn::PickerColumn(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; color: #333333; font-size: 17px; }"
-        "QListWidget::item { border: none; }"
-        "QListWidget::item:selected { background: rgba(255,255,255,110); color: black; }"));
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: #333333; font-size: 17px; }"
+                                 "QListWidget::item { border: none; }"
+                                 "QListWidget::item:selected { background: rgba(255,255,255,110); color: black; }"));
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_fromCode || row < 0) return;
         centerOn(row, true);
@@ -28,7 +27,10 @@ PickerColumn::PickerColumn(QWidget* parent) : QListWidget(parent)
     });
 }
 
-PickerColumn::~PickerColumn() { stopGlide(); }
+PickerColumn::~PickerColumn()
+{
+    stopGlide();
+}
 
 void PickerColumn::setTitles(const QStringList& titles)
 {
@@ -85,12 +87,15 @@ void PickerColumn::centerOn(int row, bool animated)
     // The wheel glides to the row in small steps on the app's clock.
     const int start = bar->value();
     const qint64 begin = Scheduler::shared().nowMs();
-    m_glideTask = Scheduler::shared().every(kScrollStepMs, [this, start, target, begin] {
-        const double t = std::min(1.0, double(Scheduler::shared().nowMs() - begin) / kScrollDurationMs);
-        const double eased = 1.0 - (1.0 - t) * (1.0 - t);
-        verticalScrollBar()->setValue(start + int(std::lround((target - start) * eased)));
-        if (t >= 1.0) stopGlide();
-    }, this);
+    m_glideTask = Scheduler::shared().every(
+        kScrollStepMs,
+        [this, start, target, begin] {
+            const double t = std::min(1.0, double(Scheduler::shared().nowMs() - begin) / kScrollDurationMs);
+            const double eased = 1.0 - (1.0 - t) * (1.0 - t);
+            verticalScrollBar()->setValue(start + int(std::lround((target - start) * eased)));
+            if (t >= 1.0) stopGlide();
+        },
+        this);
 }
 
 void PickerColumn::stopGlide()

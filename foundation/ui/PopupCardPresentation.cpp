@@ -38,6 +38,7 @@ public:
         const QPointF c = rect.center();
         return QRectF(c.x() - rect.width() * k / 2, c.y() - rect.height() * k / 2, rect.width() * k, rect.height() * k);
     }
+
 protected:
     void draw(QPainter* painter) override
     {
@@ -63,6 +64,7 @@ protected:
         painter->drawPixmap(offset, pm);
         painter->restore();
     }
+
 private:
     double m_scale = 1.0;
     QPixmap m_picture;
@@ -91,23 +93,25 @@ void PopupCardPresentation::setInitialBackdrop(const QColor& c)
 void PopupCardPresentation::show()
 {
     QPointer<PopupCardPresentation> self(this);
-    Scheduler::shared().async([self] {
-        if (!self) return;
-        self->needsDisplay();
-        Window* window = Application::shared().keyWindow();
-        if (!window) window = Application::shared().lastWindow();
-        if (window) {
-            if (QWidget* focused = window->focusWidget()) focused->clearFocus();
-            self->setParent(window);
-            self->QWidget::show();
-            self->raise();
-            window->raiseOverlays();
-        } else {
-            self->QWidget::show();
-        }
-        self->performPresentationAnimation();
-        emit self->presented();
-    }, this);
+    Scheduler::shared().async(
+        [self] {
+            if (!self) return;
+            self->needsDisplay();
+            Window* window = Application::shared().keyWindow();
+            if (!window) window = Application::shared().lastWindow();
+            if (window) {
+                if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+                self->setParent(window);
+                self->QWidget::show();
+                self->raise();
+                window->raiseOverlays();
+            } else {
+                self->QWidget::show();
+            }
+            self->performPresentationAnimation();
+            emit self->presented();
+        },
+        this);
 }
 
 void PopupCardPresentation::needsDisplay()
@@ -138,9 +142,12 @@ void PopupCardPresentation::performPresentationAnimation()
     m_animStart = Scheduler::shared().nowMs();
     applyScale(scaleAt(0));
     QPointer<PopupCardPresentation> self(this);
-    m_animTask = Scheduler::shared().every(kFrameIntervalMs, [self] {
-        if (self) self->step();
-    }, this);
+    m_animTask = Scheduler::shared().every(
+        kFrameIntervalMs,
+        [self] {
+            if (self) self->step();
+        },
+        this);
 }
 
 void PopupCardPresentation::step()

@@ -39,7 +39,7 @@ public:
 
     static constexpr qint64 kScaleDurationMs = 300;
     static constexpr qint64 kBackdropFadeMs = 150;
-    static constexpr double kDimmedAlpha = 0.5;      // the nib members' backdrop
+    static constexpr double kDimmedAlpha = 0.5;       // the nib members' backdrop
     static constexpr double kDialogDimmedAlpha = 0.3; // the code-built dialog's backdrop
     static constexpr int kFrameIntervalMs = 10;
 
@@ -91,7 +91,7 @@ public:
     static void setCloseGlyph(QAbstractButton* button, double size = 20);
 
 signals:
-    void presented();   // the view is on its window and the entrance has started
+    void presented(); // the view is on its window and the entrance has started
     void dismissed();
 
 protected:

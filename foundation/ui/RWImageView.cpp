@@ -19,7 +19,10 @@ RWImageView::PaintScaleWatch& paintScaleWatch()
 }
 } // namespace
 
-void RWImageView::setPaintScaleWatch(PaintScaleWatch watch) { paintScaleWatch() = std::move(watch); }
+void RWImageView::setPaintScaleWatch(PaintScaleWatch watch)
+{
+    paintScaleWatch() = std::move(watch);
+}
 
 RWImageView::RWImageView(QWidget* parent) : QLabel(parent)
 {
@@ -38,7 +41,10 @@ void RWImageView::addTarget(QObject* target, Action action)
     m_action = std::move(action);
 }
 
-DisplaySize RWImageView::displaySize() const { return displaySizeFor(QSizeF(size()), devicePixelRatioF(), m_mode); }
+DisplaySize RWImageView::displaySize() const
+{
+    return displaySizeFor(QSizeF(size()), devicePixelRatioF(), m_mode);
+}
 
 DisplaySize RWImageView::displaySizeFor(const QSizeF& points, qreal ratio, ContentMode mode)
 {
@@ -80,10 +86,13 @@ void RWImageView::scheduleRefit()
 {
     if (m_url.isEmpty() || displaySize() == m_display) return;
     if (m_refitTask) Scheduler::shared().cancel(m_refitTask);
-    m_refitTask = Scheduler::shared().after(kRefitDelayMs, [this] {
-        m_refitTask = 0;
-        refit();
-    }, this);
+    m_refitTask = Scheduler::shared().after(
+        kRefitDelayMs,
+        [this] {
+            m_refitTask = 0;
+            refit();
+        },
+        this);
 }
 
 void RWImageView::refit()

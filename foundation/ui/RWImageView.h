@@ -89,7 +89,7 @@ private:
     QPointer<QObject> m_target;
     Action m_action;
     QUrl m_url;
-    DisplaySize m_display;       // the box the shown URL's picture was asked for
+    DisplaySize m_display; // the box the shown URL's picture was asked for
     quint64 m_refitTask = 0;
     // The picture scaled to the size it is drawn at, made once per picture and size
     // rather than on every paint.

@@ -21,8 +21,9 @@ QPushButton* glyphButton(const QString& name, QSize size, double fontSize, char1
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     const char* textAlign = align == Qt::AlignLeft ? "left" : align == Qt::AlignRight ? "right" : "center";
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 0px; text-align: %1; }")
-                         .arg(QLatin1String(textAlign)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 0px; text-align: %1; }")
+            .arg(QLatin1String(textAlign)));
     b->setProperty("titleAlignment", int(align));
     if (cornerRadius > 0) ps::setLayerWithCr(b, cornerRadius);
     if (action) QObject::connect(b, &QPushButton::clicked, target ? target : b, [action] { action(); });
@@ -39,8 +40,8 @@ QPushButton* RWUIFactory::createBackBarButtonItemWithTarget(QObject* target, Act
 
 QPushButton* RWUIFactory::createBackBarButtonItemWithTarget2(QObject* target, Action action)
 {
-    return glyphButton(QStringLiteral("backBarButton2"), QSize(35, 35), 20, kBackGlyph, Qt::AlignHCenter, 17.5,
-                       target, std::move(action));
+    return glyphButton(QStringLiteral("backBarButton2"), QSize(35, 35), 20, kBackGlyph, Qt::AlignHCenter, 17.5, target,
+                       std::move(action));
 }
 
 QPushButton* RWUIFactory::createModifyBarButtonItemWithTarget(QObject* target, Action action)

@@ -15,14 +15,22 @@ QList<SocialKit::Platform> shareTargets()
     return {P::WeChatSession, P::WeChatTimeline, P::QQ, P::Qzone, P::SinaWeibo};
 }
 
-QString shareLogoUrl() { return KitSettings::value(KitSettings::ShareLogoUrl); }
+QString shareLogoUrl()
+{
+    return KitSettings::value(KitSettings::ShareLogoUrl);
+}
 
-QString shareStoreLink() { return KitSettings::value(KitSettings::StoreLink); }
+QString shareStoreLink()
+{
+    return KitSettings::value(KitSettings::StoreLink);
+}
 
-QString sharePictureOr(const QString& picture) { return picture.isEmpty() ? shareLogoUrl() : picture; }
+QString sharePictureOr(const QString& picture)
+{
+    return picture.isEmpty() ? shareLogoUrl() : picture;
+}
 
-void appShareSheet(QObject* presenter, const QString& title, const QString& link, const QString& text,
-                   const QString& pictureUrl)
+void appShareSheet(QObject* presenter, const QString& title, const QString& link, const QString& text, const QString& pictureUrl)
 {
     SocialKit& kit = SocialKit::shared();
     SocialKit::ShareRequest request;

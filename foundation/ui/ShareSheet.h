@@ -22,7 +22,6 @@ QString sharePictureOr(const QString& picture);
 // Shows the kit's sheet over `presenter`, which also receives nothing back: the kit's
 // report is dropped. Every call sets all of the share's values, so nothing of an
 // earlier share carries over.
-void appShareSheet(QObject* presenter, const QString& title, const QString& link, const QString& text,
-                   const QString& pictureUrl);
+void appShareSheet(QObject* presenter, const QString& title, const QString& link, const QString& text, const QString& pictureUrl);
 
 } // namespace rwa

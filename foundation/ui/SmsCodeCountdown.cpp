@@ -31,8 +31,7 @@ bool isInputEvent(QEvent::Type t)
 
 SmsCodeCountdown::SmsCodeCountdown(QPushButton* button, const SmsCodeCountdownStyle& style)
     : QObject(button), m_button(button), m_style(style)
-{
-}
+{}
 
 SmsCodeCountdown* SmsCodeCountdown::start(QPushButton* button, const SmsCodeCountdownStyle& style)
 {
@@ -41,11 +40,11 @@ SmsCodeCountdown* SmsCodeCountdown::start(QPushButton* button, const SmsCodeCoun
     button->setProperty(kCountersProperty, button->property(kCountersProperty).toInt() + 1);
     button->installEventFilter(countdown);
     Scheduler& scheduler = Scheduler::shared();
-    if (style.showsSending)
-        scheduler.async([button] { button->setText(QStringLiteral("发送中...")); }, countdown);
+    if (style.showsSending) scheduler.async([button] { button->setText(QStringLiteral("发送中...")); }, countdown);
     // The first count shows at once, then one every second.
     scheduler.async([countdown] { countdown->tick(); }, countdown);
-    countdown->m_timer = scheduler.every(kTickMs, [countdown] { countdown->tick(); }, countdown);
+    countdown->m_timer = scheduler.every(
+        kTickMs, [countdown] { countdown->tick(); }, countdown);
     return countdown;
 }
 

@@ -93,7 +93,10 @@ TextWarmUp::DrawWatch& drawWatch()
 }
 } // namespace
 
-void TextWarmUp::setDrawWatch(DrawWatch watch) { drawWatch() = std::move(watch); }
+void TextWarmUp::setDrawWatch(DrawWatch watch)
+{
+    drawWatch() = std::move(watch);
+}
 
 void TextWarmUp::draw(const QFont& font, const QString& text)
 {
@@ -116,12 +119,24 @@ void TextWarmUp::drawThenPlace(QObject* context, std::function<void()> drawTexts
         context);
 }
 
-int TextWarmUp::stepsDone() { return queue().done; }
+int TextWarmUp::stepsDone()
+{
+    return queue().done;
+}
 
-int TextWarmUp::stepsQueued() { return queue().queued; }
+int TextWarmUp::stepsQueued()
+{
+    return queue().queued;
+}
 
-double TextWarmUp::longestStepMs() { return queue().longestMs; }
+double TextWarmUp::longestStepMs()
+{
+    return queue().longestMs;
+}
 
-double TextWarmUp::longestStepCpuMs() { return queue().longestCpuMs; }
+double TextWarmUp::longestStepCpuMs()
+{
+    return queue().longestCpuMs;
+}
 
 } // namespace rwa

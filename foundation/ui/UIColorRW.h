@@ -13,13 +13,25 @@ namespace rwa {
 QColor colorWithHexString(const QString& text);
 
 // The clear colour that colorWithHexString returns for text it does not accept.
-inline QColor clearColor() { return QColor(0, 0, 0, 0); }
+inline QColor clearColor()
+{
+    return QColor(0, 0, 0, 0);
+}
 
 // The app's most used colours.
-inline QColor brandPink() { return colorWithHexString(QStringLiteral("#f7aaa5")); }
-inline QColor screenBackground() { return colorWithHexString(QStringLiteral("#fafafa")); }
+inline QColor brandPink()
+{
+    return colorWithHexString(QStringLiteral("#f7aaa5"));
+}
+inline QColor screenBackground()
+{
+    return colorWithHexString(QStringLiteral("#fafafa"));
+}
 
 // An opaque colour from red, green and blue out of 255 (as the layouts give them).
-inline QColor rgb255(int r, int g, int b) { return QColor(r, g, b); }
+inline QColor rgb255(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
 
 } // namespace rwa

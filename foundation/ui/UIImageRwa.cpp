@@ -22,13 +22,25 @@ void StretchableImage::draw(QPainter& p, const QRectF& target) const
     // taken out: each cap keeps its outer part, in proportion to its length, unscaled.
     auto split = [](qreal srcLen, qreal cap, bool all, qreal dstLen, qreal src[4], qreal dst[4]) {
         if (all) {
-            src[0] = 0; src[1] = 0; src[2] = srcLen; src[3] = srcLen;
-            dst[0] = 0; dst[1] = 0; dst[2] = dstLen; dst[3] = dstLen;
+            src[0] = 0;
+            src[1] = 0;
+            src[2] = srcLen;
+            src[3] = srcLen;
+            dst[0] = 0;
+            dst[1] = 0;
+            dst[2] = dstLen;
+            dst[3] = dstLen;
             return;
         }
         const qreal rest = qMax<qreal>(0, srcLen - cap - 1);
-        src[0] = 0; src[1] = cap; src[2] = cap + 1; src[3] = srcLen;
-        dst[0] = 0; dst[1] = cap; dst[2] = dstLen - rest; dst[3] = dstLen;
+        src[0] = 0;
+        src[1] = cap;
+        src[2] = cap + 1;
+        src[3] = srcLen;
+        dst[0] = 0;
+        dst[1] = cap;
+        dst[2] = dstLen - rest;
+        dst[3] = dstLen;
         if (cap + rest > dstLen) {
             const qreal lead = qRound(dstLen * cap / (cap + rest));
             src[1] = lead;

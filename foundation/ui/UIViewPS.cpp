@@ -11,7 +11,10 @@ namespace rwa::ps {
 
 namespace {
 
-int px(double v) { return qRound(v); }
+int px(double v)
+{
+    return qRound(v);
+}
 
 // Draws a border over its parent's edges and follows the parent's size.
 class BorderOverlay : public QWidget {
@@ -33,6 +36,7 @@ public:
         }
         return false;
     }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -54,14 +58,38 @@ protected:
 
 } // namespace
 
-double x(const QWidget* v) { return v ? v->x() : 0; }
-double y(const QWidget* v) { return v ? v->y() : 0; }
-double width(const QWidget* v) { return v ? v->width() : 0; }
-double height(const QWidget* v) { return v ? v->height() : 0; }
-double centerX(const QWidget* v) { return v ? v->x() + v->width() / 2.0 : 0; }
-double centerY(const QWidget* v) { return v ? v->y() + v->height() / 2.0 : 0; }
-QPointF origin(const QWidget* v) { return v ? QPointF(v->pos()) : QPointF(); }
-QSizeF size(const QWidget* v) { return v ? QSizeF(v->size()) : QSizeF(); }
+double x(const QWidget* v)
+{
+    return v ? v->x() : 0;
+}
+double y(const QWidget* v)
+{
+    return v ? v->y() : 0;
+}
+double width(const QWidget* v)
+{
+    return v ? v->width() : 0;
+}
+double height(const QWidget* v)
+{
+    return v ? v->height() : 0;
+}
+double centerX(const QWidget* v)
+{
+    return v ? v->x() + v->width() / 2.0 : 0;
+}
+double centerY(const QWidget* v)
+{
+    return v ? v->y() + v->height() / 2.0 : 0;
+}
+QPointF origin(const QWidget* v)
+{
+    return v ? QPointF(v->pos()) : QPointF();
+}
+QSizeF size(const QWidget* v)
+{
+    return v ? QSizeF(v->size()) : QSizeF();
+}
 
 void setX(QWidget* v, double value)
 {

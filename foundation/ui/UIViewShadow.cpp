@@ -15,6 +15,7 @@ namespace {
 class ShadowLayer : public QWidget {
 public:
     ShadowLayer(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {}
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -25,6 +26,7 @@ protected:
         const double r = std::min(m_radius, std::min(width(), height()) / 2.0);
         p.drawRoundedRect(QRectF(rect()), r, r);
     }
+
 private:
     double m_radius;
 };
@@ -48,9 +50,15 @@ QWidget* backing(QWidget* view, const QPointF& offset)
 
 } // namespace
 
-QWidget* createShadow(QWidget* view) { return backing(view, QPointF(0, 10)); }
+QWidget* createShadow(QWidget* view)
+{
+    return backing(view, QPointF(0, 10));
+}
 
-QWidget* createShadow(QWidget* view, const QVariant&) { return backing(view, QPointF(0, 0)); }
+QWidget* createShadow(QWidget* view, const QVariant&)
+{
+    return backing(view, QPointF(0, 0));
+}
 
 void Shadow(QWidget* view)
 {

@@ -26,8 +26,7 @@ bool WebLinkHandOff::open(const QString& address, const QString& invalidText)
     return false;
 }
 
-Alert* WebLinkHandOff::showCopyable(const QString& title, const QString& text, const QString& copied,
-                                    const QString& objectName)
+Alert* WebLinkHandOff::showCopyable(const QString& title, const QString& text, const QString& copied, const QString& objectName)
 {
     auto* alert = new Alert(title, text, nullptr, dismissTitle(), {copyTitle()});
     alert->setObjectName(objectName);

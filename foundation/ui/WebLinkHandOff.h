@@ -26,8 +26,7 @@ public:
 
     // An alert with a selectable `text` and "复制" (puts `copied` on the clipboard) and
     // "知道了"; shown on the key window, which owns it.
-    static Alert* showCopyable(const QString& title, const QString& text, const QString& copied,
-                               const QString& objectName);
+    static Alert* showCopyable(const QString& title, const QString& text, const QString& copied, const QString& objectName);
 };
 
 } // namespace rwa

@@ -15,7 +15,8 @@
 
 namespace rwa {
 
-void ZHPickViewDelegate::toobarDonBtnHaveClick(ZHPickView*, const QString&) {}
+void ZHPickViewDelegate::toobarDonBtnHaveClick(ZHPickView*, const QString&)
+{}
 
 namespace {
 
@@ -65,7 +66,10 @@ ZHPickView::ZHPickView(QWidget* parent) : QWidget(parent)
     buildToolbar();
 }
 
-ZHPickView::~ZHPickView() { giveRoomBack(); }
+ZHPickView::~ZHPickView()
+{
+    giveRoomBack();
+}
 
 void ZHPickView::buildToolbar()
 {
@@ -111,8 +115,7 @@ ZHPickView* ZHPickView::initPickviewWithArray(const QVariantList& array, bool is
     return this;
 }
 
-ZHPickView* ZHPickView::initDatePickWithDate(const QDateTime& defaulDate, DatePickerMode datePickerMode,
-                                             bool isHaveNavControler)
+ZHPickView* ZHPickView::initDatePickWithDate(const QDateTime& defaulDate, DatePickerMode datePickerMode, bool isHaveNavControler)
 {
     m_defaulDate = defaulDate;
     m_datePicker = new QDateTimeEdit(this);
@@ -120,15 +123,21 @@ ZHPickView* ZHPickView::initDatePickWithDate(const QDateTime& defaulDate, DatePi
     m_datePicker->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     switch (datePickerMode) {
     case DatePickerMode::Time:
-    case DatePickerMode::CountDownTimer: m_datePicker->setDisplayFormat(QStringLiteral("HH:mm")); break;
-    case DatePickerMode::Date: m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); break;
-    case DatePickerMode::DateAndTime: m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm")); break;
+    case DatePickerMode::CountDownTimer:
+        m_datePicker->setDisplayFormat(QStringLiteral("HH:mm"));
+        break;
+    case DatePickerMode::Date:
+        m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case DatePickerMode::DateAndTime:
+        m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+        break;
     }
     m_datePicker->setDateTime(defaulDate.isValid() ? defaulDate : QDateTime::currentDateTime());
     m_datePicker->setAlignment(Qt::AlignCenter);
     m_datePicker->setAttribute(Qt::WA_StyledBackground, true);
-    m_datePicker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: %1; font-size: 20px; border: none; }")
-                                    .arg(kLightGray.name()));
+    m_datePicker->setStyleSheet(
+        QStringLiteral("QDateTimeEdit { background: %1; font-size: 20px; border: none; }").arg(kLightGray.name()));
     constexpr int kDatePickerWidth = 320;
     m_datePicker->setGeometry(0, kToolbarHeight, kDatePickerWidth, PickerView::kDefaultHeight);
     m_pickeviewHeight = m_datePicker->height();
@@ -266,7 +275,10 @@ QString ZHPickView::selectedText(int component) const
     return titleForRow(m_pickerView->selectedRowInComponent(component), component);
 }
 
-int ZHPickView::rowOf(const QStringList& texts, const QString& text) { return int(texts.indexOf(text)); }
+int ZHPickView::rowOf(const QStringList& texts, const QString& text)
+{
+    return int(texts.indexOf(text));
+}
 
 void ZHPickView::moveColumn(int component, int row)
 {
@@ -338,9 +350,21 @@ int ZHPickView::daysInMonth(int year, int month)
         const bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
         return leap ? 29 : 28;
     }
-    case 4: case 6: case 9: case 11: return 30;
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    default: return 0;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    default:
+        return 0;
     }
 }
 
@@ -352,7 +376,10 @@ void ZHPickView::show(const QString& value)
     addToKeyWindow();
 }
 
-void ZHPickView::show() { addToKeyWindow(); }
+void ZHPickView::show()
+{
+    addToKeyWindow();
+}
 
 void ZHPickView::preselect(const QString& value)
 {
@@ -509,8 +536,7 @@ void ZHPickView::setTintColor(const QColor& color)
 
 void ZHPickView::setToolbarTintColor(const QColor& color)
 {
-    if (m_toolbar)
-        m_toolbar->setStyleSheet(QStringLiteral("#toolbar { background: %1; }").arg(color.name(QColor::HexArgb)));
+    if (m_toolbar) m_toolbar->setStyleSheet(QStringLiteral("#toolbar { background: %1; }").arg(color.name(QColor::HexArgb)));
 }
 
 } // namespace rwa

@@ -53,8 +53,7 @@ public:
     // Initialisers; each returns the sheet. A property list that cannot be read gives no rows.
     ZHPickView* initPickviewWithPlistName(const QString& plistName, bool isHaveNavControler);
     ZHPickView* initPickviewWithArray(const QVariantList& array, bool isHaveNavControler);
-    ZHPickView* initDatePickWithDate(const QDateTime& defaulDate, DatePickerMode datePickerMode,
-                                     bool isHaveNavControler);
+    ZHPickView* initDatePickWithDate(const QDateTime& defaulDate, DatePickerMode datePickerMode, bool isHaveNavControler);
 
     void setIsTure(bool on) { m_isTure = on; }
     void setIsDou(bool on) { m_isDou = on; }

@@ -95,7 +95,10 @@ ZHScanView::~ZHScanView()
     if (m_device && m_device->isRunning()) m_device->stop();
 }
 
-ZHScanView* ZHScanView::scanViewWithFrame(const QRect& frame, QWidget* parent) { return new ZHScanView(frame, parent); }
+ZHScanView* ZHScanView::scanViewWithFrame(const QRect& frame, QWidget* parent)
+{
+    return new ZHScanView(frame, parent);
+}
 
 ZHScanView* ZHScanView::scanView(QWidget* parent)
 {
@@ -117,8 +120,14 @@ QList<QWidget*> ZHScanView::masks() const
     return out;
 }
 
-double ZHScanView::windowMiddle() const { return height() / 2.0; }
-double ZHScanView::lineX() const { return (width() - kWindowSide) / 2.0; }
+double ZHScanView::windowMiddle() const
+{
+    return height() / 2.0;
+}
+double ZHScanView::lineX() const
+{
+    return (width() - kWindowSide) / 2.0;
+}
 
 QRectF ZHScanView::windowRect() const
 {
@@ -137,8 +146,8 @@ void ZHScanView::layoutSubviews()
     const QRectF window = windowRect();
     m_codeIV->setGeometry(pointRect(window.x(), window.y(), kWindowSide, kWindowSide));
     const int textWidth = std::max(0, int(W) - 40);
-    const QRect bounds = QFontMetrics(m_promptLabel->font())
-                             .boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap, m_promptMessage);
+    const QRect bounds =
+        QFontMetrics(m_promptLabel->font()).boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap, m_promptMessage);
     m_promptLabel->setGeometry(20, int(std::lround(window.bottom())) + 20, textWidth, bounds.height());
     m_line->setGeometry(pointRect(lineX(), windowMiddle(), kWindowSide, kLineHeight));
     if (m_preview) m_preview->setGeometry(rect());
@@ -163,10 +172,10 @@ void ZHScanView::startScaning()
         const double side = (W - kWindowSide) / 2;
         const double top = (H - kWindowSide) / 2;
         const QList<QRectF> frames = {
-            QRectF(0, 0, W, top),                                          // top
-            QRectF(0, top, side, H - W / 4),                               // left
-            QRectF(side + kWindowSide, top, side, H - W / 4),              // right
-            QRectF(side, top + kWindowSide, W - 2 * side, top),            // bottom
+            QRectF(0, 0, W, top),                               // top
+            QRectF(0, top, side, H - W / 4),                    // left
+            QRectF(side + kWindowSide, top, side, H - W / 4),   // right
+            QRectF(side, top + kWindowSide, W - 2 * side, top), // bottom
         };
         const char* names[] = {"maskTop", "maskLeft", "maskRight", "maskBottom"};
         for (int i = 0; i < frames.size(); ++i) {
@@ -181,7 +190,9 @@ void ZHScanView::startScaning()
         }
         m_device->start();
     }
-    if (!m_timer) m_timer = Scheduler::shared().every(kTickMs, [this] { scanAnimation(); }, this);
+    if (!m_timer)
+        m_timer = Scheduler::shared().every(
+            kTickMs, [this] { scanAnimation(); }, this);
     m_inWindow = qobject_cast<Window*>(window()) != nullptr;
     watchAncestors();
 }
@@ -191,7 +202,10 @@ void ZHScanView::showDeviceUnavailable()
     Alert::showWithMessage(QStringLiteral("设备不可用"));
 }
 
-bool ZHScanView::isSessionRunning() const { return m_device && m_device->isRunning(); }
+bool ZHScanView::isSessionRunning() const
+{
+    return m_device && m_device->isRunning();
+}
 
 QRect ZHScanView::windowInFrame(const QSize& frameSize) const
 {
@@ -200,8 +214,8 @@ QRect ZHScanView::windowInFrame(const QSize& frameSize) const
     const double offsetX = (width() - frameSize.width() * scale) / 2;
     const double offsetY = (height() - frameSize.height() * scale) / 2;
     const QRectF window = windowRect();
-    const QRectF inFrame((window.x() - offsetX) / scale, (window.y() - offsetY) / scale,
-                         window.width() / scale, window.height() / scale);
+    const QRectF inFrame((window.x() - offsetX) / scale, (window.y() - offsetY) / scale, window.width() / scale,
+                         window.height() / scale);
     return inFrame.toAlignedRect().intersected(QRect(QPoint(0, 0), frameSize));
 }
 
@@ -242,7 +256,10 @@ void ZHScanView::scanAnimation()
     m_line->setGeometry(pointRect(lineX(), top, kWindowSide, kLineHeight));
 }
 
-QStringList ZHScanView::detectQRCodes(const QImage& image) { return QrDecoder::read(image); }
+QStringList ZHScanView::detectQRCodes(const QImage& image)
+{
+    return QrDecoder::read(image);
+}
 
 // ---- leaving the window ----
 

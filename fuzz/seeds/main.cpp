@@ -52,7 +52,8 @@ void collect(const QJsonValue& value, const QString& key, std::vector<QJsonValue
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it.key() == key && !it.value().isNull() && !it.value().isObject() && !it.value().isArray()) {
-                const QString text = it.value().isString() ? it.value().toString() : QString::number(it.value().toDouble(), 'g', 17);
+                const QString text =
+                    it.value().isString() ? it.value().toString() : QString::number(it.value().toDouble(), 'g', 17);
                 if (seen.insert(text).second) out.push_back(it.value());
             }
             collect(it.value(), key, out, seen);
@@ -66,13 +67,17 @@ std::vector<QJsonValue> valuesOf(const std::vector<QJsonDocument>& replies, cons
 {
     std::vector<QJsonValue> out;
     std::set<QString> seen;
-    for (const QJsonDocument& doc : replies) collect(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), key, out, seen);
+    for (const QJsonDocument& doc : replies)
+        collect(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), key, out, seen);
     if (out.size() > atMost) out.resize(atMost);
     if (out.empty()) out.push_back(QJsonValue(1));
     return out;
 }
 
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 } // namespace
 
@@ -95,7 +100,8 @@ int main(int argc, char** argv)
     const dbl::SampleAccount& account = dbl::sampleAccount();
     const std::string memberId = std::to_string(account.memberId);
     const httplib::Headers headers = {{"appID", memberId}, {"appToken", dbl::sampleToken(account.memberId)}};
-    const httplib::Params params = {{"MemberID", memberId}, {"PageIndex", "1"}, {"PageSize", "20"}, {"id", "0"},
+    const httplib::Params params = {{"MemberID", memberId},      {"PageIndex", "1"},
+                                    {"PageSize", "20"},          {"id", "0"},
                                     {"username", account.phone}, {"password", account.password}};
     httplib::Client client("127.0.0.1", service.port());
     client.set_connection_timeout(2);
@@ -136,11 +142,13 @@ int main(int argc, char** argv)
         remote.insert(QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), text}});
         QJsonObject inApp{{QStringLiteral("content"), text}, {QStringLiteral("extras"), push}};
         const QString n = QString::number(type);
-        bool ok = writeSeed(out + QStringLiteral("/push"), QStringLiteral("remote_") + n,
-                            compact({{QStringLiteral("remote"), remote}, {QStringLiteral("state"), QLatin1String(states[i % 3])}}));
+        bool ok =
+            writeSeed(out + QStringLiteral("/push"), QStringLiteral("remote_") + n,
+                      compact({{QStringLiteral("remote"), remote}, {QStringLiteral("state"), QLatin1String(states[i % 3])}}));
         ok = ok && writeSeed(out + QStringLiteral("/push"), QStringLiteral("bare_") + n, compact(remote));
-        ok = ok && writeSeed(out + QStringLiteral("/push"), QStringLiteral("inapp_") + n,
-                             compact({{QStringLiteral("inApp"), inApp}}));
+        ok = ok
+             && writeSeed(out + QStringLiteral("/push"), QStringLiteral("inapp_") + n,
+                          compact({{QStringLiteral("inApp"), inApp}}));
         if (!ok) return 1;
     }
     if (!writeSeed(out + QStringLiteral("/push"), QStringLiteral("registration"),
@@ -169,7 +177,8 @@ int main(int argc, char** argv)
         payment + QStringLiteral("://pay?result=fail&result=success"),
         payment + QStringLiteral("://pay?result=%73uccess#x"),
         KitSettings::value(KitSettings::WxAppId) + QStringLiteral("://oauth?code=0a1b2c&state=rwa"),
-        QStringLiteral("tencent") + KitSettings::value(KitSettings::QqAppId) + QStringLiteral("://qzapp/mqzone/0?generalpastboard=1"),
+        QStringLiteral("tencent") + KitSettings::value(KitSettings::QqAppId)
+            + QStringLiteral("://qzapp/mqzone/0?generalpastboard=1"),
         QStringLiteral("wb") + KitSettings::value(KitSettings::WbAppKey) + QStringLiteral("://response?id=1"),
         QStringLiteral("https://www.example.com/pay?result=success"),
     };

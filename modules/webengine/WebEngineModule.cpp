@@ -75,13 +75,19 @@ bool isLoadedByEngine(const QUrl& url)
 rwa::NavigationKind kindOf(QWebEnginePage::NavigationType type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeTyped: return rwa::NavigationKind::Requested;
-    case QWebEnginePage::NavigationTypeLinkClicked: return rwa::NavigationKind::Link;
-    case QWebEnginePage::NavigationTypeRedirect: return rwa::NavigationKind::Redirect;
-    case QWebEnginePage::NavigationTypeFormSubmitted: return rwa::NavigationKind::Form;
+    case QWebEnginePage::NavigationTypeTyped:
+        return rwa::NavigationKind::Requested;
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return rwa::NavigationKind::Link;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return rwa::NavigationKind::Redirect;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return rwa::NavigationKind::Form;
     case QWebEnginePage::NavigationTypeBackForward:
-    case QWebEnginePage::NavigationTypeReload: return rwa::NavigationKind::History;
-    case QWebEnginePage::NavigationTypeOther: break;
+    case QWebEnginePage::NavigationTypeReload:
+        return rwa::NavigationKind::History;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
     }
     return rwa::NavigationKind::Other;
 }
@@ -123,8 +129,7 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
 public:
     RequestFence(std::function<bool(const QUrl&, bool)> accept, QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent), m_accept(std::move(accept))
-    {
-    }
+    {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
@@ -260,10 +265,7 @@ public:
     {
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
     }
-    bool javaScriptEnabled() const override
-    {
-        return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
-    }
+    bool javaScriptEnabled() const override { return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled); }
     bool canGoBack() const override { return m_page->history()->canGoBack(); }
     void goBack() override { m_page->triggerAction(QWebEnginePage::Back); }
     bool canGoForward() const override { return m_page->history()->canGoForward(); }
@@ -355,7 +357,8 @@ public:
                     return "blank load";
                 }
                 break;
-            case Piece::Done: break;
+            case Piece::Done:
+                break;
             }
         }
         return nullptr;
@@ -364,10 +367,7 @@ public:
 private:
     enum class Piece { GlContext, Profile, Page, Load, Done };
 
-    bool needsGlContext() const
-    {
-        return !m_glContextMade && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
-    }
+    bool needsGlContext() const { return !m_glContextMade && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts); }
     void makeGlContext()
     {
         m_glContextMade = true;
@@ -431,8 +431,7 @@ extern "C" Q_DECL_EXPORT void rwa_webengine_prefetch()
     for (const QString& pack : QDir(resources).entryList({QStringLiteral("*.pak")}, QDir::Files))
         readAhead(QDir(resources).filePath(pack));
     QString locales = qEnvironmentVariable("QTWEBENGINE_LOCALES_PATH");
-    if (locales.isEmpty())
-        locales = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QLatin1String("/qtwebengine_locales");
+    if (locales.isEmpty()) locales = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QLatin1String("/qtwebengine_locales");
     readAhead(QDir(locales).filePath(QStringLiteral("en-US.pak")));
     readAhead(QDir(locales).filePath(QLocale().bcp47Name() + QLatin1String(".pak")));
     QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
@@ -443,11 +442,10 @@ extern "C" Q_DECL_EXPORT void rwa_webengine_prefetch()
     // On X, the engine's GL context (made on the main thread, see warmUpNext) loads the
     // GL stack: Qt's GLX integration, GLX, Mesa's driver and LLVM. Loaded here first (and
     // kept), that context finds them loaded. Mesa's drivers are one file under many names.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
         return;
-    const QString glx = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                        QLatin1String("/xcbglintegrations/libqxcb-glx-integration.so");
+    const QString glx =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/xcbglintegrations/libqxcb-glx-integration.so");
     ::dlopen(QFile::encodeName(glx).constData(), RTLD_NOW | RTLD_LOCAL);
     ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (void* mesa = ::dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL)) {

@@ -14,7 +14,10 @@ QString& overrideDir()
 }
 } // namespace
 
-void AppPaths::setDataDirOverride(const QString& dir) { overrideDir() = dir; }
+void AppPaths::setDataDirOverride(const QString& dir)
+{
+    overrideDir() = dir;
+}
 
 bool AppPaths::ensurePrivateDir(const QString& path)
 {

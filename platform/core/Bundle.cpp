@@ -96,8 +96,7 @@ QImage decodeCovering(const QString& path, const QSize& cover)
     }
     QImage decoded = reader.read();
     if (!decoded.isNull())
-        decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                    : QImage::Format_RGB32);
+        decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return decoded;
 }
 
@@ -185,11 +184,15 @@ QPixmap takeOrDecode(const QString& key, const QString& name, const std::functio
 
 } // namespace
 
-void Bundle::prefetchImage(const QString& name) { prefetchImage(name, QSize()); }
+void Bundle::prefetchImage(const QString& name)
+{
+    prefetchImage(name, QSize());
+}
 
 void Bundle::prefetchImage(const QString& name, const QSize& coverPixels)
 {
-    startPrefetch(coveringKey(name, coverPixels), name, [coverPixels](const QString& p) { return decodeCovering(p, coverPixels); });
+    startPrefetch(coveringKey(name, coverPixels), name,
+                  [coverPixels](const QString& p) { return decodeCovering(p, coverPixels); });
 }
 
 void Bundle::prefetchImageDrawnIn(const QString& name, const DisplaySize& box)
@@ -216,7 +219,10 @@ QPixmap Bundle::imageDrawnInIfMade(const QString& name, const DisplaySize& box)
     return hasImageDrawnIn(name, box) ? imageDrawnIn(name, box) : image(name);
 }
 
-QPixmap Bundle::image(const QString& name) { return image(name, QSize()); }
+QPixmap Bundle::image(const QString& name)
+{
+    return image(name, QSize());
+}
 
 QPixmap Bundle::image(const QString& name, const QSize& coverPixels)
 {
@@ -226,9 +232,15 @@ QPixmap Bundle::image(const QString& name, const QSize& coverPixels)
     });
 }
 
-int Bundle::decodesOnCall() { return directDecodes(); }
+int Bundle::decodesOnCall()
+{
+    return directDecodes();
+}
 
-bool Bundle::hasImage(const QString& name) { return !image(name).isNull(); }
+bool Bundle::hasImage(const QString& name)
+{
+    return !image(name).isNull();
+}
 
 QVariant Bundle::propertyList(const QString& name)
 {

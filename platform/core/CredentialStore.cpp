@@ -20,8 +20,14 @@ const char* kService = "rwa-client";
 // defaults (key names only), so a run that ends first leaves the mark to the next.
 const char* kPendingRemovals = "keychainRemovalsPending";
 
-QStringList pendingRemovals() { return UserDefaults::standard().objectForKey(QLatin1String(kPendingRemovals)).toStringList(); }
-bool isPendingRemoval(const QString& key) { return pendingRemovals().contains(key); }
+QStringList pendingRemovals()
+{
+    return UserDefaults::standard().objectForKey(QLatin1String(kPendingRemovals)).toStringList();
+}
+bool isPendingRemoval(const QString& key)
+{
+    return pendingRemovals().contains(key);
+}
 void markPendingRemoval(const QString& key)
 {
     QStringList keys = pendingRemovals();
@@ -36,7 +42,10 @@ void clearPendingRemoval(const QString& key)
     UserDefaults::standard().setObject(QLatin1String(kPendingRemovals), keys.isEmpty() ? QVariant() : QVariant(keys));
 }
 
-bool memoryOnlyRequested() { return qEnvironmentVariable("RWA_CREDENTIALS") == QLatin1String("memory"); }
+bool memoryOnlyRequested()
+{
+    return qEnvironmentVariable("RWA_CREDENTIALS") == QLatin1String("memory");
+}
 
 CredentialStore* g_installed = nullptr;
 
@@ -58,7 +67,10 @@ CredentialStore& CredentialStore::shared()
     return *local;
 }
 
-void CredentialStore::install(CredentialStore* impl) { g_installed = impl; }
+void CredentialStore::install(CredentialStore* impl)
+{
+    g_installed = impl;
+}
 
 void CredentialStore::load(const QStringList& keys, std::function<void()> done)
 {
@@ -103,7 +115,10 @@ void CredentialStore::answered(quint64 generation, const QString& key, bool foun
     emit loaded();
 }
 
-QString CredentialStore::secret(const QString& key) const { return m_cache.value(key); }
+QString CredentialStore::secret(const QString& key) const
+{
+    return m_cache.value(key);
+}
 
 void CredentialStore::setSecret(const QString& key, const QString& value)
 {
@@ -144,7 +159,10 @@ void LocalCredentialStore::resetBackend()
     m_held.clear();
 }
 
-KeychainBackend* LocalCredentialStore::backend() { return m_keychain ? m_keychain : keychain(); }
+KeychainBackend* LocalCredentialStore::backend()
+{
+    return m_keychain ? m_keychain : keychain();
+}
 
 void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
 {
@@ -159,9 +177,11 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
     // waits for the load waits with it.
     if (LaunchPhase::isHolding()) {
         QPointer<LocalCredentialStore> self(this);
-        LaunchPhase::afterFirstFrame([self, key, done = std::move(done)]() mutable {
-            if (self) self->readFromBackend(key, std::move(done));
-        }, this);
+        LaunchPhase::afterFirstFrame(
+            [self, key, done = std::move(done)]() mutable {
+                if (self) self->readFromBackend(key, std::move(done));
+            },
+            this);
         return;
     }
     KeychainBackend* keychain = backend();
@@ -178,23 +198,27 @@ void LocalCredentialStore::readFromBackend(const QString& key, ReadDone done)
     // One answer per read: the keychain's, or the guard's when the keychain keeps silent.
     auto answer = std::make_shared<ReadDone>(std::move(done));
     QPointer<LocalCredentialStore> self(this);
-    const Scheduler::TaskId guard = Scheduler::shared().after(kReadGuardMs, [self, answer] {
-        if (!*answer) return;
-        if (self) self->m_slow = true; // reads answer from memory; changes wait for the keychain
-        const ReadDone fn = std::exchange(*answer, ReadDone());
-        fn(false, QString());
-    }, this);
-    keychain->read(QString::fromLatin1(kService), key, this, [self, answer, guard, stale, key](KeychainBackend::Result result, const QString& value) {
-        Scheduler::shared().cancel(guard);
-        if (!self) return;
-        if (stale && result == KeychainBackend::Result::NotFound) clearPendingRemoval(key);
-        // Not found is an answer; any other error means no keychain here: memory for this run.
-        self->keychainAnswered(result == KeychainBackend::Result::Failed);
-        if (!*answer) return; // the guard answered this read already
-        const ReadDone fn = std::exchange(*answer, ReadDone());
-        if (result == KeychainBackend::Result::Found && !stale) fn(true, value);
-        else fn(false, QString());
-    });
+    const Scheduler::TaskId guard = Scheduler::shared().after(
+        kReadGuardMs,
+        [self, answer] {
+            if (!*answer) return;
+            if (self) self->m_slow = true; // reads answer from memory; changes wait for the keychain
+            const ReadDone fn = std::exchange(*answer, ReadDone());
+            fn(false, QString());
+        },
+        this);
+    keychain->read(QString::fromLatin1(kService), key, this,
+                   [self, answer, guard, stale, key](KeychainBackend::Result result, const QString& value) {
+                       Scheduler::shared().cancel(guard);
+                       if (!self) return;
+                       if (stale && result == KeychainBackend::Result::NotFound) clearPendingRemoval(key);
+                       // Not found is an answer; any other error means no keychain here: memory for this run.
+                       self->keychainAnswered(result == KeychainBackend::Result::Failed);
+                       if (!*answer) return; // the guard answered this read already
+                       const ReadDone fn = std::exchange(*answer, ReadDone());
+                       if (result == KeychainBackend::Result::Found && !stale) fn(true, value);
+                       else fn(false, QString());
+                   });
 }
 
 void LocalCredentialStore::keychainAnswered(bool failed)

@@ -37,7 +37,7 @@ public:
     bool isLoading() const { return !m_reading.isEmpty(); }
     bool isKnown(const QString& key) const { return m_known.contains(key); }
 
-    QString secret(const QString& key) const;   // null text when absent or not read yet; never waits
+    QString secret(const QString& key) const; // null text when absent or not read yet; never waits
     bool hasSecret(const QString& key) const { return !secret(key).isNull(); }
     void setSecret(const QString& key, const QString& value);
     void removeSecret(const QString& key);
@@ -62,8 +62,8 @@ private:
     void answered(quint64 generation, const QString& key, bool found, const QString& value);
 
     QHash<QString, QString> m_cache;
-    QSet<QString> m_known;    // keys read, written or removed this run
-    QSet<QString> m_reading;  // keys whose read is in flight
+    QSet<QString> m_known;   // keys read, written or removed this run
+    QSet<QString> m_reading; // keys whose read is in flight
     QList<std::function<void()>> m_waiters;
     quint64 m_generation = 0;
 };

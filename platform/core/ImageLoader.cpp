@@ -23,9 +23,9 @@
 namespace rwa {
 
 namespace {
-constexpr int kMemoryCacheKB = 64 * 1024;        // decoded pictures kept in memory
+constexpr int kMemoryCacheKB = 64 * 1024; // decoded pictures kept in memory
 constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
-constexpr qint64 kDiskMaxAgeSecs = 7 * 24 * 3600;  // for pictures whose host says nothing about freshness
+constexpr qint64 kDiskMaxAgeSecs = 7 * 24 * 3600; // for pictures whose host says nothing about freshness
 const char* const kLabelRequestProperty = "rwaImageRequest";
 
 int costOf(const QPixmap& pm)
@@ -79,9 +79,15 @@ void ImageLoader::releaseNetwork()
     m_disk = nullptr;
 }
 
-ImageLoader::ImageLoader() { m_memory.setMaxCost(kMemoryCacheKB); }
+ImageLoader::ImageLoader()
+{
+    m_memory.setMaxCost(kMemoryCacheKB);
+}
 
-QString ImageLoader::diskCacheDirectory() const { return AppPaths::cacheDir() + QStringLiteral("/images"); }
+QString ImageLoader::diskCacheDirectory() const
+{
+    return AppPaths::cacheDir() + QStringLiteral("/images");
+}
 
 void ImageLoader::ensureNetwork()
 {
@@ -95,7 +101,10 @@ void ImageLoader::ensureNetwork()
     m_network->setCache(m_disk); // the manager takes ownership
 }
 
-QString ImageLoader::keyFor(const QUrl& url) { return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded); }
+QString ImageLoader::keyFor(const QUrl& url)
+{
+    return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+}
 
 QPixmap ImageLoader::cachedImage(const QUrl& url, const DisplaySize& display) const
 {
@@ -104,7 +113,10 @@ QPixmap ImageLoader::cachedImage(const QUrl& url, const DisplaySize& display) co
     return QPixmap();
 }
 
-void ImageLoader::clearMemoryCache() { m_memory.clear(); }
+void ImageLoader::clearMemoryCache()
+{
+    m_memory.clear();
+}
 
 void ImageLoader::clearDiskCache()
 {
@@ -168,12 +180,13 @@ QSize DisplaySize::drawnSize(const QSize& picture) const
 QString ImageLoader::keyFor(const QString& urlKey, const DisplaySize& display)
 {
     if (display.isEmpty()) return urlKey;
-    return urlKey + QStringLiteral("#%1x%2/%3@%4%5")
-                        .arg(display.pixels.width())
-                        .arg(display.pixels.height())
-                        .arg(int(display.mode))
-                        .arg(display.devicePixelRatio)
-                        .arg(display.growsToBox ? QStringLiteral("+") : QString());
+    return urlKey
+           + QStringLiteral("#%1x%2/%3@%4%5")
+                 .arg(display.pixels.width())
+                 .arg(display.pixels.height())
+                 .arg(int(display.mode))
+                 .arg(display.devicePixelRatio)
+                 .arg(display.growsToBox ? QStringLiteral("+") : QString());
 }
 
 QSize ImageLoader::decodedSize(const QSize& original, const DisplaySize& display)
@@ -198,7 +211,10 @@ std::function<void(const QImage&)>& decodeWatch()
 }
 } // namespace
 
-void ImageLoader::setDecodeWatch(std::function<void(const QImage&)> watch) { decodeWatch() = std::move(watch); }
+void ImageLoader::setDecodeWatch(std::function<void(const QImage&)> watch)
+{
+    decodeWatch() = std::move(watch);
+}
 
 QImage ImageLoader::decode(const QByteArray& bytes, const DisplaySize& display, QSize* pictureSize)
 {
@@ -289,9 +305,11 @@ void ImageLoader::startDownload(const QUrl& url, const QString& key)
     // machine (another program may hold the one it was to serve on).
     if (ServiceReadiness::refuses(url)) {
         QPointer<ImageLoader> self(this);
-        Scheduler::shared().async([self, key] {
-            if (self) self->fail(key);
-        }, this);
+        Scheduler::shared().async(
+            [self, key] {
+                if (self) self->fail(key);
+            },
+            this);
         return;
     }
     ensureNetwork();

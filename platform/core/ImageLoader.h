@@ -56,7 +56,7 @@ public:
     // for a view whose frame follows the picture's shape, whatever size it was decoded at.
     using SizedDone = std::function<void(const QPixmap&, const QSize& pictureSize)>;
 
-    static constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;  // larger bodies are refused
+    static constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024; // larger bodies are refused
     static constexpr int kTransferTimeoutMs = 15000;
 
     static ImageLoader& shared();

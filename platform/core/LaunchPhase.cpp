@@ -32,7 +32,10 @@ void LaunchPhase::holdUntilFirstFrame()
     g_guard = Scheduler::shared().after(kFirstFrameGuardMs, [] { markFirstFrame(); });
 }
 
-bool LaunchPhase::isHolding() { return g_holding; }
+bool LaunchPhase::isHolding()
+{
+    return g_holding;
+}
 
 void LaunchPhase::markFirstFrame()
 {

@@ -50,7 +50,7 @@ QString& fallbackFolder()
 // Why `path` (a file or a folder) may be changed by someone other than this user or root.
 QString ownershipProblem(const QString& path, const char* what)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("the %1 %2 cannot be examined").arg(QLatin1String(what), path);
     if (st.st_uid != ::geteuid() && st.st_uid != 0)

@@ -14,6 +14,7 @@ public:
     int timesTurnedOn() const { return m_onCount; }
 signals:
     void changed(bool visible);
+
 private:
     bool m_visible = false;
     int m_onCount = 0;

@@ -13,15 +13,17 @@ NotificationCenter& NotificationCenter::defaultCenter()
 void NotificationCenter::addObserver(QObject* owner, const QString& name, Handler handler, QObject* sender)
 {
     if (!owner || !handler) return;
-    const bool known = std::any_of(m_observers.begin(), m_observers.end(), [owner](const Observer& o) { return o.ownerKey == owner; });
+    const bool known =
+        std::any_of(m_observers.begin(), m_observers.end(), [owner](const Observer& o) { return o.ownerKey == owner; });
     if (!known) connect(owner, &QObject::destroyed, this, [this, owner] { removeObserver(owner); });
     m_observers.push_back({m_nextId++, owner, owner, name, std::move(handler), sender, sender != nullptr});
 }
 
 void NotificationCenter::removeObserver(QObject* owner)
 {
-    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(), [owner](const Observer& o) { return o.ownerKey == owner; }),
-                      m_observers.end());
+    m_observers.erase(
+        std::remove_if(m_observers.begin(), m_observers.end(), [owner](const Observer& o) { return o.ownerKey == owner; }),
+        m_observers.end());
 }
 
 void NotificationCenter::removeObserver(QObject* owner, const QString& name)
@@ -33,7 +35,8 @@ void NotificationCenter::removeObserver(QObject* owner, const QString& name)
 
 bool NotificationCenter::isObserving(QObject* owner, const QString& name) const
 {
-    return std::any_of(m_observers.begin(), m_observers.end(), [&](const Observer& o) { return o.ownerKey == owner && o.name == name; });
+    return std::any_of(m_observers.begin(), m_observers.end(),
+                       [&](const Observer& o) { return o.ownerKey == owner && o.name == name; });
 }
 
 void NotificationCenter::post(const QString& name, QObject* object, const QVariantMap& userInfo)

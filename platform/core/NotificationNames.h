@@ -46,11 +46,16 @@ inline const QString kReachableOnMessages = QStringLiteral("AFNetworkisConnectio
 inline QString reachableOnScreen(qint64 screenCode)
 {
     switch (screenCode) {
-    case 0: return kReachableOnProposals;
-    case 1: return kReachableOnArrangements;
-    case 2: return kReachableOnConfirmed;
-    case 3: return kReachableOnMessages;
-    default: return {};
+    case 0:
+        return kReachableOnProposals;
+    case 1:
+        return kReachableOnArrangements;
+    case 2:
+        return kReachableOnConfirmed;
+    case 3:
+        return kReachableOnMessages;
+    default:
+        return {};
     }
 }
 

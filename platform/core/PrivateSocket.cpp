@@ -20,15 +20,14 @@ namespace {
 // Why the folder at `path` is not this user's alone.
 QString folderProblem(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("the folder %1 cannot be examined").arg(path);
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(path);
     if (st.st_uid != ::geteuid())
         return QStringLiteral("the folder %1 belongs to another user (uid %2)").arg(path).arg(st.st_uid);
     if (st.st_mode & (S_IRWXG | S_IRWXO))
-        return QStringLiteral("the folder %1 is open to other users (mode %2)")
-            .arg(path, QString::number(st.st_mode & 07777, 8));
+        return QStringLiteral("the folder %1 is open to other users (mode %2)").arg(path, QString::number(st.st_mode & 07777, 8));
     return QString();
 }
 
@@ -48,8 +47,7 @@ QString PrivateSocket::runtimeFolder(QString* why)
         folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
         ::mkdir(QFile::encodeName(folder).constData(), 0700); // an existing one is examined below
     }
-    QString problem = folder.isEmpty() ? QStringLiteral("there is no runtime folder of this user's own")
-                                       : folderProblem(folder);
+    QString problem = folder.isEmpty() ? QStringLiteral("there is no runtime folder of this user's own") : folderProblem(folder);
     if (!problem.isNull()) {
         if (why) *why = problem;
         return QString();
@@ -74,13 +72,12 @@ QString PrivateSocket::problemWith(const QString& path)
     if (path.isEmpty()) return QStringLiteral("no place for the socket");
     const QString folder = QFileInfo(path).absolutePath();
     if (QString problem = folderProblem(folder); !problem.isNull()) return problem;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT) return QString();
         return QStringLiteral("%1 cannot be examined").arg(path);
     }
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("%1 belongs to another user (uid %2)").arg(path).arg(st.st_uid);
+    if (st.st_uid != ::geteuid()) return QStringLiteral("%1 belongs to another user (uid %2)").arg(path).arg(st.st_uid);
     return QString();
 }
 

@@ -13,8 +13,14 @@ namespace rwa {
 Q_LOGGING_CATEGORY(lcLauncher, "rwa.launcher", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcEngineGl, "rwa.webengine.gl", QtCriticalMsg)
 
-const QLoggingCategory& launcherLog() { return lcLauncher(); }
-const QLoggingCategory& webEngineGlLog() { return lcEngineGl(); }
+const QLoggingCategory& launcherLog()
+{
+    return lcLauncher();
+}
+const QLoggingCategory& webEngineGlLog()
+{
+    return lcEngineGl();
+}
 
 namespace {
 
@@ -42,8 +48,8 @@ bool isLauncherLine(QtMsgType type, const QMessageLogContext& context, const QSt
 {
     const bool defaultCategory = !context.category || std::strcmp(context.category, "default") == 0;
     return type == QtWarningMsg && defaultCategory
-        && (message.startsWith(QLatin1String("Unable to detect a web browser"))
-            || message.startsWith(QLatin1String("Unable to detect a launcher")));
+           && (message.startsWith(QLatin1String("Unable to detect a web browser"))
+               || message.startsWith(QLatin1String("Unable to detect a launcher")));
 }
 
 // The web engine's lines about its GL set-up that say what the app does on purpose:
@@ -60,7 +66,7 @@ bool isEngineGlLine(QtMsgType type, const QMessageLogContext& context, const QSt
         || message == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created."))
         return true;
     return message.trimmed() == QLatin1String("No suitable graphics backend found")
-        && QGuiApplication::platformName() == QLatin1String("offscreen");
+           && QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)

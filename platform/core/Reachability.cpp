@@ -10,9 +10,15 @@ namespace {
 Reachability* g_installed = nullptr;
 }
 
-Reachability& Reachability::shared() { return g_installed ? *g_installed : LocalReachability::instance(); }
+Reachability& Reachability::shared()
+{
+    return g_installed ? *g_installed : LocalReachability::instance();
+}
 
-void Reachability::install(Reachability* impl) { g_installed = impl; }
+void Reachability::install(Reachability* impl)
+{
+    g_installed = impl;
+}
 
 void Reachability::changeStatus(Status s)
 {
@@ -47,12 +53,13 @@ void LocalReachability::startMonitoring()
 {
     if (isMonitoring()) return;
     if (qEnvironmentVariableIsEmpty("RWA_NO_SYSTEM_NETWORK_INFO") && !Scheduler::shared().isVirtual()) {
-        m_systemBackend = QNetworkInformation::loadDefaultBackend()
-                          || QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+        m_systemBackend =
+            QNetworkInformation::loadDefaultBackend() || QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
     }
     if (m_systemBackend && QNetworkInformation::instance()) {
-        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-                [this] { if (isMonitoring()) applySystemStatus(); });
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this, [this] {
+            if (isMonitoring()) applySystemStatus();
+        });
         applySystemStatus();
     }
     beginMonitoring(ReachableViaWiFi);

@@ -29,7 +29,11 @@ QThreadPool* g_workers = nullptr;
 
 QElapsedTimer& monotonic()
 {
-    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
     return t;
 }
 } // namespace
@@ -43,7 +47,10 @@ Scheduler& Scheduler::shared()
     return *s;
 }
 
-qint64 Scheduler::nowMs() const { return m_virtual ? m_virtualNow : monotonic().elapsed(); }
+qint64 Scheduler::nowMs() const
+{
+    return m_virtual ? m_virtualNow : monotonic().elapsed();
+}
 
 Scheduler::TaskId Scheduler::after(qint64 delayMs, Task task, QObject* context)
 {
@@ -94,14 +101,20 @@ void Scheduler::cancel(TaskId id)
     m_entries.erase(it);
 }
 
-bool Scheduler::isScheduled(TaskId id) const { return m_entries.count(id) > 0; }
+bool Scheduler::isScheduled(TaskId id) const
+{
+    return m_entries.count(id) > 0;
+}
 
 void Scheduler::runEntry(TaskId id)
 {
     auto it = m_entries.find(id);
     if (it == m_entries.end()) return;
     Entry& e = it->second;
-    if (e.hasContext && !e.context) { cancel(id); return; }
+    if (e.hasContext && !e.context) {
+        cancel(id);
+        return;
+    }
     Task task = e.task; // copy: the task may cancel itself
     if (e.interval > 0) {
         e.due += e.interval;
@@ -141,7 +154,13 @@ void Scheduler::global(Task work, Task done)
     QPointer<Scheduler> self(this);
     workers()->start([self, work = std::move(work), done = std::move(done)]() mutable {
         if (work) work();
-        if (done && self) QMetaObject::invokeMethod(self.data(), [self, done] { if (self) self->after(0, done); }, Qt::QueuedConnection);
+        if (done && self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, done] {
+                    if (self) self->after(0, done);
+                },
+                Qt::QueuedConnection);
     });
 }
 
@@ -165,7 +184,10 @@ void Scheduler::advance(qint64 ms)
         TaskId best = 0;
         qint64 bestDue = 0;
         for (const auto& [id, e] : m_entries) {
-            if (e.due <= target && (best == 0 || e.due < bestDue)) { best = id; bestDue = e.due; }
+            if (e.due <= target && (best == 0 || e.due < bestDue)) {
+                best = id;
+                bestDue = e.due;
+            }
         }
         if (best == 0) break;
         if (bestDue > m_virtualNow) m_virtualNow = bestDue;
@@ -174,8 +196,14 @@ void Scheduler::advance(qint64 ms)
     m_virtualNow = target;
 }
 
-void Scheduler::flush() { advance(0); }
+void Scheduler::flush()
+{
+    advance(0);
+}
 
-size_t Scheduler::pendingCount() const { return m_entries.size(); }
+size_t Scheduler::pendingCount() const
+{
+    return m_entries.size();
+}
 
 } // namespace rwa

@@ -30,7 +30,10 @@ void ServiceReadiness::markUnavailable()
     for (const auto& fn : ready) fn();
 }
 
-bool ServiceReadiness::isUnavailable() { return g_unavailable; }
+bool ServiceReadiness::isUnavailable()
+{
+    return g_unavailable;
+}
 
 bool ServiceReadiness::refuses(const QUrl& url)
 {
@@ -50,7 +53,10 @@ void ServiceReadiness::markReady()
     for (const auto& fn : ready) fn();
 }
 
-bool ServiceReadiness::isReady() { return !g_starting; }
+bool ServiceReadiness::isReady()
+{
+    return !g_starting;
+}
 
 void ServiceReadiness::whenReady(std::function<void()> fn)
 {

@@ -24,7 +24,8 @@ QString noPlaceReason()
 }
 } // namespace
 
-SingleInstance::SingleInstance(const QString& path, QObject* parent) : QObject(parent), m_path(path) {}
+SingleInstance::SingleInstance(const QString& path, QObject* parent) : QObject(parent), m_path(path)
+{}
 
 SingleInstance::~SingleInstance()
 {
@@ -36,7 +37,10 @@ QString SingleInstance::defaultPath(QString* why)
     return PrivateSocket::pathFor(QStringLiteral("rwa-app"), "RWA_INSTANCE_SOCKET", why);
 }
 
-bool SingleInstance::isRunning() const { return m_server && m_server->isListening(); }
+bool SingleInstance::isRunning() const
+{
+    return m_server && m_server->isListening();
+}
 
 SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString* error, int timeoutMs)
 {
@@ -89,7 +93,7 @@ bool SingleInstance::handOver(const QStringList& arguments, QString* error, int 
 }
 
 LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes,
-                                     QByteArray* answer, QString* why)
+                                      QByteArray* answer, QString* why)
 {
     if (QString problem = PrivateSocket::problemWith(path); !problem.isNull()) {
         if (why) *why = problem;
@@ -120,10 +124,17 @@ bool SingleInstance::send(const QStringList& arguments, QString* error, int time
     const LocalLine::Result result = LocalLine::exchange(m_path, message, timeoutMs, kMaxMessageBytes, &answer, &why);
     if (outcome) *outcome = result;
     switch (result) {
-    case LocalLine::Result::NotListening: why = QStringLiteral("no running app answers on %1").arg(m_path); break;
-    case LocalLine::Result::Refused: break;
-    case LocalLine::Result::TooLong: why = QStringLiteral("the arguments are too long"); break;
-    case LocalLine::Result::NotWritten: why = QStringLiteral("could not hand over the arguments"); break;
+    case LocalLine::Result::NotListening:
+        why = QStringLiteral("no running app answers on %1").arg(m_path);
+        break;
+    case LocalLine::Result::Refused:
+        break;
+    case LocalLine::Result::TooLong:
+        why = QStringLiteral("the arguments are too long");
+        break;
+    case LocalLine::Result::NotWritten:
+        why = QStringLiteral("could not hand over the arguments");
+        break;
     case LocalLine::Result::Answered:
         if (answer == "ok") return true;
         why = QStringLiteral("the running app did not take the arguments");
@@ -157,9 +168,12 @@ void SingleInstance::acceptConnections()
             socket->disconnectFromServer();
             if (ok) emit argumentsReceived(arguments);
         });
-        Scheduler::shared().after(kSilentConnectionMs, [socket, answered] {
-            if (!*answered) socket->abort();
-        }, socket);
+        Scheduler::shared().after(
+            kSilentConnectionMs,
+            [socket, answered] {
+                if (!*answered) socket->abort();
+            },
+            socket);
     }
 }
 

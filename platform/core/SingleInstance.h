@@ -20,8 +20,8 @@ namespace rwa {
 // or listener is not this user's (Refused, the reason in *why).
 struct LocalLine {
     enum class Result { NotListening, Refused, TooLong, NotWritten, Answered };
-    static Result exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes,
-                           QByteArray* answer, QString* why = nullptr);
+    static Result exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes, QByteArray* answer,
+                           QString* why = nullptr);
 };
 
 class SingleInstance : public QObject {

@@ -33,11 +33,14 @@ struct SqliteResultSet::Holder {
 };
 
 SqliteResultSet::SqliteResultSet() = default;
-SqliteResultSet::SqliteResultSet(std::shared_ptr<Holder> holder) : m_holder(std::move(holder)) {}
-SqliteResultSet::~SqliteResultSet() { close(); }
+SqliteResultSet::SqliteResultSet(std::shared_ptr<Holder> holder) : m_holder(std::move(holder))
+{}
+SqliteResultSet::~SqliteResultSet()
+{
+    close();
+}
 
-SqliteResultSet::SqliteResultSet(SqliteResultSet&& other) noexcept
-    : m_holder(std::move(other.m_holder)), m_hasRow(other.m_hasRow)
+SqliteResultSet::SqliteResultSet(SqliteResultSet&& other) noexcept : m_holder(std::move(other.m_holder)), m_hasRow(other.m_hasRow)
 {
     other.m_hasRow = false;
 }
@@ -53,7 +56,10 @@ SqliteResultSet& SqliteResultSet::operator=(SqliteResultSet&& other) noexcept
     return *this;
 }
 
-bool SqliteResultSet::isValid() const { return m_holder && m_holder->stmt; }
+bool SqliteResultSet::isValid() const
+{
+    return m_holder && m_holder->stmt;
+}
 
 bool SqliteResultSet::next()
 {
@@ -72,11 +78,20 @@ bool SqliteResultSet::next()
     return false;
 }
 
-bool SqliteResultSet::hadError() const { return !m_holder || m_holder->error; }
+bool SqliteResultSet::hadError() const
+{
+    return !m_holder || m_holder->error;
+}
 
-bool SqliteResultSet::hadCorruption() const { return m_holder && SqliteDatabase::isCorruptionCode(m_holder->errorCode); }
+bool SqliteResultSet::hadCorruption() const
+{
+    return m_holder && SqliteDatabase::isCorruptionCode(m_holder->errorCode);
+}
 
-QStringList SqliteResultSet::columnNames() const { return m_holder ? m_holder->names : QStringList(); }
+QStringList SqliteResultSet::columnNames() const
+{
+    return m_holder ? m_holder->names : QStringList();
+}
 
 int SqliteResultSet::columnIndexForName(const QString& name) const
 {
@@ -131,7 +146,10 @@ void SqliteResultSet::close()
 // ---- database -----------------------------------------------------------------------
 
 SqliteDatabase::SqliteDatabase() = default;
-SqliteDatabase::~SqliteDatabase() { close(); }
+SqliteDatabase::~SqliteDatabase()
+{
+    close();
+}
 
 bool SqliteDatabase::open(const QString& path)
 {
@@ -194,7 +212,10 @@ bool SqliteDatabase::isCorruptionCode(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-bool SqliteDatabase::lastErrorIsCorruption() const { return isCorruptionCode(m_lastCode); }
+bool SqliteDatabase::lastErrorIsCorruption() const
+{
+    return isCorruptionCode(m_lastCode);
+}
 
 namespace {
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -214,8 +235,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::ULongLong: {
         const qulonglong u = v.toULongLong();
         if (u > qulonglong(std::numeric_limits<qint64>::max()))
-            return sqlite3_bind_text64(stmt, index, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
+            return sqlite3_bind_text64(stmt, index, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT, SQLITE_UTF8);
         return sqlite3_bind_int64(stmt, index, qint64(u));
     }
     case QMetaType::Double:
@@ -338,7 +358,10 @@ SqliteResultSet SqliteDatabase::executeQuery(const QString& sql, const QVariantL
     return SqliteResultSet(holder);
 }
 
-int SqliteDatabase::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int SqliteDatabase::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
 namespace {
 bool firstRowIsOk(SqliteResultSet rows)
@@ -349,8 +372,14 @@ bool firstRowIsOk(SqliteResultSet rows)
 }
 } // namespace
 
-bool SqliteDatabase::integrityCheck() { return firstRowIsOk(executeQuery(QStringLiteral("pragma integrity_check"))); }
+bool SqliteDatabase::integrityCheck()
+{
+    return firstRowIsOk(executeQuery(QStringLiteral("pragma integrity_check")));
+}
 
-bool SqliteDatabase::quickCheck() { return firstRowIsOk(executeQuery(QStringLiteral("pragma quick_check"))); }
+bool SqliteDatabase::quickCheck()
+{
+    return firstRowIsOk(executeQuery(QStringLiteral("pragma quick_check")));
+}
 
 } // namespace rwa

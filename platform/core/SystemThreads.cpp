@@ -16,7 +16,10 @@
 
 namespace rwa::systemthreads {
 
-qint64 currentId() { return qint64(::syscall(SYS_gettid)); }
+qint64 currentId()
+{
+    return qint64(::syscall(SYS_gettid));
+}
 
 bool isAlive(qint64 id)
 {

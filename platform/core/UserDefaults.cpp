@@ -32,7 +32,10 @@ UserDefaults& UserDefaults::standard()
 
 UserDefaults::UserDefaults() = default;
 
-bool UserDefaults::isSecretKey(const QString& key) { return key == QLatin1String("rwaToken"); }
+bool UserDefaults::isSecretKey(const QString& key)
+{
+    return key == QLatin1String("rwaToken");
+}
 
 QString UserDefaults::filePath() const
 {
@@ -58,7 +61,8 @@ void UserDefaults::ensureLoaded() const
     f.close();
     if (!values) {
         // A damaged file is kept aside rather than overwritten, and the store starts empty.
-        QFile::rename(filePath(), filePath() + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        QFile::rename(filePath(),
+                      filePath() + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
         return;
     }
     values->remove(QStringLiteral("rwaToken"));
@@ -352,7 +356,10 @@ void UserDefaults::setObjects(const QList<std::pair<QString, QVariant>>& values)
     if (changed || m_unwritten) write();
 }
 
-void UserDefaults::removeObjectForKey(const QString& key) { setObject(key, QVariant()); }
+void UserDefaults::removeObjectForKey(const QString& key)
+{
+    setObject(key, QVariant());
+}
 
 QString UserDefaults::stringForKey(const QString& key) const
 {
@@ -367,9 +374,15 @@ QString UserDefaults::formattedForKey(const QString& key) const
     return describe(objectForKey(key));
 }
 
-qint64 UserDefaults::integerForKey(const QString& key) const { return readInteger(objectForKey(key)); }
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    return readInteger(objectForKey(key));
+}
 
-bool UserDefaults::boolForKey(const QString& key) const { return readBool(objectForKey(key)); }
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    return readBool(objectForKey(key));
+}
 
 QByteArray UserDefaults::dataForKey(const QString& key) const
 {
@@ -390,7 +403,10 @@ bool UserDefaults::synchronize()
     return m_unwritten ? write() : true;
 }
 
-void UserDefaults::reload() { m_loaded = false; }
+void UserDefaults::reload()
+{
+    m_loaded = false;
+}
 
 void UserDefaults::resetForTesting()
 {

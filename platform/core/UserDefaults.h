@@ -25,7 +25,7 @@ class UserDefaults : public QObject {
 public:
     static UserDefaults& standard();
 
-    QVariant objectForKey(const QString& key) const;       // invalid when absent
+    QVariant objectForKey(const QString& key) const;           // invalid when absent
     void setObject(const QString& key, const QVariant& value); // an invalid or null value removes the key
     // Sets each key as setObject does and writes the file once: from then on readers and a
     // restart see all of them.
@@ -33,16 +33,16 @@ public:
     void removeObjectForKey(const QString& key);
     bool hasKey(const QString& key) const { return objectForKey(key).isValid(); }
 
-    QString stringForKey(const QString& key) const;        // a text, or a number as text; null when absent
-    QString formattedForKey(const QString& key) const;     // "%@" of the value: "(null)" when absent
+    QString stringForKey(const QString& key) const;    // a text, or a number as text; null when absent
+    QString formattedForKey(const QString& key) const; // "%@" of the value: "(null)" when absent
     qint64 integerForKey(const QString& key) const;
     bool boolForKey(const QString& key) const;
     QByteArray dataForKey(const QString& key) const;
     QVariantMap dictionaryForKey(const QString& key) const;
 
-    bool synchronize();                 // writes what a failed write left unwritten (every change is written through)
-    void reload();                      // re-reads the file (drops what is in memory)
-    void resetForTesting();             // empty store, file removed
+    bool synchronize();     // writes what a failed write left unwritten (every change is written through)
+    void reload();          // re-reads the file (drops what is in memory)
+    void resetForTesting(); // empty store, file removed
     QString filePath() const;
 
     static bool isSecretKey(const QString& key);

@@ -10,25 +10,45 @@
 
 namespace rwa {
 
-bool isAbsent(const QVariant& v) { return !v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString); }
+bool isAbsent(const QVariant& v)
+{
+    return !v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString);
+}
 
-bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray; }
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
 
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float: case QMetaType::Long:
-    case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;
     }
 }
 
-bool isDictionary(const QVariant& v) { return v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantHash; }
+bool isDictionary(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantHash;
+}
 
-bool isList(const QVariant& v) { return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList; }
+bool isList(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList;
+}
 
 static QString numberText(const QVariant& v)
 {
@@ -56,12 +76,18 @@ qint64 readInteger(const QString& s)
     const int n = s.size();
     while (i < n && s.at(i).isSpace()) ++i;
     bool negative = false;
-    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) { negative = s.at(i) == u'-'; ++i; }
+    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) {
+        negative = s.at(i) == u'-';
+        ++i;
+    }
     qint64 value = 0;
     bool overflow = false;
     while (i < n && s.at(i) >= u'0' && s.at(i) <= u'9') {
         const int digit = s.at(i).unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) { overflow = true; break; }
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
+            overflow = true;
+            break;
+        }
         value = value * 10 + digit;
         ++i;
     }
@@ -86,9 +112,18 @@ qint64 readInteger(const QVariant& v)
     return 0;
 }
 
-qint64 clampCount(qint64 value) { return std::clamp<qint64>(value, 0, kMaxCount); }
-qint64 readCount(const QVariant& v) { return clampCount(readInteger(v)); }
-qint64 readCount(const QString& s) { return clampCount(readInteger(s)); }
+qint64 clampCount(qint64 value)
+{
+    return std::clamp<qint64>(value, 0, kMaxCount);
+}
+qint64 readCount(const QVariant& v)
+{
+    return clampCount(readInteger(v));
+}
+qint64 readCount(const QString& s)
+{
+    return clampCount(readInteger(s));
+}
 
 bool readBool(const QString& s)
 {

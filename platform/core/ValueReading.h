@@ -15,9 +15,9 @@
 
 namespace rwa {
 
-bool isAbsent(const QVariant& v);          // invalid or null
+bool isAbsent(const QVariant& v); // invalid or null
 bool isText(const QVariant& v);
-bool isNumber(const QVariant& v);          // integers, reals and booleans
+bool isNumber(const QVariant& v); // integers, reals and booleans
 bool isDictionary(const QVariant& v);
 bool isList(const QVariant& v);
 

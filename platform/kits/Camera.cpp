@@ -8,9 +8,15 @@ namespace {
 Camera* g_installed = nullptr;
 }
 
-Camera& Camera::shared() { return g_installed ? *g_installed : LocalCamera::instance(); }
+Camera& Camera::shared()
+{
+    return g_installed ? *g_installed : LocalCamera::instance();
+}
 
-void Camera::install(Camera* impl) { g_installed = impl; }
+void Camera::install(Camera* impl)
+{
+    g_installed = impl;
+}
 
 LocalCamera& LocalCamera::instance()
 {

@@ -15,9 +15,15 @@ bool isDialable(const QString& number)
 }
 } // namespace
 
-ExternalUrlKit& ExternalUrlKit::shared() { return KitSlot<ExternalUrlKit, LocalExternalUrlKit>::shared(); }
+ExternalUrlKit& ExternalUrlKit::shared()
+{
+    return KitSlot<ExternalUrlKit, LocalExternalUrlKit>::shared();
+}
 
-void ExternalUrlKit::install(ExternalUrlKit* impl) { KitSlot<ExternalUrlKit, LocalExternalUrlKit>::install(impl); }
+void ExternalUrlKit::install(ExternalUrlKit* impl)
+{
+    KitSlot<ExternalUrlKit, LocalExternalUrlKit>::install(impl);
+}
 
 bool ExternalUrlKit::isHandedOn(const QUrl& url)
 {
@@ -68,6 +74,9 @@ bool ExternalUrlKit::callPhone(const QString& number)
     return open(url);
 }
 
-bool LocalExternalUrlKit::deliver(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool LocalExternalUrlKit::deliver(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
 
 } // namespace rwa

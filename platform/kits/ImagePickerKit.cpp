@@ -18,9 +18,15 @@ namespace {
 constexpr int kMaxPictureSide = 8000;
 } // namespace
 
-ImagePickerKit& ImagePickerKit::shared() { return KitSlot<ImagePickerKit, LocalImagePickerKit>::shared(); }
+ImagePickerKit& ImagePickerKit::shared()
+{
+    return KitSlot<ImagePickerKit, LocalImagePickerKit>::shared();
+}
 
-void ImagePickerKit::install(ImagePickerKit* impl) { KitSlot<ImagePickerKit, LocalImagePickerKit>::install(impl); }
+void ImagePickerKit::install(ImagePickerKit* impl)
+{
+    KitSlot<ImagePickerKit, LocalImagePickerKit>::install(impl);
+}
 
 void ImagePickerKit::answer(QObject* context, const Done& done, Result result)
 {
@@ -35,7 +41,10 @@ void ImagePickerKit::answer(QObject* context, const Done& done, Result result)
     });
 }
 
-bool LocalImagePickerKit::isSourceAvailable(Source) const { return true; }
+bool LocalImagePickerKit::isSourceAvailable(Source) const
+{
+    return true;
+}
 
 bool LocalImagePickerKit::hasDisplay()
 {
@@ -43,7 +52,10 @@ bool LocalImagePickerKit::hasDisplay()
     return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-int LocalImagePickerKit::sampleCount() { return 3; }
+int LocalImagePickerKit::sampleCount()
+{
+    return 3;
+}
 
 QImage LocalImagePickerKit::samplePicture(int index)
 {
@@ -85,9 +97,9 @@ bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context,
         return true;
     }
     const QString title = source == Source::Camera ? QStringLiteral("拍照") : QStringLiteral("选取现有的");
-    const QString path = QFileDialog::getOpenFileName(
-        parent, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                     QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     if (!path.isEmpty()) {
         result.image = readPicture(path);
         result.cancelled = result.image.isNull();

@@ -38,7 +38,10 @@ Loaded& state()
     return s;
 }
 
-QByteArray environmentName(const char* name) { return "RWA_KIT_" + QByteArray(name).toUpper(); }
+QByteArray environmentName(const char* name)
+{
+    return "RWA_KIT_" + QByteArray(name).toUpper();
+}
 
 void load()
 {
@@ -85,9 +88,15 @@ QString KitSettings::settingsFilePath()
     return AppPaths::dataDir() + QStringLiteral("/kits.ini");
 }
 
-QString KitSettings::bundledSettingsPath() { return Bundle::path(QStringLiteral("kits.ini")); }
+QString KitSettings::bundledSettingsPath()
+{
+    return Bundle::path(QStringLiteral("kits.ini"));
+}
 
-QString KitSettings::value(const char* name) { return loaded().values.value(QString::fromLatin1(name)); }
+QString KitSettings::value(const char* name)
+{
+    return loaded().values.value(QString::fromLatin1(name));
+}
 
 QString KitSettings::require(const char* name, const QString& what)
 {
@@ -97,12 +106,15 @@ QString KitSettings::require(const char* name, const QString& what)
     if (v.isEmpty() && !s.reported.contains(key)) {
         s.reported.insert(key);
         qCWarning(lcKits).noquote() << QStringLiteral("%1 is disabled: the kit setting \"%2\" has no value (set %3 or %2 in %4)")
-                                    .arg(what, key, QString::fromLatin1(environmentName(name)), settingsFilePath());
+                                           .arg(what, key, QString::fromLatin1(environmentName(name)), settingsFilePath());
     }
     return v;
 }
 
-bool KitSettings::isDefault(const char* name) { return loaded().fromBundle.contains(QString::fromLatin1(name)); }
+bool KitSettings::isDefault(const char* name)
+{
+    return loaded().fromBundle.contains(QString::fromLatin1(name));
+}
 
 QStringList KitSettings::names()
 {
@@ -125,10 +137,19 @@ bool KitSettings::isSecret(const char* name)
     return false;
 }
 
-void KitSettings::setLocalFormsOnly(bool localOnly) { g_localFormsOnly = localOnly; }
+void KitSettings::setLocalFormsOnly(bool localOnly)
+{
+    g_localFormsOnly = localOnly;
+}
 
-bool KitSettings::localFormsOnly() { return g_localFormsOnly; }
+bool KitSettings::localFormsOnly()
+{
+    return g_localFormsOnly;
+}
 
-void KitSettings::reload() { load(); }
+void KitSettings::reload()
+{
+    load();
+}
 
 } // namespace rwa

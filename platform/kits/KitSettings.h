@@ -19,7 +19,7 @@ namespace rwa {
 struct KitSettings {
     // Names (the keys of the settings files; upper-cased they make the environment names).
     static constexpr const char* PushAppKey = "push_app_key";
-    static constexpr const char* StatsAppKey = "stats_app_key";   // also the sharing service's key
+    static constexpr const char* StatsAppKey = "stats_app_key"; // also the sharing service's key
     static constexpr const char* Channel = "channel";
     static constexpr const char* WxAppId = "wx_app_id";
     static constexpr const char* WxAppSecret = "wx_app_secret";
@@ -29,10 +29,10 @@ struct KitSettings {
     static constexpr const char* WbAppSecret = "wb_app_secret";
     static constexpr const char* SocialCallbackUrl = "social_callback_url"; // WeChat and QQ handlers
     static constexpr const char* WbRedirectUrl = "wb_redirect_url";
-    static constexpr const char* AppIdentifier = "app_identifier";           // reverse-domain id of the app
-    static constexpr const char* PaymentScheme = "payment_scheme";           // URL scheme of returns from payment apps
-    static constexpr const char* ShareLogoUrl = "share_logo_url";            // the app's logo on the file host (share cards)
-    static constexpr const char* StoreLink = "store_link";                   // the app's store page
+    static constexpr const char* AppIdentifier = "app_identifier"; // reverse-domain id of the app
+    static constexpr const char* PaymentScheme = "payment_scheme"; // URL scheme of returns from payment apps
+    static constexpr const char* ShareLogoUrl = "share_logo_url";  // the app's logo on the file host (share cards)
+    static constexpr const char* StoreLink = "store_link";         // the app's store page
 
     // The value of a setting (see above for where it comes from); empty for an unknown
     // name or a setting without value.

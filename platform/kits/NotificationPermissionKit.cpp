@@ -53,7 +53,8 @@ void placeBesideApp(QWidget* page)
     const QSize size = page->frameGeometry().size();
     int x = window.right() + 1 + kGap;
     if (x + size.width() > area.right() + 1) x = window.left() - kGap - size.width();
-    if (x < area.left()) x = std::clamp(window.right() + 1 + kGap, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    if (x < area.left())
+        x = std::clamp(window.right() + 1 + kGap, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
     const int y = std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     page->move(x, y);
 }
@@ -69,11 +70,18 @@ bool readSwitch(const QSettings& record, const char* key)
 }
 } // namespace
 
-NotificationPermissionKit& NotificationPermissionKit::shared() { return KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::shared(); }
+NotificationPermissionKit& NotificationPermissionKit::shared()
+{
+    return KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::shared();
+}
 
-void NotificationPermissionKit::install(NotificationPermissionKit* impl) { KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::install(impl); }
+void NotificationPermissionKit::install(NotificationPermissionKit* impl)
+{
+    KitSlot<NotificationPermissionKit, LocalNotificationPermissionKit>::install(impl);
+}
 
-LocalNotificationPermissionKit::LocalNotificationPermissionKit(const QString& recordPath) : m_recordPath(recordPath) {}
+LocalNotificationPermissionKit::LocalNotificationPermissionKit(const QString& recordPath) : m_recordPath(recordPath)
+{}
 
 QString LocalNotificationPermissionKit::recordPath() const
 {

@@ -70,9 +70,15 @@ QNetworkAccessManager& network()
 
 } // namespace
 
-PaymentKit& PaymentKit::shared() { return g_installed ? *g_installed : LocalPaymentKit::instance(); }
+PaymentKit& PaymentKit::shared()
+{
+    return g_installed ? *g_installed : LocalPaymentKit::instance();
+}
 
-void PaymentKit::install(PaymentKit* impl) { g_installed = impl; }
+void PaymentKit::install(PaymentKit* impl)
+{
+    g_installed = impl;
+}
 
 LocalPaymentKit& LocalPaymentKit::instance()
 {
@@ -148,12 +154,13 @@ void LocalPaymentKit::present(const QVariantMap& charge, Completion completion)
     auto* card = new QWidget(backdrop);
     card->setObjectName(QStringLiteral("paymentCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#paymentCard { background: white; border-top-left-radius: 10px; border-top-right-radius: 10px; }"
-                                       "QPushButton { min-height: 44px; border-radius: 4px; font-size: 16px; }"
-                                       "#paymentPay { background: #1aad19; color: white; border: none; }"
-                                       "#paymentPay:disabled { background: #9ed99d; }"
-                                       "#paymentFail { background: white; color: #e64340; border: 1px solid #e64340; }"
-                                       "#paymentCancel { background: white; color: #555555; border: 1px solid #cccccc; }"));
+    card->setStyleSheet(
+        QStringLiteral("#paymentCard { background: white; border-top-left-radius: 10px; border-top-right-radius: 10px; }"
+                       "QPushButton { min-height: 44px; border-radius: 4px; font-size: 16px; }"
+                       "#paymentPay { background: #1aad19; color: white; border: none; }"
+                       "#paymentPay:disabled { background: #9ed99d; }"
+                       "#paymentFail { background: white; color: #e64340; border: 1px solid #e64340; }"
+                       "#paymentCancel { background: white; color: #555555; border: 1px solid #cccccc; }"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(10);
@@ -172,8 +179,10 @@ void LocalPaymentKit::present(const QVariantMap& charge, Completion completion)
         return l;
     };
     label(QStringLiteral("paymentSheetTitle"), QStringLiteral("收银台"), 15, false, QStringLiteral("#888888"));
-    label(QStringLiteral("paymentAmount"), amountText(charge.value(QStringLiteral("amount"))), 30, true, QStringLiteral("#222222"));
-    label(QStringLiteral("paymentSubject"), charge.value(QStringLiteral("subject")).toString(), 14, false, QStringLiteral("#555555"));
+    label(QStringLiteral("paymentAmount"), amountText(charge.value(QStringLiteral("amount"))), 30, true,
+          QStringLiteral("#222222"));
+    label(QStringLiteral("paymentSubject"), charge.value(QStringLiteral("subject")).toString(), 14, false,
+          QStringLiteral("#555555"));
     label(QStringLiteral("paymentChannel"), channelName(charge.value(QStringLiteral("channel")).toString()), 14, false,
           QStringLiteral("#555555"));
     QLabel* status = label(QStringLiteral("paymentStatus"), QString(), 13, false, QStringLiteral("#888888"));
@@ -206,24 +215,23 @@ void LocalPaymentKit::present(const QVariantMap& charge, Completion completion)
         close();
         if (completion) Scheduler::shared().async([completion, result, error] { completion(result, error); });
     };
-    QObject::connect(cancel, &QPushButton::clicked, backdrop, [answer] {
-        answer(QStringLiteral("cancel"), errorFor(QStringLiteral("cancel")));
-    });
-    QObject::connect(fail, &QPushButton::clicked, backdrop, [answer] {
-        answer(QStringLiteral("fail"), errorFor(QStringLiteral("fail")));
-    });
+    QObject::connect(cancel, &QPushButton::clicked, backdrop,
+                     [answer] { answer(QStringLiteral("cancel"), errorFor(QStringLiteral("cancel"))); });
+    QObject::connect(fail, &QPushButton::clicked, backdrop,
+                     [answer] { answer(QStringLiteral("fail"), errorFor(QStringLiteral("fail"))); });
     QPointer<QPushButton> payAlive(pay), failAlive(fail), cancelAlive(cancel);
     QPointer<QLabel> statusAlive(status);
-    QObject::connect(pay, &QPushButton::clicked, backdrop, [this, charge, answer, done, payAlive, failAlive, cancelAlive, statusAlive] {
-        if (*done) return;
-        for (const QPointer<QPushButton>& b : {payAlive, failAlive, cancelAlive})
-            if (b) b->setEnabled(false);
-        if (statusAlive) {
-            statusAlive->setText(QStringLiteral("支付中…"));
-            statusAlive->show();
-        }
-        settle(charge, [answer](const QString& result, const PaymentError& error) { answer(result, error); });
-    });
+    QObject::connect(pay, &QPushButton::clicked, backdrop,
+                     [this, charge, answer, done, payAlive, failAlive, cancelAlive, statusAlive] {
+                         if (*done) return;
+                         for (const QPointer<QPushButton>& b : {payAlive, failAlive, cancelAlive})
+                             if (b) b->setEnabled(false);
+                         if (statusAlive) {
+                             statusAlive->setText(QStringLiteral("支付中…"));
+                             statusAlive->show();
+                         }
+                         settle(charge, [answer](const QString& result, const PaymentError& error) { answer(result, error); });
+                     });
 
     const int width = window->width();
     card->setFixedWidth(width);
@@ -262,8 +270,8 @@ void LocalPaymentKit::settle(const QVariantMap& charge, Completion completion)
         Scheduler::shared().cancel(timeout);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        const bool paid = reply->error() == QNetworkReply::NoError && status == 200 &&
-                          answer.value(QStringLiteral("paid")).toBool() && answer.value(QStringLiteral("id")).toString() == id;
+        const bool paid = reply->error() == QNetworkReply::NoError && status == 200
+                          && answer.value(QStringLiteral("paid")).toBool() && answer.value(QStringLiteral("id")).toString() == id;
         if (!completion) return;
         if (paid) completion(QStringLiteral("success"), {});
         else completion(QStringLiteral("fail"), errorFor(QStringLiteral("fail")));
@@ -273,9 +281,11 @@ void LocalPaymentKit::settle(const QVariantMap& charge, Completion completion)
 bool LocalPaymentKit::handleOpenURL(const QUrl& url, Completion completion)
 {
     if (!url.isValid()) return false;
-    const QString scheme =
-        m_scheme.isEmpty() ? KitSettings::require(KitSettings::PaymentScheme, QStringLiteral("Returns from payment apps")) : m_scheme;
-    if (scheme.isEmpty() || url.scheme().compare(scheme, Qt::CaseInsensitive) != 0 || url.host() != QLatin1String("pay")) return false;
+    const QString scheme = m_scheme.isEmpty()
+                               ? KitSettings::require(KitSettings::PaymentScheme, QStringLiteral("Returns from payment apps"))
+                               : m_scheme;
+    if (scheme.isEmpty() || url.scheme().compare(scheme, Qt::CaseInsensitive) != 0 || url.host() != QLatin1String("pay"))
+        return false;
     const QString result = QUrlQuery(url).queryItemValue(QStringLiteral("result"), QUrl::FullyDecoded);
     QString known = result;
     if (known != QLatin1String("success") && known != QLatin1String("cancel")) known = QStringLiteral("fail");

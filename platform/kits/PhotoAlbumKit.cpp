@@ -15,11 +15,18 @@ namespace {
 constexpr int kMaxNameTries = 1000;
 } // namespace
 
-PhotoAlbumKit& PhotoAlbumKit::shared() { return KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::shared(); }
+PhotoAlbumKit& PhotoAlbumKit::shared()
+{
+    return KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::shared();
+}
 
-void PhotoAlbumKit::install(PhotoAlbumKit* impl) { KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::install(impl); }
+void PhotoAlbumKit::install(PhotoAlbumKit* impl)
+{
+    KitSlot<PhotoAlbumKit, LocalPhotoAlbumKit>::install(impl);
+}
 
-LocalPhotoAlbumKit::LocalPhotoAlbumKit(const QString& picturesDir) : m_picturesDir(picturesDir) {}
+LocalPhotoAlbumKit::LocalPhotoAlbumKit(const QString& picturesDir) : m_picturesDir(picturesDir)
+{}
 
 QString LocalPhotoAlbumKit::albumDir() const
 {

@@ -55,10 +55,8 @@ void PhotoEditorViewController::loadView()
         const char* name;
         QString title;
     } buttons[] = {
-        {"photoEditorCancel", QStringLiteral("取消")},
-        {"photoEditorKeepOriginal", QStringLiteral("使用原图")},
-        {"photoEditorRotate", QStringLiteral("旋转")},
-        {"photoEditorCrop", QStringLiteral("裁剪")},
+        {"photoEditorCancel", QStringLiteral("取消")}, {"photoEditorKeepOriginal", QStringLiteral("使用原图")},
+        {"photoEditorRotate", QStringLiteral("旋转")}, {"photoEditorCrop", QStringLiteral("裁剪")},
         {"photoEditorDone", QStringLiteral("完成")},
     };
     for (const auto& b : buttons) {
@@ -139,9 +137,15 @@ namespace {
 PhotoEditKit* g_installed = nullptr;
 }
 
-PhotoEditKit& PhotoEditKit::shared() { return g_installed ? *g_installed : LocalPhotoEditKit::instance(); }
+PhotoEditKit& PhotoEditKit::shared()
+{
+    return g_installed ? *g_installed : LocalPhotoEditKit::instance();
+}
 
-void PhotoEditKit::install(PhotoEditKit* impl) { g_installed = impl; }
+void PhotoEditKit::install(PhotoEditKit* impl)
+{
+    g_installed = impl;
+}
 
 LocalPhotoEditKit& LocalPhotoEditKit::instance()
 {

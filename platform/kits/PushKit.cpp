@@ -25,9 +25,15 @@ namespace {
 PushKit* g_installed = nullptr;
 }
 
-PushKit& PushKit::shared() { return g_installed ? *g_installed : LocalPushKit::instance(); }
+PushKit& PushKit::shared()
+{
+    return g_installed ? *g_installed : LocalPushKit::instance();
+}
 
-void PushKit::install(PushKit* impl) { g_installed = impl; }
+void PushKit::install(PushKit* impl)
+{
+    g_installed = impl;
+}
 
 LocalPushKit& LocalPushKit::instance()
 {
@@ -35,7 +41,10 @@ LocalPushKit& LocalPushKit::instance()
     return *kit;
 }
 
-LocalPushKit::~LocalPushKit() { stopListening(); }
+LocalPushKit::~LocalPushKit()
+{
+    stopListening();
+}
 
 void LocalPushKit::registerForRemoteNotificationTypes(int types, const QStringList& categories)
 {
@@ -43,16 +52,18 @@ void LocalPushKit::registerForRemoteNotificationTypes(int types, const QStringLi
     m_types = types;
     if (!systemGivesDeviceToken()) return;
     // The system answers with a device token on a later turn of the main queue.
-    Scheduler::shared().async([this] {
-        if (!systemGivesDeviceToken() || !m_deviceToken.isEmpty()) return;
-        QByteArray token(32, Qt::Uninitialized);
-        for (char& c : token) c = char(QRandomGenerator::system()->bounded(256));
-        takeDeviceToken(token);
-    }, this);
+    Scheduler::shared().async(
+        [this] {
+            if (!systemGivesDeviceToken() || !m_deviceToken.isEmpty()) return;
+            QByteArray token(32, Qt::Uninitialized);
+            for (char& c : token) c = char(QRandomGenerator::system()->bounded(256));
+            takeDeviceToken(token);
+        },
+        this);
 }
 
 void LocalPushKit::setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
-                              bool apsForProduction, const QString& advertisingIdentifier)
+                                   bool apsForProduction, const QString& advertisingIdentifier)
 {
     Q_UNUSED(advertisingIdentifier);
     Q_UNUSED(launchOptions);
@@ -60,7 +71,6 @@ void LocalPushKit::setupWithOption(const QVariantMap& launchOptions, const QStri
     m_channel = channel;
     m_production = apsForProduction;
     m_setUp = !appKey.isEmpty(); // without its key the kit stays off
-
 }
 
 void LocalPushKit::registerDeviceToken(const QByteArray& deviceToken)
@@ -68,15 +78,20 @@ void LocalPushKit::registerDeviceToken(const QByteArray& deviceToken)
     m_deviceToken = deviceToken;
     if (!serviceGivesRegistrationId() || deviceToken.isEmpty() || !m_registrationId.isEmpty()) return;
     // The service's registration id, some time after the token: derived from it here.
-    Scheduler::shared().async([this, deviceToken] {
-        if (!serviceGivesRegistrationId() || !m_registrationId.isEmpty()) return;
-        const QByteArray digest = QCryptographicHash::hash(deviceToken, QCryptographicHash::Sha1).toHex();
-        takeRegistrationId(QString::fromLatin1(digest.left(19)));
-    }, this);
+    Scheduler::shared().async(
+        [this, deviceToken] {
+            if (!serviceGivesRegistrationId() || !m_registrationId.isEmpty()) return;
+            const QByteArray digest = QCryptographicHash::hash(deviceToken, QCryptographicHash::Sha1).toHex();
+            takeRegistrationId(QString::fromLatin1(digest.left(19)));
+        },
+        this);
 }
 
 // There is no push service to tell that the app has handled a notification.
-void LocalPushKit::handleRemoteNotification(const QVariantMap& userInfo) { Q_UNUSED(userInfo); }
+void LocalPushKit::handleRemoteNotification(const QVariantMap& userInfo)
+{
+    Q_UNUSED(userInfo);
+}
 
 void LocalPushKit::setBadge(int value)
 {
@@ -84,11 +99,20 @@ void LocalPushKit::setBadge(int value)
     emit badgeChanged(m_badge);
 }
 
-void LocalPushKit::scheduleLocalNotification(const QVariantMap& notification) { m_local << notification; }
+void LocalPushKit::scheduleLocalNotification(const QVariantMap& notification)
+{
+    m_local << notification;
+}
 
-void LocalPushKit::cancelAllLocalNotifications() { m_local.clear(); }
+void LocalPushKit::cancelAllLocalNotifications()
+{
+    m_local.clear();
+}
 
-void LocalPushKit::setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
+void LocalPushKit::setLaunchNotification(const QVariantMap& userInfo)
+{
+    m_launchNotification = userInfo;
+}
 
 QVariantMap LocalPushKit::launchOptions() const
 {
@@ -97,7 +121,10 @@ QVariantMap LocalPushKit::launchOptions() const
     return options;
 }
 
-void LocalPushKit::takeDeviceToken(const QByteArray& token) { emit didRegisterForRemoteNotifications(token); }
+void LocalPushKit::takeDeviceToken(const QByteArray& token)
+{
+    emit didRegisterForRemoteNotifications(token);
+}
 
 void LocalPushKit::takeRegistrationId(const QString& registrationId)
 {
@@ -243,7 +270,10 @@ void LocalPushKit::stopListening()
     m_server = nullptr;
 }
 
-bool LocalPushKit::isListening() const { return m_server && m_server->isListening(); }
+bool LocalPushKit::isListening() const
+{
+    return m_server && m_server->isListening();
+}
 
 void LocalPushKit::acceptConnections()
 {
@@ -273,9 +303,12 @@ void LocalPushKit::acceptConnections()
             if (buffer->contains('\n')) finish();
         });
         // Nothing more than a payload is awaited: drop a connection that says nothing for long.
-        Scheduler::shared().after(5000, [socket, answered] {
-            if (!*answered) socket->abort();
-        }, socket);
+        Scheduler::shared().after(
+            5000,
+            [socket, answered] {
+                if (!*answered) socket->abort();
+            },
+            socket);
     }
 }
 
@@ -291,10 +324,15 @@ bool LocalPushKit::sendToRunningApp(const QByteArray& json, QString* error, int 
         return false;
     }
     switch (LocalLine::exchange(path, line, timeoutMs, 0, &answer, &why)) {
-    case LocalLine::Result::NotListening: why = QStringLiteral("no running app listens on %1").arg(path); break;
-    case LocalLine::Result::Refused: break;
+    case LocalLine::Result::NotListening:
+        why = QStringLiteral("no running app listens on %1").arg(path);
+        break;
+    case LocalLine::Result::Refused:
+        break;
     case LocalLine::Result::TooLong:
-    case LocalLine::Result::NotWritten: why = QStringLiteral("could not send the payload"); break;
+    case LocalLine::Result::NotWritten:
+        why = QStringLiteral("could not send the payload");
+        break;
     case LocalLine::Result::Answered:
         if (answer == "ok") return true;
         why = answer.isEmpty() ? QStringLiteral("no answer from the app") : QString::fromUtf8(answer);

@@ -44,7 +44,10 @@ public:
     // Name of the in-app message notification, and the launch-options key of the
     // notification that launched the app.
     static QString inAppMessageNotification() { return notify::kPushKitMessage; }
-    static QString launchOptionsRemoteNotificationKey() { return QStringLiteral("UIApplicationLaunchOptionsRemoteNotificationKey"); }
+    static QString launchOptionsRemoteNotificationKey()
+    {
+        return QStringLiteral("UIApplicationLaunchOptionsRemoteNotificationKey");
+    }
 
     // --- registration ---
     virtual void registerForRemoteNotificationTypes(int types, const QStringList& categories = {}) = 0;
@@ -101,8 +104,8 @@ public:
 
     void registerForRemoteNotificationTypes(int types, const QStringList& categories = {}) override;
     int registeredTypes() const override { return m_types; }
-    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
-                         bool apsForProduction, const QString& advertisingIdentifier = {}) override;
+    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel, bool apsForProduction,
+                         const QString& advertisingIdentifier = {}) override;
     bool isSetUp() const override { return m_setUp; }
     QString channel() const override { return m_channel; }
     bool isProduction() const override { return m_production; }

@@ -15,7 +15,10 @@ public:
     // The kit's service assigns a registration id (emits registrationIdChanged).
     void simulateRegistrationId(const QString& registrationId) { takeRegistrationId(registrationId); }
     // A remote notification reaches the app in the given state.
-    void deliverRemote(const QVariantMap& userInfo, Delivery state = Delivery::Foreground) { LocalPushKit::deliverRemote(userInfo, state); }
+    void deliverRemote(const QVariantMap& userInfo, Delivery state = Delivery::Foreground)
+    {
+        LocalPushKit::deliverRemote(userInfo, state);
+    }
     // An in-app message arrives (posted on the default NotificationCenter).
     void deliverInApp(const QString& content, const QVariantMap& extras) { LocalPushKit::deliverInApp(content, extras); }
 

@@ -12,7 +12,10 @@ QrReadEntry entry()
 }
 } // namespace
 
-bool QrDecoder::isAvailable() { return entry() != nullptr; }
+bool QrDecoder::isAvailable()
+{
+    return entry() != nullptr;
+}
 
 QStringList QrDecoder::read(const QImage& picture)
 {

@@ -36,11 +36,16 @@ QString displayName(SocialKit::Platform p)
 QString shareTargetName(SocialKit::Platform p)
 {
     switch (p) {
-    case SocialKit::Platform::WeChatSession: return QStringLiteral("微信好友");
-    case SocialKit::Platform::WeChatTimeline: return QStringLiteral("微信朋友圈");
-    case SocialKit::Platform::QQ: return QStringLiteral("QQ");
-    case SocialKit::Platform::Qzone: return QStringLiteral("QQ空间");
-    case SocialKit::Platform::SinaWeibo: return QStringLiteral("新浪微博");
+    case SocialKit::Platform::WeChatSession:
+        return QStringLiteral("微信好友");
+    case SocialKit::Platform::WeChatTimeline:
+        return QStringLiteral("微信朋友圈");
+    case SocialKit::Platform::QQ:
+        return QStringLiteral("QQ");
+    case SocialKit::Platform::Qzone:
+        return QStringLiteral("QQ空间");
+    case SocialKit::Platform::SinaWeibo:
+        return QStringLiteral("新浪微博");
     }
     return QString();
 }
@@ -50,10 +55,13 @@ QString targetAppName(SocialKit::Platform p)
 {
     switch (p) {
     case SocialKit::Platform::WeChatSession:
-    case SocialKit::Platform::WeChatTimeline: return QStringLiteral("微信");
+    case SocialKit::Platform::WeChatTimeline:
+        return QStringLiteral("微信");
     case SocialKit::Platform::QQ:
-    case SocialKit::Platform::Qzone: return QStringLiteral("QQ");
-    case SocialKit::Platform::SinaWeibo: return QStringLiteral("微博");
+    case SocialKit::Platform::Qzone:
+        return QStringLiteral("QQ");
+    case SocialKit::Platform::SinaWeibo:
+        return QStringLiteral("微博");
     }
     return QString();
 }
@@ -62,6 +70,7 @@ QString targetAppName(SocialKit::Platform p)
 class ChooserBackdrop : public QWidget {
 public:
     using QWidget::QWidget;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -151,9 +160,15 @@ namespace {
 SocialKit* g_installed = nullptr;
 }
 
-SocialKit& SocialKit::shared() { return g_installed ? *g_installed : LocalSocialKit::instance(); }
+SocialKit& SocialKit::shared()
+{
+    return g_installed ? *g_installed : LocalSocialKit::instance();
+}
 
-void SocialKit::install(SocialKit* impl) { g_installed = impl; }
+void SocialKit::install(SocialKit* impl)
+{
+    g_installed = impl;
+}
 
 LocalSocialKit& LocalSocialKit::instance()
 {
@@ -169,11 +184,16 @@ LocalSocialKit::~LocalSocialKit()
 QString SocialKit::platformName(Platform p)
 {
     switch (p) {
-    case Platform::WeChatSession: return QStringLiteral("wxsession");
-    case Platform::WeChatTimeline: return QStringLiteral("wxtimeline");
-    case Platform::QQ: return QStringLiteral("qq");
-    case Platform::Qzone: return QStringLiteral("qzone");
-    case Platform::SinaWeibo: return QStringLiteral("sina");
+    case Platform::WeChatSession:
+        return QStringLiteral("wxsession");
+    case Platform::WeChatTimeline:
+        return QStringLiteral("wxtimeline");
+    case Platform::QQ:
+        return QStringLiteral("qq");
+    case Platform::Qzone:
+        return QStringLiteral("qzone");
+    case Platform::SinaWeibo:
+        return QStringLiteral("sina");
     }
     return QString();
 }
@@ -192,17 +212,35 @@ SocialKit::Platform SocialKit::accountPlatformOf(Platform p)
     return p;
 }
 
-void LocalSocialKit::registerPlatform(Platform p, const PlatformConfig& config) { m_configs.insert(int(accountPlatformOf(p)), config); }
+void LocalSocialKit::registerPlatform(Platform p, const PlatformConfig& config)
+{
+    m_configs.insert(int(accountPlatformOf(p)), config);
+}
 
-bool LocalSocialKit::isRegistered(Platform p) const { return m_configs.contains(int(accountPlatformOf(p))); }
+bool LocalSocialKit::isRegistered(Platform p) const
+{
+    return m_configs.contains(int(accountPlatformOf(p)));
+}
 
-QString LocalSocialKit::registeredAppId(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).appId; }
+QString LocalSocialKit::registeredAppId(Platform p) const
+{
+    return m_configs.value(int(accountPlatformOf(p))).appId;
+}
 
-bool LocalSocialKit::hasSecret(Platform p) const { return !m_configs.value(int(accountPlatformOf(p))).appSecret.isEmpty(); }
+bool LocalSocialKit::hasSecret(Platform p) const
+{
+    return !m_configs.value(int(accountPlatformOf(p))).appSecret.isEmpty();
+}
 
-QString LocalSocialKit::redirectUrl(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).redirectUrl; }
+QString LocalSocialKit::redirectUrl(Platform p) const
+{
+    return m_configs.value(int(accountPlatformOf(p))).redirectUrl;
+}
 
-bool LocalSocialKit::webViewSupport(Platform p) const { return m_configs.value(int(accountPlatformOf(p))).webViewSupport; }
+bool LocalSocialKit::webViewSupport(Platform p) const
+{
+    return m_configs.value(int(accountPlatformOf(p))).webViewSupport;
+}
 
 void SocialKit::registerFromSettings()
 {
@@ -217,7 +255,8 @@ void SocialKit::registerFromSettings()
     } handlers[] = {
         {Platform::WeChatSession, KitSettings::WxAppId, KitSettings::WxAppSecret, KitSettings::SocialCallbackUrl, false,
          "WeChat sign-in and sharing"},
-        {Platform::QQ, KitSettings::QqAppId, KitSettings::QqAppKey, KitSettings::SocialCallbackUrl, true, "QQ sign-in and sharing"},
+        {Platform::QQ, KitSettings::QqAppId, KitSettings::QqAppKey, KitSettings::SocialCallbackUrl, true,
+         "QQ sign-in and sharing"},
         {Platform::SinaWeibo, KitSettings::WbAppKey, KitSettings::WbAppSecret, KitSettings::WbRedirectUrl, false,
          "Weibo sign-in and sharing"},
     };
@@ -245,30 +284,65 @@ QList<SocialKit::Account> LocalSocialKit::testAccounts(Platform p)
     QList<Account> out;
     switch (accountPlatformOf(p)) {
     case Platform::WeChatSession:
-        out << Account{QStringLiteral("oLocalWx0001"), QStringLiteral("local-wx-token-0001"), QStringLiteral("微信会员小林"),
-                       QString(), QStringLiteral("1"), guangdong, guangzhou,
-                       {{QStringLiteral("sex"), 1}, {QStringLiteral("province"), guangdong}, {QStringLiteral("city"), guangzhou}}};
-        out << Account{QStringLiteral("oLocalWx0002"), QStringLiteral("local-wx-token-0002"), QStringLiteral("微信新朋友"),
-                       QString(), QStringLiteral("2"), zhejiang, hangzhou,
+        out << Account{
+            QStringLiteral("oLocalWx0001"),
+            QStringLiteral("local-wx-token-0001"),
+            QStringLiteral("微信会员小林"),
+            QString(),
+            QStringLiteral("1"),
+            guangdong,
+            guangzhou,
+            {{QStringLiteral("sex"), 1}, {QStringLiteral("province"), guangdong}, {QStringLiteral("city"), guangzhou}}};
+        out << Account{QStringLiteral("oLocalWx0002"),
+                       QStringLiteral("local-wx-token-0002"),
+                       QStringLiteral("微信新朋友"),
+                       QString(),
+                       QStringLiteral("2"),
+                       zhejiang,
+                       hangzhou,
                        {{QStringLiteral("sex"), 2}, {QStringLiteral("province"), zhejiang}, {QStringLiteral("city"), hangzhou}}};
         break;
     case Platform::QQ:
-        out << Account{QStringLiteral("LOCALQQ0001"), QStringLiteral("local-qq-token-0001"), QStringLiteral("QQ会员阿杰"),
-                       QString(), QStringLiteral("男"), guangdong, guangzhou,
-                       {{QStringLiteral("gender"), QStringLiteral("男")}, {QStringLiteral("province"), guangdong},
+        out << Account{QStringLiteral("LOCALQQ0001"),
+                       QStringLiteral("local-qq-token-0001"),
+                       QStringLiteral("QQ会员阿杰"),
+                       QString(),
+                       QStringLiteral("男"),
+                       guangdong,
+                       guangzhou,
+                       {{QStringLiteral("gender"), QStringLiteral("男")},
+                        {QStringLiteral("province"), guangdong},
                         {QStringLiteral("city"), guangzhou}}};
-        out << Account{QStringLiteral("LOCALQQ0002"), QStringLiteral("local-qq-token-0002"), QStringLiteral("QQ新朋友"),
-                       QString(), QStringLiteral("女"), zhejiang, hangzhou,
-                       {{QStringLiteral("gender"), QStringLiteral("女")}, {QStringLiteral("province"), zhejiang},
+        out << Account{QStringLiteral("LOCALQQ0002"),
+                       QStringLiteral("local-qq-token-0002"),
+                       QStringLiteral("QQ新朋友"),
+                       QString(),
+                       QStringLiteral("女"),
+                       zhejiang,
+                       hangzhou,
+                       {{QStringLiteral("gender"), QStringLiteral("女")},
+                        {QStringLiteral("province"), zhejiang},
                         {QStringLiteral("city"), hangzhou}}};
         break;
     case Platform::SinaWeibo:
-        out << Account{QStringLiteral("5000000001"), QStringLiteral("local-wb-token-0001"), QStringLiteral("微博会员小周"),
-                       QString(), QStringLiteral("f"), QString(), QString(),
-                       {{QStringLiteral("gender"), QStringLiteral("f")}, {QStringLiteral("location"), QStringLiteral("广东 广州")}}};
-        out << Account{QStringLiteral("5000000002"), QStringLiteral("local-wb-token-0002"), QStringLiteral("微博新朋友"),
-                       QString(), QStringLiteral("m"), QString(), QString(),
-                       {{QStringLiteral("gender"), QStringLiteral("m")}, {QStringLiteral("location"), QStringLiteral("浙江 杭州")}}};
+        out << Account{
+            QStringLiteral("5000000001"),
+            QStringLiteral("local-wb-token-0001"),
+            QStringLiteral("微博会员小周"),
+            QString(),
+            QStringLiteral("f"),
+            QString(),
+            QString(),
+            {{QStringLiteral("gender"), QStringLiteral("f")}, {QStringLiteral("location"), QStringLiteral("广东 广州")}}};
+        out << Account{
+            QStringLiteral("5000000002"),
+            QStringLiteral("local-wb-token-0002"),
+            QStringLiteral("微博新朋友"),
+            QString(),
+            QStringLiteral("m"),
+            QString(),
+            QString(),
+            {{QStringLiteral("gender"), QStringLiteral("m")}, {QStringLiteral("location"), QStringLiteral("浙江 杭州")}}};
         break;
     default:
         break;
@@ -307,9 +381,9 @@ void LocalSocialKit::showChooser(Platform p, QObject* presenter, SignInCallback 
         return;
     }
 
-    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialSignInChooser"), QStringLiteral("socialChooserCard"),
-                                          QStringLiteral("socialChooserTitle"),
-                                          QStringLiteral("%1登录（本地测试账号）").arg(displayName(p)));
+    const OverlayCard c =
+        makeOverlayCard(window, QStringLiteral("socialSignInChooser"), QStringLiteral("socialChooserCard"),
+                        QStringLiteral("socialChooserTitle"), QStringLiteral("%1登录（本地测试账号）").arg(displayName(p)));
 
     auto done = std::make_shared<bool>(false);
     QPointer<QWidget> guard(c.backdrop);
@@ -375,20 +449,21 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
     QPointer<Window> shownOn(window);
     const QList<Platform> targets = request.targets;
     const QString link = request.url;
-    auto* sheet = new ActionSheet(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, QStringLiteral("取消"),
-                                  QString(), names, [this, callback, done, shownOn, targets, link](ActionSheet& shown, int index) {
-        if (*done) return;
-        *done = true;
-        // Gone at once, as it came: the screen under it takes the member's next tap.
-        shown.hide();
-        m_shareSheet = nullptr;
-        const bool picked = index >= 0 && index < targets.size();
-        m_shareChoices << (picked ? platformName(targets.at(index)) : QStringLiteral("cancel"));
-        const int code = picked ? kResponseFailed : kResponseCancelled;
-        if (callback) Scheduler::shared().async([callback, code] { callback(code); });
-        // No platform app runs here: a picked target does not go out, and the kit says so.
-        if (picked && shownOn) showShareOutcome(shownOn, targets.at(index), link);
-    });
+    auto* sheet =
+        new ActionSheet(request.title.isEmpty() ? QStringLiteral("分享到") : request.title, QStringLiteral("取消"), QString(),
+                        names, [this, callback, done, shownOn, targets, link](ActionSheet& shown, int index) {
+                            if (*done) return;
+                            *done = true;
+                            // Gone at once, as it came: the screen under it takes the member's next tap.
+                            shown.hide();
+                            m_shareSheet = nullptr;
+                            const bool picked = index >= 0 && index < targets.size();
+                            m_shareChoices << (picked ? platformName(targets.at(index)) : QStringLiteral("cancel"));
+                            const int code = picked ? kResponseFailed : kResponseCancelled;
+                            if (callback) Scheduler::shared().async([callback, code] { callback(code); });
+                            // No platform app runs here: a picked target does not go out, and the kit says so.
+                            if (picked && shownOn) showShareOutcome(shownOn, targets.at(index), link);
+                        });
     sheet->setObjectName(QStringLiteral("socialShareSheet"));
     for (int i = 0; i < targets.size(); ++i)
         sheet->button(i)->setObjectName(QStringLiteral("shareTarget_") + platformName(targets.at(i)));
@@ -401,14 +476,14 @@ void LocalSocialKit::share(const ShareRequest& request, ShareCallback callback)
 void LocalSocialKit::showShareOutcome(Window* window, Platform p, const QString& link)
 {
     dismissOverlay(m_shareOutcome, m_shareOutcome);
-    const OverlayCard c = makeOverlayCard(window, QStringLiteral("socialShareOutcome"), QStringLiteral("socialShareOutcomeCard"),
-                                          QStringLiteral("socialShareOutcomeTitle"),
-                                          QStringLiteral("无法分享到") + shareTargetName(p));
+    const OverlayCard c =
+        makeOverlayCard(window, QStringLiteral("socialShareOutcome"), QStringLiteral("socialShareOutcomeCard"),
+                        QStringLiteral("socialShareOutcomeTitle"), QStringLiteral("无法分享到") + shareTargetName(p));
     const QString app = targetAppName(p);
-    auto* text = new QLabel(link.isEmpty()
-                                ? QStringLiteral("这台电脑上没有%1，没有分享出去。").arg(app)
-                                : QStringLiteral("这台电脑上没有%1，没有分享出去。可以复制链接，在手机上发给好友：\n%2").arg(app, link),
-                            c.card);
+    auto* text = new QLabel(
+        link.isEmpty() ? QStringLiteral("这台电脑上没有%1，没有分享出去。").arg(app)
+                       : QStringLiteral("这台电脑上没有%1，没有分享出去。可以复制链接，在手机上发给好友：\n%2").arg(app, link),
+        c.card);
     text->setObjectName(QStringLiteral("socialShareOutcomeText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -437,7 +512,8 @@ bool LocalSocialKit::handleOpenURL(const QUrl& url)
     if (scheme.isEmpty()) return false;
     bool claimed = false;
     if (isRegistered(Platform::WeChatSession) && scheme == registeredAppId(Platform::WeChatSession).toLower()) claimed = true;
-    if (isRegistered(Platform::QQ) && scheme == QStringLiteral("tencent") + registeredAppId(Platform::QQ).toLower()) claimed = true;
+    if (isRegistered(Platform::QQ) && scheme == QStringLiteral("tencent") + registeredAppId(Platform::QQ).toLower())
+        claimed = true;
     if (isRegistered(Platform::SinaWeibo) && scheme == QStringLiteral("wb") + registeredAppId(Platform::SinaWeibo).toLower())
         claimed = true;
     return claimed;

@@ -45,9 +45,9 @@ public:
 
     // A platform handler's registration.
     struct PlatformConfig {
-        QString appId;          // WeChat and QQ application id; the Weibo application key
-        QString appSecret;      // WeChat and Weibo application secret; the QQ application key
-        QString redirectUrl;    // the callback / redirect web address
+        QString appId;       // WeChat and QQ application id; the Weibo application key
+        QString appSecret;   // WeChat and Weibo application secret; the QQ application key
+        QString redirectUrl; // the callback / redirect web address
         bool webViewSupport = false;
     };
 
@@ -56,11 +56,11 @@ public:
     // QQ {"gender": "男" / "女", "province", "city"}, Weibo {"gender": "m" / "f",
     // "location"}; province and city texts may come percent-escaped (UTF-8).
     struct Account {
-        QString openId;         // the platform user id
+        QString openId; // the platform user id
         QString accessToken;
         QString userName;
-        QString avatar;         // avatar URL
-        QString sex;            // WeChat "sex" / QQ, Weibo "gender", as text
+        QString avatar; // avatar URL
+        QString sex;    // WeChat "sex" / QQ, Weibo "gender", as text
         QString province;
         QString city;
         QVariantMap profile;
@@ -73,9 +73,9 @@ public:
         QString appKey;
         QString title;
         QString text;
-        QString url;            // the link of the WeChat and QQ shares
-        QString imageUrl;       // the picture as an image resource given by URL
-        QString imageName;      // the sheet's own share image (a bundle image)
+        QString url;       // the link of the WeChat and QQ shares
+        QString imageUrl;  // the picture as an image resource given by URL
+        QString imageName; // the sheet's own share image (a bundle image)
         QList<Platform> targets;
         QPointer<QObject> presenter;
     };
@@ -91,7 +91,7 @@ public:
     virtual bool hasAppKey() const = 0;
     virtual void registerPlatform(Platform p, const PlatformConfig& config) = 0;
     virtual bool isRegistered(Platform p) const = 0;
-    virtual QString registeredAppId(Platform p) const = 0;   // the public id only; secrets stay inside
+    virtual QString registeredAppId(Platform p) const = 0; // the public id only; secrets stay inside
     virtual bool hasSecret(Platform p) const = 0;
     virtual QString redirectUrl(Platform p) const = 0;
     virtual bool webViewSupport(Platform p) const = 0;

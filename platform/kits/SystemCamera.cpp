@@ -13,8 +13,8 @@ SystemCamera* SystemCamera::createDefault(QObject* owner)
 {
     if (!qEnvironmentVariableIsEmpty("RWA_NO_SYSTEM_CAMERA")) return nullptr;
     QString error;
-    const auto entry = reinterpret_cast<CameraBackendEntry>(
-        ModuleLoader::resolve(QLatin1String(kMultimediaModule), kCameraEntry, &error));
+    const auto entry =
+        reinterpret_cast<CameraBackendEntry>(ModuleLoader::resolve(QLatin1String(kMultimediaModule), kCameraEntry, &error));
     if (!entry) {
         qCWarning(lcKits, "system camera unavailable: %s", qPrintable(error));
         return nullptr;
@@ -31,11 +31,15 @@ SystemCamera* SystemCamera::createDefault(QObject* owner)
     return camera;
 }
 
-SystemCamera::SystemCamera(QObject* owner) : CameraSource(owner) {}
+SystemCamera::SystemCamera(QObject* owner) : CameraSource(owner)
+{}
 
 SystemCamera::~SystemCamera() = default;
 
-bool SystemCamera::isAvailable() const { return m_backend && m_backend->isAvailable(); }
+bool SystemCamera::isAvailable() const
+{
+    return m_backend && m_backend->isAvailable();
+}
 
 void SystemCamera::start()
 {
@@ -47,6 +51,9 @@ void SystemCamera::stop()
     if (m_backend) m_backend->stop();
 }
 
-bool SystemCamera::isRunning() const { return m_backend && m_backend->isActive(); }
+bool SystemCamera::isRunning() const
+{
+    return m_backend && m_backend->isActive();
+}
 
 } // namespace rwa

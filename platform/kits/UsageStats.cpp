@@ -11,9 +11,15 @@ namespace {
 UsageStats* g_installed = nullptr;
 }
 
-UsageStats& UsageStats::shared() { return g_installed ? *g_installed : LocalUsageStats::instance(); }
+UsageStats& UsageStats::shared()
+{
+    return g_installed ? *g_installed : LocalUsageStats::instance();
+}
 
-void UsageStats::install(UsageStats* impl) { g_installed = impl; }
+void UsageStats::install(UsageStats* impl)
+{
+    g_installed = impl;
+}
 
 LocalUsageStats& LocalUsageStats::instance()
 {

@@ -34,9 +34,9 @@ class LocalUsageStats : public UsageStats {
 public:
     struct Record {
         enum Kind { PageBegin, PageEnd, Event } kind;
-        QString name;   // page name, or the event id
-        QString label;  // event label
-        qint64 atMs;    // scheduler time
+        QString name;  // page name, or the event id
+        QString label; // event label
+        qint64 atMs;   // scheduler time
     };
     // How many records are kept: older ones make room for new ones.
     static constexpr std::size_t kMaxRecords = 1000;

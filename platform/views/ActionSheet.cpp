@@ -67,7 +67,8 @@ void ActionSheet::build()
         b->setCursor(Qt::PointingHandCursor);
         const QString colour = i == m_destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#333333");
         b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; font-size: 17px; border: none; }"
-                                        "QPushButton:pressed { background: #dddddd; }").arg(colour));
+                                        "QPushButton:pressed { background: #dddddd; }")
+                             .arg(colour));
         connect(b, &QPushButton::clicked, this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_buttons << b;
     }
@@ -172,8 +173,9 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
         finishDismiss(index);
         return;
     }
-    m_panelAnimation = Animation::frame(m_panel, hiddenFrame(), kAnimationMs, AnimationCurve::EaseIn,
-                                        [self, index](bool) { if (self) self->finishDismiss(index); });
+    m_panelAnimation = Animation::frame(m_panel, hiddenFrame(), kAnimationMs, AnimationCurve::EaseIn, [self, index](bool) {
+        if (self) self->finishDismiss(index);
+    });
     m_dimAnimation = Animation::opacity(m_dim, 0.0, kAnimationMs, AnimationCurve::EaseIn);
 }
 

@@ -31,8 +31,8 @@ public:
     static constexpr int kButtonHeight = 50;
     static constexpr int kCancelGap = 6;
 
-    ActionSheet(const QString& title, const QString& cancelTitle, const QString& destructiveTitle,
-                const QStringList& otherTitles, Callback callback);
+    ActionSheet(const QString& title, const QString& cancelTitle, const QString& destructiveTitle, const QStringList& otherTitles,
+                Callback callback);
     ~ActionSheet() override;
 
     // Shows the sheet over the window of `view` (covering all of it, bars included);
@@ -43,7 +43,7 @@ public:
 
     int numberOfButtons() const { return int(m_titles.size()); }
     QString buttonTitleAtIndex(int index) const;
-    int cancelButtonIndex() const { return m_cancel; }          // -1 without a cancel button
+    int cancelButtonIndex() const { return m_cancel; }           // -1 without a cancel button
     int destructiveButtonIndex() const { return m_destructive; } // -1 without a destructive button
     QString title() const { return m_title; }
     bool isVisibleSheet() const { return m_shown && !m_dismissing; }

@@ -22,7 +22,8 @@ double cubicBezierY(double t, double x1, double y1, double x2, double y2)
     for (int i = 0; i < 40; ++i) {
         const double x = bx(s);
         if (qAbs(x - t) < 1e-7) break;
-        if (x < t) lo = s; else hi = s;
+        if (x < t) lo = s;
+        else hi = s;
         s = (lo + hi) / 2;
     }
     return by(s);
@@ -30,9 +31,9 @@ double cubicBezierY(double t, double x1, double y1, double x2, double y2)
 } // namespace
 
 Animation::Animation(QObject* owner, qint64 durationMs, AnimationCurve curve, Step step, Completion done)
-    : QObject(owner), m_duration(std::max<qint64>(0, durationMs)), m_curve(curve), m_step(std::move(step)), m_done(std::move(done))
-{
-}
+    : QObject(owner), m_duration(std::max<qint64>(0, durationMs)), m_curve(curve), m_step(std::move(step)),
+      m_done(std::move(done))
+{}
 
 Animation::~Animation()
 {
@@ -48,8 +49,11 @@ Animation* Animation::start(QObject* owner, qint64 durationMs, AnimationCurve cu
     auto& s = Scheduler::shared();
     a->m_start = s.nowMs();
     a->setRunning(true);
-    if (a->m_duration > kFrameMs) a->m_frameTask = s.every(kFrameMs, [a] { a->tick(); }, a);
-    a->m_endTask = s.after(a->m_duration, [a] { a->finish(true); }, a);
+    if (a->m_duration > kFrameMs)
+        a->m_frameTask = s.every(
+            kFrameMs, [a] { a->tick(); }, a);
+    a->m_endTask = s.after(
+        a->m_duration, [a] { a->finish(true); }, a);
     return a;
 }
 
@@ -78,7 +82,10 @@ void Animation::finish(bool finished)
     if (self) self->deleteLater();
 }
 
-void Animation::stop() { finish(false); }
+void Animation::stop()
+{
+    finish(false);
+}
 
 void Animation::setRunning(bool running)
 {
@@ -87,16 +94,23 @@ void Animation::setRunning(bool running)
     g_running += running ? 1 : -1;
 }
 
-int Animation::runningCount() { return g_running; }
+int Animation::runningCount()
+{
+    return g_running;
+}
 
 double Animation::ease(AnimationCurve curve, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     switch (curve) {
-    case AnimationCurve::Linear: return t;
-    case AnimationCurve::EaseInOut: return cubicBezierY(t, 0.42, 0.0, 0.58, 1.0);
-    case AnimationCurve::EaseIn: return cubicBezierY(t, 0.42, 0.0, 1.0, 1.0);
-    case AnimationCurve::EaseOut: return cubicBezierY(t, 0.0, 0.0, 0.58, 1.0);
+    case AnimationCurve::Linear:
+        return t;
+    case AnimationCurve::EaseInOut:
+        return cubicBezierY(t, 0.42, 0.0, 0.58, 1.0);
+    case AnimationCurve::EaseIn:
+        return cubicBezierY(t, 0.42, 0.0, 1.0, 1.0);
+    case AnimationCurve::EaseOut:
+        return cubicBezierY(t, 0.0, 0.0, 0.58, 1.0);
     }
     return t;
 }
@@ -117,9 +131,12 @@ Animation* Animation::opacity(QWidget* view, double to, qint64 durationMs, Anima
     if (!view) return nullptr;
     const double from = opacityOf(view);
     QPointer<QWidget> v(view);
-    return start(view, durationMs, curve, [v, from, to](double p) {
-        if (v) setOpacity(v, from + (to - from) * p);
-    }, std::move(done));
+    return start(
+        view, durationMs, curve,
+        [v, from, to](double p) {
+            if (v) setOpacity(v, from + (to - from) * p);
+        },
+        std::move(done));
 }
 
 Animation* Animation::frame(QWidget* view, const QRectF& to, qint64 durationMs, AnimationCurve curve, Completion done)
@@ -127,11 +144,15 @@ Animation* Animation::frame(QWidget* view, const QRectF& to, qint64 durationMs, 
     if (!view) return nullptr;
     const QRectF from = frameOf(view);
     QPointer<QWidget> v(view);
-    return start(view, durationMs, curve, [v, from, to](double p) {
-        if (!v) return;
-        setFrame(v, QRectF(from.x() + (to.x() - from.x()) * p, from.y() + (to.y() - from.y()) * p,
-                           from.width() + (to.width() - from.width()) * p, from.height() + (to.height() - from.height()) * p));
-    }, std::move(done));
+    return start(
+        view, durationMs, curve,
+        [v, from, to](double p) {
+            if (!v) return;
+            setFrame(v,
+                     QRectF(from.x() + (to.x() - from.x()) * p, from.y() + (to.y() - from.y()) * p,
+                            from.width() + (to.width() - from.width()) * p, from.height() + (to.height() - from.height()) * p));
+        },
+        std::move(done));
 }
 
 Animation* Animation::keyframeScale(QWidget* view, const QList<double>& values, qint64 durationMs, AnimationCurve curve,
@@ -197,8 +218,7 @@ QRectF frameOf(const QWidget* view)
 void setFrame(QWidget* view, const QRectF& frame)
 {
     if (!view) return;
-    const QRect g(qRound(frame.x()), qRound(frame.y()),
-                  std::max(0, qRound(frame.x() + frame.width()) - qRound(frame.x())),
+    const QRect g(qRound(frame.x()), qRound(frame.y()), std::max(0, qRound(frame.x() + frame.width()) - qRound(frame.x())),
                   std::max(0, qRound(frame.y() + frame.height()) - qRound(frame.y())));
     view->setGeometry(g);
     view->setProperty(kFrameProperty, frame);

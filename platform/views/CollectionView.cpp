@@ -174,7 +174,10 @@ void CollectionView::layoutContent()
     for (const auto& a : attrs)
         if (a.item >= 0 && a.item < m_count) wanted[a.item] = &a;
     for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (wanted.count(it->first)) { ++it; continue; }
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
         recycle(it->second);
         it = m_visible.erase(it);
     }
@@ -191,8 +194,8 @@ void CollectionView::layoutContent()
         }
         // Widgets do not scale: the scaled frame is the cell's geometry.
         const QRectF f = a->transformedFrame().translated(-off);
-        cell->setGeometry(QRect(int(std::lround(f.x())), int(std::lround(f.y())), int(std::lround(f.width())),
-                                int(std::lround(f.height()))));
+        cell->setGeometry(
+            QRect(int(std::lround(f.x())), int(std::lround(f.y())), int(std::lround(f.width())), int(std::lround(f.height()))));
         cell->show();
     }
     // Nearer the middle is drawn on top.

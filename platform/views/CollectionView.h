@@ -63,7 +63,8 @@ private:
 class GridLayout : public CollectionViewLayout {
 public:
     GridLayout(const QSizeF& itemSize, double interitemSpacing, double lineSpacing, const QMarginsF& sectionInset = {})
-        : m_itemSize(itemSize), m_interitem(interitemSpacing), m_line(lineSpacing), m_inset(sectionInset) {}
+        : m_itemSize(itemSize), m_interitem(interitemSpacing), m_line(lineSpacing), m_inset(sectionInset)
+    {}
     Qt::Orientation scrollDirection() const override { return Qt::Vertical; }
     void prepare(const QSizeF& viewSize, int itemCount) override;
     QSizeF contentSize() const override;
@@ -88,7 +89,11 @@ public:
     QString reuseIdentifier() const { return m_reuseIdentifier; }
     int item() const { return m_item; } // -1 while it waits in the pool
     bool isSelected() const { return m_selected; }
-    void setSelected(bool s) { m_selected = s; update(); }
+    void setSelected(bool s)
+    {
+        m_selected = s;
+        update();
+    }
     virtual void prepareForReuse() {}
 
 protected:

@@ -13,8 +13,8 @@ namespace rwa {
 
 struct LayoutAttributes {
     int item = 0;
-    QRectF frame;       // before the scale
-    double scaleX = 1;  // the three-dimensional scale of the item
+    QRectF frame;      // before the scale
+    double scaleX = 1; // the three-dimensional scale of the item
     double scaleY = 1;
     double scaleZ = 1;
     int zIndex = 0;

@@ -64,7 +64,10 @@ bool focusFirstField(QWidget* view)
     return true;
 }
 
-ViewController* topScreen(Window* window) { return topScreenOf(window ? window->rootViewController() : nullptr); }
+ViewController* topScreen(Window* window)
+{
+    return topScreenOf(window ? window->rootViewController() : nullptr);
+}
 
 QAbstractButton* backControl(Window* window)
 {

@@ -14,11 +14,11 @@ class FlatButton : public QPushButton {
 public:
     struct Look {
         QColor text = Qt::black;
-        QColor pressedText;     // invalid: the text colour
-        QColor background;      // invalid: none
+        QColor pressedText; // invalid: the text colour
+        QColor background;  // invalid: none
         double cornerRadius = 0;
-        QPixmap picture;        // stretched over the button, under the text
-        int textPixelSize = 0;  // 0: the button's font as it is
+        QPixmap picture;       // stretched over the button, under the text
+        int textPixelSize = 0; // 0: the button's font as it is
     };
 
     explicit FlatButton(const QString& text = QString(), QWidget* parent = nullptr);

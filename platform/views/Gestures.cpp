@@ -81,7 +81,8 @@ public:
         QWidget* target = m_pressTarget;
         if (!target) return;
         const QPointF far(-100000.0, -100000.0);
-        QMouseEvent release(QEvent::MouseButtonRelease, far, target->mapToGlobal(far), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, far, target->mapToGlobal(far), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         m_synthetic = true;
         QCoreApplication::sendEvent(target, &release);
         m_synthetic = false;
@@ -194,7 +195,10 @@ GestureRecognizer::GestureRecognizer(QWidget* view) : QObject(view), m_view(view
     GestureArena::shared().add(this);
 }
 
-GestureRecognizer::~GestureRecognizer() { GestureArena::shared().remove(this); }
+GestureRecognizer::~GestureRecognizer()
+{
+    GestureArena::shared().remove(this);
+}
 
 void GestureRecognizer::setEnabled(bool on)
 {
@@ -277,7 +281,10 @@ void SwipeGestureRecognizer::touchBegan(QPointF pos, qint64 nowMs)
     m_startMs = nowMs;
 }
 
-void SwipeGestureRecognizer::touchMoved(QPointF pos, qint64) { setLocation(pos); }
+void SwipeGestureRecognizer::touchMoved(QPointF pos, qint64)
+{
+    setLocation(pos);
+}
 
 void SwipeGestureRecognizer::touchEnded(QPointF pos, qint64 nowMs)
 {
@@ -298,7 +305,10 @@ void SwipeGestureRecognizer::touchEnded(QPointF pos, qint64 nowMs)
 
 // --- Pan ---
 
-void PanGestureRecognizer::resetTracking() { m_samples.clear(); }
+void PanGestureRecognizer::resetTracking()
+{
+    m_samples.clear();
+}
 
 void PanGestureRecognizer::addSample(QPointF pos, qint64 nowMs)
 {
@@ -313,7 +323,10 @@ QPointF PanGestureRecognizer::velocityInWindow() const
     const Sample& last = m_samples.back();
     const Sample* first = nullptr;
     for (const Sample& s : m_samples) {
-        if (s.ms >= last.ms - kVelocityWindowMs) { first = &s; break; }
+        if (s.ms >= last.ms - kVelocityWindowMs) {
+            first = &s;
+            break;
+        }
     }
     if (!first || last.ms <= first->ms) return {};
     const double seconds = double(last.ms - first->ms) / 1000.0;

@@ -43,7 +43,10 @@ public:
     void setAction(std::function<void(GestureRecognizer&)> action) { m_action = std::move(action); }
     // Delegate answers; both are optional (default: take every touch, never simultaneous).
     void setShouldReceiveTouch(std::function<bool(GestureRecognizer&, QPointF windowPos)> f) { m_shouldReceive = std::move(f); }
-    void setShouldRecognizeSimultaneously(std::function<bool(GestureRecognizer&, GestureRecognizer& other)> f) { m_simultaneous = std::move(f); }
+    void setShouldRecognizeSimultaneously(std::function<bool(GestureRecognizer&, GestureRecognizer& other)> f)
+    {
+        m_simultaneous = std::move(f);
+    }
     // Asked when the gesture would begin (a pan once it moved far enough); false fails
     // it, so another recogniser of the same touch may take it.
     void setShouldBegin(std::function<bool(GestureRecognizer&)> f) { m_shouldBegin = std::move(f); }
@@ -93,10 +96,12 @@ class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
     static constexpr double kMaxMovement = 10.0;
+
 protected:
     void touchBegan(QPointF pos, qint64 nowMs) override;
     void touchMoved(QPointF pos, qint64 nowMs) override;
     void touchEnded(QPointF pos, qint64 nowMs) override;
+
 private:
     QPointF m_start;
     bool m_failed = false;
@@ -115,10 +120,12 @@ public:
     void setDirections(Directions d) { m_allowed = d; }
     Directions directions() const { return m_allowed; }
     Direction recognizedDirection() const { return m_recognized; }
+
 protected:
     void touchBegan(QPointF pos, qint64 nowMs) override;
     void touchMoved(QPointF pos, qint64 nowMs) override;
     void touchEnded(QPointF pos, qint64 nowMs) override;
+
 private:
     QPointF m_start;
     qint64 m_startMs = 0;
@@ -139,14 +146,19 @@ public:
     QPointF velocityInWindow() const; // points per second
     QPointF startInWindow() const { return m_start; }
     void setTranslation(QPointF t) { m_start = locationInWindow() - t; }
+
 protected:
     void touchBegan(QPointF pos, qint64 nowMs) override;
     void touchMoved(QPointF pos, qint64 nowMs) override;
     void touchEnded(QPointF pos, qint64 nowMs) override;
     void resetTracking() override;
+
 private:
     void addSample(QPointF pos, qint64 nowMs);
-    struct Sample { QPointF pos; qint64 ms; };
+    struct Sample {
+        QPointF pos;
+        qint64 ms;
+    };
     QPointF m_start;
     std::vector<Sample> m_samples;
 };

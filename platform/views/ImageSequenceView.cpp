@@ -11,7 +11,10 @@ ImageSequenceView::ImageSequenceView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("imageSequenceView"));
 }
 
-ImageSequenceView::~ImageSequenceView() { stopAnimating(); }
+ImageSequenceView::~ImageSequenceView()
+{
+    stopAnimating();
+}
 
 void ImageSequenceView::setImage(const QPixmap& image)
 {
@@ -40,7 +43,8 @@ void ImageSequenceView::startAnimating()
     if (m_task || m_frames.isEmpty()) return;
     m_frame = 0;
     m_pass = 0;
-    m_task = Scheduler::shared().every(frameMs(), [this] { step(); }, this);
+    m_task = Scheduler::shared().every(
+        frameMs(), [this] { step(); }, this);
     update();
     emit frameChanged(0);
 }

@@ -15,7 +15,7 @@ struct Keyboard {
     // Notification names and user-info keys.
     static QString willShowNotification() { return notify::kKeyboardWillShow; }
     static QString willHideNotification() { return notify::kKeyboardWillHide; }
-    static QString frameEndKey() { return QStringLiteral("UIKeyboardFrameEndUserInfoKey"); }              // QRectF, screen points
+    static QString frameEndKey() { return QStringLiteral("UIKeyboardFrameEndUserInfoKey"); } // QRectF, screen points
     static QString animationDurationKey() { return QStringLiteral("UIKeyboardAnimationDurationUserInfoKey"); } // double, seconds
 
     static constexpr double kDefaultDuration = 0.25;

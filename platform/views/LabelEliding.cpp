@@ -40,8 +40,7 @@ bool drawsOneLinePlainText(const QLabel* l)
     default:
         return false;
     }
-    if (l->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
-        return false;
+    if (l->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) return false;
     for (const QChar c : text)
         if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
     return true;
@@ -84,8 +83,7 @@ public:
         const Qt::Alignment align = alignmentOf(label);
         QStyleOption opt;
         opt.initFrom(label);
-        const int flags = int(align)
-                          | (label->text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        const int flags = int(align) | (label->text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         label->style()->drawItemText(&p, textRect(label, align), flags, opt.palette, label->isEnabled(), shown,
                                      label->foregroundRole());
         return true;

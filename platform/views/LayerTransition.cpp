@@ -99,8 +99,14 @@ LayerTransition* LayerTransition::add(QWidget* view, Type type, Subtype subtype,
     t->raise();
     view->setProperty(kRunningProperty, QVariant::fromValue<QObject*>(t));
     QPointer<LayerTransition> self(t);
-    t->m_animation = Animation::start(t, durationMs, curve, [self](double p) { if (self) self->stepTo(p); },
-                                      [self](bool) { if (self) self->finish(); });
+    t->m_animation = Animation::start(
+        t, durationMs, curve,
+        [self](double p) {
+            if (self) self->stepTo(p);
+        },
+        [self](bool) {
+            if (self) self->finish();
+        });
     return t;
 }
 
@@ -134,10 +140,14 @@ void LayerTransition::finish()
 QPointF LayerTransition::direction() const
 {
     switch (m_subtype) {
-    case Subtype::FromRight: return {1, 0};
-    case Subtype::FromLeft: return {-1, 0};
-    case Subtype::FromTop: return {0, -1};
-    case Subtype::FromBottom: return {0, 1};
+    case Subtype::FromRight:
+        return {1, 0};
+    case Subtype::FromLeft:
+        return {-1, 0};
+    case Subtype::FromTop:
+        return {0, -1};
+    case Subtype::FromBottom:
+        return {0, 1};
     }
     return {1, 0};
 }

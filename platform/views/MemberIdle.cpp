@@ -114,11 +114,20 @@ void watch()
     app->installEventFilter(new InputWatch(app));
 }
 
-void noteActivity() { state().lastInput = Scheduler::shared().nowMs(); }
+void noteActivity()
+{
+    state().lastInput = Scheduler::shared().nowMs();
+}
 
-qint64 quietMs() { return std::max<qint64>(0, Scheduler::shared().nowMs() - state().lastInput); }
+qint64 quietMs()
+{
+    return std::max<qint64>(0, Scheduler::shared().nowMs() - state().lastInput);
+}
 
-bool isIdle(qint64 quiet) { return Animation::runningCount() == 0 && quietMs() >= quiet; }
+bool isIdle(qint64 quiet)
+{
+    return Animation::runningCount() == 0 && quietMs() >= quiet;
+}
 
 WaitId whenIdle(qint64 quiet, std::function<void()> task, std::function<bool()> allowed, QObject* context)
 {
@@ -146,6 +155,9 @@ void cancel(WaitId id)
     state().waits.erase(it);
 }
 
-bool isWaiting(WaitId id) { return state().waits.count(id) > 0; }
+bool isWaiting(WaitId id)
+{
+    return state().waits.count(id) > 0;
+}
 
 } // namespace rwa::MemberIdle

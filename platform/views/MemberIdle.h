@@ -27,8 +27,7 @@ bool isIdle(qint64 quietMs);
 // lasted long enough, or every 50 ms while an animation runs. With a `context`, the
 // wait ends with that object. Returns an id for cancel().
 using WaitId = quint64;
-WaitId whenIdle(qint64 quietMs, std::function<void()> task, std::function<bool()> allowed = {},
-                QObject* context = nullptr);
+WaitId whenIdle(qint64 quietMs, std::function<void()> task, std::function<bool()> allowed = {}, QObject* context = nullptr);
 void cancel(WaitId id);
 bool isWaiting(WaitId id);
 

@@ -59,8 +59,14 @@ void NavigationBar::setBarTintColor(const QColor& c)
     update();
 }
 
-void NavigationBar::setTitle(const QString& title) { m_titleLabel->setText(title); }
-QString NavigationBar::title() const { return m_titleLabel->text(); }
+void NavigationBar::setTitle(const QString& title)
+{
+    m_titleLabel->setText(title);
+}
+QString NavigationBar::title() const
+{
+    return m_titleLabel->text();
+}
 
 void NavigationBar::setTitleColor(const QColor& c)
 {
@@ -82,8 +88,14 @@ void NavigationBar::setShadowImageHidden(bool hidden)
     update();
 }
 
-void NavigationBar::setBarButtonTitleTextAttributes(const TextAttributes& a) { appBarButtonAttributes() = a; }
-TextAttributes NavigationBar::barButtonTitleTextAttributes() { return appBarButtonAttributes(); }
+void NavigationBar::setBarButtonTitleTextAttributes(const TextAttributes& a)
+{
+    appBarButtonAttributes() = a;
+}
+TextAttributes NavigationBar::barButtonTitleTextAttributes()
+{
+    return appBarButtonAttributes();
+}
 
 QPushButton* NavigationBar::createTextButton(const QString& title, QWidget* parent)
 {
@@ -92,7 +104,8 @@ QPushButton* NavigationBar::createTextButton(const QString& title, QWidget* pare
     b->setFocusPolicy(Qt::NoFocus);
     const TextAttributes a = appBarButtonAttributes();
     applyTextAttributes(b, a);
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;}").arg(a.foregroundColor.name(QColor::HexArgb)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;background:transparent;color:%1;}").arg(a.foregroundColor.name(QColor::HexArgb)));
     b->resize(std::max(44, b->sizeHint().width()), 44);
     return b;
 }
@@ -153,8 +166,14 @@ void NavigationBar::adopt(NavigationBar* bar, QList<QPointer<QWidget>>& slot, co
     }
 }
 
-void NavigationBar::setLeftItem(QWidget* item) { setLeftItems(item ? QList<QWidget*>{item} : QList<QWidget*>{}); }
-void NavigationBar::setRightItem(QWidget* item) { setRightItems(item ? QList<QWidget*>{item} : QList<QWidget*>{}); }
+void NavigationBar::setLeftItem(QWidget* item)
+{
+    setLeftItems(item ? QList<QWidget*>{item} : QList<QWidget*>{});
+}
+void NavigationBar::setRightItem(QWidget* item)
+{
+    setRightItems(item ? QList<QWidget*>{item} : QList<QWidget*>{});
+}
 
 void NavigationBar::setLeftItems(const QList<QWidget*>& items)
 {
@@ -242,9 +261,11 @@ NavigationController::~NavigationController()
     if (m_rootTask) Scheduler::shared().cancel(m_rootTask);
     if (QPointer<QWidget> held = m_heldWindow) {
         // Drawing again in the next turn (the window may be what is deleting this controller).
-        Scheduler::shared().async([held] {
-            if (held) held->setUpdatesEnabled(true);
-        }, held);
+        Scheduler::shared().async(
+            [held] {
+                if (held) held->setUpdatesEnabled(true);
+            },
+            held);
     }
 }
 
@@ -264,10 +285,12 @@ void NavigationController::viewDidLoad()
     if (ViewController* top = topViewController()) {
         if (m_rootLater && !top->isViewLoaded()) {
             m_rootPending = true;
-            m_rootTask = Scheduler::shared().async([this] {
-                m_rootTask = 0;
-                loadPendingRootView();
-            }, this);
+            m_rootTask = Scheduler::shared().async(
+                [this] {
+                    m_rootTask = 0;
+                    loadPendingRootView();
+                },
+                this);
         } else {
             top->view()->setParent(m_content);
             top->view()->show();
@@ -357,7 +380,10 @@ void NavigationController::updateBar()
     m_bar->setBackButtonShown(back, back ? vcs[vcs.size() - 2]->title() : QString());
 }
 
-void NavigationController::showTop(ViewController* oldTop, bool animated) { showTop(oldTop, animated, {}); }
+void NavigationController::showTop(ViewController* oldTop, bool animated)
+{
+    showTop(oldTop, animated, {});
+}
 
 void NavigationController::showTop(ViewController* oldTop, bool animated, const QList<ViewController*>& discard)
 {

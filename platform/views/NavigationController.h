@@ -28,7 +28,7 @@ struct TextAttributes {
 class NavigationBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 64;       // status bar 20 + bar 44
+    static constexpr int kHeight = 64; // status bar 20 + bar 44
     static constexpr int kStatusBarHeight = 20;
     explicit NavigationBar(QWidget* parent = nullptr);
     void setBarTintColor(const QColor& c);
@@ -72,6 +72,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+
 private:
     void layoutItems();
     static void adopt(NavigationBar* bar, QList<QPointer<QWidget>>& slot, const QList<QWidget*>& items);
@@ -98,14 +99,14 @@ struct NavigationItem {
 class NavigationController : public ViewController {
     Q_OBJECT
 public:
-    static constexpr int kTransitionMs = 350;       // the slide of an animated push or pop
-    static constexpr double kParallax = 0.3;        // how far the covered screen slides (fraction of the width)
+    static constexpr int kTransitionMs = 350; // the slide of an animated push or pop
+    static constexpr double kParallax = 0.3;  // how far the covered screen slides (fraction of the width)
 
     explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
     ~NavigationController() override;
 
     virtual void pushViewController(ViewController* vc, bool animated);
-    virtual ViewController* popViewControllerAnimated(bool animated);   // returns the popped screen (deleted later)
+    virtual ViewController* popViewControllerAnimated(bool animated); // returns the popped screen (deleted later)
     virtual void popToRootViewControllerAnimated(bool animated);
     virtual void popToViewController(ViewController* vc, bool animated);
     virtual void setViewControllers(const QList<ViewController*>& vcs, bool animated);

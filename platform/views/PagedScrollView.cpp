@@ -94,7 +94,8 @@ void PagedScrollView::glideTo(const QPointF& target, bool afterDrag)
 {
     const QPointF from = m_offset;
     QPointer<PagedScrollView> self(this);
-    m_glide = Animation::start(this, kGlideMs, AnimationCurve::EaseOut,
+    m_glide = Animation::start(
+        this, kGlideMs, AnimationCurve::EaseOut,
         [self, from, target](double p) {
             if (self) self->applyOffset(from + (target - from) * p);
         },
@@ -127,8 +128,8 @@ void PagedScrollView::onPan()
             const double vx = m_pan->state() == GestureRecognizer::State::Ended ? m_pan->velocityInWindow().x() : 0.0;
             const int startPage = int(std::floor(m_dragStartOffset.x() / width() + 0.5));
             int page = int(std::floor(m_offset.x() / width() + 0.5));
-            if (vx <= -kFlickVelocity) page = std::max(page, startPage + 1);      // flicked left: the next page
-            else if (vx >= kFlickVelocity) page = std::min(page, startPage - 1);  // flicked right: the previous page
+            if (vx <= -kFlickVelocity) page = std::max(page, startPage + 1);     // flicked left: the next page
+            else if (vx >= kFlickVelocity) page = std::min(page, startPage - 1); // flicked right: the previous page
             page = std::clamp(page, 0, std::max(0, pageCount() - 1));
             target = clamp(QPointF(double(page) * width(), m_offset.y()));
         }

@@ -51,12 +51,12 @@ public:
     bool isDecelerating() const { return m_glide && m_glide->isRunning(); }
 
 signals:
-    void scrolled(QPointF offset);       // every change of the offset
+    void scrolled(QPointF offset); // every change of the offset
     void pageChanged(int page);
     void willBeginDragging();
     void didEndDragging(bool willDecelerate);
-    void didEndDecelerating();           // a glide after a drag came to rest
-    void didEndScrollingAnimation();     // an animated setContentOffset came to rest
+    void didEndDecelerating();       // a glide after a drag came to rest
+    void didEndScrollingAnimation(); // an animated setContentOffset came to rest
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -18,6 +18,7 @@ QPointer<PopupMenu>& current()
 class MenuPanel : public QWidget {
 public:
     MenuPanel(QWidget* parent, bool arrowUp, int arrowX) : QWidget(parent), m_up(arrowUp), m_arrowX(arrowX) {}
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -29,13 +30,16 @@ protected:
         path.addRoundedRect(body, 6, 6);
         QPolygonF arrow;
         if (m_up) arrow << QPointF(m_arrowX - a, a + 1) << QPointF(m_arrowX, 0) << QPointF(m_arrowX + a, a + 1);
-        else arrow << QPointF(m_arrowX - a, height() - a - 1) << QPointF(m_arrowX, height()) << QPointF(m_arrowX + a, height() - a - 1);
+        else
+            arrow << QPointF(m_arrowX - a, height() - a - 1) << QPointF(m_arrowX, height())
+                  << QPointF(m_arrowX + a, height() - a - 1);
         path.addPolygon(arrow);
         path.setFillRule(Qt::WindingFill);
         p.fillPath(path.simplified(), QColor(255, 255, 255));
         p.setPen(QPen(QColor(0, 0, 0, 40), 1));
         p.drawPath(path.simplified());
     }
+
 private:
     bool m_up;
     int m_arrowX;
@@ -64,8 +68,7 @@ QRect PopupMenu::visibleRectInWindow(const QWidget* view)
     return shown & window->rect();
 }
 
-PopupMenu* PopupMenu::showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items,
-                                 Chosen chosen)
+PopupMenu* PopupMenu::showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items, Chosen chosen)
 {
     if (!target || items.empty()) return nullptr;
     QWidget* window = target->window();
@@ -89,7 +92,10 @@ void PopupMenu::hideMenu()
     if (PopupMenu* m = current()) m->closeMenu();
 }
 
-PopupMenu* PopupMenu::shownMenu() { return current(); }
+PopupMenu* PopupMenu::shownMenu()
+{
+    return current();
+}
 
 PopupMenu::PopupMenu(QWidget* window, const QRect& target, const QRect& bounds, bool preferAbove, int width,
                      const std::vector<MenuItem>& items, Chosen chosen)
@@ -175,7 +181,10 @@ bool PopupMenu::closeByEscape()
     return true;
 }
 
-void PopupMenu::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void PopupMenu::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+}
 
 void PopupMenu::mouseReleaseEvent(QMouseEvent* e)
 {

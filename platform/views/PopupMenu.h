@@ -41,8 +41,7 @@ public:
     // no room above; always inside what shows of `area` (a list's visible part), less
     // kMargin at the sides. Where neither side has room, the menu takes the side with
     // more room and is kept inside `area`.
-    static PopupMenu* showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items,
-                                 Chosen chosen);
+    static PopupMenu* showBeside(QWidget* target, QWidget* area, int width, const std::vector<MenuItem>& items, Chosen chosen);
     // What shows of `view` in its window's coordinates: its rect cut by its ancestors'.
     static QRect visibleRectInWindow(const QWidget* view);
     // Hides the menu that is shown, if any (no index is reported).

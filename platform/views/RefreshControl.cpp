@@ -64,14 +64,20 @@ RefreshHeader* RefreshHeader::of(const ScrollView* view)
 QString RefreshHeader::textForState(State s)
 {
     switch (s) {
-    case State::Idle: return QStringLiteral("下拉可以刷新");
-    case State::Pulling: return QStringLiteral("松开立即刷新");
-    case State::Refreshing: return QStringLiteral("正在刷新数据中...");
+    case State::Idle:
+        return QStringLiteral("下拉可以刷新");
+    case State::Pulling:
+        return QStringLiteral("松开立即刷新");
+    case State::Refreshing:
+        return QStringLiteral("正在刷新数据中...");
     }
     return {};
 }
 
-QString RefreshHeader::stateText() const { return m_stateLabel->text(); }
+QString RefreshHeader::stateText() const
+{
+    return m_stateLabel->text();
+}
 
 QDateTime RefreshHeader::lastUpdatedTime() const
 {
@@ -186,14 +192,20 @@ RefreshFooter* RefreshFooter::of(const ScrollView* view)
 QString RefreshFooter::textForState(State s)
 {
     switch (s) {
-    case State::Idle: return QStringLiteral("点击或上拉加载更多");
-    case State::Refreshing: return QStringLiteral("正在加载更多的数据...");
-    case State::NoMoreData: return QStringLiteral("已经全部加载完毕");
+    case State::Idle:
+        return QStringLiteral("点击或上拉加载更多");
+    case State::Refreshing:
+        return QStringLiteral("正在加载更多的数据...");
+    case State::NoMoreData:
+        return QStringLiteral("已经全部加载完毕");
     }
     return {};
 }
 
-QString RefreshFooter::stateText() const { return m_stateLabel->text(); }
+QString RefreshFooter::stateText() const
+{
+    return m_stateLabel->text();
+}
 
 void RefreshFooter::setState(State s)
 {

@@ -40,7 +40,7 @@ public:
     void endRefreshing();
 
     QString dateKey() const { return m_dateKey; }
-    QDateTime lastUpdatedTime() const;              // invalid when never refreshed
+    QDateTime lastUpdatedTime() const; // invalid when never refreshed
     QString stateText() const;
     QString lastUpdatedText() const;
     static QString textForState(State state);

@@ -29,7 +29,10 @@ void ensureCatalogue()
 }
 } // namespace
 
-void ScreenRegistry::setCatalogue(std::function<void()> c) { catalogue() = std::move(c); }
+void ScreenRegistry::setCatalogue(std::function<void()> c)
+{
+    catalogue() = std::move(c);
+}
 
 // The catalogue runs first, so a screen registered by hand stands over the catalogue's.
 void ScreenRegistry::registerScreen(const QString& className, Factory factory)

@@ -13,10 +13,9 @@ namespace rwa {
 namespace {
 constexpr double kMomentumSeconds = 0.25; // a released drag coasts this long at its speed
 constexpr double kRubberBand = 0.5;       // past an edge the content follows the finger at half speed
-}
+} // namespace
 
-ScrollView::ScrollView(QWidget* parent, Qt::Orientation axis)
-    : QWidget(parent), m_axis(axis)
+ScrollView::ScrollView(QWidget* parent, Qt::Orientation axis) : QWidget(parent), m_axis(axis)
 {
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("viewport"));
@@ -106,9 +105,8 @@ void ScrollView::setContentOffset(QPointF offset, bool animated)
         return;
     }
     const QPointF from = m_offset;
-    m_animation = Animation::start(this, kBounceMs, AnimationCurve::EaseOut, [this, from, offset](double t) {
-        applyOffset(from + (offset - from) * t);
-    });
+    m_animation = Animation::start(this, kBounceMs, AnimationCurve::EaseOut,
+                                   [this, from, offset](double t) { applyOffset(from + (offset - from) * t); });
 }
 
 void ScrollView::setContentInset(const QMarginsF& inset)
@@ -152,7 +150,10 @@ void ScrollView::onPan()
     const QPointF t = m_pan->translationInWindow();
     switch (m_pan->state()) {
     case S::Began: {
-        if (!m_scrollEnabled) { m_pan->cancel(); return; }
+        if (!m_scrollEnabled) {
+            m_pan->cancel();
+            return;
+        }
         const bool cross = m_axis == Qt::Vertical ? std::abs(t.x()) > std::abs(t.y()) : std::abs(t.y()) > std::abs(t.x());
         m_crossDrag = cross && beginCrossDrag(m_pan->locationIn(m_viewport) - t);
         if (m_crossDrag) {
@@ -160,7 +161,11 @@ void ScrollView::onPan()
             return;
         }
         stopScrolling();
-        if (m_wheelSettle) { Scheduler::shared().cancel(m_wheelSettle); m_wheelSettle = 0; m_wheelPulling = false; }
+        if (m_wheelSettle) {
+            Scheduler::shared().cancel(m_wheelSettle);
+            m_wheelSettle = 0;
+            m_wheelPulling = false;
+        }
         // Back from the displayed offset to the finger's position (the inverse of the rubber band).
         const double off = axisOffset(), lo = minimumOffset(), hi = maximumOffset();
         double raw = off < lo ? lo - (lo - off) / kRubberBand : off > hi ? hi + (off - hi) / kRubberBand : off;
@@ -207,15 +212,25 @@ void ScrollView::endDrag(QPointF velocity)
 
 void ScrollView::wheelEvent(QWheelEvent* e)
 {
-    if (!m_scrollEnabled) { e->ignore(); return; }
+    if (!m_scrollEnabled) {
+        e->ignore();
+        return;
+    }
     const QPoint angle = e->angleDelta();
     // A wheel turned across this view's axis is not for it: it travels on to a scroller
     // around it (a vertical wheel over a horizontal strip scrolls the page).
-    const bool across = m_axis == Qt::Vertical ? std::abs(angle.x()) > std::abs(angle.y()) : std::abs(angle.y()) >= std::abs(angle.x());
-    if (across) { e->ignore(); return; }
+    const bool across =
+        m_axis == Qt::Vertical ? std::abs(angle.x()) > std::abs(angle.y()) : std::abs(angle.y()) >= std::abs(angle.x());
+    if (across) {
+        e->ignore();
+        return;
+    }
     double notches = (m_axis == Qt::Vertical ? angle.y() : angle.x()) / 120.0;
     double delta = -notches * kWheelStep;
-    if (delta == 0) { e->ignore(); return; }
+    if (delta == 0) {
+        e->ignore();
+        return;
+    }
     e->accept();
     stopScrolling();
     const double off = axisOffset(), lo = minimumOffset(), hi = maximumOffset();
@@ -236,11 +251,14 @@ void ScrollView::wheelEvent(QWheelEvent* e)
     m_wheelRaw += delta;
     setAxisOffset(rubberBand(m_wheelRaw));
     if (m_wheelSettle) Scheduler::shared().cancel(m_wheelSettle);
-    m_wheelSettle = Scheduler::shared().after(kWheelSettleMs, [this] {
-        m_wheelSettle = 0;
-        m_wheelPulling = false;
-        endDrag(QPointF());
-    }, this);
+    m_wheelSettle = Scheduler::shared().after(
+        kWheelSettleMs,
+        [this] {
+            m_wheelSettle = 0;
+            m_wheelPulling = false;
+            endDrag(QPointF());
+        },
+        this);
 }
 
 } // namespace rwa

@@ -85,11 +85,23 @@ protected:
     // Places the content for the current offset and size.
     virtual void layoutContent() = 0;
     // Where a drag that would coast to `proposed` comes to rest (already clamped by the caller).
-    virtual QPointF targetOffsetForDragEnd(QPointF proposed, QPointF velocity) { Q_UNUSED(velocity); return proposed; }
+    virtual QPointF targetOffsetForDragEnd(QPointF proposed, QPointF velocity)
+    {
+        Q_UNUSED(velocity);
+        return proposed;
+    }
     // A drag began along the cross axis (a horizontal drag in a vertical view): return true to take it.
-    virtual bool beginCrossDrag(QPointF startInViewport) { Q_UNUSED(startInViewport); return false; }
+    virtual bool beginCrossDrag(QPointF startInViewport)
+    {
+        Q_UNUSED(startInViewport);
+        return false;
+    }
     // Whether a drag across the axis from this point is one the view uses (a row's swipe).
-    virtual bool wantsCrossDrag(QPointF startInViewport) const { Q_UNUSED(startInViewport); return false; }
+    virtual bool wantsCrossDrag(QPointF startInViewport) const
+    {
+        Q_UNUSED(startInViewport);
+        return false;
+    }
     virtual void crossDragMoved(double delta) { Q_UNUSED(delta); }
     virtual void crossDragEnded(double velocity) { Q_UNUSED(velocity); }
 
@@ -116,7 +128,7 @@ private:
     bool m_dragging = false;
     bool m_crossDrag = false;
     bool m_scrollEnabled = true;
-    double m_dragStartOffset = 0;   // raw (before the rubber band)
+    double m_dragStartOffset = 0; // raw (before the rubber band)
     double m_wheelRaw = 0;
     bool m_wheelPulling = false;
     Scheduler::TaskId m_wheelSettle = 0;

@@ -22,7 +22,9 @@ SpareRows::SpareRows(QObject* owner, Make make, QSize size, int wanted, qint64 s
 {
     setObjectName(QStringLiteral("spareRows"));
     makers().append(this);
-    if (m_wanted > 0) Scheduler::shared().after(std::max<qint64>(0, startMs), [this] { makeOne(); }, this);
+    if (m_wanted > 0)
+        Scheduler::shared().after(
+            std::max<qint64>(0, startMs), [this] { makeOne(); }, this);
 }
 
 SpareRows::~SpareRows()
@@ -71,7 +73,8 @@ void SpareRows::makeOne()
     const qint64 now = scheduler.nowMs();
     const qint64 other = lastRowMadeElsewhere();
     if (other >= 0 && other <= now && now - other < kGapMs) {
-        scheduler.after(kGapMs - (now - other), [this] { makeOne(); }, this);
+        scheduler.after(
+            kGapMs - (now - other), [this] { makeOne(); }, this);
         return;
     }
     TableViewCell* row = m_make();
@@ -90,7 +93,9 @@ void SpareRows::makeOne()
     row->ensurePolished();
     m_rows.append(row);
     m_lastMadeMs = scheduler.nowMs();
-    if (count() < m_wanted) scheduler.after(kGapMs, [this] { makeOne(); }, this);
+    if (count() < m_wanted)
+        scheduler.after(
+            kGapMs, [this] { makeOne(); }, this);
 }
 
 } // namespace rwa

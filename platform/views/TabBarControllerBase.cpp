@@ -77,7 +77,8 @@ void TabBarItem::nextCheckState()
 
 // ---- the bar ----------------------------------------------------------------------
 
-TabBarControllerBase::TabBarControllerBase(QObject* parent) : ViewController(parent) {}
+TabBarControllerBase::TabBarControllerBase(QObject* parent) : ViewController(parent)
+{}
 
 void TabBarControllerBase::loadView()
 {
@@ -178,7 +179,10 @@ void TabBarControllerBase::setItemTitle(int index, const QString& title)
     if (index < m_buttons.size()) m_buttons[index]->setText(title);
 }
 
-QString TabBarControllerBase::itemTitle(int index) const { return index >= 0 && index < m_titles.size() ? m_titles[index] : QString(); }
+QString TabBarControllerBase::itemTitle(int index) const
+{
+    return index >= 0 && index < m_titles.size() ? m_titles[index] : QString();
+}
 
 void TabBarControllerBase::setBadgeValue(int index, const QString& badge)
 {
@@ -195,7 +199,10 @@ void TabBarControllerBase::setBadgeValue(int index, const QString& badge)
     }
 }
 
-QString TabBarControllerBase::badgeValue(int index) const { return index >= 0 && index < m_badges.size() ? m_badges[index] : QString(); }
+QString TabBarControllerBase::badgeValue(int index) const
+{
+    return index >= 0 && index < m_badges.size() ? m_badges[index] : QString();
+}
 
 void TabBarControllerBase::placeBadge(QPushButton* item)
 {

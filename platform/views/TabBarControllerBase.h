@@ -18,9 +18,9 @@ namespace rwa {
 class TabBarItem : public QPushButton {
     Q_OBJECT
 public:
-    static constexpr int kImageTop = 6;      // the image's top in the 49-point bar
-    static constexpr int kImageSide = 24;    // the room the image is centred in
-    static constexpr int kTitleBottom = 4;   // space under the title
+    static constexpr int kImageTop = 6;    // the image's top in the 49-point bar
+    static constexpr int kImageSide = 24;  // the room the image is centred in
+    static constexpr int kTitleBottom = 4; // space under the title
     static constexpr int kTitlePixelSize = 10;
 
     explicit TabBarItem(const QString& title, QWidget* parent = nullptr);

@@ -32,7 +32,8 @@ TableViewCell::TableViewCell(const QString& reuseIdentifier, QWidget* parent)
     m_deleteButton = new QPushButton(QStringLiteral("删除"), this);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_deleteButton->setFlat(true);
-    m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; }").arg(kDeleteColor.name()));
+    m_deleteButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; }").arg(kDeleteColor.name()));
     m_deleteButton->hide();
     QObject::connect(m_deleteButton, &QPushButton::clicked, this, [this] {
         if (m_table) m_table->deleteTapped(this);
@@ -98,8 +99,7 @@ void TableViewCell::mouseReleaseEvent(QMouseEvent* e)
 
 // --- TableView ----------------------------------------------------------------
 
-TableView::TableView(QWidget* parent)
-    : ScrollView(parent, Qt::Vertical)
+TableView::TableView(QWidget* parent) : ScrollView(parent, Qt::Vertical)
 {
     setObjectName(QStringLiteral("tableView"));
     connect(this, &ScrollView::willBeginDragging, this, [this] { hideDeleteButton(true); });
@@ -262,7 +262,8 @@ void TableView::recomputeTops()
         const double rowsTop = y + sec.headerHeight;
         // Rows sliding out keep room in front of the row that follows them while it closes up.
         std::vector<Ghost*> gaps;
-        for (auto& g : m_ghosts) if (g.section == int(s)) gaps.push_back(&g);
+        for (auto& g : m_ghosts)
+            if (g.section == int(s)) gaps.push_back(&g);
         std::stable_sort(gaps.begin(), gaps.end(), [](Ghost* a, Ghost* b) { return a->before < b->before; });
         size_t gi = 0;
         double acc = 0;
@@ -282,7 +283,10 @@ void TableView::recomputeTops()
                 first = stop;
             }
         }
-        for (; gi < gaps.size(); ++gi) { gaps[gi]->top = rowsTop + acc; acc += gaps[gi]->remaining; }
+        for (; gi < gaps.size(); ++gi) {
+            gaps[gi]->top = rowsTop + acc;
+            acc += gaps[gi]->remaining;
+        }
         sec.rowsHeight = acc;
         y += sec.height();
     }
@@ -402,8 +406,14 @@ void TableView::reloadData()
     m_ghosts.clear();
     for (auto& [p, c] : m_visible) recycle(c);
     m_visible.clear();
-    for (auto& [s, v] : m_headerViews) { v->hide(); v->deleteLater(); }
-    for (auto& [s, v] : m_footerViews) { v->hide(); v->deleteLater(); }
+    for (auto& [s, v] : m_headerViews) {
+        v->hide();
+        v->deleteLater();
+    }
+    for (auto& [s, v] : m_footerViews) {
+        v->hide();
+        v->deleteLater();
+    }
     m_headerViews.clear();
     m_footerViews.clear();
     m_swipeOpen = false;
@@ -493,25 +503,29 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
     for (auto& g : m_ghosts) g.cell->lower();
     recomputeTops();
     layoutContent();
-    Animation::start(this, kRowAnimationMs, AnimationCurve::EaseInOut, [this, animation](double t) {
-        for (auto& g : m_ghosts) {
-            g.remaining = g.height * (1 - t);
-            g.slide = animation == RowAnimation::Right ? width() * t
-                      : animation == RowAnimation::Left || animation == RowAnimation::Automatic ? -width() * t : 0;
-            if (g.cell && animation == RowAnimation::Fade) setOpacity(g.cell, 1 - t);
-        }
-        recomputeTops();
-        layoutContent();
-    }, [this](bool) {
-        for (auto& g : m_ghosts) {
-            if (g.cell) setOpacity(g.cell, 1);
-            recycle(g.cell);
-        }
-        m_ghosts.clear();
-        recomputeTops();
-        if (!isDragging()) applyOffset(clampedOffset(contentOffset()));
-        layoutContent();
-    });
+    Animation::start(
+        this, kRowAnimationMs, AnimationCurve::EaseInOut,
+        [this, animation](double t) {
+            for (auto& g : m_ghosts) {
+                g.remaining = g.height * (1 - t);
+                g.slide = animation == RowAnimation::Right                                          ? width() * t
+                          : animation == RowAnimation::Left || animation == RowAnimation::Automatic ? -width() * t
+                                                                                                    : 0;
+                if (g.cell && animation == RowAnimation::Fade) setOpacity(g.cell, 1 - t);
+            }
+            recomputeTops();
+            layoutContent();
+        },
+        [this](bool) {
+            for (auto& g : m_ghosts) {
+                if (g.cell) setOpacity(g.cell, 1);
+                recycle(g.cell);
+            }
+            m_ghosts.clear();
+            recomputeTops();
+            if (!isDragging()) applyOffset(clampedOffset(contentOffset()));
+            layoutContent();
+        });
 }
 
 void TableView::placeSectionViews(int s, double top, double bottom, std::map<int, QWidget*>& headers,
@@ -570,14 +584,23 @@ void TableView::layoutContent()
         }
         placeSectionViews(int(s), top, bottom, headers, footers);
     }
-    for (auto& [s, v] : m_headerViews) { v->hide(); v->deleteLater(); }
-    for (auto& [s, v] : m_footerViews) { v->hide(); v->deleteLater(); }
+    for (auto& [s, v] : m_headerViews) {
+        v->hide();
+        v->deleteLater();
+    }
+    for (auto& [s, v] : m_footerViews) {
+        v->hide();
+        v->deleteLater();
+    }
     m_headerViews = std::move(headers);
     m_footerViews = std::move(footers);
 
     // Cells that left the band go back to the pool before new ones are asked for.
     for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) { ++it; continue; }
+        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+            ++it;
+            continue;
+        }
         recycle(it->second);
         it = m_visible.erase(it);
     }
@@ -611,7 +634,8 @@ void TableView::layoutContent()
 void TableView::scrollToRow(const IndexPath& p, ScrollPosition position, bool animated)
 {
     const QRectF r = rectForRow(p);
-    if (!r.isValid() && r.height() == 0 && !(p.isValid() && p.section < numberOfSections() && p.row < numberOfRows(p.section))) return;
+    if (!r.isValid() && r.height() == 0 && !(p.isValid() && p.section < numberOfSections() && p.row < numberOfRows(p.section)))
+        return;
     const double insetTop = contentInset().top() + controlInsetBefore();
     const double insetBottom = contentInset().bottom() + controlInsetAfter();
     const double off = contentOffset().y();
@@ -622,10 +646,17 @@ void TableView::scrollToRow(const IndexPath& p, ScrollPosition position, bool an
     }
     double y = off;
     switch (position) {
-    case ScrollPosition::Top: y = r.top() - insetTop; break;
-    case ScrollPosition::Middle: y = r.center().y() - insetTop - visible / 2; break;
-    case ScrollPosition::Bottom: y = r.bottom() - height() + insetBottom; break;
-    case ScrollPosition::None: break;
+    case ScrollPosition::Top:
+        y = r.top() - insetTop;
+        break;
+    case ScrollPosition::Middle:
+        y = r.center().y() - insetTop - visible / 2;
+        break;
+    case ScrollPosition::Bottom:
+        y = r.bottom() - height() + insetBottom;
+        break;
+    case ScrollPosition::None:
+        break;
     }
     setContentOffset(clampedOffset(QPointF(0, y)), animated);
 }
@@ -653,9 +684,12 @@ void TableView::deselectRow(const IndexPath& p, bool animated)
         return;
     }
     QPointer<TableViewCell> cell = c;
-    Scheduler::shared().after(kDeselectMs, [this, cell, p] {
-        if (cell && cell->indexPath() == p && m_selected != p) cell->setSelected(false);
-    }, this);
+    Scheduler::shared().after(
+        kDeselectMs,
+        [this, cell, p] {
+            if (cell && cell->indexPath() == p && m_selected != p) cell->setSelected(false);
+        },
+        this);
 }
 
 void TableView::cellPressed(TableViewCell* cell)
@@ -753,8 +787,13 @@ void TableView::crossDragMoved(double delta)
 void TableView::crossDragEnded(double velocity)
 {
     TableViewCell* c = cellForRow(m_swipeRow);
-    if (!c) { m_swipeRow = {}; m_swipeOpen = false; return; }
-    const bool open = velocity < -kSwipeOpenVelocity || (velocity <= kSwipeOpenVelocity && c->swipeOffset() > kDeleteButtonWidth / 2);
+    if (!c) {
+        m_swipeRow = {};
+        m_swipeOpen = false;
+        return;
+    }
+    const bool open =
+        velocity < -kSwipeOpenVelocity || (velocity <= kSwipeOpenVelocity && c->swipeOffset() > kDeleteButtonWidth / 2);
     m_swipeOpen = open;
     animateSwipe(c, open ? kDeleteButtonWidth : 0);
     if (!open) m_swipeRow = {};

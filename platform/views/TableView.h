@@ -55,7 +55,11 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
-    void setSelectionStyle(SelectionStyle s) { m_selectionStyle = s; update(); }
+    void setSelectionStyle(SelectionStyle s)
+    {
+        m_selectionStyle = s;
+        update();
+    }
     // How far the content is slid left to show the delete button (0: closed).
     double swipeOffset() const { return m_swipe; }
     QPushButton* deleteButton() const { return m_deleteButton; }
@@ -112,11 +116,27 @@ public:
         Q_UNUSED(section);
         return std::nullopt;
     }
-    virtual double heightForHeader(TableView&, int section) { Q_UNUSED(section); return -1; }
-    virtual double heightForFooter(TableView&, int section) { Q_UNUSED(section); return -1; }
+    virtual double heightForHeader(TableView&, int section)
+    {
+        Q_UNUSED(section);
+        return -1;
+    }
+    virtual double heightForFooter(TableView&, int section)
+    {
+        Q_UNUSED(section);
+        return -1;
+    }
     // The table takes the views it is given and drops them when they scroll away.
-    virtual QWidget* viewForHeader(TableView&, int section) { Q_UNUSED(section); return nullptr; }
-    virtual QWidget* viewForFooter(TableView&, int section) { Q_UNUSED(section); return nullptr; }
+    virtual QWidget* viewForHeader(TableView&, int section)
+    {
+        Q_UNUSED(section);
+        return nullptr;
+    }
+    virtual QWidget* viewForFooter(TableView&, int section)
+    {
+        Q_UNUSED(section);
+        return nullptr;
+    }
     virtual void didSelectRow(TableView&, const IndexPath&) {}
     virtual void didDeselectRow(TableView&, const IndexPath&) {}
     virtual QString titleForDeleteConfirmation(TableView&, const IndexPath&) { return QStringLiteral("删除"); }
@@ -184,7 +204,7 @@ public:
     TableViewCell* cellForRow(const IndexPath& path) const; // only cells on view
     QList<TableViewCell*> visibleCells() const;
     QList<IndexPath> indexPathsForVisibleRows() const;
-    QWidget* headerViewForSection(int section) const;   // only views on view
+    QWidget* headerViewForSection(int section) const; // only views on view
     QWidget* footerViewForSection(int section) const;
 
     // Views above the first section and below the last; owned by the table.
@@ -249,7 +269,7 @@ private:
     struct Ghost {
         QPointer<TableViewCell> cell;
         int section = 0;
-        int before = 0;    // the row it was in front of, in the new numbering
+        int before = 0; // the row it was in front of, in the new numbering
         double height = 0;
         double remaining = 0; // room it still takes while the rows close up
         double slide = 0;     // how far it has slid sideways

@@ -11,7 +11,8 @@
 
 namespace rwa {
 
-ViewController::ViewController(QObject* parent) : QObject(parent) {}
+ViewController::ViewController(QObject* parent) : QObject(parent)
+{}
 
 ViewController::~ViewController()
 {
@@ -118,7 +119,8 @@ void ViewController::endAppearanceTransition()
     }
 }
 
-void ViewController::forwardAppearance(bool, bool, bool) {}
+void ViewController::forwardAppearance(bool, bool, bool)
+{}
 
 static ViewController* topPresented(ViewController* vc)
 {
@@ -207,7 +209,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     ViewController* target = m_presented ? m_presented.data() : nullptr;
     if (!target) {
         for (ViewController* c = this; c; c = c->parentViewController()) {
-            if (c->m_presenting) { target = c; break; }
+            if (c->m_presenting) {
+                target = c;
+                break;
+            }
         }
     }
     if (!target) {

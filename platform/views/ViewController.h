@@ -29,7 +29,7 @@ public:
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
 
-    QWidget* view();                       // loads the view on first use
+    QWidget* view(); // loads the view on first use
     bool isViewLoaded() const { return m_view != nullptr; }
 
     QString title() const { return m_title; }

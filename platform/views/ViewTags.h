@@ -6,7 +6,7 @@
 namespace rwa {
 
 void setTag(QWidget* view, int tag);
-int tagOf(const QWidget* view);                 // 0 when none was set
+int tagOf(const QWidget* view); // 0 when none was set
 // The view itself or the first descendant (depth first, in child order) with the tag.
 QWidget* viewWithTag(QWidget* root, int tag);
 
@@ -14,7 +14,8 @@ template <class T = QWidget>
 T* findView(QWidget* root, const QString& objectName)
 {
     if (!root) return nullptr;
-    if (root->objectName() == objectName) if (auto* t = qobject_cast<T*>(root)) return t;
+    if (root->objectName() == objectName)
+        if (auto* t = qobject_cast<T*>(root)) return t;
     return root->findChild<T*>(objectName);
 }
 

@@ -15,12 +15,12 @@ namespace rwa {
 
 // How a navigation came about.
 enum class NavigationKind {
-    Requested,   // the app's own load (an address or an HTML text it handed over)
-    Link,        // the member followed a link
-    Redirect,    // a redirect: the server's, or the page's own (<meta refresh>, a script while loading)
-    Form,        // a form was sent
-    History,     // back, forward or reload within the page's history
-    Other,       // anything else (a script changing the address)
+    Requested, // the app's own load (an address or an HTML text it handed over)
+    Link,      // the member followed a link
+    Redirect,  // a redirect: the server's, or the page's own (<meta refresh>, a script while loading)
+    Form,      // a form was sent
+    History,   // back, forward or reload within the page's history
+    Other,     // anything else (a script changing the address)
 };
 
 struct WebEngineEvents {

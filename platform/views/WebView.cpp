@@ -23,8 +23,14 @@ namespace rwa {
 
 namespace {
 
-bool isHandedOff(const QUrl& url) { return url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0; }
-bool isFile(const QUrl& url) { return url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0; }
+bool isHandedOff(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0;
+}
+bool isFile(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+}
 bool isWeb(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -34,8 +40,7 @@ bool isWeb(const QUrl& url)
 bool isShownByEngine(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return isWeb(url) || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
-           scheme == QLatin1String("blob");
+    return isWeb(url) || scheme == QLatin1String("data") || scheme == QLatin1String("about") || scheme == QLatin1String("blob");
 }
 // What a frame makes itself: a blank document, or one written out in its address.
 bool isMadeByPage(const QUrl& url)
@@ -43,7 +48,10 @@ bool isMadeByPage(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("about") || scheme == QLatin1String("data");
 }
-int portOf(const QUrl& url) { return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80); }
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
 
 WebEngine*& loadedEngine()
 {
@@ -181,7 +189,10 @@ void runNextPiece()
 
 } // namespace
 
-void WebView::setWarmUpObserver(WarmUpObserver observer) { warmUpState().observer = std::move(observer); }
+void WebView::setWarmUpObserver(WarmUpObserver observer)
+{
+    warmUpState().observer = std::move(observer);
+}
 
 void WebView::warmUpEngine(std::function<void()> done)
 {
@@ -224,7 +235,10 @@ void WebView::warmUpEngine(std::function<void()> done)
         });
 }
 
-void WebView::setEngineStartsWhenIdle(bool on) { warmUpState().startsWhenIdle = on; }
+void WebView::setEngineStartsWhenIdle(bool on)
+{
+    warmUpState().startsWhenIdle = on;
+}
 
 void WebView::warmUpEngineWhenIdle(qint64 quietMs, std::function<bool()> allowed)
 {
@@ -349,7 +363,10 @@ void WebView::failLoad(int code, const QString& error, bool stopped)
     emit loadFailed(m_lastError);
 }
 
-void WebView::setServiceOrigins(const QList<QUrl>& origins) { m_serviceOrigins = origins; }
+void WebView::setServiceOrigins(const QList<QUrl>& origins)
+{
+    m_serviceOrigins = origins;
+}
 
 bool WebView::isServiceOrigin(const QUrl& url) const
 {
@@ -361,8 +378,8 @@ bool WebView::isServiceOrigin(const QUrl& url) const
 
 bool WebView::sameOrigin(const QUrl& a, const QUrl& b)
 {
-    return isWeb(a) && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+    return isWeb(a) && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
 }
 
 bool WebView::isOwn(const QUrl& url) const
@@ -380,7 +397,10 @@ bool WebView::acceptRequest(const QUrl& url, bool isMainFrame)
     return isServiceOrigin(url) || sameOrigin(m_ownUrl, url) || sameOrigin(m_ownBase, url);
 }
 
-void WebView::refuse(const QUrl& url) { emit navigationRefused(url); }
+void WebView::refuse(const QUrl& url)
+{
+    emit navigationRefused(url);
+}
 
 void WebView::handOn(const QUrl& url)
 {
@@ -450,10 +470,8 @@ void WebView::loadUrl(const QUrl& url)
         m_pendingUrl = url;
         return;
     }
-    if (m_page)
-        m_page->load(url);
-    else
-        failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
+    if (m_page) m_page->load(url);
+    else failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
@@ -465,10 +483,8 @@ void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
         m_pendingHtml = html;
         return;
     }
-    if (m_page)
-        m_page->setHtml(html, baseUrl);
-    else
-        failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
+    if (m_page) m_page->setHtml(html, baseUrl);
+    else failLoad(-1, QStringLiteral("The page could not be loaded: %1").arg(m_engineError), false);
 }
 
 void WebView::waitToLoad(Pending what)
@@ -508,21 +524,30 @@ bool WebView::javaScriptEnabled() const
     return m_page ? m_page->javaScriptEnabled() : false;
 }
 
-bool WebView::canGoBack() const { return m_page && m_page->canGoBack(); }
+bool WebView::canGoBack() const
+{
+    return m_page && m_page->canGoBack();
+}
 
 void WebView::goBack()
 {
     if (m_page) m_page->goBack();
 }
 
-bool WebView::canGoForward() const { return m_page && m_page->canGoForward(); }
+bool WebView::canGoForward() const
+{
+    return m_page && m_page->canGoForward();
+}
 
 void WebView::goForward()
 {
     if (m_page) m_page->goForward();
 }
 
-QString WebView::title() const { return m_page ? m_page->title() : QString(); }
+QString WebView::title() const
+{
+    return m_page ? m_page->title() : QString();
+}
 
 QUrl WebView::url() const
 {
@@ -530,6 +555,9 @@ QUrl WebView::url() const
     return m_page ? m_page->url() : QUrl();
 }
 
-QImage WebView::grabPage() const { return m_page ? m_page->grab() : m_view->grab().toImage(); }
+QImage WebView::grabPage() const
+{
+    return m_page ? m_page->grab() : m_view->grab().toImage();
+}
 
 } // namespace rwa

@@ -133,10 +133,12 @@ private:
     void engineReady();
     enum class Pending { None, Url, Html };
     void waitToLoad(Pending what);
+
 public:
     // The waiting views get their pages (the warm-up calls it once the engine has
     // started, or has ended without it).
     static void attachWaitingViews();
+
 private:
     friend struct WebViewProbe; // the tests' view of the navigation rules
     bool acceptNavigation(const QUrl& url, int kind, bool isMainFrame);
@@ -148,8 +150,8 @@ private:
     void handOn(const QUrl& url);
 
     QList<QUrl> m_serviceOrigins;
-    QUrl m_ownUrl; // the address of what the app loaded last
-    QUrl m_ownBase; // the base address of the HTML text loaded last
+    QUrl m_ownUrl;         // the address of what the app loaded last
+    QUrl m_ownBase;        // the base address of the HTML text loaded last
     bool m_fenced = false; // an HTML text is shown: its requests stay on the service
 
     std::unique_ptr<WebEnginePage> m_page;

@@ -201,7 +201,10 @@ QSize Application::mainScreenSize()
     return {375, 667};
 }
 
-void Application::setMainScreenSize(const QSize& size) { screenSizeOverride() = size; }
+void Application::setMainScreenSize(const QSize& size)
+{
+    screenSizeOverride() = size;
+}
 
 Window* Application::keyWindow() const
 {
@@ -235,7 +238,10 @@ void Application::unregisterWindow(Window* w)
     if (m_key == w) m_key = nullptr;
 }
 
-void Application::makeKey(Window* w) { m_key = w; }
+void Application::makeKey(Window* w)
+{
+    m_key = w;
+}
 
 void Application::setApplicationIconBadgeNumber(int n)
 {

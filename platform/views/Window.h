@@ -64,7 +64,7 @@ public:
     static void setMainScreenSize(const QSize& size);
 
     Window* keyWindow() const;
-    Window* lastWindow() const;       // the last of the app's windows
+    Window* lastWindow() const; // the last of the app's windows
     QList<Window*> windows() const;
     void registerWindow(Window* w);
     void unregisterWindow(Window* w);

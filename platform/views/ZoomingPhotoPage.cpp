@@ -20,6 +20,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -30,11 +31,15 @@ protected:
         const QRectF r = m_page->m_image.isNull() ? m_page->fittedRect() : m_page->imageRect();
         p.drawPixmap(r, pm, QRectF(pm.rect()));
     }
+
 private:
     ZoomingPhotoPage* m_page;
 };
 
-QString ZoomingPhotoPage::reloadTitle() { return QStringLiteral("原图加载失败，点击重新加载"); }
+QString ZoomingPhotoPage::reloadTitle()
+{
+    return QStringLiteral("原图加载失败，点击重新加载");
+}
 
 ZoomingPhotoPage::ZoomingPhotoPage(QWidget* parent) : QWidget(parent)
 {
@@ -55,7 +60,10 @@ ZoomingPhotoPage::ZoomingPhotoPage(QWidget* parent) : QWidget(parent)
 
 ZoomingPhotoPage::~ZoomingPhotoPage() = default;
 
-QWidget* ZoomingPhotoPage::loadingIndicator() const { return m_indicator; }
+QWidget* ZoomingPhotoPage::loadingIndicator() const
+{
+    return m_indicator;
+}
 
 void ZoomingPhotoPage::setImageUrl(const QUrl& url, const QPixmap& placeholder)
 {
@@ -206,9 +214,10 @@ void ZoomingPhotoPage::zoomAt(double scale, const QPointF& focus, bool animated)
     const QPointF fromPan = m_pan;
     const QPointF toPan = clampPan(targetPan, target);
     QPointer<ZoomingPhotoPage> self(this);
-    m_zoomAnimation = Animation::start(this, kZoomAnimationMs, AnimationCurve::EaseInOut, [self, fromScale, target, fromPan, toPan](double p) {
-        if (self) self->apply(fromScale + (target - fromScale) * p, fromPan + (toPan - fromPan) * p);
-    });
+    m_zoomAnimation =
+        Animation::start(this, kZoomAnimationMs, AnimationCurve::EaseInOut, [self, fromScale, target, fromPan, toPan](double p) {
+            if (self) self->apply(fromScale + (target - fromScale) * p, fromPan + (toPan - fromPan) * p);
+        });
 }
 
 void ZoomingPhotoPage::resetZoom()
@@ -294,15 +303,21 @@ ActivityIndicator::ActivityIndicator(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
-ActivityIndicator::~ActivityIndicator() { stopAnimating(); }
+ActivityIndicator::~ActivityIndicator()
+{
+    stopAnimating();
+}
 
 void ActivityIndicator::startAnimating()
 {
     if (m_task) return;
-    m_task = Scheduler::shared().every(kStepMs, [this] {
-        m_step = (m_step + 1) % 12;
-        update();
-    }, this);
+    m_task = Scheduler::shared().every(
+        kStepMs,
+        [this] {
+            m_step = (m_step + 1) % 12;
+            update();
+        },
+        this);
 }
 
 void ActivityIndicator::stopAnimating()

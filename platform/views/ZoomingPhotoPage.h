@@ -101,7 +101,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_failed = false;
-    bool m_full = false;          // m_image is the picture at its own size, not fitted to the page
+    bool m_full = false; // m_image is the picture at its own size, not fitted to the page
     bool m_fullAsked = false;
     quint64 m_generation = 0;
     QPointer<Animation> m_zoomAnimation;
@@ -118,9 +118,15 @@ public:
     void stopAnimating();
     bool isAnimating() const { return m_task != 0; }
     int step() const { return m_step; }
-    void setColor(const QColor& c) { m_color = c; update(); }
+    void setColor(const QColor& c)
+    {
+        m_color = c;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
 private:
     quint64 m_task = 0;
     int m_step = 0;

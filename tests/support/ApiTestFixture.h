@@ -22,7 +22,10 @@
 
 namespace rwa::test {
 
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // What a request's callbacks received, in order. The callbacks write into shared
 // state, so a request that outlives a failed test writes nowhere dangerous.
@@ -47,11 +50,19 @@ struct CallRecord {
 
     CKHttpCommunicate::SuccessFn success()
     {
-        return [d = d](const QVariant& r) { ++d->successes; d->reply = r; d->order << QStringLiteral("success"); };
+        return [d = d](const QVariant& r) {
+            ++d->successes;
+            d->reply = r;
+            d->order << QStringLiteral("success");
+        };
     }
     CKHttpCommunicate::FailureFn failure()
     {
-        return [d = d](const NetworkError& e) { ++d->failures; d->error = e; d->order << QStringLiteral("failure"); };
+        return [d = d](const NetworkError& e) {
+            ++d->failures;
+            d->error = e;
+            d->order << QStringLiteral("failure");
+        };
     }
     int calls() const { return d->successes + d->failures; }
 };

@@ -23,13 +23,23 @@ namespace rwa::test {
 // A record as the service lists it.
 inline QJsonObject datingRecord(int no, int datingType, int status, const QJsonObject& extra = {})
 {
-    QJsonObject o{{"DatingNo", no}, {"ID", no}, {"DatingType", datingType}, {"Status", status},
-                  {"FromIDNo", datingType == 2 ? 20000 + no : 10000}, {"ToIDNo", datingType == 2 ? 10000 : 20000 + no},
+    QJsonObject o{{"DatingNo", no},
+                  {"ID", no},
+                  {"DatingType", datingType},
+                  {"Status", status},
+                  {"FromIDNo", datingType == 2 ? 20000 + no : 10000},
+                  {"ToIDNo", datingType == 2 ? 10000 : 20000 + no},
                   {"FromDisplayName", datingType == 2 ? QStringLiteral("发起者%1").arg(no) : QStringLiteral("我")},
                   {"ToDisplayName", datingType == 2 ? QStringLiteral("我") : QStringLiteral("对方%1").arg(no)},
-                  {"FromBirthday", 28}, {"ToBirthday", 27}, {"FromProfessional", "工程师"}, {"ToProfessional", "教师"},
-                  {"SendMemberFlag", true}, {"ReceiveMemberFlag", true}, {"RemainingTime", "剩余2天"},
-                  {"csTelephone", "400-812-3456"}, {"MatchID", QStringLiteral("C%1").arg(no)}};
+                  {"FromBirthday", 28},
+                  {"ToBirthday", 27},
+                  {"FromProfessional", "工程师"},
+                  {"ToProfessional", "教师"},
+                  {"SendMemberFlag", true},
+                  {"ReceiveMemberFlag", true},
+                  {"RemainingTime", "剩余2天"},
+                  {"csTelephone", "400-812-3456"},
+                  {"MatchID", QStringLiteral("C%1").arg(no)}};
     for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
     return o;
 }
@@ -100,9 +110,15 @@ protected:
     }
 
     size_t requestsTo(const char* path) const { return primary.requestsTo(path).size(); }
-    bool waitRequests(const char* path, size_t n) { return waitFor([&] { return requestsTo(path) >= n; }); }
+    bool waitRequests(const char* path, size_t n)
+    {
+        return waitFor([&] { return requestsTo(path) >= n; });
+    }
     // Waits until the list of a segment has n rows.
-    bool waitRows(qint64 segment, int n) { return waitFor([&] { return screen->listOf(segment).size() == n; }); }
+    bool waitRows(qint64 segment, int n)
+    {
+        return waitFor([&] { return screen->listOf(segment).size() == n; });
+    }
     // Lets replies and zero-delay work land.
     void settle(int rounds = 5)
     {

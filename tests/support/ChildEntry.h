@@ -24,8 +24,8 @@ QProcessEnvironment childEntryEnvironment(const char* name);
 } // namespace rwa::test
 
 // Defines the child entry `name`: RWA_TEST_CHILD_ENTRY(Name) { ...; return code; }
-#define RWA_TEST_CHILD_ENTRY(name)                                                                   \
-    static int rwaChildEntry_##name();                                                               \
-    [[maybe_unused]] static const bool rwaChildEntryRegistered_##name =                              \
-        ::rwa::test::registerChildEntry(#name, &rwaChildEntry_##name);                               \
+#define RWA_TEST_CHILD_ENTRY(name)                                                                                               \
+    static int rwaChildEntry_##name();                                                                                           \
+    [[maybe_unused]] static const bool rwaChildEntryRegistered_##name =                                                          \
+        ::rwa::test::registerChildEntry(#name, &rwaChildEntry_##name);                                                           \
     static int rwaChildEntry_##name()

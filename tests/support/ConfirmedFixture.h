@@ -20,18 +20,25 @@
 
 namespace rwa::test {
 
-inline std::string jsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-inline std::string jsonText(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+inline std::string jsonText(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+inline std::string jsonText(const QJsonArray& a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
 
 // The usual failures of a request, as the member meets them.
 struct FailureCase {
     const char* name;
     rwa::dbl::Reply reply;
-    QString hud;       // the error HUD the member sees ("" for none)
+    QString hud; // the error HUD the member sees ("" for none)
     bool timesOut = false;
 };
 
-inline std::vector<FailureCase> failureCases(const std::string& refusedBody, const QString& refusedHud = QStringLiteral("网络异常"))
+inline std::vector<FailureCase> failureCases(const std::string& refusedBody,
+                                             const QString& refusedHud = QStringLiteral("网络异常"))
 {
     rwa::dbl::Reply hang = rwa::dbl::Reply::json("{}");
     hang.hang = true;

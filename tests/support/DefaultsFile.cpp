@@ -83,7 +83,7 @@ bool defaultsFileHolds(const QString& path, const QString& needle)
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray raw = f.readAll();
     return raw.contains(needle.toUtf8()) || raw.contains(utf16(needle, QDataStream::BigEndian))
-        || raw.contains(utf16(needle, QDataStream::LittleEndian));
+           || raw.contains(utf16(needle, QDataStream::LittleEndian));
 }
 
 } // namespace rwa::test

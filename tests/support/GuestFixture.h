@@ -107,9 +107,8 @@ protected:
 
     bool waitForListAnswer(AimLookViewController* browsing)
     {
-        const bool done = waitFor([&] {
-            return !primary.requestsTo(v5("/Dating/GetMYMMatch")).empty() && !browsing->loadingCover();
-        });
+        const bool done =
+            waitFor([&] { return !primary.requestsTo(v5("/Dating/GetMYMMatch")).empty() && !browsing->loadingCover(); });
         processEvents(2);
         return done;
     }
@@ -120,10 +119,10 @@ protected:
         const size_t before = primary.requestsTo(v5("/Dating/DeleteMYMMatchMember")).size();
         const QString title = browsing->title();
         browsing->tapOnclick();
-        if (!waitFor([&] { return primary.requestsTo(v5("/Dating/DeleteMYMMatchMember")).size() > before; }, 5000))
-            return false;
+        if (!waitFor([&] { return primary.requestsTo(v5("/Dating/DeleteMYMMatchMember")).size() > before; }, 5000)) return false;
         // The reply is handled once the client has no request running.
-        waitFor([&] { return browsing->title() != title || !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
+        waitFor([&] { return browsing->title() != title || !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); },
+                5000);
         processEvents(3);
         return true;
     }

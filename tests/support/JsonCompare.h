@@ -58,7 +58,10 @@ inline std::optional<QVariant> qtReading(const QByteArray& body, QJsonParseError
 // characters in strings to spaces, lone surrogate escapes to "\u0020", unknown escapes
 // to their character, numbers to their full form, underflowing numbers to 0. A body it leaves unchanged has none of them.
 
-inline bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 inline int hex4(const QByteArray& b, qsizetype at) // -1 unless b[at..at+4) are four hex digits
 {
@@ -128,10 +131,8 @@ inline QByteArray aligned(const QByteArray& body)
         } else if (c == '\\' && i + 1 < body.size()) {
             const char e = body[i + 1];
             const bool known = QByteArrayView("\"\\/bfnrtu").contains(e);
-            if (known || static_cast<unsigned char>(e) >= 0x80)
-                out += body.mid(i, 2);
-            else
-                out += static_cast<unsigned char>(e) < 0x20 ? ' ' : e; // Qt reads "\q" as "q"
+            if (known || static_cast<unsigned char>(e) >= 0x80) out += body.mid(i, 2);
+            else out += static_cast<unsigned char>(e) < 0x20 ? ' ' : e; // Qt reads "\q" as "q"
             i += 2;
         } else {
             out += c;

@@ -31,15 +31,24 @@
 
 namespace rwa::test {
 
-inline std::string messagesJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-inline std::string messagesJson(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+inline std::string messagesJson(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+inline std::string messagesJson(const QJsonArray& a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
 
 // The messages tab's two lists: the unread counts and the conversations.
 inline const std::string kCounts = "/Member/GetMemberDigitalAngleJson";
 inline const std::string kList = "/Message/GetMemberListForMessageJson";
 
 // A date as the service writes it in the lists.
-inline QString serviceDate(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+inline QString serviceDate(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 class MessagesFixture : public ScreenHostFixture {
 protected:
@@ -83,10 +92,12 @@ protected:
     // Waits until `done` holds, handling replies and zero-delay work meanwhile.
     bool settle(const std::function<bool()>& done, int ms = 8000)
     {
-        return waitFor([&] {
-            clock.flush();
-            return done();
-        }, ms);
+        return waitFor(
+            [&] {
+                clock.flush();
+                return done();
+            },
+            ms);
     }
 
     // The rows of the cache's file, "displayname" of each.

@@ -46,8 +46,7 @@ inline int pixelsUnlike(const QImage& image, const QRect& area, QRgb colour, int
     int n = 0;
     const QRect inside = area.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            n += colourDistance(image.pixel(x, y), colour) > tolerance;
+        for (int x = inside.left(); x <= inside.right(); ++x) n += colourDistance(image.pixel(x, y), colour) > tolerance;
     return n;
 }
 

@@ -20,7 +20,10 @@ T* shownNamed(const QWidget* root, const QString& name)
 }
 
 // The alert named `name` that shows on `root` (a window), or null.
-inline Alert* shownAlert(const QWidget* root, const QString& name) { return shownNamed<Alert>(root, name); }
+inline Alert* shownAlert(const QWidget* root, const QString& name)
+{
+    return shownNamed<Alert>(root, name);
+}
 
 // The button of `alert` with that title, or null.
 inline QAbstractButton* alertButton(const Alert* alert, const QString& title)

@@ -10,8 +10,8 @@
 
 namespace rwa::test {
 
-inline SocialKit::Account socialAccount(const QString& openId, const QString& token, const QString& name,
-                                        const QString& avatar, const QVariantMap& profile)
+inline SocialKit::Account socialAccount(const QString& openId, const QString& token, const QString& name, const QString& avatar,
+                                        const QVariantMap& profile)
 {
     SocialKit::Account a;
     a.openId = openId;

@@ -85,7 +85,10 @@ void prepareTestEnvironment()
     kits(); // the drivers stand in for the kits from the start
 }
 
-QString testDataDir() { return g_dir ? g_dir->path() : QString(); }
+QString testDataDir()
+{
+    return g_dir ? g_dir->path() : QString();
+}
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {

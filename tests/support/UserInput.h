@@ -15,8 +15,7 @@ namespace rwa::test {
 // The point of `target` (its centre by default) in its window's coordinates.
 inline QPoint pointInWindow(const QWidget* target, QPoint local = QPoint(-1, -1))
 {
-    if (local == QPoint(-1, -1))
-        local = target->rect().center();
+    if (local == QPoint(-1, -1)) local = target->rect().center();
     return target->mapTo(target->window(), local);
 }
 
@@ -25,20 +24,22 @@ inline QRect rectInWindow(const QWidget* target, const QRect& local)
 {
     return QRect(target->mapTo(target->window(), local.topLeft()), local.size());
 }
-inline QRect rectInWindow(const QWidget* target) { return rectInWindow(target, target->rect()); }
+inline QRect rectInWindow(const QWidget* target)
+{
+    return rectInWindow(target, target->rect());
+}
 
 // The native window under `target`, made if the top-level widget has none yet.
 inline QWindow* windowOf(QWidget* target)
 {
     QWidget* top = target->window();
-    if (!top->windowHandle())
-        top->winId();
+    if (!top->windowHandle()) top->winId();
     return top->windowHandle();
 }
 
 // A click at `target`'s point, delivered to the window; the widget on top takes it.
-inline void userClick(QWidget* target, QPoint local = QPoint(-1, -1),
-                      Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
+inline void userClick(QWidget* target, QPoint local = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers mods = {})
 {
     QTest::mouseClick(windowOf(target), button, mods, pointInWindow(target, local));
 }

@@ -209,10 +209,8 @@ void scanframe(QPainter& p, const ImageLine& s)
     p.setPen(Qt::NoPen);
     p.setBrush(kPink);
     const QRectF corners[] = {
-        {0, 0, len, t}, {0, 0, t, len},
-        {w - len, 0, len, t}, {w - t, 0, t, len},
-        {0, h - t, len, t}, {0, h - len, t, len},
-        {w - len, h - t, len, t}, {w - t, h - len, t, len},
+        {0, 0, len, t},     {0, 0, t, len},       {w - len, 0, len, t},     {w - t, 0, t, len},
+        {0, h - t, len, t}, {0, h - len, t, len}, {w - len, h - t, len, t}, {w - t, h - len, t, len},
     };
     for (const QRectF& r : corners) p.drawRect(r);
 }
@@ -311,15 +309,19 @@ void idcard(QPainter& p, const ImageLine& s)
     p.drawRoundedRect(card, 10, 10);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xfd, 0xee, 0xed));
-    const QRectF face(card.right() - card.width() * 0.36, card.top() + card.height() * 0.18, card.width() * 0.28, card.height() * 0.58);
+    const QRectF face(card.right() - card.width() * 0.36, card.top() + card.height() * 0.18, card.width() * 0.28,
+                      card.height() * 0.58);
     p.drawRoundedRect(face, 6, 6);
     p.setBrush(kPink);
     p.drawEllipse(QPointF(face.center().x(), face.top() + face.height() * 0.38), face.width() * 0.22, face.width() * 0.22);
-    p.drawChord(QRectF(face.left() + face.width() * 0.12, face.top() + face.height() * 0.62, face.width() * 0.76, face.height() * 0.7), 0, 180 * 16);
+    p.drawChord(
+        QRectF(face.left() + face.width() * 0.12, face.top() + face.height() * 0.62, face.width() * 0.76, face.height() * 0.7), 0,
+        180 * 16);
     p.setBrush(QColor(0xdd, 0xdd, 0xdd));
     for (int i = 0; i < 4; ++i)
         p.drawRoundedRect(QRectF(card.left() + card.width() * 0.08, card.top() + card.height() * (0.2 + i * 0.15),
-                                 card.width() * (i == 3 ? 0.7 : 0.45), card.height() * 0.06), 3, 3);
+                                 card.width() * (i == 3 ? 0.7 : 0.45), card.height() * 0.06),
+                          3, 3);
 }
 
 void banner(QPainter& p, const ImageLine& s)
@@ -418,7 +420,8 @@ void seal(QPainter& p, const ImageLine& s)
         const qreal a = qDegreesToRadians(i * 15.0 - 90.0);
         const qreal rr = (i % 2) ? r * 0.88 : r;
         const QPointF pt = ctr + QPointF(std::cos(a) * rr, std::sin(a) * rr);
-        if (i == 0) star.moveTo(pt); else star.lineTo(pt);
+        if (i == 0) star.moveTo(pt);
+        else star.lineTo(pt);
     }
     star.closeSubpath();
     p.setPen(Qt::NoPen);
@@ -583,17 +586,28 @@ int main(int argc, char** argv)
     g_iconFamily = families.first();
 
     const std::map<QString, std::function<void(QPainter&, const ImageLine&)>> styles = {
-        {QStringLiteral("spinner"), spinner},   {QStringLiteral("mark"), mark},
-        {QStringLiteral("nodata"), nodata},     {QStringLiteral("scanframe"), scanframe},
-        {QStringLiteral("scanline"), scanline}, {QStringLiteral("avatar"), avatar},
-        {QStringLiteral("plus"), plus},         {QStringLiteral("photo"), photo},
-        {QStringLiteral("tile"), tile},         {QStringLiteral("idcard"), idcard},
-        {QStringLiteral("banner"), banner},     {QStringLiteral("gradient"), gradient},
-        {QStringLiteral("radio"), radio},       {QStringLiteral("dot"), dot},
-        {QStringLiteral("glyph"), glyph},       {QStringLiteral("sash"), sash},
-        {QStringLiteral("seal"), seal},         {QStringLiteral("social"), social},
-        {QStringLiteral("roundglyph"), roundglyph}, {QStringLiteral("bubble"), bubble},
-        {QStringLiteral("pill"), pill},         {QStringLiteral("card"), card},
+        {QStringLiteral("spinner"), spinner},
+        {QStringLiteral("mark"), mark},
+        {QStringLiteral("nodata"), nodata},
+        {QStringLiteral("scanframe"), scanframe},
+        {QStringLiteral("scanline"), scanline},
+        {QStringLiteral("avatar"), avatar},
+        {QStringLiteral("plus"), plus},
+        {QStringLiteral("photo"), photo},
+        {QStringLiteral("tile"), tile},
+        {QStringLiteral("idcard"), idcard},
+        {QStringLiteral("banner"), banner},
+        {QStringLiteral("gradient"), gradient},
+        {QStringLiteral("radio"), radio},
+        {QStringLiteral("dot"), dot},
+        {QStringLiteral("glyph"), glyph},
+        {QStringLiteral("sash"), sash},
+        {QStringLiteral("seal"), seal},
+        {QStringLiteral("social"), social},
+        {QStringLiteral("roundglyph"), roundglyph},
+        {QStringLiteral("bubble"), bubble},
+        {QStringLiteral("pill"), pill},
+        {QStringLiteral("card"), card},
         {QStringLiteral("logo"), logo},
     };
 

@@ -43,7 +43,10 @@ void signedIn()
     shots::signInAgainst(activityService(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
 }
 
-void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 40, ms); }
+void waitUntil(const std::function<bool()>& done, int ms = 15000)
+{
+    shots::waitInRealTime(done, true, 40, ms);
+}
 
 ActivityViewController* list(Window* window, int pages = 1)
 {

@@ -32,7 +32,10 @@ void signedInAs(long long member)
 
 // Runs in real time until `done` holds and no request is in flight, then lets the
 // pictures and animations finish.
-void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, true); }
+void waitFor(const std::function<bool()>& done)
+{
+    shots::waitInRealTime(done, true);
+}
 
 ChangeImageController* albumOf(Window* window, long long member)
 {
@@ -45,7 +48,10 @@ ChangeImageController* albumOf(Window* window, long long member)
     return album;
 }
 
-long long sampleMember() { return dbl::sampleAccount().memberId; }
+long long sampleMember()
+{
+    return dbl::sampleAccount().memberId;
+}
 
 } // namespace
 

@@ -32,11 +32,20 @@ QJsonObject row(int no, int type, int status, const QJsonObject& extra = {})
 {
     static const char* const names[] = {"林晓雯", "陈浩然", "王思琪", "张子轩", "刘雨桐", "杨俊杰", "赵梦洁", "黄志强"};
     const QString name = QString::fromUtf8(names[no % 8]);
-    QJsonObject o{{"DatingNo", no}, {"DatingType", type}, {"Status", status}, {"FromIDNo", type == 2 ? 20000 + no : 10000},
-                  {"ToIDNo", type == 2 ? 10000 : 20000 + no}, {"FromDisplayName", type == 2 ? name : QStringLiteral("测试会员")},
-                  {"ToDisplayName", type == 2 ? QStringLiteral("测试会员") : name}, {"FromBirthday", 26 + no % 7},
-                  {"ToBirthday", 25 + no % 6}, {"FromProfessional", "设计师"}, {"ToProfessional", no % 3 ? "工程师" : ""},
-                  {"SendMemberFlag", true}, {"ReceiveMemberFlag", true}, {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + no % 3)}};
+    QJsonObject o{{"DatingNo", no},
+                  {"DatingType", type},
+                  {"Status", status},
+                  {"FromIDNo", type == 2 ? 20000 + no : 10000},
+                  {"ToIDNo", type == 2 ? 10000 : 20000 + no},
+                  {"FromDisplayName", type == 2 ? name : QStringLiteral("测试会员")},
+                  {"ToDisplayName", type == 2 ? QStringLiteral("测试会员") : name},
+                  {"FromBirthday", 26 + no % 7},
+                  {"ToBirthday", 25 + no % 6},
+                  {"FromProfessional", "设计师"},
+                  {"ToProfessional", no % 3 ? "工程师" : ""},
+                  {"SendMemberFlag", true},
+                  {"ReceiveMemberFlag", true},
+                  {"RemainingTime", QStringLiteral("剩余%1天").arg(1 + no % 3)}};
     for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
     return o;
 }
@@ -83,18 +92,19 @@ RWA_SCENE("arrangement.consider")
 RWA_SCENE("arrangement.pending")
 {
     AppState::shared()->change1 = QStringLiteral("2");
-    arrangement(window, 1, QJsonArray{row(1, 2, 2, {{"ReceiveMemberFlag", false}}), row(2, 2, 3),
-                                      row(3, 1, 2, {{"SendMemberFlag", false}}), row(4, 1, 3), row(5, 2, 2)});
+    arrangement(window, 1,
+                QJsonArray{row(1, 2, 2, {{"ReceiveMemberFlag", false}}), row(2, 2, 3), row(3, 1, 2, {{"SendMemberFlag", false}}),
+                           row(4, 1, 3), row(5, 2, 2)});
     return window;
 }
 
 RWA_SCENE("arrangement.to-pay")
 {
     AppState::shared()->dic = {{QStringLiteral("validateSatus"), 0}};
-    arrangement(window, 2, QJsonArray{row(1, 1, 4, {{"SendMemberFlag", false}}),
-                                      row(2, 2, 4, {{"ReceiveMemberPayStatus", true}}),
-                                      row(3, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberHurryFlag", true}}),
-                                      row(4, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberPayStatus", true}})});
+    arrangement(window, 2,
+                QJsonArray{row(1, 1, 4, {{"SendMemberFlag", false}}), row(2, 2, 4, {{"ReceiveMemberPayStatus", true}}),
+                           row(3, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberHurryFlag", true}}),
+                           row(4, 1, 4, {{"SendMemberPayStatus", true}, {"ReceiveMemberPayStatus", true}})});
     AppState::shared()->dic = {{QStringLiteral("validateSatus"), 1}};
     return window;
 }
@@ -181,13 +191,25 @@ LookFilesViewController* profile(Window* window)
 RWA_SCENE("arrangement.profile")
 {
     LookFilesViewController* screen = profile(window);
-    const QJsonObject reply{{"Status", true}, {"MemberID", 20003}, {"displayName", "王思琪"}, {"birthday", 27},
-                            {"Sex", false}, {"Professional", "设计师"}, {"Height", "165"}, {"Education", "本科"},
-                            {"MatchID", "M20003"}, {"DatingNo", "7001"}, {"csTelephone", "400-812-3456"},
-                            {"OperationFlag", "2"}, {"SayGood", 12}, {"validateStatus", true}, {"VIPFlag", "1"},
+    const QJsonObject reply{{"Status", true},
+                            {"MemberID", 20003},
+                            {"displayName", "王思琪"},
+                            {"birthday", 27},
+                            {"Sex", false},
+                            {"Professional", "设计师"},
+                            {"Height", "165"},
+                            {"Education", "本科"},
+                            {"MatchID", "M20003"},
+                            {"DatingNo", "7001"},
+                            {"csTelephone", "400-812-3456"},
+                            {"OperationFlag", "2"},
+                            {"SayGood", 12},
+                            {"validateStatus", true},
+                            {"VIPFlag", "1"},
                             {"MemberPhotoPaths", ""},
                             {"Remarks", "喜欢旅行和摄影，周末常去爬山。希望遇到一个温和、有趣、愿意一起慢慢生活的人。"},
-                            {"MateInfo", "25-32岁,175cm以上,本科以上"}, {"Interest", "旅行|icon-travel,读书|icon-read"}};
+                            {"MateInfo", "25-32岁,175cm以上,本科以上"},
+                            {"Interest", "旅行|icon-travel,读书|icon-read"}};
     screen->applyProfileReply(reply.toVariantMap());
     shots::settle();
     HUDHelper::hideHUD();

@@ -57,7 +57,10 @@ void signedIn()
 }
 
 // Runs the app in real time until `done` holds (at most 15 s), then lets it settle.
-void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, false); }
+void waitFor(const std::function<bool()>& done)
+{
+    shots::waitInRealTime(done, false);
+}
 
 // The page of a web view has loaded and drawn something other than white.
 bool pageDrawn(WebView* view)
@@ -93,7 +96,8 @@ DatingConfirmController* confirmedList(Window* window, int segment)
         AppState::shared()->AFNetWork = true;
         list->segment()->setSelectedSegmentIndex(segment);
         list->changeTitleNav(segment);
-        waitFor([&] { return !list->data().isEmpty() && list->GetType() == DatingConfirmController::getTypeForSegment(segment); });
+        waitFor(
+            [&] { return !list->data().isEmpty() && list->GetType() == DatingConfirmController::getTypeForSegment(segment); });
     }
     return list;
 }

@@ -46,7 +46,10 @@ void signedIn()
     shots::signInAgainst(infoService(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
 }
 
-void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 40, ms); }
+void waitUntil(const std::function<bool()>& done, int ms = 15000)
+{
+    shots::waitInRealTime(done, true, 40, ms);
+}
 
 using shots::stackIn;
 

@@ -55,7 +55,10 @@ void signedIn(dbl::ServiceDouble& s = sampleService(), long long memberId = dbl:
     MessageViewController::resetReachabilityChecks();
 }
 
-void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, false, 60); }
+void waitFor(const std::function<bool()>& done)
+{
+    shots::waitInRealTime(done, false, 60);
+}
 
 // The messages tab as the fourth of five tabs, selected.
 MessageViewController* messagesTab(Window* window, bool online = true)
@@ -250,8 +253,8 @@ RWA_SCENE("messages.chat.adviser")
 
 RWA_SCENE("messages.chat.keyboard")
 {
-    ChattingViewController* chat =
-        chatWith(window, dbl::sampleMembers().front().memberId, 1, QString::fromStdString(dbl::sampleMembers().front().displayName));
+    ChattingViewController* chat = chatWith(window, dbl::sampleMembers().front().memberId, 1,
+                                            QString::fromStdString(dbl::sampleMembers().front().displayName));
     chat->textField()->setText(QStringLiteral("周六下午见"));
     Keyboard::postWillShow();
     waitFor([] { return true; });
@@ -260,8 +263,8 @@ RWA_SCENE("messages.chat.keyboard")
 
 RWA_SCENE("messages.chat.copy-menu")
 {
-    ChattingViewController* chat =
-        chatWith(window, dbl::sampleMembers().front().memberId, 1, QString::fromStdString(dbl::sampleMembers().front().displayName));
+    ChattingViewController* chat = chatWith(window, dbl::sampleMembers().front().memberId, 1,
+                                            QString::fromStdString(dbl::sampleMembers().front().displayName));
     const int last = int(chat->rows().size()) - 1;
     chat->tableView()->scrollToRow(IndexPath{0, last}, TableView::ScrollPosition::Bottom);
     waitFor([] { return true; });

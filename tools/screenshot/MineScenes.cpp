@@ -47,7 +47,10 @@ dbl::ServiceDouble& sampleService()
     return *service;
 }
 
-long long me() { return dbl::sampleAccount().memberId; }
+long long me()
+{
+    return dbl::sampleAccount().memberId;
+}
 
 // The sample member signed in against the sample double, with the summary it gets.
 void signedIn(int photoApproveStatus = 0, int photos = 4)
@@ -64,7 +67,10 @@ void signedIn(int photoApproveStatus = 0, int photos = 4)
 }
 
 // Runs the app in real time until `done` holds and no request is in flight (at most 15 s).
-void waitFor(const std::function<bool()>& done) { shots::waitInRealTime(done, true); }
+void waitFor(const std::function<bool()>& done)
+{
+    shots::waitInRealTime(done, true);
+}
 
 using shots::stackIn;
 

@@ -43,7 +43,10 @@ void signedIn()
 }
 
 // Runs the app until `done` holds and no request is under way, then lets it settle.
-void waitUntil(const std::function<bool()>& done, int ms = 15000) { shots::waitInRealTime(done, true, 20, ms); }
+void waitUntil(const std::function<bool()>& done, int ms = 15000)
+{
+    shots::waitInRealTime(done, true, 20, ms);
+}
 
 ActivityParViewController* paymentScreen(Window* window)
 {

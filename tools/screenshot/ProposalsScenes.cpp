@@ -273,7 +273,8 @@ RWA_SCENE("viewer.own-album")
         const dbl::SampleMember& s = dbl::sampleMembers().at(2);
         QVariantList album;
         for (size_t k = 0; k < s.photoPaths.size(); ++k)
-            album << QVariantMap{{"ID", QString::number(k + 1)}, {"photo", QString::fromStdString(s.photoPaths[k])}, {"ApproveStatus", 1}};
+            album << QVariantMap{
+                {"ID", QString::number(k + 1)}, {"photo", QString::fromStdString(s.photoPaths[k])}, {"ApproveStatus", 1}};
         v->mutarray = album;
         v->photoMemberID = 1;
         v->index = 2;

@@ -35,7 +35,10 @@ namespace {
 
 using namespace rwa;
 
-void offline() { shots::offline(false); }
+void offline()
+{
+    shots::offline(false);
+}
 
 // The sample service with a new member signed in as after registration step 2.
 void onlineAsNewMember()
@@ -77,8 +80,8 @@ T* asRoot(Window* window, T* vc)
 
 void socialProfile()
 {
-    AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oShot01"}, {"Token", "t"}, {"UserName", "微信新朋友"},
-                                        {"Sex", "true"}, {"Province", "浙江"}, {"City", "杭州"}, {"MainPhoto", ""}};
+    AppState::shared()->dataLoatDict = {{"SocialType", "wx"}, {"OpenID", "oShot01"}, {"Token", "t"},   {"UserName", "微信新朋友"},
+                                        {"Sex", "true"},      {"Province", "浙江"},  {"City", "杭州"}, {"MainPhoto", ""}};
 }
 
 template <class T>

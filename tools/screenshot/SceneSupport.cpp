@@ -64,9 +64,7 @@ void signInAgainst(dbl::ServiceDouble& service, long long memberId, const std::s
 
 void waitInRealTime(const std::function<bool()>& done, bool quietNetwork, int settleSteps, int ms)
 {
-    const auto busy = [&] {
-        return !done() || (quietNetwork && NetworkActivity::shared().isNetworkActivityIndicatorVisible());
-    };
+    const auto busy = [&] { return !done() || (quietNetwork && NetworkActivity::shared().isNetworkActivityIndicatorVisible()); };
     QDeadlineTimer deadline(ms);
     while (busy() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

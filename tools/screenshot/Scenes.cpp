@@ -100,6 +100,7 @@ using namespace rwa;
 class SampleScreen : public OneBaseViewController {
 public:
     SampleScreen(QString title, QString text, bool editable) : m_text(std::move(text)), m_editable(editable) { setTitle(title); }
+
 protected:
     void viewDidLoad() override
     {
@@ -114,6 +115,7 @@ protected:
         f.setPixelSize(17);
         label->setFont(f);
     }
+
 private:
     QString m_text;
     bool m_editable;

@@ -45,7 +45,10 @@ private:
 };
 
 struct SceneRegistrar {
-    SceneRegistrar(const char* name, SceneFunction make) { SceneRegistry::shared().add(QString::fromUtf8(name), std::move(make)); }
+    SceneRegistrar(const char* name, SceneFunction make)
+    {
+        SceneRegistry::shared().add(QString::fromUtf8(name), std::move(make));
+    }
 };
 
 // The run's virtual clock.
@@ -62,7 +65,7 @@ void release(QWidget* window, QPoint at);
 
 #define RWA_SCENE_CAT2(a, b) a##b
 #define RWA_SCENE_CAT(a, b) RWA_SCENE_CAT2(a, b)
-#define RWA_SCENE(name)                                                                                           \
-    static QWidget* RWA_SCENE_CAT(rwaScene_, __LINE__)(rwa::Window * window);                                     \
-    static const ::rwa::shots::SceneRegistrar RWA_SCENE_CAT(rwaSceneReg_, __LINE__)(name, &RWA_SCENE_CAT(rwaScene_, __LINE__)); \
+#define RWA_SCENE(name)                                                                                                          \
+    static QWidget* RWA_SCENE_CAT(rwaScene_, __LINE__)(rwa::Window * window);                                                    \
+    static const ::rwa::shots::SceneRegistrar RWA_SCENE_CAT(rwaSceneReg_, __LINE__)(name, &RWA_SCENE_CAT(rwaScene_, __LINE__));  \
     static QWidget* RWA_SCENE_CAT(rwaScene_, __LINE__)([[maybe_unused]] rwa::Window * window)

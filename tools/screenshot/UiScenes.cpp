@@ -104,7 +104,8 @@ public:
         m_text->setStyleSheet(QStringLiteral("color:#666;font-size:15px;"));
         m_close = new QPushButton(card);
         m_button = new QPushButton(QStringLiteral("去验证"), card);
-        m_button->setStyleSheet(QStringLiteral("QPushButton{background:#f7aaa5;color:white;border:none;border-radius:4px;font-size:16px;}"));
+        m_button->setStyleSheet(
+            QStringLiteral("QPushButton{background:#f7aaa5;color:white;border:none;border-radius:4px;font-size:16px;}"));
     }
     void needsDisplay() override
     {
@@ -117,6 +118,7 @@ public:
         m_button->setGeometry(20, 150, w - 40, 44);
         setCloseGlyph(m_close);
     }
+
 private:
     QLabel* m_title;
     QLabel* m_text;
@@ -180,8 +182,10 @@ RWA_SCENE("picker.list")
 {
     samplePage(window);
     window->makeKeyAndVisible();
-    auto* sheet = (new ZHPickView())->initPickviewWithArray(
-        {QStringLiteral("高中"), QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士")}, false);
+    auto* sheet = (new ZHPickView())
+                      ->initPickviewWithArray({QStringLiteral("高中"), QStringLiteral("大专"), QStringLiteral("本科"),
+                                               QStringLiteral("硕士"), QStringLiteral("博士")},
+                                              false);
     showSheet(sheet, QStringLiteral("本科"));
     return window;
 }
@@ -200,8 +204,10 @@ RWA_SCENE("picker.range")
 {
     samplePage(window);
     window->makeKeyAndVisible();
-    auto* sheet = (new ZHPickView())->initPickviewWithArray(
-        columns({QStringList{QStringLiteral("不限")} + numbers(18, 70), QStringList{QString()} + numbers(18, 70)}), false);
+    auto* sheet = (new ZHPickView())
+                      ->initPickviewWithArray(columns({QStringList{QStringLiteral("不限")} + numbers(18, 70),
+                                                       QStringList{QString()} + numbers(18, 70)}),
+                                              false);
     sheet->setIsTure(true);
     showSheet(sheet, QStringLiteral("25 - 30"));
     return window;
@@ -211,8 +217,10 @@ RWA_SCENE("picker.date-columns")
 {
     samplePage(window);
     window->makeKeyAndVisible();
-    auto* sheet = (new ZHPickView())->initPickviewWithArray(
-        columns({QStringList{QStringLiteral("1900")} + numbers(1960, 2004), numbers(1, 12, 2), numbers(1, 31, 2)}), false);
+    auto* sheet = (new ZHPickView())
+                      ->initPickviewWithArray(columns({QStringList{QStringLiteral("1900")} + numbers(1960, 2004),
+                                                       numbers(1, 12, 2), numbers(1, 31, 2)}),
+                                              false);
     sheet->setIsTime(true);
     showSheet(sheet, QStringLiteral("1990-06-15"));
     return window;

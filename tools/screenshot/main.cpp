@@ -28,7 +28,10 @@
 
 // In sanitizer builds: the web engine's own library frees some of its objects through
 // a base of another size; the sanitizer is told not to stop the run there.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
 
 namespace {
 

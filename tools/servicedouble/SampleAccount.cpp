@@ -19,8 +19,14 @@ namespace rwa::dbl {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply statusReply(bool status, const std::string& message)
 {
@@ -102,9 +108,8 @@ void seedMembers(SampleAccounts& accounts)
     unverified.phone = SampleAccountMembers::kUnverifiedPhone;
     unverified.password = SampleAccountMembers::kPassword;
     unverified.displayName = "阿杰";
-    unverified.fields = {{"mobile", masked(SampleAccountMembers::kUnverifiedPhone)},
-                         {"PhoneVerifyStatus", "0"},
-                         {"validateStatus", "0"}};
+    unverified.fields = {
+        {"mobile", masked(SampleAccountMembers::kUnverifiedPhone)}, {"PhoneVerifyStatus", "0"}, {"validateStatus", "0"}};
     accounts.create(unverified);
 }
 

@@ -15,7 +15,7 @@ class SampleWorld;
 // has a verified identity.
 struct SampleAccountMembers {
     static constexpr const char* kPassword = "demo1234";
-    static constexpr const char* kUnboundPhone = "13800000101";   // pop-up type 0
+    static constexpr const char* kUnboundPhone = "13800000101";    // pop-up type 0
     static constexpr const char* kUnverifiedPhone = "13813813888"; // pop-up type 1
     static constexpr long long kUnboundId = 30101;
     static constexpr long long kUnverifiedId = 30102;

@@ -24,7 +24,10 @@ namespace rwa::dbl {
 
 namespace {
 
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 struct Article {
     int id;
@@ -40,29 +43,39 @@ struct CategoryList {
 };
 
 const CategoryList kLists[] = {
-    {2, 2,
+    {2,
+     2,
      {{201, "注册与登录", "",
-       "用手机号注册，收到短信验证码后设置密码，再填写昵称、性别和生日。\n之后选择学历、职业、收入和心仪的年龄范围，这些都可以在“我的档案”和“择偶条件”里随时修改。"},
+       "用手机号注册，收到短信验证码后设置密码，再填写昵称、性别和生日。\n之后选择学历、职业、收入和心仪的年龄范围，这些都可以在“"
+       "我的档案”和“择偶条件”里随时修改。"},
       {202, "如何发出约会邀请", "/info/share_202.png",
-       "在“推荐”里看到心仪的会员，点“约TA”即可发出邀请；也可以先放进“考虑中”，想好了再约。\n对方接受后，双方付款确认，专员会为你们安排餐厅和时间。"},
+       "在“推荐”里看到心仪的会员，点“约TA”即可发出邀请；也可以先放进“考虑中”，想好了再约。\n对方接受后，双方付款确认，专员会为你"
+       "们安排餐厅和时间。"},
       {203, "约会安排流程", "",
-       "邀请被接受后，请在剩余时间内完成付款。\n专员会在一个工作日内联系双方，确定餐厅与时间，并在“已确认”里通知你。约会当天凭约会ID到店即可。"}}},
-    {4, 1,
+       "邀请被接受后，请在剩余时间内完成付款。\n专员会在一个工作日内联系双方，确定餐厅与时间，并在“已确认”里通知你。约会当天凭约"
+       "会ID到店即可。"}}},
+    {4,
+     1,
      {{401, "第一次约会穿什么", "",
-       "干净、合身、舒适最重要。男士一件熨平的衬衫就很好，女士可以选择简单大方的连衣裙或针织衫。\n不必刻意打扮，让对方看到真实自然的你。"},
+       "干净、合身、舒适最重要。男士一件熨平的衬衫就很好，女士可以选择简单大方的连衣裙或针织衫。\n不必刻意打扮，让对方看到真实自"
+       "然的你。"},
       {402, "聊天的十个话题", "",
-       "旅行中最难忘的地方、最近在看的书或剧、小时候的梦想、周末的安排、喜欢的美食……\n多问开放式的问题，认真倾听，比准备好的段子更打动人。"}}},
-    {5, 3,
+       "旅行中最难忘的地方、最近在看的书或剧、小时候的梦想、周末的安排、喜欢的美食……\n多问开放式的问题，认真倾听，比准备好的段子"
+       "更打动人。"}}},
+    {5,
+     3,
      {{501, "他们在珂维相遇", "/info/share_501.png",
        "小林和阿杰在一次周末徒步活动里认识，第一次约会在衡山路的花园餐厅。\n半年后，他们一起去了云南旅行，回来就见了双方父母。"},
       {502, "一年后的婚礼", "",
        "从第一次在茶室见面到走进婚礼，他们用了整整一年。\n新娘说，最打动她的是他每次约会都提前十分钟到。"},
       {503, "从陌生到相知", "",
        "两个都不太爱说话的人，因为同样喜欢老电影而有了聊不完的话题。\n现在他们每周五都会一起去看一场电影。"}}},
-    {8, 0,
+    {8,
+     0,
      {{801, "媒体：珂维约会的慢节奏", "",
        "在快速配对盛行的今天，珂维约会坚持由专员为会员安排线下见面。\n“我们希望每一次见面都是认真的。”创始团队这样说。"}}},
-    {9, 0,
+    {9,
+     0,
      {{901, "会员服务协议", "",
        "会员须提供真实、准确的个人资料，文明交友，不得发布违法或骚扰信息。\n违反协议的账号将被暂停使用。"},
       {902, "隐私政策", "",
@@ -77,13 +90,14 @@ struct FixedPage {
 };
 const FixedPage kFixedPages[] = {
     {1, "关于——珂维约会",
-     "珂维约会是一家专注线下约会的婚恋服务平台。\n每天为会员推荐合适的对象，由专员在合作餐厅安排第一次见面，让认识一个人变得简单而认真。"},
-    {3, "团队介绍",
-     "我们的团队由资深红娘、心理咨询师和产品工程师组成。\n每一位会员都有专属专员，从推荐到见面全程陪伴。"},
+     "珂维约会是一家专注线下约会的婚恋服务平台。\n每天为会员推荐合适的对象，由专员在合作餐厅安排第一次见面，让认识一个人变得简单"
+     "而认真。"},
+    {3, "团队介绍", "我们的团队由资深红娘、心理咨询师和产品工程师组成。\n每一位会员都有专属专员，从推荐到见面全程陪伴。"},
     {6, "我们的故事",
      "珂维约会诞生于上海的一间小咖啡馆。\n创始人相信，好的感情从一次认真的见面开始。至今已有数千对会员在这里相识。"},
     {10, "使用流程",
-     "一、完善资料与择偶条件；二、每天查看推荐并发出邀请；三、对方接受后双方付款；四、专员安排餐厅与时间；五、按时赴约，约会后告诉我们感受。"},
+     "一、完善资料与择偶条件；二、每天查看推荐并发出邀请；三、对方接受后双方付款；四、专员安排餐厅与时间；五、按时赴约，约会后告"
+     "诉我们感受。"},
 };
 
 const FixedPage* fixedPage(int category)
@@ -148,7 +162,8 @@ void installActivitySamples(SampleWorld& world)
         QJsonArray images, articles;
         for (const CategoryList& list : kLists) {
             if (list.category != category) continue;
-            for (int k = 0; k < list.pictures; ++k) images.append(QJsonObject{{"Path", QString::fromStdString(infoStripPath(category, k))}});
+            for (int k = 0; k < list.pictures; ++k)
+                images.append(QJsonObject{{"Path", QString::fromStdString(infoStripPath(category, k))}});
             for (const Article& a : list.articles)
                 articles.append(QJsonObject{{"ID", QString::number(a.id)},
                                             {"Title", QString::fromUtf8(a.title)},
@@ -206,8 +221,9 @@ void installActivitySamples(SampleWorld& world)
                 if (QString::number(a.id) == id) article = &a;
         if (id == QLatin1String("99")) article = &kLists[4].articles.begin()[0]; // the member agreement
         if (!article)
-            return Reply::text(page(QStringLiteral("珂维约会"), QStringLiteral("这篇文章已下线，去看看其他内容吧。")).toStdString(),
-                               "text/html; charset=utf-8");
+            return Reply::text(
+                page(QStringLiteral("珂维约会"), QStringLiteral("这篇文章已下线，去看看其他内容吧。")).toStdString(),
+                "text/html; charset=utf-8");
         const QString title = id == QLatin1String("99") ? QStringLiteral("APP会员协议") : QString::fromUtf8(article->title);
         return Reply::text(page(title, QString::fromUtf8(article->body)).toStdString(), "text/html; charset=utf-8");
     });

@@ -20,16 +20,16 @@ constexpr int kActivityPages = 3;
 
 // Ids of the sample activities worth naming.
 struct SampleActivityIds {
-    static constexpr long long kFree = 301;          // "Charge" "0"
-    static constexpr long long kPaid = 302;          // "Charge" "50"
-    static constexpr long long kOver = 303;          // ActivityType "0"
-    static constexpr long long kHalfYuan = 304;      // "Charge" "0.50"
-    static constexpr long long kZeroDecimal = 305;   // "Charge" "0.00"
-    static constexpr long long kNoCharge = 306;      // no "Charge"
-    static constexpr long long kNoCover = 307;       // "CoverImgUrl" empty
-    static constexpr long long kScripts = 308;       // scripts in "Title" and "Content"
-    static constexpr long long kJoined = 309;        // the sample member has joined it
-    static constexpr long long kOverJoined = 310;    // over, and joined
+    static constexpr long long kFree = 301;        // "Charge" "0"
+    static constexpr long long kPaid = 302;        // "Charge" "50"
+    static constexpr long long kOver = 303;        // ActivityType "0"
+    static constexpr long long kHalfYuan = 304;    // "Charge" "0.50"
+    static constexpr long long kZeroDecimal = 305; // "Charge" "0.00"
+    static constexpr long long kNoCharge = 306;    // no "Charge"
+    static constexpr long long kNoCover = 307;     // "CoverImgUrl" empty
+    static constexpr long long kScripts = 308;     // scripts in "Title" and "Content"
+    static constexpr long long kJoined = 309;      // the sample member has joined it
+    static constexpr long long kOverJoined = 310;  // over, and joined
 };
 
 // The link a detail reply gives for sharing an activity.

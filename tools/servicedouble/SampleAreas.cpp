@@ -29,8 +29,8 @@ void installSampleAreas(SampleWorld& world)
     installActivitySamples(world);
     // After the account area: wraps its badge counts with the unread counts of the messages.
     installMessagesSamples(world);
-    installMineSamples(world); // after the account area: answers the own summary in full
-    installPhotoSamples(world); // the album takes the registration's main photo too
+    installMineSamples(world);    // after the account area: answers the own summary in full
+    installPhotoSamples(world);   // the album takes the registration's main photo too
     installPaymentSamples(world); // last: wraps the activity detail for its own paid activities
 }
 

@@ -31,9 +31,9 @@ struct SampleDate {
     long long no = 0;
     std::string matchId;
     long long from = 0, to = 0;
-    int status = 2;              // 2 waiting for the answer, 3 agent, 4 payment awaited
+    int status = 2; // 2 waiting for the answer, 3 agent, 4 payment awaited
     bool consider = false;
-    std::string expired;         // "", "consider", "expired" or "PayExpired"
+    std::string expired; // "", "consider", "expired" or "PayExpired"
     bool fromSeen = true, toSeen = true;
     bool fromPaid = false, toPaid = false;
     bool fromHurried = false, toHurried = false;
@@ -47,9 +47,15 @@ struct ArrangementArea {
     long long nextNo = 5001;
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply statusReply(bool ok, const char* message)
 {
@@ -148,19 +154,28 @@ QJsonObject record(SampleWorld& world, const SampleDate& d, long long viewer)
     return o;
 }
 
-bool involves(const SampleDate& d, long long m) { return d.from == m || d.to == m; }
+bool involves(const SampleDate& d, long long m)
+{
+    return d.from == m || d.to == m;
+}
 
 enum class ListKind { Consider, Pending, Reach, ConsiderExpired, PendingExpired, PayExpired };
 
 bool inList(const SampleDate& d, long long m, ListKind kind)
 {
     switch (kind) {
-    case ListKind::Consider: return d.consider && d.from == m && d.expired.empty();
-    case ListKind::Pending: return !d.consider && involves(d, m) && d.expired.empty() && (d.status == 2 || d.status == 3);
-    case ListKind::Reach: return !d.consider && involves(d, m) && d.expired.empty() && d.status == 4;
-    case ListKind::ConsiderExpired: return d.consider && d.from == m && d.expired == "consider";
-    case ListKind::PendingExpired: return !d.consider && involves(d, m) && d.expired == "expired";
-    case ListKind::PayExpired: return !d.consider && involves(d, m) && d.expired == "PayExpired";
+    case ListKind::Consider:
+        return d.consider && d.from == m && d.expired.empty();
+    case ListKind::Pending:
+        return !d.consider && involves(d, m) && d.expired.empty() && (d.status == 2 || d.status == 3);
+    case ListKind::Reach:
+        return !d.consider && involves(d, m) && d.expired.empty() && d.status == 4;
+    case ListKind::ConsiderExpired:
+        return d.consider && d.from == m && d.expired == "consider";
+    case ListKind::PendingExpired:
+        return !d.consider && involves(d, m) && d.expired == "expired";
+    case ListKind::PayExpired:
+        return !d.consider && involves(d, m) && d.expired == "PayExpired";
     }
     return false;
 }
@@ -216,14 +231,18 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
     o["displayName"] = q(w.name);
     o["birthday"] = w.age;
     o["Sex"] = w.woman;
-    for (const char* key : {"Professional", "Height", "Education", "ResidenceProvince", "ResidenceCity", "JobProvince", "JobCity",
-                            "OriginProvince", "OriginCity", "Income", "Mstatus", "Religion", "HasHouse", "HasCar", "HasChild",
-                            "ChildIntention", "Smoking", "Drink", "BodySize", "RelationshipSearch", "Remarks", "MateInfo"})
+    for (const char* key : {"Professional",  "Height",      "Education", "ResidenceProvince",
+                            "ResidenceCity", "JobProvince", "JobCity",   "OriginProvince",
+                            "OriginCity",    "Income",      "Mstatus",   "Religion",
+                            "HasHouse",      "HasCar",      "HasChild",  "ChildIntention",
+                            "Smoking",       "Drink",       "BodySize",  "RelationshipSearch",
+                            "Remarks",       "MateInfo"})
         o[QLatin1String(key)] = record.value(QLatin1String(key));
     o["MemberInterest"] = record.value("Interest");
     o["MemberLikeSports"] = record.value("LikeSports");
     QStringList photos;
-    if (m) for (const std::string& p : m->photoPaths) photos << q(p);
+    if (m)
+        for (const std::string& p : m->photoPaths) photos << q(p);
     else if (!w.photo.empty()) photos << q(w.photo);
     o["MemberPhotoPaths"] = photos.join(',');
     o["mainPhoto"] = photos.value(0);
@@ -272,25 +291,100 @@ void seed(SampleWorld& world, ArrangementArea& area)
         add(d);
     }
     // Pending: two received, two sent, then a received one after the sent ones.
-    SampleDate r1; r1.from = member(1); r1.to = me; r1.status = 2; r1.toSeen = false; add(r1);
-    SampleDate r2; r2.from = member(3); r2.to = me; r2.status = 3; add(r2);
-    SampleDate s1; s1.from = me; s1.to = arrangementPartner().memberId; s1.status = 2; s1.fromSeen = false; add(s1);
-    SampleDate s2; s2.from = me; s2.to = member(4); s2.status = 3; add(s2);
-    SampleDate r3; r3.from = member(5); r3.to = me; r3.status = 2; add(r3);
+    SampleDate r1;
+    r1.from = member(1);
+    r1.to = me;
+    r1.status = 2;
+    r1.toSeen = false;
+    add(r1);
+    SampleDate r2;
+    r2.from = member(3);
+    r2.to = me;
+    r2.status = 3;
+    add(r2);
+    SampleDate s1;
+    s1.from = me;
+    s1.to = arrangementPartner().memberId;
+    s1.status = 2;
+    s1.fromSeen = false;
+    add(s1);
+    SampleDate s2;
+    s2.from = me;
+    s2.to = member(4);
+    s2.status = 3;
+    add(s2);
+    SampleDate r3;
+    r3.from = member(5);
+    r3.to = me;
+    r3.status = 2;
+    add(r3);
     // To pay: each payment state.
-    SampleDate p1; p1.from = me; p1.to = member(6); p1.status = 4; p1.fromSeen = false; add(p1);
-    SampleDate p2; p2.from = member(7); p2.to = me; p2.status = 4; p2.toPaid = true; add(p2);
-    SampleDate p3; p3.from = me; p3.to = member(8); p3.status = 4; p3.fromPaid = true; p3.toHurried = true; add(p3);
-    SampleDate p4; p4.from = me; p4.to = member(9); p4.status = 4; p4.fromPaid = true; p4.toPaid = true; add(p4);
-    SampleDate p5; p5.from = me; p5.to = arrangementHurryRefusedMember(); p5.status = 4; p5.fromPaid = true; add(p5);
+    SampleDate p1;
+    p1.from = me;
+    p1.to = member(6);
+    p1.status = 4;
+    p1.fromSeen = false;
+    add(p1);
+    SampleDate p2;
+    p2.from = member(7);
+    p2.to = me;
+    p2.status = 4;
+    p2.toPaid = true;
+    add(p2);
+    SampleDate p3;
+    p3.from = me;
+    p3.to = member(8);
+    p3.status = 4;
+    p3.fromPaid = true;
+    p3.toHurried = true;
+    add(p3);
+    SampleDate p4;
+    p4.from = me;
+    p4.to = member(9);
+    p4.status = 4;
+    p4.fromPaid = true;
+    p4.toPaid = true;
+    add(p4);
+    SampleDate p5;
+    p5.from = me;
+    p5.to = arrangementHurryRefusedMember();
+    p5.status = 4;
+    p5.fromPaid = true;
+    add(p5);
     // Expired, of each kind.
     for (int n : {11, 12, 2}) {
-        SampleDate d; d.consider = true; d.from = me; d.to = member(n); d.expired = "consider"; add(d);
+        SampleDate d;
+        d.consider = true;
+        d.from = me;
+        d.to = member(n);
+        d.expired = "consider";
+        add(d);
     }
-    SampleDate e1; e1.from = member(9); e1.to = me; e1.status = 2; e1.expired = "expired"; add(e1);
-    SampleDate e2; e2.from = me; e2.to = member(10); e2.status = 3; e2.expired = "expired"; add(e2);
-    SampleDate e4; e4.from = member(12); e4.to = me; e4.status = 4; e4.toPaid = true; e4.expired = "PayExpired"; add(e4);
-    SampleDate e3; e3.from = me; e3.to = member(11); e3.status = 4; e3.expired = "PayExpired"; add(e3);
+    SampleDate e1;
+    e1.from = member(9);
+    e1.to = me;
+    e1.status = 2;
+    e1.expired = "expired";
+    add(e1);
+    SampleDate e2;
+    e2.from = me;
+    e2.to = member(10);
+    e2.status = 3;
+    e2.expired = "expired";
+    add(e2);
+    SampleDate e4;
+    e4.from = member(12);
+    e4.to = me;
+    e4.status = 4;
+    e4.toPaid = true;
+    e4.expired = "PayExpired";
+    add(e4);
+    SampleDate e3;
+    e3.from = me;
+    e3.to = member(11);
+    e3.status = 4;
+    e3.expired = "PayExpired";
+    add(e3);
     (void)world;
 }
 
@@ -302,8 +396,14 @@ const ArrangementPartner& arrangementPartner()
     return partner;
 }
 
-long long arrangementIdentityRequiredMember() { return kArrangedWomen[11]; }
-long long arrangementHurryRefusedMember() { return kArrangedWomen[9]; }
+long long arrangementIdentityRequiredMember()
+{
+    return kArrangedWomen[11];
+}
+long long arrangementHurryRefusedMember()
+{
+    return kArrangedWomen[9];
+}
 
 ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId)
 {
@@ -328,13 +428,20 @@ QJsonObject saveArrangement(const ArrangementArea& area)
     using namespace state;
     QJsonArray dates;
     for (const SampleDate& d : area.dates)
-        dates.append(QJsonObject{{"no", static_cast<qint64>(d.no)},       {"matchId", put(d.matchId)},
-                                 {"from", static_cast<qint64>(d.from)},   {"to", static_cast<qint64>(d.to)},
-                                 {"status", d.status},                    {"consider", d.consider},
-                                 {"expired", put(d.expired)},             {"fromSeen", d.fromSeen},
-                                 {"toSeen", d.toSeen},                    {"fromPaid", d.fromPaid},
-                                 {"toPaid", d.toPaid},                    {"fromHurried", d.fromHurried},
-                                 {"toHurried", d.toHurried},              {"daysLeft", d.daysLeft}});
+        dates.append(QJsonObject{{"no", static_cast<qint64>(d.no)},
+                                 {"matchId", put(d.matchId)},
+                                 {"from", static_cast<qint64>(d.from)},
+                                 {"to", static_cast<qint64>(d.to)},
+                                 {"status", d.status},
+                                 {"consider", d.consider},
+                                 {"expired", put(d.expired)},
+                                 {"fromSeen", d.fromSeen},
+                                 {"toSeen", d.toSeen},
+                                 {"fromPaid", d.fromPaid},
+                                 {"toPaid", d.toPaid},
+                                 {"fromHurried", d.fromHurried},
+                                 {"toHurried", d.toHurried},
+                                 {"daysLeft", d.daysLeft}});
     return QJsonObject{{"dates", dates}, {"likes", putPairs(area.likes)}, {"nextNo", static_cast<qint64>(area.nextNo)}};
 }
 

@@ -29,9 +29,18 @@ namespace rwa::dbl {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-std::string json(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+std::string json(const QJsonArray& a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
 
 const char* const kTimes = "×";
 
@@ -82,8 +91,14 @@ std::string largePath(int restaurant, const char* kind, int k)
 {
     return picturePath(restaurant, kind, k, (std::string("414") + kTimes + "310").c_str());
 }
-std::string mainPath(int restaurant) { return "/rest/r" + std::to_string(restaurant) + "_main.png"; }
-std::string logoPath(int restaurant) { return "/rest/r" + std::to_string(restaurant) + "_logo.png"; }
+std::string mainPath(int restaurant)
+{
+    return "/rest/r" + std::to_string(restaurant) + "_main.png";
+}
+std::string logoPath(int restaurant)
+{
+    return "/rest/r" + std::to_string(restaurant) + "_logo.png";
+}
 
 // A picture drawn on its first request and kept for the process.
 std::string drawPicture(int w, int h, int hue, const QString& text)
@@ -118,8 +133,8 @@ void servePicture(ServiceDouble& service, const std::string& prefix, const std::
 struct DateRecord {
     long long datingNo;
     int getType;
-    int status;       // 1 being arranged, 2 arranged, 3 met
-    int datingType;   // 1 sent by the member, 2 received
+    int status;     // 1 being arranged, 2 arranged, 3 met
+    int datingType; // 1 sent by the member, 2 received
     const SampleMember* other;
     const Restaurant* restaurant; // null: none assigned
     bool pictures;
@@ -129,27 +144,37 @@ struct DateRecord {
 int listCount(int getType)
 {
     switch (getType) {
-    case 2: return 12;
-    case 1: return 23;
-    case 3: return 13;
-    default: return 0;
+    case 2:
+        return 12;
+    case 1:
+        return 23;
+    case 3:
+        return 13;
+    default:
+        return 0;
     }
 }
 
-int statusOf(int getType) { return getType == 2 ? 1 : getType == 1 ? 2 : 3; }
+int statusOf(int getType)
+{
+    return getType == 2 ? 1 : getType == 1 ? 2 : 3;
+}
 
 // The sample members of one sex: those a member of the other sex meets.
 const std::vector<const SampleMember*>& membersOfSex(bool women)
 {
     static const std::vector<const SampleMember*> lists[2] = {[] {
-        std::vector<const SampleMember*> men;
-        for (const SampleMember& m : sampleMembers()) if (!m.woman) men.push_back(&m);
-        return men;
-    }(), [] {
-        std::vector<const SampleMember*> women;
-        for (const SampleMember& m : sampleMembers()) if (m.woman) women.push_back(&m);
-        return women;
-    }()};
+                                                                  std::vector<const SampleMember*> men;
+                                                                  for (const SampleMember& m : sampleMembers())
+                                                                      if (!m.woman) men.push_back(&m);
+                                                                  return men;
+                                                              }(),
+                                                              [] {
+                                                                  std::vector<const SampleMember*> women;
+                                                                  for (const SampleMember& m : sampleMembers())
+                                                                      if (m.woman) women.push_back(&m);
+                                                                  return women;
+                                                              }()};
     return lists[women ? 1 : 0];
 }
 
@@ -311,7 +336,8 @@ QJsonArray picMin(const Restaurant& r)
 {
     QJsonArray pics;
     for (int k = 1; k <= r.rooms; ++k)
-        pics.append(QJsonObject{{"PicPath", q(thumbPath(r.id, "room", k))}, {"PicType", "room"}, {"MerchantID", QString::number(r.id)}});
+        pics.append(
+            QJsonObject{{"PicPath", q(thumbPath(r.id, "room", k))}, {"PicType", "room"}, {"MerchantID", QString::number(r.id)}});
     for (int k = 1; k <= r.menu; ++k)
         // Menu pictures come as "food" and, for the last one, with no type at all.
         pics.append(QJsonObject{{"PicPath", q(thumbPath(r.id, "food", k))},
@@ -328,7 +354,8 @@ void servePictures(ServiceDouble& service, const std::string& prefix)
         servePicture(service, prefix, logoPath(r.id), 80, 80, r.id * 47 + 180, name.left(1));
         for (const auto& [kind, count] : {std::pair{"room", r.rooms}, std::pair{"food", r.menu}}) {
             for (int k = 1; k <= count; ++k) {
-                const QString label = QStringLiteral("%1 %2").arg(QString::fromUtf8(std::string(kind) == "room" ? "环境" : "菜品")).arg(k);
+                const QString label =
+                    QStringLiteral("%1 %2").arg(QString::fromUtf8(std::string(kind) == "room" ? "环境" : "菜品")).arg(k);
                 const int hue = r.id * 47 + k * 23 + (std::string(kind) == "room" ? 0 : 120);
                 servePicture(service, prefix, thumbPath(r.id, kind, k), 100, 100, hue, label);
                 servePicture(service, prefix, largePath(r.id, kind, k), 414, 310, hue, label);
@@ -339,14 +366,35 @@ void servePictures(ServiceDouble& service, const std::string& prefix)
 
 } // namespace
 
-int sampleConfirmedCount(int getType) { return listCount(getType); }
-long long sampleConfirmedDatingNo(int getType, int k) { return dateAt(getType, k).datingNo; }
+int sampleConfirmedCount(int getType)
+{
+    return listCount(getType);
+}
+long long sampleConfirmedDatingNo(int getType, int k)
+{
+    return dateAt(getType, k).datingNo;
+}
 
-long long sampleDateWithRestaurant() { return dateAt(1, 0).datingNo; }
-long long sampleDateWithoutPictures() { return dateAt(1, 4).datingNo; }
-long long sampleDateWithoutRestaurant() { return dateAt(1, 3).datingNo; }
-long long sampleFollowUpDatingNo() { return dateAt(3, 0).datingNo; }
-std::string sampleServiceTelephone() { return SampleAccountMembers::kServicePhone; }
+long long sampleDateWithRestaurant()
+{
+    return dateAt(1, 0).datingNo;
+}
+long long sampleDateWithoutPictures()
+{
+    return dateAt(1, 4).datingNo;
+}
+long long sampleDateWithoutRestaurant()
+{
+    return dateAt(1, 3).datingNo;
+}
+long long sampleFollowUpDatingNo()
+{
+    return dateAt(3, 0).datingNo;
+}
+std::string sampleServiceTelephone()
+{
+    return SampleAccountMembers::kServicePhone;
+}
 
 void installConfirmedSamples(SampleWorld& world)
 {

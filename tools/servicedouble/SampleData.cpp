@@ -98,10 +98,11 @@ QJsonObject memberObject(SampleWorld& world, const SampleMember& m, const QStrin
     o["displayName"] = q(m.displayName);
     o["birthday"] = sampleAgeOn(profile.value("birthday").toString());
     o["Sex"] = m.woman;
-    for (const char* key : {"Height", "BodySize", "Education", "Professional", "Income", "ResidenceProvince", "ResidenceCity",
-                            "OriginProvince", "OriginCity", "JobProvince", "JobCity", "Religion", "Mstatus", "HasHouse",
-                            "HasCar", "HasChild", "ChildIntention", "Smoking", "Drink", "RelationshipSearch", "Remarks",
-                            "MateInfo"})
+    for (const char* key :
+         {"Height",        "BodySize",           "Education",  "Professional", "Income",         "ResidenceProvince",
+          "ResidenceCity", "OriginProvince",     "OriginCity", "JobProvince",  "JobCity",        "Religion",
+          "Mstatus",       "HasHouse",           "HasCar",     "HasChild",     "ChildIntention", "Smoking",
+          "Drink",         "RelationshipSearch", "Remarks",    "MateInfo"})
         o[QLatin1String(key)] = profile.value(QLatin1String(key));
     o["MemberInterest"] = profile.value("Interest");
     o["MemberLikeSports"] = profile.value("LikeSports");
@@ -174,12 +175,10 @@ std::string picture(const std::string& name, const std::function<std::string()>&
     return p->bytes;
 }
 
-void servePicture(ServiceDouble& service, const std::string& prefix, const std::string& name,
-                  std::function<std::string()> draw)
+void servePicture(ServiceDouble& service, const std::string& prefix, const std::string& name, std::function<std::string()> draw)
 {
-    service.onHandler("GET", prefix + name, [name, draw = std::move(draw)](const Request&) {
-        return Reply::text(picture(name, draw), "image/png");
-    });
+    service.onHandler("GET", prefix + name,
+                      [name, draw = std::move(draw)](const Request&) { return Reply::text(picture(name, draw), "image/png"); });
 }
 
 void installPhotos(ServiceDouble& service, const std::string& prefix)
@@ -472,9 +471,15 @@ std::string drawSamplePhoto(const SampleMember& member, int k)
     return encodePng(image);
 }
 
-std::string sampleToken(long long memberId) { return "sample-token-" + std::to_string(memberId); }
+std::string sampleToken(long long memberId)
+{
+    return "sample-token-" + std::to_string(memberId);
+}
 
-size_t samplePicturesDrawn() { return picturesDrawn().load(); }
+size_t samplePicturesDrawn()
+{
+    return picturesDrawn().load();
+}
 
 const SampleAccount& sampleAccount()
 {
@@ -492,7 +497,10 @@ const std::vector<std::string>& sampleKnownSocialOpenIds()
     return ids;
 }
 
-std::string sampleAdvertisementPath() { return "/ads/launch_1.png"; }
+std::string sampleAdvertisementPath()
+{
+    return "/ads/launch_1.png";
+}
 
 std::string sampleMemberArrayJson(SampleWorld& world, std::optional<bool> women)
 {

@@ -15,11 +15,11 @@ class ServiceDouble;
 class SampleWorld;
 
 struct SampleMember {
-    int number = 0;          // 1-based; photo files are m<number>_<k>.png
+    int number = 0; // 1-based; photo files are m<number>_<k>.png
     long long memberId = 0;
     std::string displayName;
-    std::string initial;     // drawn on the member's photos
-    bool woman = false;      // the reply's "Sex": true is a woman
+    std::string initial; // drawn on the member's photos
+    bool woman = false;  // the reply's "Sex": true is a woman
     int age = 0;
     std::string province, city, height, education, profession;
     std::vector<std::string> photoPaths; // relative to the image root, e.g. "/photos/m1_1.png"

@@ -25,7 +25,10 @@ struct GuestArea {
     std::map<std::string, std::set<long long>> passes;
 };
 
-std::string toJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string toJson(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply statusReply(bool ok, const char* message)
 {
@@ -90,7 +93,8 @@ void installGuestSamples(SampleWorld& world)
             if (auto it = area->passes.find(key); it != area->passes.end()) passed = it->second;
         }
         QJsonArray list;
-        const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !guestIsWoman))).array();
+        const QJsonArray members =
+            QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !guestIsWoman))).array();
         for (const QJsonValue& v : members) {
             const QJsonObject m = v.toObject();
             const long long id = m.value("MemberID").toInteger();

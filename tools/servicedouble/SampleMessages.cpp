@@ -74,12 +74,27 @@ struct MessagesArea {
     long long nextMcid = 7001;
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-std::string json(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+std::string json(const QJsonArray& a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
 
-std::string stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); }
-std::string visitStamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy/MM/d H:mm:ss")).toStdString(); }
+std::string stamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+std::string visitStamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy/MM/d H:mm:ss")).toStdString();
+}
 
 long long number(const std::string& text)
 {
@@ -113,8 +128,8 @@ std::optional<Person> person(SampleWorld& world, long long id)
 }
 
 const char* const kChatLines[] = {
-    "你好，很高兴认识你", "你好呀", "周末一般做些什么？", "喜欢去公园走走，有时看电影", "最近有什么好看的电影吗？",
-    "听说新上映的那部不错", "那改天一起去看吧", "好呀，看你时间", "这周六下午可以吗？", "可以的，到时候见",
+    "你好，很高兴认识你",   "你好呀",           "周末一般做些什么？", "喜欢去公园走走，有时看电影", "最近有什么好看的电影吗？",
+    "听说新上映的那部不错", "那改天一起去看吧", "好呀，看你时间",     "这周六下午可以吗？",         "可以的，到时候见",
 };
 
 // The members the sample member's mailbox knows: the first twelve sample members.
@@ -142,7 +157,8 @@ Mailbox seedMailbox(SampleWorld& world, long long owner, long long& nextMcid)
             for (int i = 0; i < count; ++i) {
                 const bool theirs = (count - 1 - i) % 2 == 0; // the last one is theirs
                 const std::string text = std::string(kChatLines[i % 10]) + (i >= 10 ? " (" + std::to_string(i + 1) + ")" : "");
-                h.push_back({theirs ? ids[k] : owner, theirs ? owner : ids[k], text, stamp(last.addSecs(-qint64(count - 1 - i) * 60))});
+                h.push_back(
+                    {theirs ? ids[k] : owner, theirs ? owner : ids[k], text, stamp(last.addSecs(-qint64(count - 1 - i) * 60))});
             }
             if (k == 0) h.back().text = "您好，我是您的专属会员专员，有任何问题都可以问我";
             c.last = h.back().text;
@@ -230,39 +246,41 @@ std::vector<const Conversation*> listed(const Mailbox& box)
 void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
 {
     // GET "/Message/GetMemberListForMessageJson": the fixed rows' texts and dates, and a page of conversations.
-    world.onMember("GET", "/v5/Message/GetMemberListForMessageJson", [&world, area](const Request& r, const SampleAccountRecord& m) {
-        std::lock_guard lock(area->mutex);
-        Mailbox& box = mailbox(world, *area, m.memberId);
-        box.reading = 0; // back on the list: no chat is open
-        const int page = pageOf(r);
-        QJsonObject o;
-        o["Status"] = true;
-        o["LastSystemMessage"] = box.notices.empty() ? QString() : q(box.notices.back().text);
-        o["LastProfileDateTime"] = q(box.listDates[0].empty() ? kNoDate : box.listDates[0]);
-        o["LastPhotoNumDateTime"] = q(box.listDates[1].empty() ? kNoDate : box.listDates[1]);
-        o["LastVisitNumDateTime"] = q(box.listDates[2].empty() ? kNoDate : box.listDates[2]);
-        o["LastSystemDateTime"] = q(box.systemDate.empty() ? kNoDate : box.systemDate);
-        QJsonArray rows;
-        const std::vector<const Conversation*> all = listed(box);
-        for (size_t i = size_t(page - 1) * kMessagesListPageSize; i < all.size() && i < size_t(page) * kMessagesListPageSize; ++i) {
-            const Conversation& c = *all[i];
-            QJsonObject row;
-            row["MemberID"] = QString::number(c.counterpart);
-            row["displayname"] = q(c.name);
-            row["mainPhoto"] = q(c.photo);
-            row["date"] = q(c.date);
-            row["message"] = q(c.last);
-            row["MemberType"] = QString::number(c.memberType);
-            row["IDNoFrom"] = QString::number(c.counterpart);
-            row["IDNoTo"] = QString::number(m.memberId);
-            row["MessageType"] = "2";
-            row["NoReadFlag"] = QString::number(c.unread);
-            row["MCID"] = QString::number(c.mcid);
-            rows.append(row);
-        }
-        o["message"] = rows;
-        return Reply::json(json(o));
-    });
+    world.onMember("GET", "/v5/Message/GetMemberListForMessageJson",
+                   [&world, area](const Request& r, const SampleAccountRecord& m) {
+                       std::lock_guard lock(area->mutex);
+                       Mailbox& box = mailbox(world, *area, m.memberId);
+                       box.reading = 0; // back on the list: no chat is open
+                       const int page = pageOf(r);
+                       QJsonObject o;
+                       o["Status"] = true;
+                       o["LastSystemMessage"] = box.notices.empty() ? QString() : q(box.notices.back().text);
+                       o["LastProfileDateTime"] = q(box.listDates[0].empty() ? kNoDate : box.listDates[0]);
+                       o["LastPhotoNumDateTime"] = q(box.listDates[1].empty() ? kNoDate : box.listDates[1]);
+                       o["LastVisitNumDateTime"] = q(box.listDates[2].empty() ? kNoDate : box.listDates[2]);
+                       o["LastSystemDateTime"] = q(box.systemDate.empty() ? kNoDate : box.systemDate);
+                       QJsonArray rows;
+                       const std::vector<const Conversation*> all = listed(box);
+                       for (size_t i = size_t(page - 1) * kMessagesListPageSize;
+                            i < all.size() && i < size_t(page) * kMessagesListPageSize; ++i) {
+                           const Conversation& c = *all[i];
+                           QJsonObject row;
+                           row["MemberID"] = QString::number(c.counterpart);
+                           row["displayname"] = q(c.name);
+                           row["mainPhoto"] = q(c.photo);
+                           row["date"] = q(c.date);
+                           row["message"] = q(c.last);
+                           row["MemberType"] = QString::number(c.memberType);
+                           row["IDNoFrom"] = QString::number(c.counterpart);
+                           row["IDNoTo"] = QString::number(m.memberId);
+                           row["MessageType"] = "2";
+                           row["NoReadFlag"] = QString::number(c.unread);
+                           row["MCID"] = QString::number(c.mcid);
+                           rows.append(row);
+                       }
+                       o["message"] = rows;
+                       return Reply::json(json(o));
+                   });
 
     // GET "/Member/GetUserMessage": one page of a conversation, oldest first; higher pages are older.
     world.onMember("GET", "/v5/Member/GetUserMessage", [&world, area](const Request& r, const SampleAccountRecord& m) {
@@ -327,47 +345,49 @@ void install(SampleWorld& world, const std::shared_ptr<MessagesArea>& area)
     // GET "/Message/GetMemberJsonForZanMessage": a page of who liked the profile (ShowType 0),
     // a photo (1) or visited (2); "success" 2 for a member whose identity is not verified.
     ServiceDouble::Handler badges = world.service().handlerFor("GET", kBadgePath);
-    world.onMember("GET", "/v5/Message/GetMemberJsonForZanMessage", [&world, area, badges](const Request& r, const SampleAccountRecord& m) {
-        bool verified = true;
-        if (badges) {
-            const QJsonArray counts = QJsonDocument::fromJson(QByteArray::fromStdString(badges(r).body)).array();
-            verified = counts.isEmpty() || counts.at(0).toObject().value("validateStatus").toString() != "0";
-        }
-        QJsonObject o;
-        o["info"] = "";
-        if (!verified) {
-            o["success"] = 2;
-            o["info"] = QString::fromUtf8("还未进行身份认证");
-            o["message"] = QJsonArray();
-            return Reply::json(json(o));
-        }
-        const long long type = number(r.param("ShowType"));
-        if (type < 0 || type > 2) {
-            o["success"] = 0;
-            o["info"] = QString::fromUtf8("参数错误");
-            return Reply::json(json(o));
-        }
-        std::lock_guard lock(area->mutex);
-        Mailbox& box = mailbox(world, *area, m.memberId);
-        const int page = pageOf(r);
-        if (page == 1) box.listUnread[type] = 0;
-        const std::vector<Visitor>& list = box.lists[type];
-        QJsonArray rows;
-        for (size_t i = size_t(page - 1) * kMessagesListPageSize; i < list.size() && i < size_t(page) * kMessagesListPageSize; ++i) {
-            const Visitor& v = list[i];
-            QJsonObject row;
-            row["MainPhoto"] = q(v.photo);
-            row["MemberID"] = QString::number(v.memberId);
-            row["DisplayName"] = q(v.name);
-            row["VisitTime"] = q(v.time);
-            row["MyPhoto"] = q(v.myPhoto);
-            row["ToMemberID"] = QString::number(m.memberId);
-            rows.append(row);
-        }
-        o["success"] = 1;
-        o["message"] = rows;
-        return Reply::json(json(o));
-    });
+    world.onMember("GET", "/v5/Message/GetMemberJsonForZanMessage",
+                   [&world, area, badges](const Request& r, const SampleAccountRecord& m) {
+                       bool verified = true;
+                       if (badges) {
+                           const QJsonArray counts = QJsonDocument::fromJson(QByteArray::fromStdString(badges(r).body)).array();
+                           verified = counts.isEmpty() || counts.at(0).toObject().value("validateStatus").toString() != "0";
+                       }
+                       QJsonObject o;
+                       o["info"] = "";
+                       if (!verified) {
+                           o["success"] = 2;
+                           o["info"] = QString::fromUtf8("还未进行身份认证");
+                           o["message"] = QJsonArray();
+                           return Reply::json(json(o));
+                       }
+                       const long long type = number(r.param("ShowType"));
+                       if (type < 0 || type > 2) {
+                           o["success"] = 0;
+                           o["info"] = QString::fromUtf8("参数错误");
+                           return Reply::json(json(o));
+                       }
+                       std::lock_guard lock(area->mutex);
+                       Mailbox& box = mailbox(world, *area, m.memberId);
+                       const int page = pageOf(r);
+                       if (page == 1) box.listUnread[type] = 0;
+                       const std::vector<Visitor>& list = box.lists[type];
+                       QJsonArray rows;
+                       for (size_t i = size_t(page - 1) * kMessagesListPageSize;
+                            i < list.size() && i < size_t(page) * kMessagesListPageSize; ++i) {
+                           const Visitor& v = list[i];
+                           QJsonObject row;
+                           row["MainPhoto"] = q(v.photo);
+                           row["MemberID"] = QString::number(v.memberId);
+                           row["DisplayName"] = q(v.name);
+                           row["VisitTime"] = q(v.time);
+                           row["MyPhoto"] = q(v.myPhoto);
+                           row["ToMemberID"] = QString::number(m.memberId);
+                           rows.append(row);
+                       }
+                       o["success"] = 1;
+                       o["message"] = rows;
+                       return Reply::json(json(o));
+                   });
 
     // GET "/Message/GetSystemMessage": every notice of the member (none for another member).
     world.onMember("GET", "/v5/Message/GetSystemMessage", [&world, area](const Request&, const SampleAccountRecord& m) {
@@ -422,34 +442,49 @@ QJsonObject saveMessages(const MessagesArea& area)
     for (const auto& [owner, box] : area.boxes) {
         QJsonArray conversations;
         for (const Conversation& c : box.conversations)
-            conversations.append(QJsonObject{{"counterpart", static_cast<qint64>(c.counterpart)}, {"name", put(c.name)},
-                                             {"photo", put(c.photo)}, {"memberType", c.memberType},
-                                             {"mcid", static_cast<qint64>(c.mcid)}, {"unread", c.unread},
-                                             {"last", put(c.last)}, {"date", put(c.date)}});
+            conversations.append(QJsonObject{{"counterpart", static_cast<qint64>(c.counterpart)},
+                                             {"name", put(c.name)},
+                                             {"photo", put(c.photo)},
+                                             {"memberType", c.memberType},
+                                             {"mcid", static_cast<qint64>(c.mcid)},
+                                             {"unread", c.unread},
+                                             {"last", put(c.last)},
+                                             {"date", put(c.date)}});
         QJsonObject history;
         for (const auto& [counterpart, messages] : box.history) {
             QJsonArray list;
             for (const Message& m : messages)
-                list.append(QJsonObject{{"from", static_cast<qint64>(m.from)}, {"to", static_cast<qint64>(m.to)},
-                                        {"text", put(m.text)}, {"date", put(m.date)}});
+                list.append(QJsonObject{{"from", static_cast<qint64>(m.from)},
+                                        {"to", static_cast<qint64>(m.to)},
+                                        {"text", put(m.text)},
+                                        {"date", put(m.date)}});
             history[key(counterpart)] = list;
         }
         QJsonArray lists, unread, dates;
         for (int k = 0; k < 3; ++k) {
             QJsonArray list;
             for (const Visitor& v : box.lists[k])
-                list.append(QJsonObject{{"memberId", static_cast<qint64>(v.memberId)}, {"name", put(v.name)},
-                                        {"photo", put(v.photo)}, {"time", put(v.time)}, {"myPhoto", put(v.myPhoto)}});
+                list.append(QJsonObject{{"memberId", static_cast<qint64>(v.memberId)},
+                                        {"name", put(v.name)},
+                                        {"photo", put(v.photo)},
+                                        {"time", put(v.time)},
+                                        {"myPhoto", put(v.myPhoto)}});
             lists.append(list);
             unread.append(box.listUnread[k]);
             dates.append(put(box.listDates[k]));
         }
         QJsonArray notices;
         for (const Notice& n : box.notices)
-            notices.append(QJsonObject{{"photo", put(n.photo)}, {"name", put(n.name)}, {"text", put(n.text)}, {"date", put(n.date)}});
-        boxes[key(owner)] = QJsonObject{{"conversations", conversations}, {"history", history},     {"lists", lists},
-                                        {"listUnread", unread},           {"listDates", dates},       {"notices", notices},
-                                        {"noticesUnread", box.noticesUnread}, {"systemDate", put(box.systemDate)}};
+            notices.append(
+                QJsonObject{{"photo", put(n.photo)}, {"name", put(n.name)}, {"text", put(n.text)}, {"date", put(n.date)}});
+        boxes[key(owner)] = QJsonObject{{"conversations", conversations},
+                                        {"history", history},
+                                        {"lists", lists},
+                                        {"listUnread", unread},
+                                        {"listDates", dates},
+                                        {"notices", notices},
+                                        {"noticesUnread", box.noticesUnread},
+                                        {"systemDate", put(box.systemDate)}};
     }
     return QJsonObject{{"boxes", boxes}, {"nextMcid", static_cast<qint64>(area.nextMcid)}};
 }
@@ -476,7 +511,8 @@ void loadMessages(MessagesArea& area, const QJsonObject& saved)
             std::vector<Message>& messages = box.history[idOf(h.key())];
             for (const QJsonValue& v : h.value().toArray()) {
                 const QJsonObject m = v.toObject();
-                messages.push_back({integer(m.value("from")), integer(m.value("to")), text(m.value("text")), text(m.value("date"))});
+                messages.push_back(
+                    {integer(m.value("from")), integer(m.value("to")), text(m.value("text")), text(m.value("date"))});
             }
         }
         const QJsonArray lists = o.value("lists").toArray(), unread = o.value("listUnread").toArray(),
@@ -520,8 +556,14 @@ void installMessagesSamples(SampleWorld& world)
     install(world, area);
 }
 
-long long sampleMessagesAdviserId() { return kAdviserId; }
-std::string sampleMessagesServiceTelephone() { return kServicePhone; }
+long long sampleMessagesAdviserId()
+{
+    return kAdviserId;
+}
+std::string sampleMessagesServiceTelephone()
+{
+    return kServicePhone;
+}
 
 std::vector<long long> sampleMessagesCounterparts(SampleWorld& world, long long owner)
 {

@@ -33,8 +33,7 @@ std::vector<long long> sampleMessagesCounterparts(SampleWorld& world, long long 
 // and the conversation list not since).
 // Returns the chat push for the app as the push kit's command-line payload
 // ({"inApp": {"content": ..., "extras": {...}}}), or "" when the counterpart is unknown.
-std::string messagesCounterpartWrites(SampleWorld& world, long long owner, long long counterpart,
-                                      const std::string& text);
+std::string messagesCounterpartWrites(SampleWorld& world, long long owner, long long counterpart, const std::string& text);
 
 // The texts of a conversation, oldest first ("> " before the owner's own messages).
 std::vector<std::string> sampleMessagesHistory(SampleWorld& world, long long owner, long long counterpart);

@@ -21,8 +21,14 @@ namespace rwa::dbl {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply statusReply(bool status, const char* message)
 {
@@ -49,13 +55,13 @@ const std::vector<Code>& educationCodes()
 }
 const std::vector<Code>& professionCodes()
 {
-    static const std::vector<Code> codes{{"11", "IT/互联网"}, {"12", "金融"}, {"13", "教育/科研"},
+    static const std::vector<Code> codes{{"11", "IT/互联网"}, {"12", "金融"},   {"13", "教育/科研"},
                                          {"14", "医疗"},      {"15", "公务员"}, {"16", "自由职业"}};
     return codes;
 }
 const std::vector<Code>& incomeCodes()
 {
-    static const std::vector<Code> codes{{"2000", "2000以下"},          {"2000-5000", "2000-5000"},
+    static const std::vector<Code> codes{{"2000", "2000以下"},           {"2000-5000", "2000-5000"},
                                          {"5000-10000", "5000-10000"},   {"10000-15000", "10000-15000"},
                                          {"15000-20000", "15000-20000"}, {"20000-30000", "20000-30000"},
                                          {"30000", "30000以上"}};
@@ -123,34 +129,57 @@ struct Option {
 };
 
 const Option kInterests[] = {
-    {"101", "旅游", "icon-travel"},   {"102", "看电影", "icon-watchTv"},  {"103", "音乐", "icon-music"},
-    {"104", "摄影", "icon-shoot"},    {"105", "下棋", "icon-play-chess"}, {"106", "唱歌", "icon-ktv"},
-    {"107", "品茶", "icon-tea"},      {"108", "美食", "icon-food"},       {"109", "宠物", "icon-pet"},
-    {"110", "写作", "icon-writing"},  {"111", "烹饪", "icon-cooking"},    {"112", "购物", "icon-shopping"},
+    {"101", "旅游", "icon-travel"},  {"102", "看电影", "icon-watchTv"},  {"103", "音乐", "icon-music"},
+    {"104", "摄影", "icon-shoot"},   {"105", "下棋", "icon-play-chess"}, {"106", "唱歌", "icon-ktv"},
+    {"107", "品茶", "icon-tea"},     {"108", "美食", "icon-food"},       {"109", "宠物", "icon-pet"},
+    {"110", "写作", "icon-writing"}, {"111", "烹饪", "icon-cooking"},    {"112", "购物", "icon-shopping"},
 };
 const Option kSports[] = {
-    {"201", "足球", "icon-football"}, {"202", "篮球", "icon-basketball"}, {"203", "网球", "icon-tennis"},
-    {"204", "羽毛球", "icon-badminton"}, {"205", "高尔夫", "icon-golf"},  {"206", "骑行", "icon-bicycle"},
-    {"207", "徒步", "icon-hiking"},   {"208", "跑步", "icon-run"},        {"209", "游泳", "icon-swimming"},
-    {"210", "瑜伽", "icon-yoga"},     {"211", "健身", "icon-fitness"},
+    {"201", "足球", "icon-football"},    {"202", "篮球", "icon-basketball"}, {"203", "网球", "icon-tennis"},
+    {"204", "羽毛球", "icon-badminton"}, {"205", "高尔夫", "icon-golf"},     {"206", "骑行", "icon-bicycle"},
+    {"207", "徒步", "icon-hiking"},      {"208", "跑步", "icon-run"},        {"209", "游泳", "icon-swimming"},
+    {"210", "瑜伽", "icon-yoga"},        {"211", "健身", "icon-fitness"},
 };
 
 // ---- the record keys --------------------------------------------------------------------
 
-const char* const kBaseKeys[] = {"MemberType", "email", "displayName", "mobile", "birthday", "mainPhoto", "Sex",
-                                 "Height", "Income", "IncomeMin", "IncomeMax", "Education", "Professional",
-                                 "OriginProvince", "OriginCity", "Religion", "ResidenceProvince", "ResidenceCity",
-                                 "JobProvince", "JobCity", "Mstatus", "HasHouse", "HasCar", "RelationshipSearch",
-                                 "BodySize", "Smoking", "Drink", "HasChild", "ChildIntention", "Remarks"};
+const char* const kBaseKeys[] = {
+    "MemberType",     "email",    "displayName",        "mobile",        "birthday",    "mainPhoto",    "Sex",
+    "Height",         "Income",   "IncomeMin",          "IncomeMax",     "Education",   "Professional", "OriginProvince",
+    "OriginCity",     "Religion", "ResidenceProvince",  "ResidenceCity", "JobProvince", "JobCity",      "Mstatus",
+    "HasHouse",       "HasCar",   "RelationshipSearch", "BodySize",      "Smoking",     "Drink",        "HasChild",
+    "ChildIntention", "Remarks"};
 // The fields a member fills in: the profile counts as complete when each is set.
-const char* const kProfileKeys[] = {"Height", "Income", "Education", "Professional", "OriginProvince",
-                                    "Religion", "ResidenceProvince", "Mstatus", "HasHouse", "HasCar",
-                                    "RelationshipSearch", "BodySize", "Smoking", "Drink", "HasChild", "ChildIntention"};
-const char* const kMateKeys[] = {"ID", "AgeMin", "AgeMax", "HeightMin", "HeightMax", "Income", "IncomeMin",
-                                 "IncomeMax", "Education", "Professional", "OriginProvince", "OriginCity",
-                                 "Religion", "ResidenceProvince", "ResidenceCity", "JobProvince", "JobCity",
-                                 "Mstatus", "HasHouse", "HasCar", "RelationshipSearch", "BodySize", "Smoking",
-                                 "Drink", "HasChild", "ChildIntention"};
+const char* const kProfileKeys[] = {"Height",         "Income",   "Education",          "Professional",
+                                    "OriginProvince", "Religion", "ResidenceProvince",  "Mstatus",
+                                    "HasHouse",       "HasCar",   "RelationshipSearch", "BodySize",
+                                    "Smoking",        "Drink",    "HasChild",           "ChildIntention"};
+const char* const kMateKeys[] = {"ID",
+                                 "AgeMin",
+                                 "AgeMax",
+                                 "HeightMin",
+                                 "HeightMax",
+                                 "Income",
+                                 "IncomeMin",
+                                 "IncomeMax",
+                                 "Education",
+                                 "Professional",
+                                 "OriginProvince",
+                                 "OriginCity",
+                                 "Religion",
+                                 "ResidenceProvince",
+                                 "ResidenceCity",
+                                 "JobProvince",
+                                 "JobCity",
+                                 "Mstatus",
+                                 "HasHouse",
+                                 "HasCar",
+                                 "RelationshipSearch",
+                                 "BodySize",
+                                 "Smoking",
+                                 "Drink",
+                                 "HasChild",
+                                 "ChildIntention"};
 
 bool isSet(const QJsonValue& v)
 {
@@ -206,10 +235,12 @@ QString mateInfo(const QJsonObject& mate, const QJsonObject& lists)
         return QString();
     };
     QStringList parts;
-    if (number("AgeMin") > 0 && number("AgeMax") > 0) parts << QStringLiteral("%1-%2岁").arg(number("AgeMin")).arg(number("AgeMax"));
+    if (number("AgeMin") > 0 && number("AgeMax") > 0)
+        parts << QStringLiteral("%1-%2岁").arg(number("AgeMin")).arg(number("AgeMax"));
     else if (number("AgeMin") > 0) parts << QStringLiteral("%1岁以上").arg(number("AgeMin"));
     if (number("HeightMin") > 0) parts << QStringLiteral("%1cm以上").arg(number("HeightMin"));
-    if (const QString education = named("Education", "EducationList"); !education.isEmpty()) parts << education + QStringLiteral("以上");
+    if (const QString education = named("Education", "EducationList"); !education.isEmpty())
+        parts << education + QStringLiteral("以上");
     if (const QString income = named("Income", "IncomeList"); !income.isEmpty()) parts << QStringLiteral("月收入") + income;
     return parts.join(QLatin1Char(','));
 }
@@ -502,10 +533,10 @@ void installSignUpSteps(SampleWorld& world, const std::shared_ptr<MineArea>& are
 {
     world.onMember("GET", "/v5/Personal/GetRegisterSetDtl", [](const Request& r, const SampleAccountRecord&) {
         const std::string set = r.param("SetCode");
-        const std::vector<Code>* codes = set == "Education" ? &educationCodes()
-            : set == "Professional"                         ? &professionCodes()
-            : set == "Income"                               ? &incomeCodes()
-                                                            : nullptr;
+        const std::vector<Code>* codes = set == "Education"      ? &educationCodes()
+                                         : set == "Professional" ? &professionCodes()
+                                         : set == "Income"       ? &incomeCodes()
+                                                                 : nullptr;
         QJsonArray list;
         if (codes)
             for (const Code& c : *codes)
@@ -520,7 +551,8 @@ void installSignUpSteps(SampleWorld& world, const std::shared_ptr<MineArea>& are
         std::lock_guard<std::mutex> lock(area->mutex);
         MemberState& s = area->of(m);
         if (type == "Education" || type == "Professional") {
-            if (!hasCode(type == "Education" ? educationCodes() : professionCodes(), value)) return statusReply(false, "请选择一项");
+            if (!hasCode(type == "Education" ? educationCodes() : professionCodes(), value))
+                return statusReply(false, "请选择一项");
             s.base[q(type)] = q(value);
         } else if (type == "Income") {
             if (!hasCode(incomeCodes(), value)) return statusReply(false, "请选择一项");
@@ -662,19 +694,19 @@ QJsonObject saveMine(const MineArea& area)
         QJsonObject interests;
         for (const auto& [type, codes] : s.interests) interests[q(type)] = putTexts(codes);
         const MineSummary& m = s.summary;
-        members[key(id)] = QJsonObject{
-            {"base", s.base},
-            {"mate", s.mate},
-            {"interests", interests},
-            {"remark", put(s.remark)},
-            {"privacy", put(s.privacy)},
-            {"summary", QJsonObject{{"photoApproveStatus", m.photoApproveStatus},
-                                    {"photoCount", m.photoCount},
-                                    {"matchmakerCount", static_cast<qint64>(m.matchmakerCount)},
-                                    {"latestActivities", put(m.latestActivities)},
-                                    {"ids", QJsonArray{static_cast<qint64>(m.ids.restaurant), static_cast<qint64>(m.ids.datingTips),
-                                                       static_cast<qint64>(m.ids.successStory),
-                                                       static_cast<qint64>(m.ids.mediaCoverage)}}}}};
+        members[key(id)] = QJsonObject{{"base", s.base},
+                                       {"mate", s.mate},
+                                       {"interests", interests},
+                                       {"remark", put(s.remark)},
+                                       {"privacy", put(s.privacy)},
+                                       {"summary", QJsonObject{{"photoApproveStatus", m.photoApproveStatus},
+                                                               {"photoCount", m.photoCount},
+                                                               {"matchmakerCount", static_cast<qint64>(m.matchmakerCount)},
+                                                               {"latestActivities", put(m.latestActivities)},
+                                                               {"ids", QJsonArray{static_cast<qint64>(m.ids.restaurant),
+                                                                                  static_cast<qint64>(m.ids.datingTips),
+                                                                                  static_cast<qint64>(m.ids.successStory),
+                                                                                  static_cast<qint64>(m.ids.mediaCoverage)}}}}};
     }
     return QJsonObject{{"members", members}, {"suggestions", state::putTexts(area.suggestions)}};
 }
@@ -734,7 +766,10 @@ MineSummary mineSummary(SampleWorld& world, long long memberId)
 
 void setMineSummary(SampleWorld& world, long long memberId, const MineSummary& summary)
 {
-    withState(world, memberId, [&](MemberState& s) { s.summary = summary; return 0; });
+    withState(world, memberId, [&](MemberState& s) {
+        s.summary = summary;
+        return 0;
+    });
 }
 
 std::string mineBaseInfoJson(SampleWorld& world, long long memberId)
@@ -748,12 +783,20 @@ std::string mineProfileJson(SampleWorld& world, long long memberId)
         // The base record as others read it: each code as its name.
         QJsonObject o = s.base;
         const QJsonObject lists = codeLists();
-        const std::pair<const char*, const char*> named[] = {
-            {"Height", "personalHeightList"}, {"Income", "IncomeList"}, {"Education", "EducationList"},
-            {"Professional", "ProfessionalList"}, {"Religion", "ReligionList"}, {"Mstatus", "MstatusList"},
-            {"HasHouse", "HasHouseList"}, {"HasCar", "HasCarList"}, {"RelationshipSearch", "RelationshipSearchList"},
-            {"BodySize", "BodySizeList"}, {"Smoking", "SmokingList"}, {"Drink", "DrinkList"},
-            {"HasChild", "HasChildList"}, {"ChildIntention", "ChildIntentionList"}};
+        const std::pair<const char*, const char*> named[] = {{"Height", "personalHeightList"},
+                                                             {"Income", "IncomeList"},
+                                                             {"Education", "EducationList"},
+                                                             {"Professional", "ProfessionalList"},
+                                                             {"Religion", "ReligionList"},
+                                                             {"Mstatus", "MstatusList"},
+                                                             {"HasHouse", "HasHouseList"},
+                                                             {"HasCar", "HasCarList"},
+                                                             {"RelationshipSearch", "RelationshipSearchList"},
+                                                             {"BodySize", "BodySizeList"},
+                                                             {"Smoking", "SmokingList"},
+                                                             {"Drink", "DrinkList"},
+                                                             {"HasChild", "HasChildList"},
+                                                             {"ChildIntention", "ChildIntentionList"}};
         for (const auto& [key, list] : named) {
             const QString code = o.value(QLatin1String(key)).toVariant().toString();
             QString name;
@@ -763,7 +806,8 @@ std::string mineProfileJson(SampleWorld& world, long long memberId)
             // in words (the sample members') is shown as it is.
             bool number = false;
             const int value = code.toInt(&number);
-            if (name.isEmpty() && number && value > 0 && QLatin1String(key) == QLatin1String("Height")) name = code + QStringLiteral("cm");
+            if (name.isEmpty() && number && value > 0 && QLatin1String(key) == QLatin1String("Height"))
+                name = code + QStringLiteral("cm");
             else if (name.isEmpty() && !number && QLatin1String(key) == QLatin1String("Professional")) name = code;
             o[QLatin1String(key)] = name;
         }

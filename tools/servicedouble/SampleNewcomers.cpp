@@ -34,7 +34,8 @@ struct NewcomerAnswer {
 
 const NewcomerAnswer kNewcomerAnswers[] = {
     {"GET", "/v5/Member/GetMemberDigitalAngleJson", &zeroCounts},
-    {"GET", "/v5/Dating/GetConfirmDating", [](Reply reply) {
+    {"GET", "/v5/Dating/GetConfirmDating",
+     [](Reply reply) {
          reply.body = "[]";
          return reply;
      }},

@@ -95,10 +95,19 @@ Painter& painter()
 
 } // namespace
 
-std::string drawOnPainterThread(const std::function<std::string()>& draw) { return painter().draw(draw); }
+std::string drawOnPainterThread(const std::function<std::string()>& draw)
+{
+    return painter().draw(draw);
+}
 
-std::thread::id painterThreadId() { return painter().id(); }
+std::thread::id painterThreadId()
+{
+    return painter().id();
+}
 
-void stopPainterThread() { painter().stop(); }
+void stopPainterThread()
+{
+    painter().stop();
+}
 
 } // namespace rwa::dbl

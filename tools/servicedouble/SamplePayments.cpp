@@ -27,9 +27,15 @@ namespace {
 const char* const kDetailPath = "/v5/Activity/GetActivitydetailJson";
 const char* const kPaymentPath = "/v5/Payment/ActivityPayment";
 
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
-Reply refusal(const QString& text) { return Reply::json(json(QJsonObject{{"success", false}, {"charge", text}})); }
+Reply refusal(const QString& text)
+{
+    return Reply::json(json(QJsonObject{{"success", false}, {"charge", text}}));
+}
 
 // The charges made, by id.
 class ChargeBook {
@@ -89,14 +95,15 @@ std::string originOf(const std::string& url)
 QJsonObject ownDetail(const SamplePaidActivity& a, bool joined)
 {
     const QString title = QString::fromUtf8(a.title);
-    QJsonObject detail{{"ID", QString::number(a.id)},
-                       {"Title", title},
-                       {"Charge", QString::fromUtf8(a.charge)},
-                       {"ActivityType", "1"},
-                       {"CoverImgUrl", ""},
-                       {"BreifRemark", QStringLiteral("%1，名额有限。").arg(title)},
-                       {"Content", QStringLiteral("<p>报名费 %1 元，报名后客服会与您联系。</p>").arg(QString::fromUtf8(a.charge))},
-                       {"EndTime", QDateTime(QDate::currentDate().addDays(30), QTime(18, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
+    QJsonObject detail{
+        {"ID", QString::number(a.id)},
+        {"Title", title},
+        {"Charge", QString::fromUtf8(a.charge)},
+        {"ActivityType", "1"},
+        {"CoverImgUrl", ""},
+        {"BreifRemark", QStringLiteral("%1，名额有限。").arg(title)},
+        {"Content", QStringLiteral("<p>报名费 %1 元，报名后客服会与您联系。</p>").arg(QString::fromUtf8(a.charge))},
+        {"EndTime", QDateTime(QDate::currentDate().addDays(30), QTime(18, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
     return QJsonObject{{"Status", true},
                        {"activityPay", joined},
                        {"activityDetail", detail},
@@ -148,7 +155,10 @@ std::optional<long long> fenOf(const QString& charge)
 
 } // namespace
 
-std::string sampleInviteCode(long long memberId) { return "KW" + std::to_string(memberId * 7 + 1301); }
+std::string sampleInviteCode(long long memberId)
+{
+    return "KW" + std::to_string(memberId * 7 + 1301);
+}
 
 void installPaymentSamples(SampleWorld& world)
 {
@@ -216,7 +226,8 @@ void installPaymentSamples(SampleWorld& world)
     // Invitation codes: one per member; an invitation per phone number.
     auto invites = std::make_shared<InviteBook>();
     world.onMember("GET", "/v5/Personal/CreateInviteCode", [](const Request&, const SampleAccountRecord& member) {
-        return Reply::json(json(QJsonObject{{"success", "1"}, {"info", QString::fromStdString(sampleInviteCode(member.memberId))}}));
+        return Reply::json(
+            json(QJsonObject{{"success", "1"}, {"info", QString::fromStdString(sampleInviteCode(member.memberId))}}));
     });
     world.onMember("POST", "/v5/Personal/SendInviteCode", [invites](const Request& r, const SampleAccountRecord& member) {
         auto answer = [](const char* success, const QString& info) {

@@ -22,8 +22,14 @@ namespace rwa::dbl {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply status(bool ok, const char* message)
 {
@@ -167,7 +173,8 @@ void installAlbum(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
         {
             std::lock_guard<std::mutex> lock(area->mutex);
             Album& album = area->albums[m.memberId];
-            const auto it = std::find_if(album.photos.begin(), album.photos.end(), [id](const SamplePhoto& p) { return p.id == id; });
+            const auto it =
+                std::find_if(album.photos.begin(), album.photos.end(), [id](const SamplePhoto& p) { return p.id == id; });
             if (it == album.photos.end()) return successInfo(false, "照片不存在");
             album.photos.erase(it);
             // Without its cover the album takes its first approved photo, if any.

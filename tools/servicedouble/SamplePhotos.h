@@ -22,10 +22,10 @@ void installPhotoSamples(SampleWorld& world);
 // --- test and demo hooks ---
 struct SamplePhoto {
     long long id = 0;
-    std::string path;     // relative to the image root, e.g. "/album/10000/9001.jpg"
-    std::string fileName; // the uploaded part's file name ("" for a seeded photo)
-    std::string bytes;    // the uploaded JPEG ("" for a seeded photo)
-    int approve = 0;      // "ApproveStatus": 0 not yet reviewed, 1 approved, 2 rejected
+    std::string path;              // relative to the image root, e.g. "/album/10000/9001.jpg"
+    std::string fileName;          // the uploaded part's file name ("" for a seeded photo)
+    std::string bytes;             // the uploaded JPEG ("" for a seeded photo)
+    int approve = 0;               // "ApproveStatus": 0 not yet reviewed, 1 approved, 2 rejected
     std::string status = "未处理"; // the review as text: "未处理", "已通过", "未通过"
 };
 // A member's album, in its order.

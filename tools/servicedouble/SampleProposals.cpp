@@ -24,7 +24,10 @@ struct ProposalsArea {
     std::set<std::string> likedProfiles; // "<member>/<target>"
 };
 
-std::string json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
 
 Reply statusReply(bool ok, const char* message)
 {
@@ -136,8 +139,7 @@ void installProposalsSamples(SampleWorld& world)
     world.onMember("GET", "/v5/Personal/GetPhotoBrowserJson", [area](const Request& r, const SampleAccountRecord& me) {
         std::lock_guard lock(area->mutex);
         QJsonObject o;
-        o["photoArr"] = photoArray(std::atoll(r.param("photoMemberID").c_str()), area->likedPhotos,
-                                   std::to_string(me.memberId));
+        o["photoArr"] = photoArray(std::atoll(r.param("photoMemberID").c_str()), area->likedPhotos, std::to_string(me.memberId));
         return Reply::json(json(o));
     });
     world.service().onHandler("GET", "/v5/Member/GetPhotoBrowserJson", [area](const Request& r) {

@@ -28,8 +28,14 @@ struct RegistrationState {
     std::mt19937 random{std::random_device{}()};
 };
 
-std::string toJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string toJson(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 Reply statusReply(bool ok, const char* message)
 {
@@ -91,13 +97,12 @@ QJsonObject signedIn(const SampleAccountRecord& a)
     return o;
 }
 
-const char* const kAgreement =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>APP会员协议</title>"
-    "<meta name=\"viewport\" content=\"width=device-width\"></head>"
-    "<body style=\"font-family:sans-serif;padding:12px;line-height:1.6\"><h3>珂维约会 APP会员协议</h3>"
-    "<p>欢迎注册成为珂维约会会员。注册即表示您同意以下条款：</p>"
-    "<ol><li>会员须提供真实、准确的个人资料。</li><li>会员应文明交友，不得发布违法或骚扰信息。</li>"
-    "<li>平台将依法保护会员的个人信息。</li></ol></body></html>";
+const char* const kAgreement = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>APP会员协议</title>"
+                               "<meta name=\"viewport\" content=\"width=device-width\"></head>"
+                               "<body style=\"font-family:sans-serif;padding:12px;line-height:1.6\"><h3>珂维约会 APP会员协议</h3>"
+                               "<p>欢迎注册成为珂维约会会员。注册即表示您同意以下条款：</p>"
+                               "<ol><li>会员须提供真实、准确的个人资料。</li><li>会员应文明交友，不得发布违法或骚扰信息。</li>"
+                               "<li>平台将依法保护会员的个人信息。</li></ol></body></html>";
 
 } // namespace
 

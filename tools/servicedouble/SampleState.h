@@ -14,9 +14,18 @@
 
 namespace rwa::dbl::state {
 
-inline QJsonValue put(const std::string& s) { return QString::fromStdString(s); }
-inline std::string text(const QJsonValue& v) { return v.toString().toStdString(); }
-inline long long integer(const QJsonValue& v) { return v.isDouble() ? static_cast<long long>(v.toDouble()) : 0; }
+inline QJsonValue put(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+inline std::string text(const QJsonValue& v)
+{
+    return v.toString().toStdString();
+}
+inline long long integer(const QJsonValue& v)
+{
+    return v.isDouble() ? static_cast<long long>(v.toDouble()) : 0;
+}
 
 inline QJsonArray putTexts(const std::vector<std::string>& list)
 {
@@ -47,7 +56,10 @@ inline std::vector<std::pair<long long, long long>> pairs(const QJsonValue& v)
 }
 
 // A map keyed by member id, as an object keyed by the id's digits.
-inline QString key(long long id) { return QString::number(id); }
+inline QString key(long long id)
+{
+    return QString::number(id);
+}
 inline long long idOf(const QString& key)
 {
     bool ok = false;

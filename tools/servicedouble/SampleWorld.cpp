@@ -18,7 +18,10 @@ namespace rwa::dbl {
 
 namespace {
 
-std::string hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
+std::string hex(const QByteArray& bytes)
+{
+    return bytes.toHex().toStdString();
+}
 
 // A session token as the world file keeps it.
 std::string tokenDigest(const std::string& token)

@@ -26,8 +26,8 @@ struct Request;
 // A member who can sign in.
 struct SampleAccountRecord {
     long long memberId = 0;
-    std::string phone;        // "" for a social-only member
-    std::string password;     // "" when none was set
+    std::string phone;    // "" for a social-only member
+    std::string password; // "" when none was set
     std::string displayName;
     std::string token;        // the session token of its latest sign-in or password change
     std::string mainPhoto;    // relative to the image root, may be ""
@@ -87,7 +87,7 @@ public:
     SampleWorld(ServiceDouble& service, std::string imageRoot);
 
     ServiceDouble& service() { return m_service; }
-    const std::string& imageRoot() const { return m_imageRoot; }   // e.g. "http://127.0.0.1:1234/img"
+    const std::string& imageRoot() const { return m_imageRoot; }     // e.g. "http://127.0.0.1:1234/img"
     const std::string& photoPrefix() const { return m_photoPrefix; } // e.g. "/img"
     SampleAccounts& accounts() { return m_accounts; }
 

@@ -16,7 +16,10 @@ namespace {
 // The layout of the file; a file of another layout is set aside like a damaged one.
 const char* const kFormat = "1";
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -38,11 +41,11 @@ bool SampleWorldFile::openAt(const std::string& path)
     const QString file = text(path);
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!m_db->open(file)) return false;
-    return m_db->executeStatements(QStringLiteral(
-               "create table if not exists world_meta (key text primary key, value text not null);"
-               "create table if not exists world_area (name text primary key, state text not null)"))
-        && m_db->executeUpdate(QStringLiteral("insert or ignore into world_meta (key, value) values (?, ?)"),
-                               {QStringLiteral("format"), QString::fromLatin1(kFormat)});
+    return m_db->executeStatements(
+               QStringLiteral("create table if not exists world_meta (key text primary key, value text not null);"
+                              "create table if not exists world_area (name text primary key, state text not null)"))
+           && m_db->executeUpdate(QStringLiteral("insert or ignore into world_meta (key, value) values (?, ?)"),
+                                  {QStringLiteral("format"), QString::fromLatin1(kFormat)});
 }
 
 bool SampleWorldFile::readSaved(std::string* problem)
@@ -51,8 +54,8 @@ bool SampleWorldFile::readSaved(std::string* problem)
         *problem = "the file is damaged";
         return false;
     }
-    SqliteResultSet format = m_db->executeQuery(QStringLiteral("select value from world_meta where key = ?"),
-                                                {QStringLiteral("format")});
+    SqliteResultSet format =
+        m_db->executeQuery(QStringLiteral("select value from world_meta where key = ?"), {QStringLiteral("format")});
     if (!format.next() || format.stringForColumn(QStringLiteral("value")) != QLatin1String(kFormat)) {
         *problem = "the file is of another layout";
         return false;
@@ -100,13 +103,14 @@ bool SampleWorldFile::setAside(const std::string& why, std::string* note)
     m_saved.clear();
     m_written.clear();
     const QString file = text(path);
-    const QString aside = file + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside =
+        file + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const bool there = QFileInfo::exists(file);
     const bool moved = !there || QFile::rename(file, aside);
     // A journal left beside the file belongs to it.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (QFile::exists(file + QLatin1String(suffix))) QFile::rename(file + QLatin1String(suffix), aside + QLatin1String(suffix));
+        if (QFile::exists(file + QLatin1String(suffix)))
+            QFile::rename(file + QLatin1String(suffix), aside + QLatin1String(suffix));
     const bool fresh = moved && openAt(path);
     if (note) {
         *note = "the sample world file " + path + " could not be used: " + why + "; ";
@@ -144,8 +148,9 @@ bool SampleWorldFile::write(const std::map<std::string, QJsonObject>& states)
     if (!m_db->executeStatements(QStringLiteral("begin immediate"))) return false;
     bool ok = true;
     for (const auto& [name, json] : changed)
-        ok = ok && m_db->executeUpdate(QStringLiteral("insert or replace into world_area (name, state) values (?, ?)"),
-                                       {text(name), QString::fromStdString(json)});
+        ok = ok
+             && m_db->executeUpdate(QStringLiteral("insert or replace into world_area (name, state) values (?, ?)"),
+                                    {text(name), QString::fromStdString(json)});
     if (!ok || !m_db->executeStatements(QStringLiteral("commit"))) {
         m_db->executeStatements(QStringLiteral("rollback"));
         return false;

@@ -22,10 +22,10 @@ class SampleWorldFile {
 public:
     // What opening the file found.
     enum class Found {
-        Empty,     // a new file, or one without a world yet
-        World,     // a world saved before
-        SetAside,  // a damaged or unreadable file, moved aside; an empty file in its place
-        Unusable,  // neither the file nor a new one in its place can be used: nothing is kept
+        Empty,    // a new file, or one without a world yet
+        World,    // a world saved before
+        SetAside, // a damaged or unreadable file, moved aside; an empty file in its place
+        Unusable, // neither the file nor a new one in its place can be used: nothing is kept
     };
 
     SampleWorldFile();

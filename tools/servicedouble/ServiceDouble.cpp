@@ -105,8 +105,7 @@ bool isPseudoHeader(const std::string& name)
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
@@ -120,9 +119,8 @@ bool startsWithIgnoringCase(const std::string& s, const std::string& prefix)
 bool isCompressible(const std::string& contentType)
 {
     if (contentType.rfind("text/", 0) == 0) return contentType != "text/event-stream";
-    return contentType == "image/svg+xml" || contentType == "application/javascript" ||
-           contentType == "application/json" || contentType == "application/xml" ||
-           contentType == "application/xhtml+xml";
+    return contentType == "image/svg+xml" || contentType == "application/javascript" || contentType == "application/json"
+           || contentType == "application/xml" || contentType == "application/xhtml+xml";
 }
 
 bool acceptsGzip(const httplib::Request& in)
@@ -135,8 +133,7 @@ bool acceptsGzip(const httplib::Request& in)
         std::string compact;
         for (char c : entry)
             if (c != ' ') compact += c;
-        if (compact == "gzip" || (compact.rfind("gzip;q=", 0) == 0 && std::strtod(compact.c_str() + 7, nullptr) > 0))
-            return true;
+        if (compact == "gzip" || (compact.rfind("gzip;q=", 0) == 0 && std::strtod(compact.c_str() + 7, nullptr) > 0)) return true;
     }
     return false;
 }
@@ -203,10 +200,8 @@ std::multimap<std::string, std::string> parseFormText(const std::string& text)
         const std::string pair = text.substr(pos, end - pos);
         if (!pair.empty()) {
             const size_t eq = pair.find('=');
-            if (eq == std::string::npos)
-                out.emplace(formDecode(pair), std::string());
-            else
-                out.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
+            if (eq == std::string::npos) out.emplace(formDecode(pair), std::string());
+            else out.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
         }
         pos = end + 1;
     }
@@ -230,10 +225,8 @@ void parseCookies(const std::string& header, std::map<std::string, std::string>&
         const std::string item = trim(header.substr(pos, end - pos));
         const size_t eq = item.find('=');
         if (!item.empty() && eq != 0) {
-            if (eq == std::string::npos)
-                cookies[item] = std::string();
-            else
-                cookies[trim(item.substr(0, eq))] = trim(item.substr(eq + 1));
+            if (eq == std::string::npos) cookies[item] = std::string();
+            else cookies[trim(item.substr(0, eq))] = trim(item.substr(eq + 1));
         }
         pos = end + 1;
     }
@@ -262,10 +255,8 @@ Request record(const httplib::Request& in)
         r.form = parseFormText(in.body);
     } else if (startsWithIgnoringCase(r.contentType, "multipart/form-data")) {
         for (const auto& [name, part] : in.files) {
-            if (part.filename.empty())
-                r.form.emplace(name, part.content);
-            else
-                r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
+            if (part.filename.empty()) r.form.emplace(name, part.content);
+            else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
         }
     }
     return r;
@@ -330,10 +321,10 @@ bool Request::hasParam(const std::string& name) const
 // ---- ServiceDouble --------------------------------------------------------
 
 struct ServiceDouble::Impl {
-    mutable std::mutex mu;                     // everything below but the lifecycle members
-    mutable std::condition_variable arrived;   // a request was recorded
-    std::condition_variable wake;              // releaseHung() or stop()
-    std::map<std::string, Script> scripts;     // by "METHOD /path"
+    mutable std::mutex mu;                   // everything below but the lifecycle members
+    mutable std::condition_variable arrived; // a request was recorded
+    std::condition_variable wake;            // releaseHung() or stop()
+    std::map<std::string, Script> scripts;   // by "METHOD /path"
     Reply fallback = Reply::json(R"({"Status":false,"Message":"not found"})", 404);
     std::vector<Request> log;
     std::function<void(const Request&)> after; // runs after every request a handler answered
@@ -417,22 +408,21 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
 
     if (reply.hang || reply.delayMs > 0) {
         std::unique_lock lock(mu);
-        if (reply.hang)
-            wake.wait(lock, [&] { return stopping || hangGeneration != generation; });
-        if (reply.delayMs > 0)
-            wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [&] { return stopping; });
+        if (reply.hang) wake.wait(lock, [&] { return stopping || hangGeneration != generation; });
+        if (reply.delayMs > 0) wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [&] { return stopping; });
     }
 
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
     if (reply.endless && !reply.body.empty()) {
-        out.set_chunked_content_provider(reply.contentType, [this, body = std::move(reply.body)](size_t, httplib::DataSink& sink) {
-            {
-                std::lock_guard lock(mu);
-                if (stopping) return false;
-            }
-            return sink.write(body.data(), body.size());
-        });
+        out.set_chunked_content_provider(reply.contentType,
+                                         [this, body = std::move(reply.body)](size_t, httplib::DataSink& sink) {
+                                             {
+                                                 std::lock_guard lock(mu);
+                                                 if (stopping) return false;
+                                             }
+                                             return sink.write(body.data(), body.size());
+                                         });
         return;
     }
     // httplib's own compression never runs (see kCompressFrom).
@@ -453,7 +443,8 @@ void ServiceDouble::Impl::handle(const httplib::Request& in, httplib::Response& 
     out.body = std::move(reply.body);
 }
 
-ServiceDouble::ServiceDouble() : d(std::make_unique<Impl>()) {}
+ServiceDouble::ServiceDouble() : d(std::make_unique<Impl>())
+{}
 
 ServiceDouble::~ServiceDouble()
 {
@@ -663,8 +654,7 @@ size_t ServiceDouble::requestCount() const
 bool ServiceDouble::waitForRequests(size_t n, int timeoutMs) const
 {
     std::unique_lock lock(d->mu);
-    return d->arrived.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
-                               [&] { return d->log.size() >= n; });
+    return d->arrived.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)), [&] { return d->log.size() >= n; });
 }
 
 void ServiceDouble::clearRequests()
@@ -682,8 +672,7 @@ void ServiceDouble::loadSampleData(const std::string& imageRoot)
     if (world) m_retiredWorlds.push_back(std::move(world));
 }
 
-bool ServiceDouble::loadSampleData(const std::string& imageRoot, const std::string& worldFile, bool startOver,
-                                   std::string* note)
+bool ServiceDouble::loadSampleData(const std::string& imageRoot, const std::string& worldFile, bool startOver, std::string* note)
 {
     auto file = std::make_shared<SampleWorldFile>();
     std::string why;
@@ -707,7 +696,10 @@ void ServiceDouble::setAfterHandler(std::function<void(const Request&)> after)
     d->after = std::move(after);
 }
 
-SampleWorld* ServiceDouble::sampleWorld() const { return m_world.get(); }
+SampleWorld* ServiceDouble::sampleWorld() const
+{
+    return m_world.get();
+}
 
 int ServiceDouble::unusedPort()
 {

@@ -21,8 +21,8 @@ struct Reply {
     std::string contentType = "application/json"; // empty: no Content-Type header at all
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers; // e.g. {"SecurityStatus","false"}
-    int delayMs = 0;   // real delay before answering; cut short by stop()
-    bool hang = false; // hold the request open until releaseHung() or stop()
+    int delayMs = 0;                                          // real delay before answering; cut short by stop()
+    bool hang = false;                                        // hold the request open until releaseHung() or stop()
     bool endless = false; // the body sent over and over, chunked, until the client goes or stop()
 
     static Reply json(std::string body, int status = 200);
@@ -36,8 +36,8 @@ struct FilePart {
 
 // One recorded request.
 struct Request {
-    std::string method, path, body, contentType; // path without query, percent-decoded
-    std::string target;                          // the request target as sent (path and query)
+    std::string method, path, body, contentType;     // path without query, percent-decoded
+    std::string target;                              // the request target as sent (path and query)
     std::multimap<std::string, std::string> query;   // decoded query parameters
     std::multimap<std::string, std::string> form;    // decoded urlencoded body, or the text parts of a multipart body
     std::multimap<std::string, std::string> headers; // header names as sent
@@ -46,7 +46,7 @@ struct Request {
 
     std::string header(const std::string& name) const; // case-insensitive, "" when absent
     bool hasHeader(const std::string& name) const;
-    std::string param(const std::string& name) const;  // form first, then query; "" when absent
+    std::string param(const std::string& name) const; // form first, then query; "" when absent
     bool hasParam(const std::string& name) const;
 };
 
@@ -69,13 +69,14 @@ public:
     // Releases hung and delayed requests and joins the server threads; safe to call twice.
     void stop();
     bool isRunning() const;
-    int port() const;          // -1 when not running
-    std::string root() const;  // "http://127.0.0.1:<port>"
+    int port() const;         // -1 when not running
+    std::string root() const; // "http://127.0.0.1:<port>"
 
     // Scripts by method (GET, POST, PUT, DELETE, PATCH; case-insensitive) and exact path.
     // Each call replaces any earlier script for the same method and path.
     void on(const std::string& method, const std::string& path, Reply r);
-    void onSequence(const std::string& method, const std::string& path, std::vector<Reply> rs); // one per request, the last repeats
+    void onSequence(const std::string& method, const std::string& path,
+                    std::vector<Reply> rs);                                        // one per request, the last repeats
     void onHandler(const std::string& method, const std::string& path, Handler h); // runs on a server thread
     void remove(const std::string& method, const std::string& path);
     // The handler installed for a method and path (empty when none, or when scripted
@@ -119,7 +120,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    std::unique_ptr<SampleWorld> m_world;                     // the destructor drops d (the handlers) first
+    std::unique_ptr<SampleWorld> m_world;                      // the destructor drops d (the handlers) first
     std::vector<std::unique_ptr<SampleWorld>> m_retiredWorlds; // earlier worlds whose handlers were replaced
 };
 
