@@ -7,13 +7,22 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rwa::roadwaits {
 
-bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qint64 ns))
+namespace {
+
+double patience()
 {
-    QDeadlineTimer deadline(ms);
+    bool ok = false;
+    const double factor = qEnvironmentVariable("RWA_ROAD_PATIENCE").toDouble(&ok);
+    return ok && factor > 1 ? std::min(factor, 20.0) : 1.0;
+}
+
+bool runUntil(const std::function<bool()>& done, QDeadlineTimer deadline, void (*pauseSpent)(qint64 ns))
+{
     while (!done()) {
         if (deadline.hasExpired()) return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -23,6 +32,18 @@ bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qin
         if (pauseSpent) pauseSpent(pause.nsecsElapsed());
     }
     return true;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qint64 ns))
+{
+    return runUntil(done, QDeadlineTimer(qint64(ms * patience())), pauseSpent);
+}
+
+void runFor(int ms, void (*pauseSpent)(qint64 ns))
+{
+    runUntil([] { return false; }, QDeadlineTimer(ms), pauseSpent);
 }
 
 bool waitForServiceStart()

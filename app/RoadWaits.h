@@ -21,7 +21,14 @@ namespace rwa::roadwaits {
 // Runs the app (events, timers, replies) until `done` holds or `ms` of real time have
 // passed; returns done(). Between polls it pauses a few milliseconds; when given,
 // `pauseSpent` is told the nanoseconds of each pause (the wait's own time, not the app's).
+// On a machine so busy that the app's answers take several times their usual time,
+// RWA_ROAD_PATIENCE (a factor from 1 to 20, 1 when unset) stretches every such wait:
+// what does not come fails all the same, only later.
 bool waitUntil(const std::function<bool()>& done, int ms, void (*pauseSpent)(qint64 ns) = nullptr);
+
+// Runs the app for `ms` of real time, never stretched (a pause for the eye or for
+// things to settle); `pauseSpent` as for waitUntil.
+void runFor(int ms, void (*pauseSpent)(qint64 ns) = nullptr);
 
 // Sends the request (`method` a CKRequestType code) and runs the app until its answer,
 // a reply or an error, has come or `ms` have passed. `onReply` gets the reply whenever

@@ -422,6 +422,13 @@ int main(int argc, char** argv)
         else std::fprintf(stderr, "--launch-push needs a JSON object\n");
     }
 
+    // Screens left with deleteLater (popped, dismissed) when the event loop ends are
+    // deleted once the window has gone, before the application: a web page among them
+    // must go before the web engine's profile, which the application owns.
+    struct DeleteLeftOvers {
+        ~DeleteLeftOvers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    } deleteLeftOvers;
+
     // The window, then the launch.
     rwa::Window window;
     rwa::shell::applyIdentity(&window);

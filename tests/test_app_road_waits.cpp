@@ -241,4 +241,38 @@ TEST_F(RoadWaitsTest, TheRoadsWaitForTheServicesStartToEndHoweverLongItTakes)
     EXPECT_LT(waited.elapsed(), kStartMs);
 }
 
+TEST_F(RoadWaitsTest, PatienceStretchesTheWaitsForWhatComesButNotThePauses)
+{
+    // On a busy machine RWA_ROAD_PATIENCE gives what a road waits for longer to come;
+    // a wait for what never comes still fails, only later, and a pause keeps its length.
+    const struct {
+        const char* patience;
+        int askedMs;
+        double factor;
+    } cases[] = {{"", 200, 1}, {"3", 200, 3}, {"0.5", 200, 1}, {"not a number", 200, 1}, {"1000", 20, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patience);
+        qputenv("RWA_ROAD_PATIENCE", c.patience);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(roadwaits::waitUntil([] { return false; }, c.askedMs));
+        EXPECT_GE(waited.elapsed(), qint64(c.askedMs * c.factor) - 5);
+        EXPECT_LT(waited.elapsed(), qint64(c.askedMs * c.factor) + 2000);
+    }
+    // Twenty times patient: a pause of 200 ms is not a wait of 4 s, and what comes ends
+    // the wait when it comes.
+    qputenv("RWA_ROAD_PATIENCE", "20");
+    QElapsedTimer waited;
+    waited.start();
+    roadwaits::runFor(200);
+    EXPECT_GE(waited.elapsed(), 195);
+    EXPECT_LT(waited.elapsed(), 4000) << "the pause was stretched";
+    bool fired = false;
+    QTimer::singleShot(50, [&fired] { fired = true; });
+    waited.restart();
+    EXPECT_TRUE(roadwaits::waitUntil([&fired] { return fired; }, 100));
+    EXPECT_LT(waited.elapsed(), 2000);
+    qunsetenv("RWA_ROAD_PATIENCE");
+}
+
 } // namespace

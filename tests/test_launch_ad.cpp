@@ -578,8 +578,10 @@ TEST_F(LaunchAdTest, TheStoredRowIsReplacedOffTheMainThread)
         return guide->advertisementShown();
     });
     EXPECT_TRUE(shown);
+    // A replacement on the main thread holds one turn for the store's whole busy wait;
+    // any other turn, however slow the machine, is shorter than that.
     constexpr qint64 kStoreBusyWaitMs = 2000;
-    EXPECT_LT(longestTurnMs, kStoreBusyWaitMs / 2) << "the main thread waited for the store's file";
+    EXPECT_LT(longestTurnMs, kStoreBusyWaitMs) << "the main thread waited for the store's file";
 
     ASSERT_TRUE(holder.executeStatements(QStringLiteral("commit")));
     holder.close();

@@ -39,7 +39,8 @@ bool DemoRoad::waitUntil(const std::function<bool()>& done, int ms)
 
 void DemoRoad::settle(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    MemberIdle::noteActivity();
+    roadwaits::runFor(ms, &RoadStalls::exclude);
 }
 
 void DemoRoad::tap(QWidget* view)

@@ -3,7 +3,7 @@
 # XDG_RUNTIME_DIR) and the app in a window (Xvfb) print none of the libraries' routine
 # lines about the runtime folder and the web engine's GL set-up. The same runs with the
 # logging rule that shows the engine's lines print them: the engine did start, and the
-# lines are only kept off the terminal.
+# lines are only kept off the terminal. At the end no web page outlives the engine.
 # Usage: app_quiet_terminal_test.sh PATH_TO_RWA_APP
 set -uo pipefail
 app="$1"
@@ -20,6 +20,8 @@ runtime_line="XDG_RUNTIME_DIR not set"
 backend_line="No suitable graphics backend found"
 plugin_line="Qt WebEngine seems to be initialized from a plugin"
 attribute_line="Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created."
+# The engine's complaint when a page outlives its profile at the app's end.
+teardown_line="Release of profile requested but WebEnginePage still not deleted"
 
 # check NAME OUT WANT... : OUT holds each "+line" and none of the "-line".
 check() {
@@ -34,15 +36,17 @@ check() {
   [ "$fails" -eq 0 ] || sed 's/^/  | /' "$out" | grep -v '^  |   /' | head -n 20
 }
 
-# Offscreen, the login road, with no runtime folder from a session.
+# Offscreen, with no runtime folder from a session: the registration road, which waits
+# for the member agreement's page, so the engine has surely started whatever the
+# machine's load (on the login road it starts only if the member stays idle long enough).
 offscreen() { # NAME RULES
   env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory QT_LOGGING_RULES="$2" \
     RWA_DATA_DIR="$work/$1-data" RWA_SHOTS_DIR="$work/$1-shots" \
-    timeout 300 "$app" --road login </dev/null >"$work/$1.out" 2>&1
+    timeout 300 "$app" --road register </dev/null >"$work/$1.out" 2>&1
 }
 offscreen quiet ""
 check "the road offscreen" "$work/quiet.out" "+the walk reached its end" "-$runtime_line" "-$backend_line" \
-  "-$plugin_line" "-$attribute_line" "-QStandardPaths"
+  "-$plugin_line" "-$attribute_line" "-QStandardPaths" "-$teardown_line"
 offscreen shown "$show_rule"
 check "the road offscreen with the engine's lines shown" "$work/shown.out" "+the walk reached its end" \
   "+$backend_line" "-$runtime_line"
