@@ -70,6 +70,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/MemberIdle.h"
+#include "platform/views/WebEngineBackend.h"
 #include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
@@ -316,11 +317,15 @@ int main(int argc, char** argv)
     // The web views' engine: no GPU process; the sandbox stays on except as root, where
     // the engine refuses to start with it. The engine itself starts only when the first
     // web view is made or it is warmed up, and its pages are drawn by Qt Quick's software
-    // renderer (see the web engine module), so a display loads no GL stack for them.
-    // Offscreen, shared GL contexts are asked for before the application exists, as the
-    // engine's GL path (RWA_WEBENGINE_SCENE=gl) needs there.
+    // renderer (see the web engine module). Nothing else in the app draws through GL, so
+    // on X the platform plugin leaves GL out: the engine's start (which asks the platform
+    // about GLX) then loads no GL stack (Mesa's driver and LLVM) into the app. Offscreen,
+    // shared GL contexts are asked for before the application exists, as the engine's
+    // GL path (RWA_WEBENGINE_SCENE=gl) needs there.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
+    if (rwa::webPagesDrawnInSoftware() && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     if (options.offscreen) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The system's font configuration is read on a worker while the libraries and the
     // window come up: the launch screen draws no text, and the first screen with text

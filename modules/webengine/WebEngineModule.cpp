@@ -54,11 +54,12 @@ using rwa::WebEngineEvents;
 // software GL (llvmpipe) that costs the first page's show 0.2-0.5 s and every frame of
 // the app after it 16-20 ms of processor time (a plain frame: about 1 ms). Qt Quick's
 // software renderer draws the page's picture as a widget paints, so the window keeps
-// its plain frames. (The engine still wants its shared GL context to exist: see
-// warmUpNext.) RWA_WEBENGINE_SCENE=gl brings the GL path back (for comparison).
+// its plain frames, and no GL context is made for the engine: on X the app loads no GL
+// stack at all (Mesa and LLVM, 60-90 MB). RWA_WEBENGINE_SCENE=gl brings the GL path
+// back (for comparison).
 bool softwareScene()
 {
-    static const bool software = qEnvironmentVariable("RWA_WEBENGINE_SCENE") != QLatin1String("gl");
+    static const bool software = rwa::webPagesDrawnInSoftware();
     return software;
 }
 
@@ -367,7 +368,10 @@ public:
 private:
     enum class Piece { GlContext, Profile, Page, Load, Done };
 
-    bool needsGlContext() const { return !m_glContextMade && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts); }
+    bool needsGlContext() const
+    {
+        return !softwareScene() && !m_glContextMade && !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     void makeGlContext()
     {
         m_glContextMade = true;
@@ -439,10 +443,12 @@ extern "C" Q_DECL_EXPORT void rwa_webengine_prefetch()
         helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/QtWebEngineProcess");
     readAhead(helper);
 
-    // On X, the engine's GL context (made on the main thread, see warmUpNext) loads the
-    // GL stack: Qt's GLX integration, GLX, Mesa's driver and LLVM. Loaded here first (and
-    // kept), that context finds them loaded. Mesa's drivers are one file under many names.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    // On X, drawing pages through GL, the engine's GL context (made on the main thread,
+    // see warmUpNext) loads the GL stack: Qt's GLX integration, GLX, Mesa's driver and
+    // LLVM. Loaded here first (and kept), that context finds them loaded. Mesa's drivers
+    // are one file under many names.
+    if (softwareScene() || QGuiApplication::platformName() != QLatin1String("xcb")
+        || QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
         return;
     const QString glx =
         QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/xcbglintegrations/libqxcb-glx-integration.so");

@@ -56,8 +56,9 @@ bool isLauncherLine(QtMsgType type, const QMessageLogContext& context, const QSt
 // - Qt's two lines when the engine's module sets up the shared GL context as the engine
 //   starts, after the application exists (asking for shared contexts before it would
 //   load the GL stack at every start);
-// - offscreen, where there is no GL at all and the engine runs without a GPU (as the app
-//   starts it) and draws in software, the engine's line that it found no GL surface.
+// - where the app has no GL at all (offscreen, or on X with the platform's GL left out,
+//   as the app starts when its pages are drawn in software) and the engine runs without
+//   a GPU and draws in software, the engine's line that it found no GL surface.
 bool isEngineGlLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool defaultCategory = !context.category || std::strcmp(context.category, "default") == 0;
@@ -66,7 +67,8 @@ bool isEngineGlLine(QtMsgType type, const QMessageLogContext& context, const QSt
         || message == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created."))
         return true;
     return message.trimmed() == QLatin1String("No suitable graphics backend found")
-           && QGuiApplication::platformName() == QLatin1String("offscreen");
+           && (QGuiApplication::platformName() == QLatin1String("offscreen")
+               || qEnvironmentVariable("QT_XCB_GL_INTEGRATION") == QLatin1String("none"));
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -11,8 +11,9 @@
 //                         "Attribute Qt::AA_ShareOpenGLContexts must be set before
 //                         QCoreApplication is created." when the engine's module sets up
 //                         the shared GL context as the engine starts (see modules/webengine),
-//                         and offscreen the engine's "No suitable graphics backend found"
-//                         (no GL there; the engine draws in software):
+//                         and, where the app has no GL (offscreen, or on X with the GL
+//                         integration left out), the engine's "No suitable graphics
+//                         backend found" (the engine draws in software):
 //                         QT_LOGGING_RULES="rwa.webengine.gl.warning=true"
 //
 // Every other message goes where it went before.

@@ -79,6 +79,14 @@ public:
 
 // The module's entry: the engine (one per process), made on the first call.
 using WebEngineEntry = WebEngine* (*)();
+// Whether web pages are drawn by Qt Quick's software renderer (the default) rather than
+// through GL (RWA_WEBENGINE_SCENE=gl, for comparison). Drawn in software, they need no
+// GL at all: on X the app then leaves the GL stack unloaded (see main).
+inline bool webPagesDrawnInSoftware()
+{
+    return qEnvironmentVariable("RWA_WEBENGINE_SCENE") != QLatin1String("gl");
+}
+
 inline constexpr const char* kWebEngineModule = "rwa_webengine";
 inline constexpr const char* kWebEngineEntry = "rwa_webengine_instance";
 // A second entry, for a worker, needing no engine: what the engine's start can have

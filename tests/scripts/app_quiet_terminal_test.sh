@@ -75,8 +75,9 @@ if command -v Xvfb >/dev/null; then
   check "the road in a window" "$work/window.out" "+the road is done" "-$plugin_line" "-$attribute_line" \
     "-$backend_line" "-$runtime_line"
   windowed window-shown "$show_rule"
+  # (Its pages drawn in software, the engine asks for no shared GL context in a window.)
   check "the road in a window with the engine's lines shown" "$work/window-shown.out" "+the road is done" \
-    "+$plugin_line" "+$attribute_line"
+    "+$plugin_line" "-$attribute_line" "+$backend_line"
 else
   echo "no Xvfb here: the window's half is left out"
 fi
