@@ -301,6 +301,40 @@ TEST(EmptyStatePanel, PictureFillsTheViewWithNodata)
     EXPECT_EQ(picture->geometry(), QRect(0, 0, 375, 700));
 }
 
+// The ended proposals show the picture's two lines of text clear of its hearts: in every
+// row of the drawn panel that holds grey text, no pink of a heart lies over or beside it.
+TEST(EmptyStatePanel, PictureTextStandsClearOfItsHearts)
+{
+    ScreenSize screen(QSize(375, 667));
+    QWidget view;
+    view.resize(375, 603);
+    EmptyStatePanel::createPicture(&view);
+    view.show();
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto grey = [](QRgb c) {
+        return std::max({qRed(c), qGreen(c), qBlue(c)}) < 210 && std::abs(qRed(c) - qBlue(c)) < 8
+               && std::abs(qRed(c) - qGreen(c)) < 8;
+    };
+    const auto pink = [](QRgb c) { return qRed(c) - qBlue(c) > 12 && qRed(c) - qGreen(c) > 12; };
+    int textRows = 0;
+    QList<int> pinkTextRows;
+    for (int y = 0; y < drawn.height(); ++y) {
+        bool hasText = false, hasPink = false;
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb c = drawn.pixel(x, y);
+            hasText = hasText || grey(c);
+            hasPink = hasPink || pink(c);
+        }
+        if (!hasText) continue;
+        ++textRows;
+        if (hasPink) pinkTextRows << y;
+    }
+    EXPECT_TRUE(pinkTextRows.isEmpty()) << "rows of the text holding a heart's pink, from " << pinkTextRows.value(0) << ", "
+                                        << pinkTextRows.size() << " in all";
+    // Both lines of text were found (a first line about 17 points high and a second).
+    EXPECT_GE(textRows, 20);
+}
+
 TEST(EmptyStatePanel, GuestEndLaysOutItsFourPartsAndSendsLogin)
 {
     ScreenSize screen(QSize(375, 667));

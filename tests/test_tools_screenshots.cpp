@@ -1,6 +1,8 @@
 // The screenshot tool draws each scene alone, from a clean state: --all gives the
 // same pictures as the scenes drawn one by one, and the scenes that need data of
 // their own show it.
+#include <functional>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -151,6 +153,75 @@ TEST(ScreenshotTool, TheCallTimeAndLikesScenesShowTheirStates)
         {"account.timeopt", "account.timeopt.unset"},
         {"messages.likes", "messages.likes.unverified"},
     });
+}
+
+// The proposals scenes sign in at the double itself: a first request sent elsewhere
+// moved the client to its backup host, the day's proposals never came, and every scene
+// drew the same empty card.
+TEST(ScreenshotTool, TheProposalsScenesShowTheirStates)
+{
+    expectPairsDiffer({
+        {"proposals.card", "proposals.end-panel"},
+        {"proposals.card", "proposals.invite-sheet"},
+        {"proposals.prompt.identity", "proposals.prompt.push"},
+    });
+}
+
+// Facts of single scenes, checked on their pixels.
+struct PixelFact {
+    const char* scene;
+    const char* fact;
+    std::function<bool(const QImage& shot, const QImage& reference)> holds;
+};
+
+// The colours of `image` inside `area`.
+QSet<QRgb> coloursIn(const QImage& image, const QRect& area)
+{
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> seen;
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        for (int col = area.left(); col <= area.right(); ++col) seen.insert(x.pixel(col, row) & 0xffffff);
+    return seen;
+}
+
+TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
+{
+    // The photo viewer over the album (pushed from a tab's stack) is the reference for the
+    // app's navigation bar.
+    const char* const reference = "album.viewer-cover";
+    const QRect bar(0, 20, 375, 10); // above the back item and the title: the bar's own colour
+    const std::vector<PixelFact> facts = {
+        {"viewer.member-photos", "the viewer stands under the app's bar",
+         [&](const QImage& shot, const QImage& ref) { return coloursIn(shot, bar) == coloursIn(ref, bar); }},
+        {"viewer.own-album", "the viewer stands under the app's bar",
+         [&](const QImage& shot, const QImage& ref) { return coloursIn(shot, bar) == coloursIn(ref, bar); }},
+        {"viewer.member-photos", "the page shows its photo, not a failed download on black",
+         [](const QImage& shot, const QImage&) { return coloursIn(shot, QRect(20, 100, 335, 150)).size() >= 16; }},
+        {"confirmed.list.offline", "no row of dates lies under the offline panel",
+         [](const QImage& shot, const QImage&) {
+             for (QRgb c : coloursIn(shot, QRect(0, 655, 375, 12)))
+                 if (qRed(c) < 235 || qGreen(c) < 235 || qBlue(c) < 235) return false;
+             return true;
+         }},
+    };
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QStringList scenes{QString::fromUtf8(reference)};
+    for (const PixelFact& f : facts)
+        if (!scenes.contains(QString::fromUtf8(f.scene))) scenes << QString::fromUtf8(f.scene);
+    QString output;
+    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
+    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
+    const QImage ref = shot(reference);
+    ASSERT_FALSE(ref.isNull());
+    // The reference bar is one flat colour, so the comparison means something.
+    ASSERT_EQ(coloursIn(ref, bar).size(), 1);
+    for (const PixelFact& f : facts) {
+        SCOPED_TRACE(std::string(f.scene) + ": " + f.fact);
+        const QImage picture = shot(f.scene);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(f.holds(picture, ref));
+    }
 }
 
 // The mean difference of `shot` from `expected` per colour channel (0 to 255) over the

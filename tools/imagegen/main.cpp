@@ -181,6 +181,9 @@ void nodata(QPainter& p, const ImageLine& s)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xfd, 0xee, 0xed));
     p.drawEllipse(c, r, r);
+    // The two lines of text under the circle; no heart is drawn over them.
+    const QRectF firstLine(0, c.y() + r + 18, s.width, 30), secondLine(0, c.y() + r + 50, s.width, 24);
+    const QRectF textBand = firstLine.united(secondLine).adjusted(0, -4, 0, 4);
     Lcg rnd(42);
     for (int i = 0; i < 9; ++i) {
         QColor col = kPink;
@@ -188,15 +191,17 @@ void nodata(QPainter& p, const ImageLine& s)
         p.setBrush(col);
         const QPointF at(s.width * (0.1 + 0.8 * rnd.next()), s.height * (0.1 + 0.55 * rnd.next()));
         if (QLineF(at, c).length() < r * 1.3) continue;
-        p.drawPath(heartPath(at, 14 + 18 * rnd.next()));
+        const QPainterPath heart = heartPath(at, 14 + 18 * rnd.next());
+        if (heart.boundingRect().intersects(textBand)) continue;
+        p.drawPath(heart);
     }
     drawGlyph(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), QChar(0xE6D1), kPink, r * 1.2);
     p.setPen(QColor(0x99, 0x99, 0x99));
     p.setFont(textFont(s.width / 22.0));
-    p.drawText(QRectF(0, c.y() + r + 18, s.width, 30), Qt::AlignCenter, QStringLiteral("暂时没有新的推荐"));
+    p.drawText(firstLine, Qt::AlignCenter, QStringLiteral("暂时没有新的推荐"));
     p.setPen(QColor(0xbb, 0xbb, 0xbb));
     p.setFont(textFont(s.width / 28.0));
-    p.drawText(QRectF(0, c.y() + r + 50, s.width, 24), Qt::AlignCenter, QStringLiteral("请稍后再来看看"));
+    p.drawText(secondLine, Qt::AlignCenter, QStringLiteral("请稍后再来看看"));
 }
 
 void scanframe(QPainter& p, const ImageLine& s)

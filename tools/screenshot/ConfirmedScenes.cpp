@@ -110,8 +110,29 @@ DeterDetailViewController* detailOf(Window* window, long long datingNo)
     model.setDatingNo(QString::number(datingNo));
     detail->setDeterModel(model);
     stackIn(window, new ViewController())->pushViewController(detail, false);
-    waitFor([&] { return detail->deter() != nullptr && (!detail->presentview() || detail->presentview()->i > 0); });
+    // The shot waits for the pictures too: the pager's and the strips' (a shot taken while
+    // they were on the way showed empty strips).
+    waitFor([&] {
+        return detail->deter() != nullptr && (!detail->presentview() || detail->presentview()->i > 0)
+               && ImageLoader::shared().pendingCount() == 0;
+    });
     return detail;
+}
+
+// A member without dates: a double of its own answers every list with no rows.
+void signedInWithoutDates()
+{
+    static dbl::ServiceDouble* none = [] {
+        auto* s = new dbl::ServiceDouble();
+        s->start();
+        s->on("GET", "/v5/Dating/GetConfirmDating", dbl::Reply::json("[]"));
+        return s;
+    }();
+    signedIn();
+    const QString root = QString::fromStdString(none->root());
+    ServiceConfig::setApiRoot(root);
+    ServiceConfig::setBackupRoot(root);
+    CKHttpCommunicate::sharedInstance().resetToLaunchState();
 }
 
 } // namespace
@@ -144,7 +165,8 @@ RWA_SCENE("confirmed.list.arranging-prompt")
 
 RWA_SCENE("confirmed.list.offline")
 {
-    signedIn();
+    // Offline, nothing has come: no rows lie under the panel.
+    signedInWithoutDates();
     AppState::shared()->AFNetWork = false;
     auto* list = new DatingConfirmController();
     stackIn(window, list);
@@ -155,18 +177,7 @@ RWA_SCENE("confirmed.list.offline")
 
 RWA_SCENE("confirmed.list.empty")
 {
-    // A member without dates: a double of its own answers every list with no rows.
-    static dbl::ServiceDouble* none = [] {
-        auto* s = new dbl::ServiceDouble();
-        s->start();
-        s->on("GET", "/v5/Dating/GetConfirmDating", dbl::Reply::json("[]"));
-        return s;
-    }();
-    signedIn();
-    const QString root = QString::fromStdString(none->root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    CKHttpCommunicate::sharedInstance().resetToLaunchState();
+    signedInWithoutDates();
     auto* list = new DatingConfirmController();
     stackIn(window, list);
     waitFor([&] { return list->view1() && list->view1()->isVisible(); });

@@ -9,8 +9,6 @@
 #include "features/common/ImageBrowserController.h"
 #include "features/common/MemberCard.h"
 #include "features/dating/DatingController.h"
-#include "foundation/api/CKHttpCommunicate.h"
-#include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
@@ -44,23 +42,14 @@ dbl::ServiceDouble& service()
 // Signs the sample member in against the double, as the session set-up leaves it.
 void signedIn(const QVariantMap& user = {{"PhotoNo", 3}, {"AppVersionCode", 5}, {"validateSatus", 1}})
 {
-    dbl::ServiceDouble& s = service();
-    const QString root = QString::fromStdString(s.root());
-    ServiceConfig::setApiRoot(root);
-    ServiceConfig::setBackupRoot(root);
-    ServiceConfig::setImageRoot(root + QStringLiteral("/img"));
+    // The client starts anew at the double: a first request must not go to the built-in
+    // address and move the client to its backup host (and the pictures with it).
+    shots::signInAgainst(service(), dbl::sampleAccount().memberId, dbl::sampleAccount().token);
     AppState* app = AppState::shared();
-    app->imgdomain = root + QStringLiteral("/img");
-    app->AFNetWork = true;
     app->PhoneVerifyStatus = QStringLiteral("1");
     app->MatchmakerCount = 3;
     app->isShowOne = false;
-    const dbl::SampleAccount& me = dbl::sampleAccount();
-    UserDefaults& d = UserDefaults::standard();
-    d.setObject(QStringLiteral("MemberID"), me.memberId);
-    d.setObject(QStringLiteral("rwaToken"), QString::fromStdString(me.token));
-    d.setObject(QStringLiteral("user"), user);
-    CKHttpCommunicate::applySessionHeaders();
+    UserDefaults::standard().setObject(QStringLiteral("user"), user);
 }
 
 // Runs the app in real time (replies, pictures) until `done` holds.
@@ -242,8 +231,9 @@ static QWidget* viewerScene(Window* window, ImageBrowserController::ImageBrowser
                             const std::function<void(ImageBrowserController*)>& setUp)
 {
     signedIn();
+    // The viewer is pushed on a tab's stack, under the app's bar.
     auto* base = new ViewController();
-    auto* nav = new NavigationController(base);
+    NavigationController* nav = ATNavigationController::createAppNavigationController(base);
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     auto* v = new ImageBrowserController();
