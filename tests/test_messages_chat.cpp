@@ -2,6 +2,7 @@
 // client against the sample service on loopback, clicks through the window, the
 // virtual clock for the 1 s page delay, the 0.6 s send rest and the 1 s press.
 #include "tests/support/MessagesFixture.h"
+#include "tests/support/OnScreen.h"
 
 #include "features/browse/LookFilesViewController.h"
 #include "features/messages/ChattingViewController.h"
@@ -19,6 +20,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -442,7 +446,11 @@ TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage drawn = bubble->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_FALSE(source.isNull());
-        ASSERT_EQ(drawn.size(), bubble->size() * bubble->devicePixelRatioF());
+        // As wide as the bubble and as high, but a bubble of several lines, 5 points taller
+        // than the part of it that its row shows, is drawn in that part.
+        const int inRow = int(std::floor(MyTableViewCell::rowHeight(c.text))) - bubble->y();
+        const int high = bubble->height() > 44 ? std::min(bubble->height(), inRow) : bubble->height();
+        ASSERT_EQ(drawn.size(), QSize(bubble->width(), high) * bubble->devicePixelRatioF());
         // The four corners, 8 pixels square, are the picture's own.
         const int k = 8, w = drawn.width(), h = drawn.height(), sw = source.width(), sh = source.height();
         int differing = 0;
@@ -465,6 +473,82 @@ TEST_F(MessagesChatTest, BubblesStretchByTheirCapsAndHoldTheirText)
         EXPECT_EQ(outside, 0) << "points of the text's box off the bubble's body: bubble " << bubble->width() << " x "
                               << bubble->height() << ", text box " << text.x() << "," << text.y() << " " << text.width() << " x "
                               << text.height();
+    }
+}
+
+// Each bubble shows its whole picture inside its row, as the window draws it: the foot
+// of the bubble (its last row of body and the rounded corners beside it) is the
+// picture's own, not the body cut flat by the row's end. The newest row, at the foot of
+// the list, and bubbles of one line and of several, on both sides.
+TEST_F(MessagesChatTest, EachBubbleKeepsItsRoundedFootInsideItsRow)
+{
+    open();
+    ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    const QString twoLines = QStringLiteral("最近有什么好看的电影吗？周末想去看看");
+    const QString longText =
+        QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。");
+    struct Case {
+        bool own;
+        QString text;
+    };
+    std::vector<Case> cases;
+    for (bool own : {true, false})
+        for (const QString& t : {QStringLiteral("好的"), QStringLiteral("一行刚好差不多占满了气泡"), twoLines, longText})
+            cases.push_back({own, t});
+    int rows = dbl::kMessagesHistoryPageSize;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.own ? "own" : "theirs", c.text).toStdString());
+        if (c.own) {
+            type(c.text);
+            tapSend();
+            clock.advance(ChattingViewController::kSendButtonRestMs);
+        } else {
+            chat->notiChatMessage({{QStringLiteral("content"), c.text},
+                                   {QStringLiteral("MessageType"), 2},
+                                   {QStringLiteral("SendPushMemberID"), kLong}});
+        }
+        ASSERT_TRUE(waitRows(++rows));
+        clock.advance(1000); // the scroll to the new row
+        drain();
+        auto* cell = qobject_cast<MyTableViewCell*>(chat->tableView()->cellForRow(IndexPath{0, rows - 1}));
+        ASSERT_NE(cell, nullptr);
+        const QImage source = Bundle::image(c.own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"))
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(source.isNull());
+        const QImage shown = onScreen(window.get()).convertToFormat(QImage::Format_RGB32);
+        const QRect bubble = rectInWindow(cell->messageImageView());
+        const QRect seen = bubble.intersected(rectInWindow(cell)).intersected(rectInWindow(chat->tableView()));
+        ASSERT_FALSE(seen.isEmpty());
+        // The body's colour, and the picture's last row of body down its middle.
+        const int sw = source.width(), sh = source.height();
+        const QRgb body = source.pixel(sw / 2, sh / 2);
+        ASSERT_EQ(qAlpha(body), 255);
+        int sourceFoot = -1;
+        for (int y = 0; y < sh; ++y)
+            if (source.pixel(sw / 2, y) == body) sourceFoot = y;
+        int shownFoot = -1;
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            if (colourDistance(shown.pixel(bubble.center().x(), y), body) <= 2) shownFoot = y;
+        ASSERT_GE(shownFoot, seen.top());
+        // The row's background beside the bubble (left of an own one, right of the other).
+        const QRgb background = shown.pixel(c.own ? bubble.left() - 3 : bubble.right() + 3, bubble.top() + 20);
+        const auto over = [&](QRgb p) {
+            const int a = 255 - qAlpha(p);
+            return qRgb(qRed(p) + qRed(background) * a / 255, qGreen(p) + qGreen(background) * a / 255,
+                        qBlue(p) + qBlue(background) * a / 255);
+        };
+        // Six rows: a bubble of one line, lower than its picture, keeps that much of the foot unscaled.
+        const int k = 6;
+        int unlike = 0;
+        for (int dy = 0; dy < k; ++dy)
+            for (int dx = 0; dx < k; ++dx) {
+                const int wy = shownFoot - dy, sy = sourceFoot - dy;
+                unlike += colourDistance(shown.pixel(bubble.left() + dx, wy), over(source.pixel(dx, sy))) > 3;
+                unlike += colourDistance(shown.pixel(bubble.right() - dx, wy), over(source.pixel(sw - 1 - dx, sy))) > 3;
+            }
+        EXPECT_EQ(unlike, 0) << "the bubble's foot is not the picture's: bubble " << bubble.height() << " high, row "
+                             << rectInWindow(cell).height() << " high";
     }
 }
 

@@ -224,6 +224,73 @@ TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
     }
 }
 
+// Scenes that show an alert over a screen, each against the screen without it: the
+// alert dims the whole window, its navigation bar included (a scene whose step did not
+// bring the alert drew the bar bright). The log-out question is the pattern.
+TEST(ScreenshotTool, TheAlertScenesShowTheirAlerts)
+{
+    struct Case {
+        const char* alert;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"mine.criteria.limit", "mine.criteria"},     // a fourth condition: "择偶条件最多只能选择3个"
+        {"mine.feedback.empty", "mine.introduction"}, // an empty feedback: "请填写用户意见"
+        {"mine.settings.logout-question", "mine.settings"},
+    };
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QStringList scenes;
+    for (const Case& c : cases) scenes << QString::fromUtf8(c.alert) << QString::fromUtf8(c.plain);
+    QString output;
+    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
+    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        const QImage alert = shot(c.alert).convertToFormat(QImage::Format_RGB32);
+        const QImage plain = shot(c.plain).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(alert.isNull());
+        ASSERT_FALSE(plain.isNull());
+        // The bar's own colour, left of its title, dimmed by at least a fifth.
+        const QPoint bar(60, 20);
+        EXPECT_LT(qGray(alert.pixel(bar)), qGray(plain.pixel(bar)) * 4 / 5) << "no alert dims the window";
+    }
+}
+
+// The scenes of the two tabs show the app's tab bar under the tab, the tab's own item
+// chosen (its glyph and title in the app's pink), not a blank band where the bar
+// belongs nor a bar of other items.
+TEST(ScreenshotTool, TheTabScenesShowTheAppsTabBar)
+{
+    struct Case {
+        const char* scene;
+        int item; // of five
+    };
+    const Case cases[] = {{"mine.tab", 4}, {"mine.tab.failed", 4}, {"messages.tab", 3}};
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QStringList names;
+    for (const Case& c : cases) names << QString::fromUtf8(c.scene);
+    QString output;
+    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + names, &output), 0) << output.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const QImage shot =
+            QImage(work.filePath(QString::fromUtf8(c.scene) + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const QRect item(shot.width() * c.item / 5, shot.height() - 49, shot.width() / 5, 49);
+        const QRgb pink = qRgb(0xf7, 0xaa, 0xa5);
+        int pinkPixels = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                pinkPixels += std::abs(qRed(p) - qRed(pink)) <= 12 && std::abs(qGreen(p) - qGreen(pink)) <= 12
+                              && std::abs(qBlue(p) - qBlue(pink)) <= 12;
+            }
+        EXPECT_GE(pinkPixels, 40) << "no chosen item of the app's tab bar where the tab's own stands";
+    }
+}
+
 // The mean difference of `shot` from `expected` per colour channel (0 to 255) over the
 // rows and columns both hold, leaving out `skip` (a view drawn over the picture).
 double meanDifference(const QImage& shot, const QImage& expected, const QRect& skip)

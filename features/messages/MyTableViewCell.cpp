@@ -14,6 +14,9 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace rwa {
 
 namespace {
@@ -56,6 +59,7 @@ void MyTableViewCell::createUI()
     m_bubble = new QLabel(c);
     m_bubble->setObjectName(QStringLiteral("messageImageView"));
     m_bubble->setGeometry(50, 5, int(W() - 100), 44);
+    m_bubble->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label = new MyLable(m_bubble);
     m_label->setWordWrap(true);
     m_label->setFont(bubbleFont());
@@ -98,8 +102,13 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
     const auto px = [](const QRectF& r) { return QRect(qRound(r.x()), qRound(r.y()), qCeil(r.width()), qCeil(r.height())); };
     m_head->setGeometry(px(head));
     m_bubble->setGeometry(px(bubble));
-    m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"),
-                                        px(bubble).size(), m_bubble->devicePixelRatioF()));
+    // A bubble of several lines starts 5 points down its row and is as high as the row,
+    // so its last 5 points lie below the row and are never seen: its picture is stretched
+    // to the part the row shows, and its rounded foot stays in view.
+    QSize picture = px(bubble).size();
+    if (h > 30) picture.setHeight(std::min(picture.height(), int(std::floor(rowHeight(model.message))) - px(bubble).y()));
+    m_bubble->setPixmap(stretchedBubble(own ? QStringLiteral("chatto_bg_normal") : QStringLiteral("chatfrom_bg_normal"), picture,
+                                        m_bubble->devicePixelRatioF()));
     m_label->setGeometry(px(label));
     ps::setLayerWithCr(m_head, m_head->width() / 2.0); // a circle
     ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),

@@ -2,6 +2,7 @@
 // service double with the sample data on this machine, the sample member signed in;
 // the network works in real time, so each scene waits for what it shows.
 #include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/messages/MyTableViewCell.h"
@@ -15,14 +16,12 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/TabIndex.h"
-#include "foundation/ui/ATNavigationController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopupMenu.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMessages.h"
@@ -63,19 +62,16 @@ void waitFor(const std::function<bool()>& done)
 // The messages tab as the fourth of five tabs, selected.
 MessageViewController* messagesTab(Window* window, bool online = true)
 {
-    auto* tabs = new TabBarControllerBase();
-    QList<ViewController*> stacks;
-    auto* screen = new MessageViewController();
-    const char* titles[] = {"约会推荐", "约会安排", "确定约会", "消息", "我的"};
-    for (int i = 0; i < 5; ++i)
-        stacks << ATNavigationController::createAppNavigationController(i == TabMessages ? screen : new ViewController());
-    tabs->setViewControllers(stacks);
-    for (int i = 0; i < 5; ++i) tabs->setItemTitle(i, QString::fromUtf8(titles[i]));
-    screen->setTitle(QStringLiteral("消息"));
+    // The app's own tab bar (its items and badges), the messages tab chosen.
+    auto* tabs = new TabBarController();
+    tabs->view(); // its tabs, each on its stack
+    tabs->setSelectedIndex(TabMessages);
+    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(TabMessages));
+    auto* screen = nav ? qobject_cast<MessageViewController*>(nav->viewControllers().value(0)) : nullptr;
+    if (!screen) qFatal("the tab bar has no messages screen");
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
     AppDelegate::shared()->setWindow(window);
-    tabs->setSelectedIndex(TabMessages);
     // The run's own reachability check knew only the loopback service: the network is up.
     waitFor([] { return true; });
     if (online && !AppState::shared()->AFNetWork) {

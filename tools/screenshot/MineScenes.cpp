@@ -6,6 +6,7 @@
 // with the sample data, the sample member signed in; the network works in real time,
 // so each scene waits for what it shows.
 #include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesViewController.h"
 #include "features/profile/HobbyViewController.h"
@@ -18,11 +19,14 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/NetworkActivity.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/kits/NotificationPermissionKitDriver.h"
 #include "platform/views/NavigationController.h"
@@ -83,12 +87,34 @@ T* pushed(Window* window, T* screen)
     return screen;
 }
 
+// The app's own tab bar (its items and badges), on the "我的" tab.
 MineViewController* mineTab(Window* window)
 {
-    auto* mine = new MineViewController();
-    stackIn(window, mine);
+    auto* tabs = new TabBarController();
+    tabs->view(); // its tabs, each on its stack
+    tabs->setSelectedIndex(TabMine);
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    AppDelegate::shared()->setWindow(window);
+    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(TabMine));
+    auto* mine = nav ? qobject_cast<MineViewController*>(nav->viewControllers().value(0)) : nullptr;
+    if (!mine) qFatal("the tab bar has no \"我的\" screen");
     waitFor([mine] { return mine->ownDataLoaded(); });
     return mine;
+}
+
+// Waits for the state a scene shows; a scene that cannot reach it ends the tool.
+void require(const std::function<bool()>& reached, const char* state)
+{
+    waitFor(reached);
+    if (!reached()) qFatal("the scene never showed %s", state);
+}
+
+bool alertShown()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<Alert*>(w) && w->isVisible()) return true;
+    return false;
 }
 
 ZHPickView* shownSheet(Window* window)
@@ -103,13 +129,17 @@ void turn(Window* window, const QStringList& columns)
 {
     ZHPickView* s = shownSheet(window);
     if (!s) return;
-    for (int c = 0; c < columns.size(); ++c)
-        for (int row = 0; row < s->numberOfRowsInComponent(c); ++row)
+    for (int c = 0; c < columns.size(); ++c) {
+        bool found = false;
+        for (int row = 0; row < s->numberOfRowsInComponent(c) && !found; ++row)
             if (s->titleForRow(row, c) == columns.at(c)) {
                 s->pickerView()->selectRow(row, c, false);
                 s->didSelectRow(row, c);
-                break;
+                found = true;
             }
+        // A scene that cannot turn to its text would draw another state than it names.
+        if (!found) qFatal("the sheet offers no \"%s\"", qUtf8Printable(columns.at(c)));
+    }
     waitFor([] { return true; });
 }
 
@@ -151,8 +181,11 @@ RWA_SCENE("mine.tab")
 RWA_SCENE("mine.tab.no-invitations")
 {
     signedIn(0);
-    AppState::shared()->MatchmakerCount = 0;
     mineTab(window);
+    // The last one used (the tab bar's counts said 3): the count drops and the menu is redrawn.
+    AppState::shared()->MatchmakerCount = 0;
+    NotificationCenter::defaultCenter().post(notify::kMineRedraw);
+    waitFor([] { return true; });
     return window;
 }
 
@@ -304,7 +337,8 @@ RWA_SCENE("mine.criteria.limit")
     choose(window, {QStringLiteral("浙江"), QStringLiteral("杭州")});
     r->didSelectRow(*r->tableview(), IndexPath{0, 2});
     waitFor([window] { return shownSheet(window) != nullptr; });
-    choose(window, {QStringLiteral("5000-8000元")});
+    choose(window, {QStringLiteral("5000-10000")}); // a fourth condition
+    require(alertShown, "the limit's alert");
     finishAlert();
     return window;
 }
@@ -347,7 +381,7 @@ RWA_SCENE("mine.feedback.empty")
     feedback->setTitle(QStringLiteral("用户意见"));
     pushed(window, feedback);
     feedback->Modify();
-    shots::settle();
+    require(alertShown, "the alert asking for a text"); // it comes with the reply
     finishAlert();
     return window;
 }
