@@ -181,6 +181,8 @@ void nodata(QPainter& p, const ImageLine& s)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xfd, 0xee, 0xed));
     p.drawEllipse(c, r, r);
+    // The two lines of text under the face; no heart is drawn behind them.
+    const QRectF texts(0, c.y() + r + 18, s.width, 56);
     Lcg rnd(42);
     for (int i = 0; i < 9; ++i) {
         QColor col = kPink;
@@ -188,7 +190,9 @@ void nodata(QPainter& p, const ImageLine& s)
         p.setBrush(col);
         const QPointF at(s.width * (0.1 + 0.8 * rnd.next()), s.height * (0.1 + 0.55 * rnd.next()));
         if (QLineF(at, c).length() < r * 1.3) continue;
-        p.drawPath(heartPath(at, 14 + 18 * rnd.next()));
+        const QPainterPath heart = heartPath(at, 14 + 18 * rnd.next());
+        if (heart.boundingRect().intersects(texts)) continue;
+        p.drawPath(heart);
     }
     drawGlyph(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), QChar(0xE6D1), kPink, r * 1.2);
     p.setPen(QColor(0x99, 0x99, 0x99));
@@ -318,10 +322,14 @@ void idcard(QPainter& p, const ImageLine& s)
         QRectF(face.left() + face.width() * 0.12, face.top() + face.height() * 0.62, face.width() * 0.76, face.height() * 0.7), 0,
         180 * 16);
     p.setBrush(QColor(0xdd, 0xdd, 0xdd));
-    for (int i = 0; i < 4; ++i)
+    // Three lines beside the portrait and the long number line under it.
+    for (int i = 0; i < 3; ++i)
         p.drawRoundedRect(QRectF(card.left() + card.width() * 0.08, card.top() + card.height() * (0.2 + i * 0.15),
-                                 card.width() * (i == 3 ? 0.7 : 0.45), card.height() * 0.06),
+                                 card.width() * 0.45, card.height() * 0.06),
                           3, 3);
+    p.drawRoundedRect(
+        QRectF(card.left() + card.width() * 0.08, card.top() + card.height() * 0.84, card.width() * 0.84, card.height() * 0.06),
+        3, 3);
 }
 
 void banner(QPainter& p, const ImageLine& s)
