@@ -116,6 +116,7 @@ TEST_F(SampleRecordsTest, TheCodeSentToARegisteredNumberBindsASocialAccount)
         bool withSession;
     } cases[] = {{"an earlier session", true}, {"no session", false}}; // a binding renews the session's token
     int n = 0;
+    QJsonObject last;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QJsonObject sent =
@@ -126,5 +127,14 @@ TEST_F(SampleRecordsTest, TheCodeSentToARegisteredNumberBindsASocialAccount)
             post("/v5/Member/CheckValidateCodeAutoLogin",
                  {{"SocialInfo", info}, {"mobile", phone}, {"verifyCode", lastSmsCode(*service.sampleWorld(), phone)}}, {});
         EXPECT_EQ(bound.value("Status").toInt(), 2) << bound.value("Message").toString().toStdString();
+        last = bound;
     }
+    // The bound member is signed in as with the phone: the same reply (photo count,
+    // identity state and all), only the renewed token aside.
+    QJsonObject byPhone = post("/v5/Member/Login", {{"username", phone}, {"password", sampleAccount().password}}, {});
+    ASSERT_EQ(byPhone.value("Status").toInt(), 2);
+    EXPECT_GT(byPhone.value("PhotoNo").toInt(), 0);
+    byPhone.remove("rwaToken");
+    last.remove("rwaToken");
+    EXPECT_EQ(last, byPhone) << QJsonDocument(last).toJson().toStdString();
 }

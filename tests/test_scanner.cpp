@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/ui/Alert.h"
@@ -317,6 +318,19 @@ TEST_F(ScannerTest, UnavailableCameraShowsTheAlertAndTheLineStillMoves)
         clock.advance(ZHScanView::kTickMs * 5);
         EXPECT_EQ(scan->line()->y(), before + 10);
         delete box;
+        // The white prompt stands on the camera's dark place, not on a white page.
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect prompt = scan->promptLabel()->geometry().intersected(shot.rect());
+        ASSERT_FALSE(prompt.isEmpty());
+        int bright = 0, dark = 0;
+        for (int y = prompt.top(); y <= prompt.bottom(); ++y)
+            for (int x = prompt.left(); x <= prompt.right(); ++x) {
+                const QColor px = shot.pixelColor(x, y);
+                bright += std::min({px.red(), px.green(), px.blue()}) >= 200;
+                dark += std::max({px.red(), px.green(), px.blue()}) <= 60;
+            }
+        EXPECT_GT(bright, 30) << "the prompt's glyphs";
+        EXPECT_GT(dark, prompt.width() * prompt.height() / 2) << "the ground under the prompt";
         delete scan;
     }
 }

@@ -311,6 +311,28 @@ double meanDifference(const QImage& shot, const QImage& expected, const QRect& s
     return n ? sum / double(n) : 255.0;
 }
 
+// A scene that presents a screen over another shows the presented screen once its
+// entrance is over: the login screen over the landing draws as the login screen alone,
+// not as the landing it covers.
+TEST(ScreenshotTool, TheLoginPresentedOverTheLandingShowsTheLoginScreen)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QString output;
+    ASSERT_EQ(runTool({QStringLiteral("--all"), work.path(), QStringLiteral("landing"), QStringLiteral("login"),
+                       QStringLiteral("login.presented")},
+                      &output),
+              0)
+        << output.toStdString();
+    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
+    const QImage landing = shot("landing"), login = shot("login"), presented = shot("login.presented");
+    ASSERT_FALSE(landing.isNull());
+    ASSERT_FALSE(login.isNull());
+    ASSERT_FALSE(presented.isNull());
+    EXPECT_LT(meanDifference(presented, login, QRect()), 2.0);
+    EXPECT_GT(meanDifference(presented, landing, QRect()), 2 * meanDifference(presented, login, QRect()) + 4.0);
+}
+
 // The sample service's launch advertisement, as its image host serves it.
 QImage sampleAdvertisement()
 {

@@ -16,6 +16,8 @@
 #include <QRawFont>
 #include <QWidget>
 
+#include <cstdlib>
+
 using namespace rwa;
 
 namespace {
@@ -516,6 +518,57 @@ TEST(Bundle, HoldsEveryImageTheAppNames)
         for (int x = 0; x < lod.width() && !pink; ++x)
             pink = lod.pixelColor(x, y).alpha() == 255 && lod.pixelColor(x, y).rgb() == brandPink().rgb();
     EXPECT_TRUE(pink);
+}
+
+// Pictures that carry a text or a portrait keep them clear: no heart behind the
+// "nothing new" texts, no line of the sample ID card across its portrait.
+namespace {
+// A pink pixel (a heart, the portrait) against neutral ones (white ground, grey text).
+bool pinkish(const QColor& c)
+{
+    return c.red() - c.blue() > 10;
+}
+// A pixel of a light grey line.
+bool greyLine(const QColor& c)
+{
+    return std::abs(c.red() - c.blue()) < 8 && std::abs(c.green() - c.blue()) < 8 && c.red() > 195 && c.red() < 235;
+}
+} // namespace
+
+TEST(Bundle, PicturesKeepTheirTextAndPortraitClear)
+{
+    struct Case {
+        const char* image;
+        QRectF area; // in fractions of the picture's width and height
+        bool (*intrusion)(const QColor&);
+        const char* what;
+    };
+    // Nodata.jpg (375 × 623): the face's circle is centred at 0.4 of the height with a
+    // radius of 0.22 of the width; its two text lines take the 56 points 18 below it.
+    const double textTop = (0.4 * 623 + 0.22 * 375 + 18) / 623;
+    // authentication.jpg (375 × 220): the card spans 0.2 to 0.8 of the width and 0.12 to
+    // 0.88 of the height; its portrait 0.64 to 0.92 of the card's width and 0.18 to 0.76
+    // of its height (taken a little inside, clear of the edges' blur).
+    const QRectF card(0.2, 0.12, 0.6, 0.76);
+    const QRectF portrait(card.left() + card.width() * 0.65, card.top() + card.height() * 0.19, card.width() * 0.26,
+                          card.height() * 0.56);
+    const Case cases[] = {
+        {"Nodata.jpg", QRectF(0, textTop, 1, 56.0 / 623), pinkish, "a heart behind the texts"},
+        {"authentication.jpg", portrait, greyLine, "a grey line across the portrait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const QImage picture = Bundle::image(QString::fromLatin1(c.image)).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        const QRect area = QRectF(c.area.x() * picture.width(), c.area.y() * picture.height(), c.area.width() * picture.width(),
+                                  c.area.height() * picture.height())
+                               .toAlignedRect()
+                               .intersected(picture.rect());
+        int intruding = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) intruding += c.intrusion(picture.pixelColor(x, y));
+        EXPECT_EQ(intruding, 0) << c.what;
+    }
 }
 
 TEST(Bundle, CompilesInHandWrittenFilesToo)

@@ -95,6 +95,11 @@ ZHScanView::~ZHScanView()
     if (m_device && m_device->isRunning()) m_device->stop();
 }
 
+void ZHScanView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
 ZHScanView* ZHScanView::scanViewWithFrame(const QRect& frame, QWidget* parent)
 {
     return new ZHScanView(frame, parent);

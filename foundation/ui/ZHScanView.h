@@ -77,6 +77,8 @@ public:
     QRectF windowRect() const;
 
 protected:
+    // The camera's place: dark until (or without) a picture, so the white prompt reads.
+    void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

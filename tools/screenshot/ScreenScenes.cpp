@@ -10,6 +10,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "platform/core/ReachabilityDriver.h"
+#include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
@@ -78,8 +79,10 @@ RWA_SCENE("login.presented")
     window->setRootViewController(landing);
     window->makeKeyAndVisible();
     shots::settle();
-    // The landing's "登录": a login screen presented over it.
+    // The landing's "登录": a login screen presented over it, once its fade-in is over.
     landing->login()->click();
+    shots::settle();
+    shots::clock().advance(ViewController::kPresentationMs);
     shots::settle();
     return window;
 }

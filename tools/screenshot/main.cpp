@@ -19,6 +19,7 @@
 #include "tools/screenshot/Scenes.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     rwa::quietLibraryChatter();
     QApplication app(argc, argv);
+    // A focused field's caret is drawn steady: a picture does not depend on whether its
+    // blink was caught on or off (under load a scene may take longer than half a blink).
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     // Scenes never touch the member's real data.
     QTemporaryDir data;
     rwa::AppPaths::setDataDirOverride(data.path());

@@ -125,10 +125,10 @@ bool identityVerified(AccountArea& area, const SampleAccountRecord& m)
     return field(m, "validateStatus", "1") == "1";
 }
 
-// The sign-in replies carry the member's own identity state ("validateSatus").
+// The sign-in replies of a known member carry the member's own identity state ("validateSatus").
 void installSignInIdentity(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
 {
-    for (const std::string path : {"/v5/Member/Login", "/v5/Member/CheckLogin"}) {
+    for (const std::string path : {"/v5/Member/Login", "/v5/Member/CheckLogin", "/v5/Member/CheckValidateCodeAutoLogin"}) {
         ServiceDouble::Handler before = world.service().handlerFor("POST", path);
         if (!before) continue;
         world.service().onHandler("POST", path, [&world, area, before](const Request& r) {

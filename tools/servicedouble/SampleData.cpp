@@ -315,13 +315,6 @@ void seedAccounts(SampleAccounts& accounts)
     }
 }
 
-QJsonObject signInReply(const SampleAccountRecord& a)
-{
-    QJsonObject o = signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
-    // A member whose album the service keeps has its photo count there.
-    if (const auto it = a.fields.find("PhotoNo"); it != a.fields.end()) o["PhotoNo"] = std::atoi(it->second.c_str());
-    return o;
-}
 
 // POST "/v5/Member/CheckLogin": a stored session of a known member with its token is still good.
 void installCheckLogin(SampleWorld& world)
@@ -329,7 +322,7 @@ void installCheckLogin(SampleWorld& world)
     world.service().onHandler("POST", "/v5/Member/CheckLogin", [&world](const Request& r) {
         const std::string id = r.param("MemberID");
         if (!world.accounts().tokenMatches(id, r.header("appToken"))) return refusal("登录已失效，请重新登录");
-        return Reply::json(toJson(signInReply(*world.accounts().byId(std::stoll(id)))));
+        return Reply::json(toJson(memberSignInReply(*world.accounts().byId(std::stoll(id)))));
     });
 }
 
@@ -338,7 +331,7 @@ void installPhoneLogin(SampleWorld& world)
 {
     world.service().onHandler("POST", "/v5/Member/Login", [&world](const Request& r) {
         const std::optional<SampleAccountRecord> a = world.accounts().byPhone(r.param("username"));
-        if (a && world.accounts().passwordMatches(*a, r.param("password"))) return Reply::json(toJson(signInReply(*a)));
+        if (a && world.accounts().passwordMatches(*a, r.param("password"))) return Reply::json(toJson(memberSignInReply(*a)));
         return refusal("手机号或密码错误");
     });
 }
@@ -347,7 +340,7 @@ void installPhoneLogin(SampleWorld& world)
 void installSocialLogin(SampleWorld& world)
 {
     world.service().onHandler("POST", "/v5/Member/SocialLogin", [&world](const Request& r) {
-        if (const auto a = world.accounts().bySocialOpenId(r.param("OpenID"))) return Reply::json(toJson(signInReply(*a)));
+        if (const auto a = world.accounts().bySocialOpenId(r.param("OpenID"))) return Reply::json(toJson(memberSignInReply(*a)));
         return refusal("首次登录，请完善资料");
     });
 }
@@ -537,6 +530,14 @@ void installSampleData(SampleWorld& world)
     installSampleAreas(world);
     // Members who register from now on start with no history of their own.
     installNewcomerHistory(world);
+}
+
+QJsonObject memberSignInReply(const SampleAccountRecord& a)
+{
+    QJsonObject o = signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
+    // A member whose album the service keeps has its photo count there.
+    if (const auto it = a.fields.find("PhotoNo"); it != a.fields.end()) o["PhotoNo"] = std::atoi(it->second.c_str());
+    return o;
 }
 
 } // namespace rwa::dbl

@@ -1,5 +1,6 @@
 // Sample replies of the service double: the demo's members and their photos.
 #pragma once
+#include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
@@ -37,6 +38,11 @@ struct SampleAccount {
     std::string mainPhoto; // relative to the image root
 };
 const SampleAccount& sampleAccount();
+
+struct SampleAccountRecord;
+// The reply of a sign-in of a known member, the same whichever way the member signs in
+// (phone and password, a stored session, a social account bound to the member's phone).
+QJsonObject memberSignInReply(const SampleAccountRecord& a);
 
 // The social accounts the service knows (the local social kit's first test account
 // of each platform): "/v5/Member/SocialLogin" signs them in; any other is new (Status 1).

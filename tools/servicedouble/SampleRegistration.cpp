@@ -1,5 +1,6 @@
 #include "servicedouble/SampleRegistration.h"
 
+#include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
 #include "servicedouble/SampleWorld.h"
 #include "platform/core/LogCategories.h"
@@ -198,7 +199,8 @@ void installRegistrationSamples(SampleWorld& world)
         if (openId.empty()) return numericStatus(0, "第三方账号信息有误");
         world.accounts().update(member->memberId, [&](SampleAccountRecord& a) { a.socialOpenId = openId; });
         world.accounts().renewToken(member->memberId);
-        return Reply::json(toJson(signedIn(*world.accounts().byId(member->memberId))));
+        // The member signs in as with the phone: the same reply, photo count and all.
+        return Reply::json(toJson(memberSignInReply(*world.accounts().byId(member->memberId))));
     });
     service.onHandler("POST", "/v5/Member/CreateSocialAccount", [&world](const Request& r) {
         const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(r.param("SocialInfo"))).object();
