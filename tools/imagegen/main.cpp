@@ -323,10 +323,14 @@ void idcard(QPainter& p, const ImageLine& s)
         QRectF(face.left() + face.width() * 0.12, face.top() + face.height() * 0.62, face.width() * 0.76, face.height() * 0.7), 0,
         180 * 16);
     p.setBrush(QColor(0xdd, 0xdd, 0xdd));
-    for (int i = 0; i < 4; ++i)
+    // Three lines beside the portrait and the long number line under it.
+    for (int i = 0; i < 3; ++i)
         p.drawRoundedRect(QRectF(card.left() + card.width() * 0.08, card.top() + card.height() * (0.2 + i * 0.15),
-                                 card.width() * (i == 3 ? 0.7 : 0.45), card.height() * 0.06),
+                                 card.width() * 0.45, card.height() * 0.06),
                           3, 3);
+    p.drawRoundedRect(
+        QRectF(card.left() + card.width() * 0.08, card.top() + card.height() * 0.84, card.width() * 0.84, card.height() * 0.06),
+        3, 3);
 }
 
 void banner(QPainter& p, const ImageLine& s)
