@@ -388,10 +388,23 @@ private:
         QtWebEngineCore::initialize();
     }
 
+    // Drawing in software, the engine needs no GL context, but its start-up report (the
+    // "qt.webenginecontext" info lines, on unless a logging rule turns them off) reads the
+    // shared context's format without asking whether there is one. A context object that
+    // is never created stands in: it has a format and loads nothing.
+    static void standInForGlContext()
+    {
+        if (qt_gl_global_share_context()) return;
+        g_sharedContext = new QOpenGLContext();
+        qAddPostRoutine(deleteSharedContext);
+        qt_gl_set_global_share_context(g_sharedContext);
+    }
+
     QWebEngineProfile* profile()
     {
         if (!m_profile) {
             if (needsGlContext()) makeGlContext();
+            else if (softwareScene()) standInForGlContext();
             // Off the record: pages keep no cookies, cache or storage on disk. Owned by
             // the application, so it outlives every page.
             m_profile = new QWebEngineProfile(QCoreApplication::instance());

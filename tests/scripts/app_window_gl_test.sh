@@ -3,6 +3,8 @@
 # web engine's start, a date's tips page and the location page leave Mesa's driver and
 # LLVM (tens of megabytes) out of the process. The "confirmed" road shows both pages in
 # a window; when it is done, the process's mappings hold the web engine and no GL driver.
+# The engine's start-up report is asked for (a logging rule the README names): it reads
+# the shared GL context's format, and with no context at all it crashed the app.
 # Usage: app_window_gl_test.sh PATH_TO_RWA_APP
 set -uo pipefail
 app="$1"
@@ -22,6 +24,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 mkdir -m 700 "$work/runtime"
 env -u QT_QPA_PLATFORM -u QT_XCB_GL_INTEGRATION -u RWA_WEBENGINE_SCENE DISPLAY=":$(head -n 1 "$work/display")" \
   XDG_RUNTIME_DIR="$work/runtime" RWA_CREDENTIALS=memory RWA_DATA_DIR="$work/data" \
+  QT_LOGGING_RULES="qt.webenginecontext.info=true" \
   RWA_INSTANCE_SOCKET="$work/runtime/app.socket" "$app" --road confirmed </dev/null >"$work/out" 2>&1 &
 pid=$!
 for _ in $(seq 2400); do
@@ -35,6 +38,7 @@ fi
 maps=$(awk '{print $6}' "/proc/$pid/maps" | sort -u)
 fails=0
 grep -q "libQt6WebEngineCore" <<<"$maps" || { echo "FAIL: the web engine was never loaded"; fails=1; }
+grep -q "GL Type: disabled" "$work/out" || { echo "FAIL: no start-up report of the engine without GL"; fails=1; }
 for lib in libLLVM swrast_dri libGLX_mesa libqxcb-glx-integration; do
   if grep -q "$lib" <<<"$maps"; then echo "FAIL: the app in a window loaded $(grep "$lib" <<<"$maps" | head -n 1)"; fails=1; fi
 done
