@@ -4,6 +4,7 @@
 #include "tests/support/MineFixture.h"
 #include "tests/support/ShownWidgets.h"
 
+#include "features/common/ImageBrowserController.h"
 #include "features/profile/ChImageCell.h"
 #include "features/profile/ChangeImageController.h"
 #include "features/profile/ConcealViewController.h"
@@ -16,6 +17,7 @@
 #include "foundation/ui/WebLinkHandOff.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
+#include "servicedouble/SamplePhotos.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,9 +78,8 @@ protected:
 
 TEST_F(MineTabTest, TheSummaryFillsTheHeaderShortcutsAndMenu)
 {
-    dbl::MineSummary s = dbl::mineSummary(*world, me);
-    s.photoApproveStatus = 0;
-    dbl::setMineSummary(*world, me, s);
+    const dbl::MineSummary s = dbl::mineSummary(*world, me);
+    ASSERT_TRUE(dbl::setSampleCoverReview(*world, me, 0)); // the cover waits for its review
     AppState::shared()->MatchmakerCount = 2;
     MineViewController* m = open();
 
@@ -105,29 +106,89 @@ TEST_F(MineTabTest, TheSummaryFillsTheHeaderShortcutsAndMenu)
 
 TEST_F(MineTabTest, ThePhotosReviewStateShowsOnTheHeader)
 {
+    // The service reports the review of the album's cover; a state it never sends (3,
+    // any other value) is scripted, last, since the script stays for the path.
     const struct {
-        int status;
+        const char* name;
+        int cover;              // the cover's review in the album; -1: the sample's own cover
+        const char* scriptedAs; // a scripted "PhotoApproveStatus" instead, or null
         const char* label;
         bool badge;
-    } cases[] = {{0, "未审核", true}, {2, "未通过", true}, {1, "", false}, {3, "", false}};
+    } cases[] = {
+        {"the sample's own cover, approved", -1, nullptr, "", false},
+        {"a cover waiting for review", 0, nullptr, "未审核", true},
+        {"a rejected cover", 2, nullptr, "未通过", true},
+        {"an approved cover", 1, nullptr, "", false},
+        {"any other value", -1, "3", "", false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        dbl::MineSummary s = dbl::mineSummary(*world, me);
-        s.photoApproveStatus = c.status;
-        dbl::setMineSummary(*world, me, s);
+        SCOPED_TRACE(c.name);
+        if (c.cover >= 0) ASSERT_TRUE(dbl::setSampleCoverReview(*world, me, c.cover));
+        if (c.scriptedAs) script(summary(std::string(R"("PhotoApproveStatus":)") + c.scriptedAs));
         MineViewController* m = open();
+        EXPECT_EQ(m->dict().value(QStringLiteral("PhotoApproveStatus")).toInt(), c.scriptedAs  ? QByteArray(c.scriptedAs).toInt()
+                                                                                 : c.cover < 0 ? 1
+                                                                                               : c.cover);
         EXPECT_EQ(m->judeLabel()->text(), QString::fromUtf8(c.label));
         EXPECT_EQ(!m->headJudeView()->image().isNull(), c.badge);
     }
+}
+
+TEST_F(MineTabTest, TheHeadersReviewStateFollowsTheCoverChosenInTheAlbum)
+{
+    // The cover waits for its review (e.g. a new main photo): the header says so.
+    ASSERT_TRUE(dbl::setSampleCoverReview(*world, me, 0));
+    MineViewController* m = open();
+    EXPECT_EQ(m->judeLabel()->text(), QStringLiteral("未审核"));
+
+    // Through the album the member makes an approved photo the cover.
+    userClick(m->avatarView());
+    settle();
+    auto* album = qobject_cast<ChangeImageController*>(nav->topViewController());
+    ASSERT_NE(album, nullptr);
+    ASSERT_TRUE(waitFor([album] { return album->collectionview()->numberOfItems() > 2; }));
+    waitIdle();
+    const auto tile = [album, this](int item) {
+        album->collectionview()->scrollToItem(item, false);
+        settle(3);
+        return qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(item));
+    };
+    ASSERT_NE(tile(0), nullptr);
+    EXPECT_EQ(tile(0)->title->text(), QStringLiteral("未处理"));
+    const PhotoModel chosen = album->chimaModel().commonPhotoList.at(1);
+    ASSERT_EQ(chosen.ApproveStatus(), PhotoModel::kApproved);
+    ASSERT_NE(tile(1), nullptr);
+    userClick(tile(1));
+    settle();
+    auto* viewer = qobject_cast<ImageBrowserController*>(nav->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->coverbutton, nullptr);
+    ASSERT_TRUE(viewer->coverbutton->isVisible());
+    const size_t loads = count("/Member/GetMyInfo");
+    userClick(viewer->coverbutton);
+    ASSERT_TRUE(waitRequests("/Personal/SetCoverPicture", 1));
+    ASSERT_TRUE(
+        waitFor([album] { return album->chimaModel().mainPhotoID() == album->chimaModel().commonPhotoList.value(1).ID(); }));
+    waitIdle();
+    EXPECT_EQ(tile(1)->title->text(), QStringLiteral("已设为封面"));
+
+    // Back on the tab, reloaded by the change: the approved cover carries no review mark.
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(waitRequests("/Member/GetMyInfo", loads + 1));
+    waitIdle();
+    EXPECT_EQ(m->dict().value(QStringLiteral("MainPhoto")).toString(), chosen.photo());
+    EXPECT_EQ(m->dict().value(QStringLiteral("PhotoApproveStatus")).toInt(), 1);
+    EXPECT_EQ(m->judeLabel()->text(), QString());
+    EXPECT_FALSE(m->judeLabel()->isVisibleTo(m->headJudeView()));
+    EXPECT_TRUE(m->headJudeView()->image().isNull());
 }
 
 TEST_F(MineTabTest, TheReviewMarkLiesOnTheLowerPhotoAndNothingOfItOutsideTheCircle)
 {
     // The header as drawn with the photo under review and with it approved (no mark).
     const auto header = [this](int status, QRect* avatar) {
-        dbl::MineSummary s = dbl::mineSummary(*world, me);
-        s.photoApproveStatus = status;
-        dbl::setMineSummary(*world, me, s);
+        EXPECT_TRUE(dbl::setSampleCoverReview(*world, me, status));
         MineViewController* m = open();
         clock.advance(1000); // the photo is in
         settle(3);

@@ -58,7 +58,9 @@ public:
         if (m_worldFile.empty()) m_primary.loadSampleData(rootOf(primarySocket) + "/img");
         else m_primary.loadSampleData(rootOf(primarySocket) + "/img", m_worldFile, m_startOver, &m_note);
         m_startOver = false;
-        m_backup.loadSampleData(rootOf(backupSocket) + "/img");
+        // While the app uses the backup host it puts that host's own root before photo
+        // paths (the primary's photos lie under its "/img"): the backup serves them there.
+        m_backup.loadSampleData(rootOf(backupSocket));
         const int primary = m_primary.startOnSocket(primarySocket);
         const int backup = m_backup.startOnSocket(backupSocket);
         if (primary < 0 || backup < 0) {

@@ -33,6 +33,7 @@
 #include "platform/views/Window.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/ServiceDouble.h"
 #include "tools/screenshot/SceneSupport.h"
 #include "tools/screenshot/Scenes.h"
@@ -56,8 +57,9 @@ long long me()
     return dbl::sampleAccount().memberId;
 }
 
-// The sample member signed in against the sample double, with the summary it gets.
-void signedIn(int photoApproveStatus = 0, int photos = 4)
+// The sample member signed in against the sample double, with the summary it gets and
+// its cover photo in that review state (0 waiting, 1 approved, 2 rejected).
+void signedIn(int coverReview = 0, int photos = 4)
 {
     dbl::ServiceDouble& s = sampleService();
     shots::signInAgainst(s, dbl::sampleAccount().memberId, dbl::sampleAccount().token);
@@ -65,9 +67,9 @@ void signedIn(int photoApproveStatus = 0, int photos = 4)
     app->MatchmakerCount = 3;
     app->dic = {{QStringLiteral("validateSatus"), 1}};
     dbl::MineSummary summary = dbl::mineSummary(*s.sampleWorld(), me());
-    summary.photoApproveStatus = photoApproveStatus;
     summary.photoCount = photos;
     dbl::setMineSummary(*s.sampleWorld(), me(), summary);
+    dbl::setSampleCoverReview(*s.sampleWorld(), me(), coverReview);
 }
 
 // Runs the app in real time until `done` holds and no request is in flight (at most 15 s).

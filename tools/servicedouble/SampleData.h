@@ -70,7 +70,8 @@ const SampleMember* sampleMemberById(long long memberId);
 std::string sampleMemberRemarks(long long memberId);
 
 // The path under which photos are served for a given image root, e.g.
-// "http://127.0.0.1:18080/img" -> "/img" (an empty root counts as "/img").
+// "http://127.0.0.1:18080/img" -> "/img", "http://127.0.0.1:18081" -> "" (photos at the
+// host's root; an empty root counts as "/img").
 std::string samplePhotoPrefix(const std::string& imageRoot);
 
 // A picture as the PNG bytes the double serves.

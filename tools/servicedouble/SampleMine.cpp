@@ -2,6 +2,7 @@
 
 #include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
+#include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleState.h"
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/ServiceDouble.h"
@@ -419,13 +420,16 @@ bool levelAllowed(const std::string& level, int photos)
 void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
 {
     world.onMember("GET", "/v5/Member/GetMyInfo", [&world, area](const Request&, const SampleAccountRecord& m) {
+        // The main photo is the album's cover, in its own review state (0 under review, 1
+        // approved, 2 rejected); a member without a cover has none reviewed.
+        const int cover = sampleCoverReview(world, m.memberId);
         std::lock_guard<std::mutex> lock(area->mutex);
         const MemberState& s = area->of(m);
         QJsonObject i;
         i["MainPhoto"] = q(m.mainPhoto);
         i["displayName"] = q(m.displayName);
         i["MemberID"] = QString::number(m.memberId);
-        i["PhotoApproveStatus"] = s.summary.photoApproveStatus;
+        i["PhotoApproveStatus"] = cover == 0 || cover == 1 ? cover : 2;
         i["finish"] = QString::number(finishPercent(s));
         i["MemberProfileStatus"] = profileComplete(s);
         i["PtotoStatus"] = s.summary.photoCount > 0;
@@ -443,7 +447,6 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         QJsonObject o;
         o["Status"] = true;
         o["MyInfo"] = i;
-        (void)world;
         return Reply::json(json(o));
     });
     world.onMember("GET", "/v5/Member/GetMemberAccount", [area](const Request&, const SampleAccountRecord& m) {
@@ -699,8 +702,7 @@ QJsonObject saveMine(const MineArea& area)
                                        {"interests", interests},
                                        {"remark", put(s.remark)},
                                        {"privacy", put(s.privacy)},
-                                       {"summary", QJsonObject{{"photoApproveStatus", m.photoApproveStatus},
-                                                               {"photoCount", m.photoCount},
+                                       {"summary", QJsonObject{{"photoCount", m.photoCount},
                                                                {"matchmakerCount", static_cast<qint64>(m.matchmakerCount)},
                                                                {"latestActivities", put(m.latestActivities)},
                                                                {"ids", QJsonArray{static_cast<qint64>(m.ids.restaurant),
@@ -726,7 +728,6 @@ void loadMine(MineArea& area, const QJsonObject& saved)
         s.remark = text(o.value("remark"));
         s.privacy = text(o.value("privacy"));
         const QJsonObject m = o.value("summary").toObject();
-        s.summary.photoApproveStatus = static_cast<int>(integer(m.value("photoApproveStatus")));
         s.summary.photoCount = static_cast<int>(integer(m.value("photoCount")));
         s.summary.matchmakerCount = integer(m.value("matchmakerCount"));
         s.summary.latestActivities = text(m.value("latestActivities"));

@@ -23,10 +23,10 @@ struct MineContentIds {
     long long successStory = 8;
     long long mediaCoverage = 0;
 };
-// What the summary says beyond the stored records.
+// What the summary says beyond the stored records. Its "PhotoApproveStatus" is the
+// review of the album's cover photo (SamplePhotos.h).
 struct MineSummary {
-    int photoApproveStatus = 0; // "PhotoApproveStatus": 0 not reviewed, 2 rejected, else approved
-    int photoCount = 4;         // verified photos ("PhotoCount" of the privacy reply)
+    int photoCount = 4; // verified photos ("PhotoCount" of the privacy reply)
     long long matchmakerCount = 3;
     std::string latestActivities = "夏日游艇派对";
     MineContentIds ids;

@@ -372,6 +372,31 @@ long long sampleCoverPhoto(SampleWorld& world, long long memberId)
     return it == area->albums.end() ? 0 : it->second.cover;
 }
 
+int sampleCoverReview(SampleWorld& world, long long memberId)
+{
+    auto area = world.area<PhotoArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    auto it = area->albums.find(memberId);
+    if (it == area->albums.end()) return 0;
+    const SamplePhoto* cover = area->find(memberId, it->second.cover);
+    return cover ? cover->approve : 0;
+}
+
+bool setSampleCoverReview(SampleWorld& world, long long memberId, int approve)
+{
+    auto area = world.area<PhotoArea>();
+    std::lock_guard<std::mutex> lock(area->mutex);
+    auto it = area->albums.find(memberId);
+    if (it == area->albums.end()) return false;
+    for (SamplePhoto& p : it->second.photos) {
+        if (p.id != it->second.cover) continue;
+        p.approve = approve;
+        p.status = statusText(approve);
+        return true;
+    }
+    return false;
+}
+
 int decidePhotoReview(SampleWorld& world, long long memberId, bool approve, long long photoId)
 {
     auto area = world.area<PhotoArea>();

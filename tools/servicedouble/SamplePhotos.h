@@ -32,6 +32,12 @@ struct SamplePhoto {
 std::vector<SamplePhoto> samplePhotos(SampleWorld& world, long long memberId);
 // The id of the member's cover photo; 0 when there is none.
 long long sampleCoverPhoto(SampleWorld& world, long long memberId);
+// The review of the member's cover photo ("ApproveStatus" as above); 0 when there is
+// no cover.
+int sampleCoverReview(SampleWorld& world, long long memberId);
+// Puts the member's cover photo in that review state (0, 1 or 2), as a cover whose
+// review is still open or was reopened; false when the member has no cover.
+bool setSampleCoverReview(SampleWorld& world, long long memberId, int approve);
 // Ends the review of the member's photos that wait for it (only `photoId` when it
 // is not 0): approved or rejected. A member without a cover gets the first photo
 // approved here as the cover. Returns how many photos were decided.

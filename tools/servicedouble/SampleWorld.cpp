@@ -252,9 +252,10 @@ void SampleWorld::keepIn(std::shared_ptr<SampleWorldFile> file)
         std::lock_guard lock(m_keepMutex);
         m_file = std::move(file);
     }
-    // Every answered request writes what it changed; pictures change nothing.
+    // Every answered request writes what it changed; pictures change nothing (told apart
+    // by their prefix only when they have one: at the host's root they share it with all).
     m_service.setAfterHandler([this](const Request& r) {
-        if (r.method == "GET" && r.path.rfind(m_photoPrefix + "/", 0) == 0) return;
+        if (r.method == "GET" && !m_photoPrefix.empty() && r.path.rfind(m_photoPrefix + "/", 0) == 0) return;
         save();
     });
     save();

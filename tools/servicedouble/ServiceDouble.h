@@ -99,8 +99,8 @@ public:
     void clearRequests();
 
     // Sample members and their photos for the demo. imageRoot is the URL prefix
-    // clients put before photo paths; its path part (e.g. "/img") is where the
-    // photos are served.
+    // clients put before photo paths; its path part (e.g. "/img", or none for a host
+    // whose clients put its bare root there) is where the photos are served.
     // Calling it again starts a new sample world.
     void loadSampleData(const std::string& imageRoot);
     // The sample world kept in a SQLite file (the embedded service's): a world saved
