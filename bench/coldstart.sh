@@ -101,14 +101,16 @@ if platform == "xvfb":
             end(proc)
             probe.forget_windows()
 
-    # Each program's launch picture: its window's frame once settled (the app's before its
-    # launch screen moves on).
-    references = {bare: settled(bare), app: settled(app, 0.25)}
+    # Each program's launch picture: its window's frame once settled (the app's at once: on
+    # a quiet machine its launch advertisement can cover the launch picture within 0.25 s).
+    references = {bare: settled(bare), app: settled(app, 0.0)}
     for program, reference in references.items():
         if reference is None or len(set(reference[2])) < 8:
             sys.exit(f"{program}: its settled frame shows no picture")
     alike = Probe.likeness(references[app], references[bare])
     print(f"[{platform}] the app's launch frame against the bare window's: {alike:.0%} of the points alike")
+    if alike < 0.98:
+        sys.exit("the app's first frame is not the bare window's launch picture: the two would not end alike")
 
     def run(program):
         env = fresh_env()
