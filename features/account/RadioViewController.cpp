@@ -9,6 +9,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PickerView.h"
 #include "platform/core/UserDefaults.h"
@@ -82,16 +83,16 @@ void RadioViewController::viewDidLoad()
                                   QRectF(20, top + H - 131 - 70, pw - 40, 44));
     connect(m_netxBtn.data(), &QPushButton::clicked, this, &RadioViewController::next);
 
-    // A failed or empty list offers a new load.
-    m_failure = new QWidget(m_bgview);
-    m_failure->setObjectName(QStringLiteral("loadFailurePanel"));
-    setFrame(m_failure, QRectF(0, top + 120, pw, 120));
-    reg::label(m_failure, QStringLiteral("failureLabel"), QStringLiteral("数据加载失败"), QRectF(0, 0, pw, 30), 15,
-               QColor(150, 150, 150), Qt::AlignCenter);
-    auto* retry = reg::actionButton(m_failure, QStringLiteral("reloadButton"), QStringLiteral("重新加载"),
-                                    QRectF(pw / 2 - 60, 44, 120, 36));
-    connect(retry, &QPushButton::clicked, this, [this] { loadData(m_index); });
-    m_failure->hide();
+    // A failed or empty list offers a new load, over the list.
+    auto* failure = new LoadFailedPanel(m_bgview, Qt::white,
+                                        {.panel = QStringLiteral("loadFailurePanel"), .text = QStringLiteral("failureLabel")});
+    setFrame(failure, QRectF(0, top + 80, pw, H - 131 - 160));
+    setFrame(failure->glyphView(), QRectF(pw / 2 - 55, 20, 110, 110));
+    setFrame(failure->textLabel(), QRectF(pw / 2 - 50, 130, 100, 45));
+    setFrame(failure->reloadButton(), QRectF(pw / 2 - 75, 185, 150, 50));
+    connect(failure->reloadButton(), &QPushButton::clicked, this, [this] { loadData(m_index); });
+    failure->hide();
+    m_failure = failure;
 
     m_index = 0;
     m_str.clear();

@@ -12,6 +12,7 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -20,7 +21,6 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopupMenu.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QTextEdit>
@@ -45,6 +45,7 @@ void logEvent(const QString& label)
 LookFilesViewController::LookFilesViewController(QObject* parent) : ViewController(parent)
 {
     setTitle(QStringLiteral("会员资料"));
+    setUpPushedScreen(this, {[this] { return title(); }});
 }
 
 LookFilesViewController::~LookFilesViewController() = default;
@@ -273,22 +274,9 @@ void LookFilesViewController::goBackAction()
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void LookFilesViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void LookFilesViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
-
 void LookFilesViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
     PopupMenu::hideMenu();
     if (m_isfCod) NotificationCenter::defaultCenter().post(notify::kArrangementReloadAfterProfile);
     AppState::shared()->notiLookBool = false;

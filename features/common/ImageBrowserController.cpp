@@ -19,7 +19,6 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "platform/views/ZoomingPhotoPage.h"
@@ -76,6 +75,7 @@ void setStepLook(QPushButton* b, bool active)
 
 ImageBrowserController::ImageBrowserController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setPageViewName(QStringLiteral("查看图片"));
 }
 
@@ -144,12 +144,6 @@ void ImageBrowserController::viewDidLoad()
     } else {
         createimage();
     }
-}
-
-void ImageBrowserController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void ImageBrowserController::viewWillDisappear(bool animated)

@@ -9,7 +9,6 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
@@ -155,7 +154,6 @@ void openCriteriaEditor(ViewController* screen, bool isDimss)
     ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
                                                     {{QStringLiteral("isChange"), true}, {QStringLiteral("isDimss"), isDimss}});
     if (!editor) return;
-    if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
     nav->pushViewController(editor, false);
 }
 

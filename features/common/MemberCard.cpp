@@ -14,7 +14,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -714,9 +713,6 @@ void MemberCard::setDatingCondition()
     ViewController* editor =
         ScreenRegistry::create(QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), m_config.isOther}});
     if (!editor) return;
-    if (m_config.isOther) {
-        if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
-    }
     nav->pushViewController(editor, false);
 }
 

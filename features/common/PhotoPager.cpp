@@ -7,7 +7,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -170,7 +169,6 @@ void PhotoPager::onClick(RWImageView* view)
         delete viewer;
         return;
     }
-    if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
     nav->pushViewController(viewer, false);
 }
 

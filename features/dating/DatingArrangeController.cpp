@@ -788,7 +788,6 @@ void DatingArrangeController::datingArrangeLoseEffectiveInfo()
     }
     nav->pushViewController(expired, false);
     nav->setNavigationBarHidden(false);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
 }
 
 // --- row actions --------------------------------------------------------------------
