@@ -71,8 +71,7 @@ void ChooseUserViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItems = {backBBI(), m_spacer.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void ChooseUserViewController::viewDidAppear(bool animated)

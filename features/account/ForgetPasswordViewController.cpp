@@ -173,10 +173,8 @@ void ForgetPasswordViewController::viewDidLoad()
         m_spacer->resize(0, 0);
     }
     item.leftItems = {backBBI(), m_spacer.data()};
-    if (NavigationController* nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (nav->topViewController() == this) nav->updateBar();
-    }
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+    updateNavigationBar();
     view()->installEventFilter(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, Keyboard::willShowNotification(), [this](const Notification& n) { keyboardWillShow1(n); });

@@ -94,8 +94,7 @@ void ASViewController::viewDidLoad()
         share->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
         m_share = share;
         NavigationController::itemFor(this).rightItems = {share};
-        if (NavigationController* nav = navigationController())
-            if (nav->topViewController() == this) nav->updateBar();
+        updateNavigationBar();
     }
 }
 

@@ -184,8 +184,7 @@ void ActivityDetailController::buildPage()
     connect(item, &QPushButton::clicked, this, &ActivityDetailController::share);
     m_share = item;
     NavigationController::itemFor(this).rightItems = {item};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void ActivityDetailController::setButtonState(const QString& title, bool enabled)

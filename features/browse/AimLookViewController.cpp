@@ -137,8 +137,7 @@ void AimLookViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItem = backBBI();
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void AimLookViewController::viewWillAppear(bool animated)

@@ -179,8 +179,7 @@ void TakeAimViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItem = backBBI();
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     // Leaving guest browsing with "立即登录" closes the guest screens.
     NotificationCenter::defaultCenter().addObserver(this, notify::kGuestBrowsingClose,

@@ -86,8 +86,7 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
     m_detail = fillFromDictionary<DeterDetailModel>(dtl).value_or(DeterDetailModel());
     csTelephone = confirmed::textOf(dtl.toMap().value(QStringLiteral("csTelephone")));
     setTitle(QStringLiteral("和%1的约会").arg(m_detail.displayName));
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     QWidget* content = m_scroll->contentView();
     const double W = confirmed::screenWidth();

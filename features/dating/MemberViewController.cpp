@@ -74,8 +74,7 @@ void MemberViewController::viewDidLoad()
     connect(m_close, &QPushButton::clicked, this, &MemberViewController::onClick);
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItem = m_close;
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     QPointer<MemberViewController> self(this);
     CKHttpCommunicate::createRequest(
