@@ -17,6 +17,7 @@
 #include "servicedouble/SampleWorld.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 

@@ -24,10 +24,6 @@
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
 constexpr int kDotsTag = 1;
 // The panel's white surface starts 91 points down the page; the strip of page above it
 // belongs to the panel and holds the step dots, drawn in white.
@@ -55,7 +51,7 @@ void RadioViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QString());
-    const double W = reg::screenW(), H = reg::screenH();
+    const double W = screenWidth(), H = screenHeight();
     const double top = kPanelStrip;
     m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kSurfaceY - top, W - 40, H - 131 + top), top);
     const double pw = W - 40;
@@ -256,7 +252,7 @@ void RadioViewController::logbuttonclick()
             const QVariantMap object = reply.toMap();
             if (readInteger(object.value(QStringLiteral("Status"))) == 2) {
                 setupLoginSession(object);
-                logEvent(QStringLiteral("Onclick 注册界面登录成功"));
+                logFunctionEvent(QStringLiteral("Onclick 注册界面登录成功"));
                 AppState::shared()->changebtn = false;
             } else if (Window* window = AppState::shared()->window()) {
                 if (ViewController* login = ScreenRegistry::create(QStringLiteral("LoginViewController")))
@@ -265,7 +261,7 @@ void RadioViewController::logbuttonclick()
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 注册界面登录异常")); });
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 注册界面登录异常")); });
 }
 
 } // namespace rwa

@@ -100,7 +100,7 @@ void ASViewController::viewDidLoad()
 
 void ASViewController::onClick()
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 分享按钮"));
+    logFunctionEvent(QStringLiteral("Onclick 分享按钮"));
     const QString address = pageAddress();
     const QString picture = ShareImg.isEmpty() ? QString() : AppState::shared()->imgdomain + ShareImg;
     appShareSheet(this, title(), address, address, sharePictureOr(picture));

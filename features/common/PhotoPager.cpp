@@ -157,7 +157,7 @@ void PhotoPager::onClick(RWImageView* view)
         onPageTap(view);
         return;
     }
-    if (m_config.logsTap) UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 图片浏览器"));
+    if (m_config.logsTap) logFunctionEvent(QStringLiteral("Onclick 图片浏览器"));
     auto* viewer = new ImageBrowserController();
     viewer->index1 = ImageBrowserController::MemberPhotos;
     viewer->photoMemberID = photoMemberID ? qint32(photoMemberID()) : 0;
