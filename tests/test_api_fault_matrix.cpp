@@ -466,19 +466,7 @@ QStringList MatrixFixture::shownTexts() const
 
 ViewController* MatrixFixture::topScreen() const
 {
-    ViewController* vc = window ? window->rootViewController() : nullptr;
-    for (int guard = 0; vc && guard < 32; ++guard) {
-        if (ViewController* p = vc->presentedViewController()) {
-            vc = p;
-        } else if (auto* n = qobject_cast<NavigationController*>(vc); n && n->topViewController()) {
-            vc = n->topViewController();
-        } else if (auto* t = qobject_cast<TabBarControllerBase*>(vc); t && t->selectedViewController()) {
-            vc = t->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return vc;
+    return topScreenOf(window ? window->rootViewController() : nullptr);
 }
 
 // A button the member can press: on view, enabled, and the widget a click at its

@@ -17,6 +17,7 @@
 #include "servicedouble/SampleWorld.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 
@@ -96,6 +97,47 @@ TEST_F(OpenScreenTest, AnyOtherScreenGoesOnTheSelectedTabsStack)
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_FALSE(showOpenedScreen(nullptr, ScreenRegistry::create(QStringLiteral("TimeOptViewController"))));
     EXPECT_FALSE(showOpenedScreen(tabs, nullptr));
+}
+
+// A screen pushed on a tab's stack has the whole window below its bar: the tab bar goes
+// as it comes, and comes back when the member goes back to the tab's own screen. Those
+// whose page is timed (the profile of another member, the photo viewer, the meeting
+// place) time it while they are on view.
+TEST_F(OpenScreenTest, APushedScreenHidesTheTabBarAndTimesItsPageWhileOnView)
+{
+    const struct {
+        const char* className;
+        QString page;
+    } cases[] = {
+        {"LookFilesViewController", QStringLiteral("会员资料")},
+        {"ImageBrowserController", QStringLiteral("查看图片")},
+        {"MapViewController", QStringLiteral("约会地点显示")},
+        {"RequirementViewController", QString()},
+    };
+    auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        ASSERT_TRUE(tabBarInSight());
+        kits().stats.clear();
+        ViewController* screen = ScreenRegistry::create(QString::fromLatin1(c.className));
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(showOpenedScreen(tabs, screen));
+        settle();
+        ASSERT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(tabBarInSight());
+        if (!c.page.isEmpty()) EXPECT_TRUE(kits().stats.isPageOpen(c.page));
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+        EXPECT_TRUE(tabBarInSight());
+        if (!c.page.isEmpty()) {
+            EXPECT_FALSE(kits().stats.isPageOpen(c.page));
+            int begun = 0;
+            for (const LocalUsageStats::Record& r : kits().stats.records())
+                if (r.kind == LocalUsageStats::Record::PageBegin && r.name == c.page) ++begun;
+            EXPECT_EQ(begun, 1) << "one page view a visit";
+        }
+    }
 }
 
 // A screen of another area is made by its class name with what its opener sets: the

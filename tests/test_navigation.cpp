@@ -233,6 +233,32 @@ TEST_F(NavigationTest, BarLookAndPlatformBackButton)
     EXPECT_FALSE(bar->isBackButtonShown());
 }
 
+// A screen that sets its bar items after it is on its stack shows them at once when it
+// is the top; a covered screen's items wait until it comes on top again.
+TEST_F(NavigationTest, BarItemsSetLaterShowAtOnceOnlyForTheTopScreen)
+{
+    auto* nav = makeStack();
+    NavigationBar* bar = nav->navigationBar();
+    auto* b = screen(QStringLiteral("B"));
+    nav->pushViewController(b, false);
+    auto* share = new QPushButton(QStringLiteral("分享"));
+    NavigationController::itemFor(b).rightItems = {share};
+    EXPECT_TRUE(bar->rightItems().isEmpty()) << "nothing redraws the bar by itself";
+    b->updateNavigationBar();
+    EXPECT_EQ(bar->rightItems(), QList<QWidget*>{share});
+
+    auto* c = screen(QStringLiteral("C"));
+    nav->pushViewController(c, false);
+    EXPECT_TRUE(bar->rightItems().isEmpty());
+    auto* edit = new QPushButton(QStringLiteral("编辑"));
+    NavigationController::itemFor(b).rightItems = {edit};
+    b->updateNavigationBar(); // covered: C's bar stays
+    EXPECT_TRUE(bar->rightItems().isEmpty());
+    EXPECT_EQ(bar->title(), QStringLiteral("C"));
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(bar->rightItems(), QList<QWidget*>{edit});
+}
+
 TEST_F(NavigationTest, InitialiserNeedsARootScreen)
 {
     EXPECT_EQ(ATNavigationController::initNoTransparentOverWithRootViewController(nullptr, Qt::red, QString(),

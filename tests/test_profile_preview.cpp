@@ -44,15 +44,6 @@ std::string compactJson(const QJsonObject& o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
-
 // A whole own-profile reply; cases change what they test.
 QJsonObject profile()
 {
@@ -295,7 +286,7 @@ TEST_F(PreviewTest, TheNameLineAndBadgeFollowTheRecord)
         QLabel* name = preview->nameLabel();
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), c.line);
-        EXPECT_EQ(name->geometry(), QRectF(10, 5, W() - 10, 21).toRect());
+        EXPECT_EQ(name->geometry(), QRectF(10, 5, screenWidth() - 10, 21).toRect());
         QLabel* badge = preview->validateBadge();
         EXPECT_EQ(badge->text(), QStringLiteral("已认证"));
         EXPECT_EQ(tagOf(badge), 2);
@@ -342,10 +333,10 @@ TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
         QLabel* arrow = preview->remarkImage();
         ASSERT_TRUE(remark && arrow);
         EXPECT_EQ(preview->remarkText(), c.shown);
-        const double h = sizeWithFont(c.shown, remark->font(), QSizeF(W() - 30, 1e7)).height();
+        const double h = sizeWithFont(c.shown, remark->font(), QSizeF(screenWidth() - 30, 1e7)).height();
         ASSERT_EQ(h >= 40, c.arrow) << "the case's text is " << h << " high";
         // Until the first tap the remark keeps its built height; a long one is cut with "…".
-        EXPECT_EQ(remark->height(), qRound((H() - 8) / 14));
+        EXPECT_EQ(remark->height(), qRound((screenHeight() - 8) / 14));
         EXPECT_EQ(arrow->isVisibleTo(preview->webView()), c.arrow);
         EXPECT_EQ(remark->text().endsWith(QStringLiteral("…")), c.arrow);
         EXPECT_EQ(tagOf(remark), 0);
@@ -394,7 +385,7 @@ TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
 
 TEST_F(PreviewTest, TheGridsAndWhereTheContentEnds)
 {
-    ASSERT_EQ(W(), 375) << "the cases are for a 375-point-wide screen";
+    ASSERT_EQ(screenWidth(), 375) << "the cases are for a 375-point-wide screen";
     struct Case {
         const char* name;
         int interests, sports;
@@ -407,7 +398,7 @@ TEST_F(PreviewTest, TheGridsAndWhereTheContentEnds)
         {"only sports: right under the basic data", 0, 3, 0, 90},
         {"neither", 0, 0, 0, 0},
     };
-    const double title = (H() - 8) / 14;
+    const double title = (screenHeight() - 8) / 14;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject reply = profile();
@@ -438,12 +429,12 @@ TEST_F(PreviewTest, TheGridsAndWhereTheContentEnds)
             EXPECT_EQ(s.label->text(), QString::fromUtf8(s.text));
             EXPECT_NEAR(s.label->y(), y, 1) << "directly under what comes before";
             EXPECT_NEAR(s.label->height(), title, 1);
-            EXPECT_EQ(s.label->width(), int(W()));
+            EXPECT_EQ(s.label->width(), int(screenWidth()));
             EXPECT_NEAR(s.box->y(), s.label->geometry().bottom() + 1, 1);
             EXPECT_EQ(s.list.size(), s.count);
             CollectionView* g = grid(s.tag);
             ASSERT_NE(g, nullptr) << s.text;
-            EXPECT_EQ(g->geometry(), QRect(0, 0, int(W()), s.height));
+            EXPECT_EQ(g->geometry(), QRect(0, 0, int(screenWidth()), s.height));
             EXPECT_EQ(s.box->height(), s.height);
             EXPECT_EQ(g->numberOfItems(), s.count);
             auto* cell = qobject_cast<SportCollectionViewCell*>(g->cellForItem(0));
@@ -504,7 +495,7 @@ TEST_F(PreviewTest, APhotoOpensTheViewerOnThePathsAtItsPosition)
         for (RWImageView* v : preview->visibleImageViews())
             if (tagOf(v) == 101 + c.page) page = v;
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->geometry(), QRectF(c.page * W(), 0, W(), W()).toRect());
+        EXPECT_EQ(page->geometry(), QRectF(c.page * screenWidth(), 0, screenWidth(), screenWidth()).toRect());
         EXPECT_LE(preview->visibleImageViews().size() + preview->reusedImageViews().size(), 2);
         EXPECT_TRUE(waitFor([&] { return !primary.requestsTo(c.asked).empty(); })) << c.asked;
 
@@ -532,7 +523,7 @@ TEST_F(PreviewTest, ASwipeTurnsThePageAndOpensNothing)
     PagedScrollView* pager = preview->scrollView();
     ASSERT_EQ(preview->imageData().size(), 3);
     QWindow* w = windowOf(pager);
-    const QPoint start = pager->mapTo(pager->window(), QPoint(int(W()) - 40, pager->height() / 2));
+    const QPoint start = pager->mapTo(pager->window(), QPoint(int(screenWidth()) - 40, pager->height() / 2));
     QTest::mousePress(w, Qt::LeftButton, {}, start);
     for (int i = 1; i <= 12; ++i) {
         clock.advance(16);
@@ -560,7 +551,7 @@ TEST_F(PreviewTest, WithoutPhotosThePictureOpensTheAlbum)
         RWImageView* picture = preview->noPhotoView();
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(picture->isVisibleTo(preview->scrollView()));
-        EXPECT_EQ(picture->geometry(), QRectF(0, 0, W(), W()).toRect());
+        EXPECT_EQ(picture->geometry(), QRectF(0, 0, screenWidth(), screenWidth()).toRect());
         EXPECT_EQ(picture->contentMode(), RWImageView::ScaleAspectFill);
         userClick(picture);
         settle();
@@ -663,7 +654,7 @@ TEST_F(PreviewTest, RepliesWithoutAnObjectAndTimeOutsLeaveTheCardAsBuilt)
         primary.releaseHung();
         EXPECT_FALSE(preview->member().has_value());
         EXPECT_EQ(preview->nameLabel(), nullptr);
-        EXPECT_EQ(preview->nicknameHeight(), QRectF(0, 0, 1, (H() - 8) / 10).toRect().height());
+        EXPECT_EQ(preview->nicknameHeight(), QRectF(0, 0, 1, (screenHeight() - 8) / 10).toRect().height());
         EXPECT_EQ(preview->remarkLbl()->text(), QStringLiteral("未填写"));
         EXPECT_TRUE(preview->imageData().isEmpty());
         int pictures = 0;

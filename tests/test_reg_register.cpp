@@ -35,6 +35,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTest>
@@ -616,6 +617,9 @@ TEST_F(OptionPagesTest, AFailedOrEmptyListOffersAReload)
     auto* reload = pages->failurePanel()->findChild<QPushButton*>(QStringLiteral("reloadButton"));
     ASSERT_TRUE(reload);
     EXPECT_EQ(reload->text(), QStringLiteral("重新加载"));
+    auto* text = pages->failurePanel()->findChild<QLabel*>(QStringLiteral("failureLabel"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("数据加载失败"));
     QTest::mouseClick(reload, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kOptions).size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return pages->failurePanel()->isVisible(); }));

@@ -54,8 +54,7 @@ void BarcodeViewController::CreateRightItem()
     }
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItems = {m_rightItem.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void BarcodeViewController::ChoosePhoto()

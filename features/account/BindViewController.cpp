@@ -12,6 +12,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QRegularExpression>
 
@@ -43,7 +44,7 @@ void BindViewController::viewDidLoad()
     setTitle(QStringLiteral("完善资料"));
     hiderightItem();
     QWidget* root = view();
-    const double W = reg::screenW();
+    const double W = screenWidth();
     QWidget* panel = reg::panel(root, QStringLiteral("bgview"), QRectF(15, 64 + 20, W - 30, 250));
     const double pw = W - 30;
     reg::label(panel, QStringLiteral("bindTip"), QStringLiteral("绑定已注册的手机号，以后可用手机号或第三方账号登录"),
@@ -131,7 +132,7 @@ void BindViewController::phoneOnclick()
                 const QVariantMap object = reply.toMap();
                 if (readInteger(object.value(QStringLiteral("Status"))) == 2) {
                     setupLoginSession(object);
-                    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 注册界面登录成功"));
+                    logFunctionEvent(QStringLiteral("Onclick 注册界面登录成功"));
                     AppState::shared()->changebtn = false;
                     if (button) button->setEnabled(true);
                     NotificationCenter::defaultCenter().post(notify::kSignedIn);

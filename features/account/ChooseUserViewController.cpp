@@ -7,6 +7,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/NavigationController.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/views/Window.h"
 
 namespace rwa {
 
@@ -47,7 +48,7 @@ void ChooseUserViewController::viewDidLoad()
     root->setAttribute(Qt::WA_StyledBackground, true);
     root->setObjectName(QStringLiteral("chooseRoot"));
     root->setStyleSheet(QStringLiteral("#chooseRoot { background: rgb(250, 250, 250); }"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     reg::label(root, QStringLiteral("chooseTip"), QStringLiteral("欢迎来到珂维约会，请选择"), QRectF(20, 94, W - 40, 30), 16,
                QColor(80, 80, 80), Qt::AlignCenter);
     const struct {
@@ -71,8 +72,7 @@ void ChooseUserViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItems = {backBBI(), m_spacer.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void ChooseUserViewController::viewDidAppear(bool animated)

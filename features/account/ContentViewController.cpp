@@ -54,7 +54,7 @@ void ContentViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QString());
-    const double W = reg::screenW(), H = reg::screenH();
+    const double W = screenWidth(), H = screenHeight();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 440));
     const double pw = W - 40;
     reg::registrationStepDots(root, m_bgview, 8, 8, 25.5, 35, 10);

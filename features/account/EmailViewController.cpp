@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
+#include "platform/views/Window.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +36,7 @@ void EmailViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("联系方式"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     // The panel rests 35 points from the top of the page. Its top strip is the page, with
     // the step dots in white; the white surface below holds the heading and the form.
     m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, kPanelHeight), kPanelStrip);

@@ -37,18 +37,10 @@ QString codeTitle()
 {
     return QStringLiteral("获取验证码");
 }
-double screenW()
-{
-    return Application::mainScreenSize().width();
-}
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
 
 void toast(const QString& text)
 {
-    Alert::showMessage(text, screenH() / ForgetPasswordViewController::kToastDivisor);
+    Alert::showMessage(text, screenHeight() / ForgetPasswordViewController::kToastDivisor);
 }
 
 // A reply text worth showing: present, not empty and not "(null)".
@@ -173,10 +165,8 @@ void ForgetPasswordViewController::viewDidLoad()
         m_spacer->resize(0, 0);
     }
     item.leftItems = {backBBI(), m_spacer.data()};
-    if (NavigationController* nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (nav->topViewController() == this) nav->updateBar();
-    }
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+    updateNavigationBar();
     view()->installEventFilter(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, Keyboard::willShowNotification(), [this](const Notification& n) { keyboardWillShow1(n); });
@@ -186,7 +176,7 @@ void ForgetPasswordViewController::viewDidLoad()
 void ForgetPasswordViewController::build()
 {
     QWidget* root = view();
-    const double W = screenW();
+    const double W = screenWidth();
     LoginViewController::addBackgroundPicture(root);
 
     m_viewbg = new QWidget(root);
@@ -278,9 +268,9 @@ void ForgetPasswordViewController::keyboardWillShow1(const Notification& n)
 {
     if (!m_viewbg) return;
     const double k = Keyboard::height(n);
-    if (k + kPanelHeight + kTopBarHeight > screenH()) {
+    if (k + kPanelHeight + kTopBarHeight > screenHeight()) {
         const QRectF f = frameOf(m_viewbg);
-        Animation::frame(m_viewbg, QRectF(f.x(), screenH() - k - kPanelHeight, f.width(), f.height()), 250);
+        Animation::frame(m_viewbg, QRectF(f.x(), screenHeight() - k - kPanelHeight, f.width(), f.height()), 250);
     }
 }
 
@@ -332,7 +322,7 @@ void ForgetPasswordViewController::Modify(int tag)
             if (!self) return;
             self->setButtonsEnabled(true);
             self->m_yanzhenBtn->setText(codeTitle());
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 修改密码异常"));
+            logFunctionEvent(QStringLiteral("Onclick 修改密码异常"));
         },
         view());
 }
@@ -350,7 +340,7 @@ void ForgetPasswordViewController::handleReply(int tag, const QVariant& reply)
         if (tag == kCodeButtonTag) {
             startTime();
             m_yanzhenBtn->setEnabled(false);
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 获取验证码成功"));
+            logFunctionEvent(QStringLiteral("Onclick 获取验证码成功"));
         }
     } else {
         m_yanzhenBtn->setText(codeTitle());
@@ -363,7 +353,7 @@ void ForgetPasswordViewController::handleReply(int tag, const QVariant& reply)
         if (showable(object, QStringLiteral("info"))) toast(describe(object.value(QStringLiteral("info"))));
     } else {
         if (showable(object, QStringLiteral("info"))) toast(describe(object.value(QStringLiteral("info"))));
-        UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 修改密码成功"));
+        logFunctionEvent(QStringLiteral("Onclick 修改密码成功"));
         m_yanzhenBtn2->setEnabled(false);
         QPointer<ForgetPasswordViewController> self(this);
         const QString pwd = m_pwdtext->text();

@@ -33,20 +33,6 @@ namespace rwa {
 
 namespace {
 
-double screenWidth()
-{
-    return Application::mainScreenSize().width();
-}
-double screenHeight()
-{
-    return Application::mainScreenSize().height();
-}
-
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
-
 // A flow presented from this screen: its own navigation stack in the app's look.
 ATNavigationController* appStack(ViewController* root)
 {
@@ -254,13 +240,13 @@ void GuideViewController::Login()
     const QString memberId = UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
     if (memberId != QLatin1String("(null)")) dismissViewControllerAnimated(true);
     else presentViewController(MadeAhead<LoginViewController>::take(), true);
-    logEvent(QStringLiteral("Onclick 登录"));
+    logFunctionEvent(QStringLiteral("Onclick 登录"));
 }
 
 void GuideViewController::regis()
 {
     ViewController* registration = ScreenRegistry::create(QStringLiteral("RegisterViewController"));
-    logEvent(QStringLiteral("Onclick 注册"));
+    logFunctionEvent(QStringLiteral("Onclick 注册"));
     if (registration) presentViewController(registration, true);
 }
 
@@ -268,7 +254,7 @@ void GuideViewController::AimLook()
 {
     ViewController* guest = ScreenRegistry::create(QStringLiteral("TakeAimViewController"));
     ATNavigationController* nav = guest ? appStack(guest) : nullptr;
-    logEvent(QStringLiteral("Onclick 瞄一瞄注册"));
+    logFunctionEvent(QStringLiteral("Onclick 瞄一瞄注册"));
     if (nav) presentViewController(nav, true);
 }
 
@@ -321,7 +307,7 @@ void GuideViewController::kuiLogin()
         [self](const QVariant& reply) {
             if (self) self->handleSocialReply(reply);
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 快速登录异常")); }, view());
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 快速登录异常")); }, view());
 }
 
 void GuideViewController::handleSocialReply(const QVariant& reply)
@@ -335,7 +321,7 @@ void GuideViewController::handleSocialReply(const QVariant& reply)
         presentViewController(appStack(new ChooseUserViewController()), true);
     } else if (isDictionary(reply) && status == 2) {
         setupLoginSession(object);
-        logEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
+        logFunctionEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
         AppState::shared()->changebtn = false;
         NotificationCenter::defaultCenter().post(notify::kSignedIn);
     }

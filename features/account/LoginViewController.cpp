@@ -53,15 +53,6 @@ QString signingInTitle()
     return QStringLiteral("登录中...");
 }
 
-double screenWidth()
-{
-    return Application::mainScreenSize().width();
-}
-double screenHeight()
-{
-    return Application::mainScreenSize().height();
-}
-
 QLineEdit* makeField(QWidget* parent, const QString& objectName, const QString& placeholder, int tag)
 {
     auto* field = new QLineEdit(parent);
@@ -372,7 +363,7 @@ void LoginViewController::logbuttonclick1()
         },
         [self](const NetworkError&) {
             if (!self) return;
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 登录异常"));
+            logFunctionEvent(QStringLiteral("Onclick 登录异常"));
             self->returnButtonLater();
         },
         view());
@@ -398,7 +389,7 @@ void LoginViewController::handleReply(const QVariant& reply)
         AppState* app = AppState::shared();
         app->changebtn = false;
         app->pushtypebool2 = false;
-        UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 登录成功"));
+        logFunctionEvent(QStringLiteral("Onclick 登录成功"));
         return;
     }
     Alert::showMessage(describe(object.value(QStringLiteral("Message"))), screenHeight() / kToastDivisor,
@@ -426,7 +417,7 @@ void LoginViewController::passOnclick()
         reset, colorWithHexString(QStringLiteral("#f7aaa5")), QString(), TextAttributes::systemFont(Qt::black, 20),
         TextAttributes::systemFont(Qt::white, 20));
     presentViewController(nav, false);
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 忘记密码"));
+    logFunctionEvent(QStringLiteral("Onclick 忘记密码"));
 }
 
 void LoginViewController::back()

@@ -15,6 +15,7 @@
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QDate>
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ MeansViewController::~MeansViewController()
 QWidget* MeansViewController::row(QWidget* parent, int tag, double y, char16_t icon, const QString& placeholder,
                                   QPointer<QLabel>& label)
 {
-    const double W = reg::screenW();
+    const double W = screenWidth();
     static const char* const names[] = {"", "dateView", "dressView", "incomeView", "ageView"};
     static const char* const labels[] = {"", "deteLabel", "dressLabel", "incomeLabel", "ageLabel"};
     static const char* const icons[] = {"", "dateIcon", "dressIcon", "incomeIcon", "ageIcon"};
@@ -100,7 +101,7 @@ void MeansViewController::viewDidLoad()
     root->setAttribute(Qt::WA_StyledBackground, true);
     root->setObjectName(QStringLiteral("meansRoot"));
     root->setStyleSheet(QStringLiteral("#meansRoot { background: rgb(250, 250, 250); }"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     auto* bg = new QWidget(root);
     bg->setObjectName(QStringLiteral("bgview"));
     bg->setAttribute(Qt::WA_StyledBackground, true);

@@ -19,19 +19,13 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QDate>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace rwa {
-
-namespace {
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
-} // namespace
 
 PhotoViewController::PhotoViewController(QObject* parent) : RegistrationStep(QStringLiteral("注册界面2"), parent)
 {
@@ -58,7 +52,7 @@ void PhotoViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("完善资料"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     m_bgview = reg::panel(root, QStringLiteral("bgview"), QRectF(20, 91, W - 40, 520));
     const double pw = W - 40;
     m_userText =
@@ -143,7 +137,7 @@ bool PhotoViewController::admitNameChange(const QString& before)
 {
     if (stringConvertToInt(before) >= 7) {
         m_userText->setText(m_username);
-        Alert::showMessage(QStringLiteral("不能超过7位字节数哦"), reg::screenH() / 2 - 10);
+        Alert::showMessage(QStringLiteral("不能超过7位字节数哦"), screenHeight() / 2 - 10);
         return false;
     }
     m_username = before;
@@ -250,7 +244,7 @@ void PhotoViewController::scan()
 
 void PhotoViewController::next()
 {
-    const double y = reg::screenH() / 1.25;
+    const double y = screenHeight() / 1.25;
     if (m_userText->text().isEmpty()) return void(Alert::showMessage(QStringLiteral("用户名不能为空"), y));
     if (!m_current || tagOf(m_current) == 0) return void(Alert::showMessage(QStringLiteral("请选择您的性别"), y));
     for (int c = 0; c < 3; ++c)
@@ -290,11 +284,11 @@ void PhotoViewController::next()
             RegistrationDraft::clear();
             CKHttpCommunicate::applySessionHeaders();
             auto* pages = new RadioViewController();
-            logEvent(QStringLiteral("Onclick 第二注册界面下一步成功"));
+            logFunctionEvent(QStringLiteral("Onclick 第二注册界面下一步成功"));
             self->presentViewController(pages, true);
             NotificationCenter::defaultCenter().post(notify::kSignedIn);
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 第二注册界面下一步异常")); }, view());
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 第二注册界面下一步异常")); }, view());
 }
 
 } // namespace rwa

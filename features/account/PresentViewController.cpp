@@ -12,6 +12,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +33,7 @@ void PresentViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("自我介绍"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     // The panel rests 31 points from the top of the page. Its top strip is the page, with
     // the step dots in white; the white surface below holds the heading and the form.
     m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kPanelRestY, W - 40, 380), kPanelStrip);

@@ -9,6 +9,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/ui/LoadFailedPanel.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PickerView.h"
 #include "platform/core/UserDefaults.h"
@@ -23,10 +24,6 @@
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
 constexpr int kDotsTag = 1;
 // The panel's white surface starts 91 points down the page; the strip of page above it
 // belongs to the panel and holds the step dots, drawn in white.
@@ -54,7 +51,7 @@ void RadioViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QString());
-    const double W = reg::screenW(), H = reg::screenH();
+    const double W = screenWidth(), H = screenHeight();
     const double top = kPanelStrip;
     m_bgview = reg::panelUnderStrip(root, QStringLiteral("bgview"), QRectF(20, kSurfaceY - top, W - 40, H - 131 + top), top);
     const double pw = W - 40;
@@ -82,16 +79,16 @@ void RadioViewController::viewDidLoad()
                                   QRectF(20, top + H - 131 - 70, pw - 40, 44));
     connect(m_netxBtn.data(), &QPushButton::clicked, this, &RadioViewController::next);
 
-    // A failed or empty list offers a new load.
-    m_failure = new QWidget(m_bgview);
-    m_failure->setObjectName(QStringLiteral("loadFailurePanel"));
-    setFrame(m_failure, QRectF(0, top + 120, pw, 120));
-    reg::label(m_failure, QStringLiteral("failureLabel"), QStringLiteral("数据加载失败"), QRectF(0, 0, pw, 30), 15,
-               QColor(150, 150, 150), Qt::AlignCenter);
-    auto* retry = reg::actionButton(m_failure, QStringLiteral("reloadButton"), QStringLiteral("重新加载"),
-                                    QRectF(pw / 2 - 60, 44, 120, 36));
-    connect(retry, &QPushButton::clicked, this, [this] { loadData(m_index); });
-    m_failure->hide();
+    // A failed or empty list offers a new load, over the list.
+    auto* failure = new LoadFailedPanel(m_bgview, Qt::white,
+                                        {.panel = QStringLiteral("loadFailurePanel"), .text = QStringLiteral("failureLabel")});
+    setFrame(failure, QRectF(0, top + 80, pw, H - 131 - 160));
+    setFrame(failure->glyphView(), QRectF(pw / 2 - 55, 20, 110, 110));
+    setFrame(failure->textLabel(), QRectF(pw / 2 - 50, 130, 100, 45));
+    setFrame(failure->reloadButton(), QRectF(pw / 2 - 75, 185, 150, 50));
+    connect(failure->reloadButton(), &QPushButton::clicked, this, [this] { loadData(m_index); });
+    failure->hide();
+    m_failure = failure;
 
     m_index = 0;
     m_str.clear();
@@ -255,7 +252,7 @@ void RadioViewController::logbuttonclick()
             const QVariantMap object = reply.toMap();
             if (readInteger(object.value(QStringLiteral("Status"))) == 2) {
                 setupLoginSession(object);
-                logEvent(QStringLiteral("Onclick 注册界面登录成功"));
+                logFunctionEvent(QStringLiteral("Onclick 注册界面登录成功"));
                 AppState::shared()->changebtn = false;
             } else if (Window* window = AppState::shared()->window()) {
                 if (ViewController* login = ScreenRegistry::create(QStringLiteral("LoginViewController")))
@@ -264,7 +261,7 @@ void RadioViewController::logbuttonclick()
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!message.isEmpty()) reg::toastFor(message, 1.21, std::chrono::seconds(3));
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 注册界面登录异常")); });
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 注册界面登录异常")); });
 }
 
 } // namespace rwa

@@ -18,16 +18,13 @@
 #include "platform/views/Animation.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QRegularExpression>
 
 namespace rwa {
 
 namespace {
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
 constexpr double kToastDivisor = 1.35;
 } // namespace
 
@@ -57,7 +54,7 @@ void RegisterViewController::viewDidLoad()
 {
     RegistrationStep::viewDidLoad();
     QWidget* root = buildPinkPage(QStringLiteral("注册"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
 
     // The form panel rests 31 points from the top of the page. Its top strip is the page:
     // the step dots lie there in white, and the back button beside them ends above the
@@ -151,7 +148,7 @@ void RegisterViewController::xieyiOnClick()
          {QStringLiteral("ShareImg"), QString()},
          {QStringLiteral("shareRWAInfo"), QStringLiteral("9")}});
     if (!page) return;
-    logEvent(QStringLiteral("Onclick APP会员协议"));
+    logFunctionEvent(QStringLiteral("Onclick APP会员协议"));
     presentViewController(reg::inAppStack(page), false);
 }
 
@@ -190,7 +187,7 @@ void RegisterViewController::Modify(int tag)
             if (!self) return;
             self->m_button1->setText(QStringLiteral("获取验证码"));
             self->restoreCodeButtonLater();
-            logEvent(QStringLiteral("Onclick 第一注册界面下一步异常"));
+            logFunctionEvent(QStringLiteral("Onclick 第一注册界面下一步异常"));
         });
 }
 
@@ -219,13 +216,13 @@ void RegisterViewController::handleReply(int tag, const QVariant& reply)
         restoreCodeButtonLater();
     } else if (tag == kCodeTag) {
         startTime();
-        logEvent(QStringLiteral("Onclick 获取验证码成功"));
+        logFunctionEvent(QStringLiteral("Onclick 获取验证码成功"));
     } else {
         RegistrationDraft::keep(m_text1->text(), m_text3->text());
         auto* step2 = new PhotoViewController();
         step2->qq = QString();
         step2->wx = QString();
-        logEvent(QStringLiteral("Onclick 第一注册界面下一步成功"));
+        logFunctionEvent(QStringLiteral("Onclick 第一注册界面下一步成功"));
         presentViewController(step2, true);
         m_button1->setEnabled(true);
     }

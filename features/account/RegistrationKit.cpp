@@ -79,25 +79,16 @@ void RegistrationDraft::clear()
 
 namespace reg {
 
-double screenW()
-{
-    return Application::mainScreenSize().width();
-}
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
-
 QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int reached, double spacingDivisor, double dotY,
                               double rowUnits)
 {
-    const double H = screenH();
+    const double H = screenHeight();
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("registrationStepDots"));
     row->setAttribute(Qt::WA_TranslucentBackground);
     const double w = rowUnits * H / 35.5, h = H / 35.5;
     // The panel's frame in the parent's coordinates (its own bounds when the row sits inside it).
-    QRectF p(0, 0, screenW(), 0);
+    QRectF p(0, 0, screenWidth(), 0);
     if (panel == parent) p = QRectF(QPointF(0, 0), frameOf(panel).size());
     else if (panel && panel->parentWidget() == parent) p = frameOf(panel);
     else if (panel && parent->isAncestorOf(panel)) p = QRectF(panel->mapTo(parent, QPoint(0, 0)), frameOf(panel).size());
@@ -122,7 +113,7 @@ QWidget* registrationStepDots(QWidget* parent, QWidget* panel, int dots, int rea
 void showDotsOnPage(QWidget* row)
 {
     if (!row) return;
-    const int side = qRound(screenH() / 66.5);
+    const int side = qRound(screenHeight() / 66.5);
     for (QLabel* dot : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         dot->setPixmap(dotPixmap(side, dot->objectName() == QLatin1String("corvani_tips_point"), true));
 }
@@ -200,11 +191,11 @@ QWidget* panel(QWidget* parent, const QString& name, const QRectF& frame)
 
 void toast(const QString& text, double divisor)
 {
-    Alert::showMessage(text, screenH() / divisor);
+    Alert::showMessage(text, screenHeight() / divisor);
 }
 void toastFor(const QString& text, double divisor, std::chrono::seconds time)
 {
-    Alert::showMessage(text, screenH() / divisor, time.count());
+    Alert::showMessage(text, screenHeight() / divisor, time.count());
 }
 
 QString jsonText(const QVariantMap& info, bool pretty)
@@ -257,7 +248,7 @@ void followKeyboard(QObject* owner, QWidget* panel, double needed, double keepAb
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(owner, Keyboard::willShowNotification(), [p, needed, keepAbove](const Notification& n) {
         if (!p) return;
-        const double K = Keyboard::height(n), H = screenH();
+        const double K = Keyboard::height(n), H = screenHeight();
         if (K + needed > H) {
             QRectF f = frameOf(p);
             f.moveTop(H - K - keepAbove);

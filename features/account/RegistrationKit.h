@@ -27,9 +27,6 @@ public:
 
 namespace reg {
 
-double screenW();
-double screenH();
-
 // A row of `dots` step dots named "registrationStepDots", the first `reached` drawn
 // full ("corvani_tips_point"), the others hollow ("corvani_tips"). It is a child of
 // `parent`, its top on the top of `panel` and its centre on the panel's centre (both

@@ -4,6 +4,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Animation.h"
+#include "platform/views/Window.h"
 
 #include <QLabel>
 
@@ -18,7 +19,7 @@ QWidget* RegistrationStep::buildPinkPage(const QString& heading)
     root->setAttribute(Qt::WA_StyledBackground, true);
     root->setObjectName(QStringLiteral("registrationRoot"));
     root->setStyleSheet(QStringLiteral("#registrationRoot { background: #f7aaa5; }"));
-    const double W = reg::screenW();
+    const double W = screenWidth();
     reg::label(root, QStringLiteral("titleLabel"), heading, QRectF(60, 20, W - 120, 40), 20, Qt::white, Qt::AlignCenter);
     return root;
 }

@@ -22,17 +22,9 @@ namespace rwa {
 
 namespace {
 
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
 void toast(const QString& text)
 {
-    Alert::showMessage(text, screenH() / SettingsViewController::kToastDivisor);
-}
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
+    Alert::showMessage(text, screenHeight() / SettingsViewController::kToastDivisor);
 }
 QString memberIdText()
 {
@@ -171,7 +163,7 @@ void SettingsViewController::nameEdited(const QString& newText)
     if (stringConvertToInt(before) >= kMaxNameWeight) {
         f->setText(username);
         m_lastName = username;
-        Alert::showMessage(QStringLiteral("不能超过7位字节数哦"), screenH() * 0.5 - 10);
+        Alert::showMessage(QStringLiteral("不能超过7位字节数哦"), screenHeight() * 0.5 - 10);
         return;
     }
     username = before;
@@ -244,7 +236,7 @@ void SettingsViewController::Modify()
             if (passwordChange) storeRotatedToken(reply, member);
             if (self) self->handleReply(reply, newName);
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 信息修改异常")); });
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 信息修改异常")); });
 }
 
 void SettingsViewController::handleReply(const QVariant& reply, const QString& newName)
@@ -253,7 +245,7 @@ void SettingsViewController::handleReply(const QVariant& reply, const QString& n
         if (reply.typeId() == QMetaType::QString && reply.toString() == QStringLiteral("true")) {
             goBackAction();
             toast(QStringLiteral("信息修改成功"));
-            logEvent(QStringLiteral("Onclick 信息修改成功"));
+            logFunctionEvent(QStringLiteral("Onclick 信息修改成功"));
         } else {
             toast(QStringLiteral("信息修改失败"));
         }
@@ -265,7 +257,7 @@ void SettingsViewController::handleReply(const QVariant& reply, const QString& n
     if (done && index == 0) {
         goBackAction();
         toast(QStringLiteral("密码修改成功"));
-        logEvent(QStringLiteral("Onclick 密码修改成功"));
+        logFunctionEvent(QStringLiteral("Onclick 密码修改成功"));
         return;
     }
     if (done && index == 1) {
@@ -277,7 +269,7 @@ void SettingsViewController::handleReply(const QVariant& reply, const QString& n
     }
     if (!isAbsent(info) && !describe(info).isEmpty()) {
         toast(describe(info));
-        logEvent(describe(info));
+        logFunctionEvent(describe(info));
     }
 }
 

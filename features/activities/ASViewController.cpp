@@ -94,14 +94,13 @@ void ASViewController::viewDidLoad()
         share->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
         m_share = share;
         NavigationController::itemFor(this).rightItems = {share};
-        if (NavigationController* nav = navigationController())
-            if (nav->topViewController() == this) nav->updateBar();
+        updateNavigationBar();
     }
 }
 
 void ASViewController::onClick()
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 分享按钮"));
+    logFunctionEvent(QStringLiteral("Onclick 分享按钮"));
     const QString address = pageAddress();
     const QString picture = ShareImg.isEmpty() ? QString() : AppState::shared()->imgdomain + ShareImg;
     appShareSheet(this, title(), address, address, sharePictureOr(picture));

@@ -184,8 +184,7 @@ void ActivityDetailController::buildPage()
     connect(item, &QPushButton::clicked, this, &ActivityDetailController::share);
     m_share = item;
     NavigationController::itemFor(this).rightItems = {item};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void ActivityDetailController::setButtonState(const QString& title, bool enabled)
@@ -206,7 +205,7 @@ void ActivityDetailController::setJoined()
 
 void ActivityDetailController::join()
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 立即参加"));
+    logFunctionEvent(QStringLiteral("Onclick 立即参加"));
     if (!phoneVerificationGate(this, tell)) return;
     if (!identityVerificationGate(this)) return;
     if (isFreeCharge(paystr)) {
@@ -255,7 +254,7 @@ void ActivityDetailController::postFreeJoin()
 
 void ActivityDetailController::share()
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 分享按钮"));
+    logFunctionEvent(QStringLiteral("Onclick 分享按钮"));
     const QString picture = CoverImgUrl.isEmpty() ? QString() : AppState::shared()->imgdomain + CoverImgUrl;
     appShareSheet(this, activitiName, shareUrlStr, QStringLiteral("珂维约会邀你分享更多珂维活动，%1").arg(shareUrlStr),
                   sharePictureOr(picture));

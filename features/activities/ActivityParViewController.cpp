@@ -174,8 +174,7 @@ void ActivityParViewController::viewDidLoad()
     m_backBBI->setObjectName(QStringLiteral("backBBI"));
     m_spacerBBI = spacerItem();
     item.leftItems = {m_backBBI.data(), m_spacerBBI.data()};
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     // The activity: title, what the payment is for, the charge.
     auto* card = new QWidget(root);

@@ -7,6 +7,7 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Window.h"
 

@@ -39,20 +39,6 @@ namespace rwa {
 
 namespace {
 
-double screenWidth()
-{
-    return Application::mainScreenSize().width();
-}
-double screenHeight()
-{
-    return Application::mainScreenSize().height();
-}
-
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
-
 // Takes a view off its superview at once and frees it later.
 void removeFromSuperview(QWidget* view)
 {
@@ -137,8 +123,7 @@ void AimLookViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItem = backBBI();
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void AimLookViewController::viewWillAppear(bool animated)
@@ -291,12 +276,12 @@ void AimLookViewController::tapOnclick(QAbstractButton*)
             const QVariantMap object = reply.toMap();
             if (readBool(object.value(QStringLiteral("Status")))) {
                 self->nextUser();
-                logEvent(QStringLiteral("Onclick 没兴趣"));
+                logFunctionEvent(QStringLiteral("Onclick 没兴趣"));
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
             Scheduler::shared().after(kMessageDelayMs, [message] { Alert::showMessage(message, screenHeight() / 1.21, 3); });
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 没兴趣无效")); }, nullptr);
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 没兴趣无效")); }, nullptr);
 }
 
 void AimLookViewController::tapOnclick1(QAbstractButton*)
@@ -381,7 +366,7 @@ void AimLookViewController::showEndPanel()
 
 void AimLookViewController::loginOnclick()
 {
-    logEvent(QStringLiteral("Onclick 瞄一瞄－立即登录"));
+    logFunctionEvent(QStringLiteral("Onclick 瞄一瞄－立即登录"));
     dismissViewControllerAnimated(false, [] { NotificationCenter::defaultCenter().post(notify::kGuestBrowsingClose); });
 }
 
@@ -444,7 +429,7 @@ void AimLookViewController::kuiLogin()
         [self](const QVariant& reply) {
             if (self) self->handleSignInReply(reply);
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 快速登录异常")); }, view());
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 快速登录异常")); }, view());
 }
 
 void AimLookViewController::handleSignInReply(const QVariant& reply)
@@ -462,7 +447,7 @@ void AimLookViewController::handleSignInReply(const QVariant& reply)
     } else if (status == 2) {
         // The tab bar replaces the window's root and with it this screen.
         setupLoginSession(object);
-        logEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
+        logFunctionEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));
         app->MatchmakerCount = readCount(object.value(QStringLiteral("MatchmakerCount")));
         app->changebtn = false;
         app->miaoyimiao = false;

@@ -12,6 +12,7 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -20,7 +21,6 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopupMenu.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QTextEdit>
@@ -29,22 +29,14 @@ namespace rwa {
 
 namespace {
 
-double H()
-{
-    return Application::mainScreenSize().height();
-}
 constexpr qint64 kLaterMs = 500;
-
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
 
 } // namespace
 
 LookFilesViewController::LookFilesViewController(QObject* parent) : ViewController(parent)
 {
     setTitle(QStringLiteral("会员资料"));
+    setUpPushedScreen(this, {[this] { return title(); }});
 }
 
 LookFilesViewController::~LookFilesViewController() = default;
@@ -132,11 +124,11 @@ void LookFilesViewController::tapOnclick()
     if (m_member->MatchID().isEmpty()) return;
     QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("MatchID"), m_member->MatchID()}};
     memberActions::sendNoInterest(this, params, view(), memberActions::Replies::Strict, [this](const QVariantMap& r) {
-        Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
+        Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), screenHeight() / 1.21, 3);
         if (readBool(r.value(QStringLiteral("Status")))) {
             m_isfCod = true;
             if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
-            logEvent(QStringLiteral("Onclick 没兴趣"));
+            logFunctionEvent(QStringLiteral("Onclick 没兴趣"));
         }
     });
 }
@@ -161,7 +153,7 @@ void LookFilesViewController::tapOnClick(const QString& mode)
     memberActions::sendInvitation(this, params, view(), memberActions::Replies::Strict, [this, mode](const QVariantMap& r) {
         const QString message = replyText(r.value(QStringLiteral("Message")));
         if (readBool(r.value(QStringLiteral("Status")))) {
-            Alert::showMessage(message, H() / 1.21, 3);
+            Alert::showMessage(message, screenHeight() / 1.21, 3);
             closeBar(0);
             if (mode.toInt() == 3) memberActions::useAgentInvitation();
             m_isfCod = true;
@@ -175,7 +167,7 @@ void LookFilesViewController::tapOnClick(const QString& mode)
                     if (self) showVerificationPopup(self, QString(), 2);
                 },
                 this);
-        Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
+        Scheduler::shared().after(kLaterMs, [message] { Alert::showMessage(message, screenHeight() / 1.21, 5); });
     });
 }
 
@@ -195,12 +187,12 @@ void LookFilesViewController::dating(qint64 code)
             const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
             if (!dict) return;
             const QVariantMap& r = *dict;
-            Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), H() / 1.21, 3);
+            Alert::showMessage(replyText(r.value(QStringLiteral("Message"))), screenHeight() / 1.21, 3);
             if (!readBool(r.value(QStringLiteral("Status")))) return;
             self->m_isfCod = true;
             if (code == DatingReplyRefuse) {
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
-                logEvent(QStringLiteral("Onclick 拒绝"));
+                logFunctionEvent(QStringLiteral("Onclick 拒绝"));
             } else {
                 self->closeBar(3);
             }
@@ -242,7 +234,7 @@ void LookFilesViewController::change()
 void LookFilesViewController::callService()
 {
     if (!m_member) return;
-    logEvent(QStringLiteral("Onclick 咨询专员"));
+    logFunctionEvent(QStringLiteral("Onclick 咨询专员"));
     placeServiceCall(this, m_member->csTelephone());
 }
 
@@ -273,22 +265,9 @@ void LookFilesViewController::goBackAction()
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void LookFilesViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
-}
-
-void LookFilesViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
-}
-
 void LookFilesViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
     PopupMenu::hideMenu();
     if (m_isfCod) NotificationCenter::defaultCenter().post(notify::kArrangementReloadAfterProfile);
     AppState::shared()->notiLookBool = false;

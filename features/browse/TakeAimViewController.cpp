@@ -32,10 +32,6 @@ namespace {
 
 constexpr double kDimmed = 0.5;
 
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
 
 QPushButton* choiceButton(QWidget* parent, const QString& name, int tag, char16_t glyph, const QColor& colour)
 {
@@ -179,8 +175,7 @@ void TakeAimViewController::viewDidLoad()
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
     item.leftItem = backBBI();
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     // Leaving guest browsing with "立即登录" closes the guest screens.
     NotificationCenter::defaultCenter().addObserver(this, notify::kGuestBrowsingClose,
@@ -275,7 +270,7 @@ void TakeAimViewController::rightOnclick(QAbstractButton*)
                 Alert::showMessage(describe(object.value(QStringLiteral("Message"))), H / 1.21, 3);
             }
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 瞄一瞄注册异常")); }, view());
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 瞄一瞄注册异常")); }, view());
 }
 
 void TakeAimViewController::openBrowsing(const QString& sex, const QString& deviceToken)
@@ -285,7 +280,7 @@ void TakeAimViewController::openBrowsing(const QString& sex, const QString& devi
     browsing->Sex = sex;
     browsing->DeviceToken = deviceToken;
     presentViewController(guestStack(browsing), true);
-    logEvent(QStringLiteral("Onclick 瞄一瞄注册成功"));
+    logFunctionEvent(QStringLiteral("Onclick 瞄一瞄注册成功"));
 }
 
 void TakeAimViewController::goBackAction()

@@ -19,7 +19,6 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "platform/views/ZoomingPhotoPage.h"
@@ -30,15 +29,6 @@ namespace rwa {
 
 namespace {
 
-double screenW()
-{
-    return Application::mainScreenSize().width();
-}
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
-
 QColor coverOrange()
 {
     return rgb255(255, 155, 95);
@@ -46,11 +36,6 @@ QColor coverOrange()
 QColor likedPink()
 {
     return rgb255(237, 94, 111);
-}
-
-void logEvent(const char* label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(label));
 }
 
 QString storedMemberId()
@@ -76,6 +61,7 @@ void setStepLook(QPushButton* b, bool active)
 
 ImageBrowserController::ImageBrowserController(QObject* parent) : OneBaseViewController(parent)
 {
+    setUpPushedScreen(this);
     setPageViewName(QStringLiteral("查看图片"));
 }
 
@@ -96,7 +82,7 @@ void ImageBrowserController::viewDidLoad()
     scroll->setObjectName(QStringLiteral("scroll"));
     scroll->setAutoFillBackground(true);
     scroll->setPalette(p);
-    scroll->setGeometry(QRectF(0, 44, screenW(), screenH() - 88).toRect());
+    scroll->setGeometry(QRectF(0, 44, screenWidth(), screenHeight() - 88).toRect());
     connect(scroll, &PagedScrollView::scrolled, this, [this] { afterScroll(); });
     connect(scroll, &PagedScrollView::didEndDecelerating, this, [this] { didEndDecelerating(); });
 
@@ -104,11 +90,11 @@ void ImageBrowserController::viewDidLoad()
     lastbutton->setObjectName(QStringLiteral("lastbutton"));
     setTag(lastbutton, 1);
     styleStepButton(lastbutton, 0xE62E);
-    lastbutton->setGeometry(QRectF(0, screenH() - 44, screenW() / 2, 44).toRect());
+    lastbutton->setGeometry(QRectF(0, screenHeight() - 44, screenWidth() / 2, 44).toRect());
     nextbutton = new QPushButton(v);
     nextbutton->setObjectName(QStringLiteral("nextbutton"));
     styleStepButton(nextbutton, 0xE62F);
-    nextbutton->setGeometry(QRectF(screenW() / 2, screenH() - 44, screenW() / 2, 44).toRect());
+    nextbutton->setGeometry(QRectF(screenWidth() / 2, screenHeight() - 44, screenWidth() / 2, 44).toRect());
     connect(lastbutton, &QPushButton::clicked, this, [this] { button(lastbutton); });
     connect(nextbutton, &QPushButton::clicked, this, [this] { button(nextbutton); });
 
@@ -116,13 +102,13 @@ void ImageBrowserController::viewDidLoad()
     zanbutton->setObjectName(QStringLiteral("zanbutton"));
     zanbutton->setFlat(true);
     zanbutton->setFont(iconFont(50));
-    zanbutton->setGeometry(QRectF(screenW() - 80, screenH() - 124, 70, 70).toRect());
+    zanbutton->setGeometry(QRectF(screenWidth() - 80, screenHeight() - 124, 70, 70).toRect());
     connect(zanbutton, &QPushButton::clicked, this, [this] { zan(); });
 
     coverbutton = new QPushButton(v);
     coverbutton->setObjectName(QStringLiteral("coverbutton"));
     coverbutton->setFont(systemFontOfSize(15));
-    coverbutton->setGeometry(QRectF(screenW() / 2 - 70, screenH() - 94, 140, 36).toRect());
+    coverbutton->setGeometry(QRectF(screenWidth() / 2 - 70, screenHeight() - 94, 140, 36).toRect());
     connect(coverbutton, &QPushButton::clicked, this, [this] { conver(); });
 
     m_imageData = mutarray;
@@ -144,12 +130,6 @@ void ImageBrowserController::viewDidLoad()
     } else {
         createimage();
     }
-}
-
-void ImageBrowserController::viewWillAppear(bool animated)
-{
-    OneBaseViewController::viewWillAppear(animated);
-    if (TabBarControllerBase* tabs = tabBarController()) tabs->setTabBarHidden(true);
 }
 
 void ImageBrowserController::viewWillDisappear(bool animated)
@@ -314,8 +294,8 @@ void ImageBrowserController::createimage()
     } else if (index1 == OwnAlbum) {
         setCoverState(record.toMap());
     }
-    scroll->setContentSize(QSize(int(screenW() * n), 0));
-    scroll->setContentOffset(QPointF(screenW() * (index - 1), 0));
+    scroll->setContentSize(QSize(int(screenWidth() * n), 0));
+    scroll->setContentOffset(QPointF(screenWidth() * (index - 1), 0));
     setTitle(QStringLiteral("%1 / %2").arg(index).arg(n));
     showImages();
 }
@@ -339,7 +319,7 @@ void ImageBrowserController::showImageViewAtIndex(int i)
         ++m_made;
     }
     setTag(page, i);
-    page->setGeometry(QRectF(i * scroll->width(), 0, screenW(), scroll->height()).toRect());
+    page->setGeometry(QRectF(i * scroll->width(), 0, screenWidth(), scroll->height()).toRect());
     page->setImageUrl(checkImage(i));
     m_visible.insert(page);
     page->show();
@@ -347,7 +327,7 @@ void ImageBrowserController::showImageViewAtIndex(int i)
 
 int ImageBrowserController::currentPage() const
 {
-    const double w = screenW();
+    const double w = screenWidth();
     return w > 0 ? int(scroll->contentOffset().x() / w) : 0;
 }
 
@@ -388,7 +368,7 @@ void ImageBrowserController::button(QPushButton* sender)
     const int page = currentPage();
     const int target = tagOf(sender) == 1 ? page - 1 : page + 1;
     if (target < 0 || target >= count()) return;
-    scroll->setContentOffset(QPointF(target * screenW(), 0), true);
+    scroll->setContentOffset(QPointF(target * screenWidth(), 0), true);
     // A tap lock apart from the step state: both answer no taps for a moment.
     lastbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     nextbutton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -452,9 +432,9 @@ void ImageBrowserController::zan()
             self->m_imageData[page] = QVariant::fromValue(m);
             self->isSelect = m.isZan();
             if (self->currentPage() == page) self->setLikedLook(self->isSelect);
-            logEvent(self->isSelect ? "Onclick 点赞" : "Onclick 取消点赞");
+            logFunctionEvent(self->isSelect ? "Onclick 点赞" : "Onclick 取消点赞");
         },
-        [](const NetworkError&) { logEvent("Onclick 点赞异常"); }, nullptr);
+        [](const NetworkError&) { logFunctionEvent("Onclick 点赞异常"); }, nullptr);
 }
 
 void ImageBrowserController::conver()
@@ -471,7 +451,7 @@ void ImageBrowserController::conver()
         [self, photo](const QVariant& reply) {
             if (!isDictionary(reply)) return;
             const QVariantMap r = reply.toMap();
-            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), screenH() - 100);
+            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), screenHeight() - 100);
             // Only an accepted change moves the cover; a refusal leaves all as it was.
             if (!readBool(r.value(QStringLiteral("Status")))) return;
             AppState::shared()->Photo1 = photo.value(QStringLiteral("photo")).toString();
@@ -479,9 +459,9 @@ void ImageBrowserController::conver()
                 if (NavigationController* nav = self->navigationController()) nav->popViewControllerAnimated(false);
             }
             NotificationCenter::defaultCenter().post(notify::kMineReload);
-            logEvent("Onclick 设为封面头像");
+            logFunctionEvent("Onclick 设为封面头像");
         },
-        [](const NetworkError&) { logEvent("Onclick 设置头像异常"); }, nullptr);
+        [](const NetworkError&) { logFunctionEvent("Onclick 设置头像异常"); }, nullptr);
 }
 
 } // namespace rwa

@@ -9,7 +9,6 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
@@ -19,11 +18,6 @@
 namespace rwa::memberActions {
 
 namespace {
-
-double H()
-{
-    return Application::mainScreenSize().height();
-}
 
 // The reply object, as the screen reads replies; none when there is nothing to do.
 std::optional<QVariantMap> replyObject(const QVariant& reply, Replies replies)
@@ -49,16 +43,11 @@ void sendForObject(const QString& path, QObject* owner, const QVariantMap& param
 
 } // namespace
 
-void logTap(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
-
 void sendNoInterest(QObject* owner, const QVariantMap& params, QWidget* overlay, Replies replies,
                     std::function<void(const QVariantMap&)> answered)
 {
     sendForObject(QStringLiteral("/Dating/NoInterest"), owner, params, overlay, replies, std::move(answered),
-                  [](const NetworkError&) { logTap(QStringLiteral("Onclick 没兴趣无效")); });
+                  [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 没兴趣无效")); });
 }
 
 void showInvitationSheet(ViewController* screen, std::function<void(const QString& mode)> send)
@@ -100,20 +89,20 @@ void sendLike(QObject* owner, const QVariantMap& params, int method, Replies rep
             if (replies == Replies::Strict && (!reply.isValid() || isAbsent(reply))) return;
             const QString message = isDictionary(reply) ? replyText(reply.toMap().value(QStringLiteral("Message"))) : QString();
             if (message != QStringLiteral("success")) {
-                Alert::showMessage(QStringLiteral("点赞失败"), H() / 1.35);
+                Alert::showMessage(QStringLiteral("点赞失败"), screenHeight() / 1.35);
                 return;
             }
             const std::optional<bool> liked = toggle();
             if (!liked) return;
-            logTap(*liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
+            logFunctionEvent(*liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
         },
-        [](const NetworkError&) { logTap(QStringLiteral("Onclick 点赞异常")); }, nullptr);
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 点赞异常")); }, nullptr);
 }
 
 void sendReport(const QString& text, const std::optional<QString>& reported, Replies replies)
 {
     if (text.isEmpty()) {
-        Alert::showMessage(QStringLiteral("请输入举报信息"), H() - 85);
+        Alert::showMessage(QStringLiteral("请输入举报信息"), screenHeight() - 85);
         return;
     }
     if (!reported) return;
@@ -131,8 +120,9 @@ void sendReport(const QString& text, const std::optional<QString>& reported, Rep
                 r = reply.toMap();
             }
             if (readBool(r.value(QStringLiteral("success")))) {
-                Alert::showMessage(QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理"), H() / 1.21, 3);
-                logTap(QStringLiteral("Onclick 举报成功"));
+                Alert::showMessage(QStringLiteral("我们已经收到有关会员的举报，在24小时内我们的工作人员将会处理"),
+                                   screenHeight() / 1.21, 3);
+                logFunctionEvent(QStringLiteral("Onclick 举报成功"));
                 return;
             }
             QString message;
@@ -142,20 +132,19 @@ void sendReport(const QString& text, const std::optional<QString>& reported, Rep
             } else {
                 message = r.value(QStringLiteral("Message")).toString();
             }
-            Alert::showMessage(message.isEmpty() ? QStringLiteral("举报失败") : message, H() - 85);
+            Alert::showMessage(message.isEmpty() ? QStringLiteral("举报失败") : message, screenHeight() - 85);
         },
-        [](const NetworkError&) { logTap(QStringLiteral("Onclick 举报异常")); }, nullptr);
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 举报异常")); }, nullptr);
 }
 
 void openCriteriaEditor(ViewController* screen, bool isDimss)
 {
-    logTap(QStringLiteral("Onclick 改变择偶条件"));
+    logFunctionEvent(QStringLiteral("Onclick 改变择偶条件"));
     NavigationController* nav = screen ? screen->navigationController() : nullptr;
     if (!nav) return;
     ViewController* editor = ScreenRegistry::create(QStringLiteral("RequirementViewController"),
                                                     {{QStringLiteral("isChange"), true}, {QStringLiteral("isDimss"), isDimss}});
     if (!editor) return;
-    if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
     nav->pushViewController(editor, false);
 }
 

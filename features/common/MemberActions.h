@@ -31,9 +31,6 @@ enum class Replies {
     Strict,
 };
 
-// A tap on one of the actions, in the usage statistics ("function", `label`).
-void logTap(const QString& label);
-
 // "/Dating/NoInterest" with `params` ("MemberID", "MatchID"), the loading overlay on
 // `overlay`; `answered` gets the reply object while `owner` lives. A failed request logs
 // "Onclick 没兴趣无效".

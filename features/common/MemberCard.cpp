@@ -14,7 +14,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -29,15 +28,6 @@
 namespace rwa {
 
 namespace {
-
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
 
 constexpr double kRemarkTapLimit = 40;
 
@@ -212,7 +202,8 @@ namespace {
 // The box the card's square placeholder is drawn in: the card's width, aspect fill.
 DisplaySize placeholderBox()
 {
-    return RWImageView::displaySizeFor(QSizeF(W(), W()), qApp->devicePixelRatio(), RWImageView::ScaleAspectFill);
+    return RWImageView::displaySizeFor(QSizeF(screenWidth(), screenWidth()), qApp->devicePixelRatio(),
+                                       RWImageView::ScaleAspectFill);
 }
 
 } // namespace
@@ -372,7 +363,7 @@ void MemberCard::showWithParent(QWidget* made)
 
 void MemberCard::buildTop()
 {
-    const double w = W(), h = H();
+    const double w = screenWidth(), h = screenHeight();
     webView = new CardScrollView(m_container);
     webView->setObjectName(QStringLiteral("webView"));
     webView->setGeometry(m_frame);
@@ -462,13 +453,13 @@ void MemberCard::buildBasicInfo()
 void MemberCard::initDatingEvent()
 {
     QWidget* c = webView->content();
-    const double u = W() / 5;
+    const double u = screenWidth() / 5;
     datingView = new QWidget(c);
     datingView->setObjectName(QStringLiteral("datingView"));
     datingBackground = new QLabel(datingView);
     datingBackground->setObjectName(QStringLiteral("datingBackground"));
     datingBackground->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QSize barSize(int(W()), int(u + 30));
+    const QSize barSize(int(screenWidth()), int(u + 30));
     datingView->resize(barSize);
     datingBackground->setGeometry(QRect(QPoint(0, 0), barSize));
     datingBackground->setPixmap(stretched(Bundle::image(QStringLiteral("jianbain")), barSize, 50, 50));
@@ -567,7 +558,7 @@ void MemberCard::loadData(const PreviewModel& record)
 void MemberCard::buildNameLine()
 {
     // The name line's views are made once and refilled for every member.
-    const double w = W();
+    const double w = screenWidth();
     if (!nameLabel) {
         for (QWidget* child : nicknameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
         nameLabel = new QLabel(nicknameView);
@@ -652,7 +643,7 @@ void MemberCard::setBarState(int flag)
 
 double MemberCard::measureRemark() const
 {
-    return sizeWithFont(m_remarkText, remarkLbl->font(), QSizeF(W() - 30, 1e7)).height();
+    return sizeWithFont(m_remarkText, remarkLbl->font(), QSizeF(screenWidth() - 30, 1e7)).height();
 }
 
 void MemberCard::setArrow(bool shown, bool expanded)
@@ -714,9 +705,6 @@ void MemberCard::setDatingCondition()
     ViewController* editor =
         ScreenRegistry::create(QStringLiteral("RequirementViewController"), {{QStringLiteral("isChange"), m_config.isOther}});
     if (!editor) return;
-    if (m_config.isOther) {
-        if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
-    }
     nav->pushViewController(editor, false);
 }
 
@@ -750,7 +738,7 @@ void MemberCard::buildSections()
         label = made.label;
         box = made.box;
         gridBox = box;
-        box->resize(int(W()), 0);
+        box->resize(int(screenWidth()), 0);
         if (entries.isEmpty()) {
             if (auto* grid = box->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) grid->hide();
         } else {
@@ -769,7 +757,7 @@ void MemberCard::relayout()
 {
     // A card built in parts is laid out once its last part is in.
     if (!webView || !isBuilt()) return;
-    const double w = W(), h = H();
+    const double w = screenWidth(), h = screenHeight();
     const double u = w / 5;
     scrollView->setGeometry(QRectF(0, 0, w, w).toRect());
     nicknameView->setGeometry(QRectF(0, w, w, m_nickHeight).toRect());

@@ -12,7 +12,7 @@ namespace rwa {
 
 void showMemberReportDialog(QObject* owner, std::function<void(const QString&)> send)
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 举报会员"));
+    logFunctionEvent(QStringLiteral("Onclick 举报会员"));
     auto* dialog = new Alert(QStringLiteral("举报会员"), std::nullopt, nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
     dialog->setObjectName(QStringLiteral("reportAlert"));
     dialog->setContentAlignment(1);

@@ -7,7 +7,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -158,7 +157,7 @@ void PhotoPager::onClick(RWImageView* view)
         onPageTap(view);
         return;
     }
-    if (m_config.logsTap) UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 图片浏览器"));
+    if (m_config.logsTap) logFunctionEvent(QStringLiteral("Onclick 图片浏览器"));
     auto* viewer = new ImageBrowserController();
     viewer->index1 = ImageBrowserController::MemberPhotos;
     viewer->photoMemberID = photoMemberID ? qint32(photoMemberID()) : 0;
@@ -170,7 +169,6 @@ void PhotoPager::onClick(RWImageView* view)
         delete viewer;
         return;
     }
-    if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
     nav->pushViewController(viewer, false);
 }
 

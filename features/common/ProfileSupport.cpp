@@ -5,7 +5,6 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 
@@ -14,11 +13,6 @@ namespace rwa {
 QString storedMemberId()
 {
     return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-}
-
-void logFunctionEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
 }
 
 bool pushScreen(ViewController* from, ViewController* screen)

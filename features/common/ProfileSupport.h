@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers the "我的" tab and its screens share: the signed-in member's id as the
-// requests carry it, the statistics event, opening a screen by class name, the
+// requests carry it, opening a screen by class name, the
 // disclosure arrow of a menu row, and the code lists of the own-data editors.
 #include <QColor>
 #include <QLabel>
@@ -18,8 +18,6 @@ class ViewController;
 
 // The stored "MemberID" as text ("%@" of the stored value).
 QString storedMemberId();
-// The usage event "function" with that label.
-void logFunctionEvent(const QString& label);
 // Creates the screen of that class name from the app's catalogue and pushes it on
 // the stack of `from`, without animation. Null (and nothing pushed) when the class is
 // unknown or `from` is on no stack.

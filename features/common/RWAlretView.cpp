@@ -35,15 +35,6 @@ constexpr char16_t kApprovedGlyph = 0xE6D7;
 constexpr char16_t kPhotoGlyph = 0xE6E9;
 constexpr char16_t kVerifiedGlyph = 0xE6D7;
 
-double screenW()
-{
-    return Application::mainScreenSize().width();
-}
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
-
 QString obtainTitle()
 {
     return QStringLiteral("获取验证码");
@@ -112,7 +103,7 @@ RWAlretView::~RWAlretView() = default;
 
 double RWAlretView::panelWidth() const
 {
-    return screenW() - 2 * kSideMargin;
+    return screenWidth() - 2 * kSideMargin;
 }
 
 QWidget* RWAlretView::makePanel(const QString& name, double height)
@@ -124,7 +115,7 @@ QWidget* RWAlretView::makePanel(const QString& name, double height)
     p.setColor(QPalette::Window, Qt::white);
     panel->setPalette(p);
     ps::setLayerWithCr(panel, 6);
-    setFrame(panel, QRectF(kSideMargin, (screenH() - height) / 2, panelWidth(), height));
+    setFrame(panel, QRectF(kSideMargin, (screenHeight() - height) / 2, panelWidth(), height));
     panel->hide();
     return panel;
 }
@@ -248,7 +239,7 @@ void RWAlretView::build()
 
 void RWAlretView::showPanel(QWidget* panel, QPushButton* close, double height)
 {
-    setFrame(panel, QRectF(kSideMargin, (screenH() - height) / 2, panelWidth(), height));
+    setFrame(panel, QRectF(kSideMargin, (screenHeight() - height) / 2, panelWidth(), height));
     panel->show();
     panel->raise();
     close->setText(glyphText(kCloseGlyph));
@@ -269,7 +260,7 @@ void RWAlretView::needsDisplay()
         showPanel(m_passCallView, m_delete2, frameOf(m_passCallView).height());
         break;
     case Identity:
-        m_viewHeight = screenH() == kTallScreenHeight ? kTallPanelHeight : kPanelHeight;
+        m_viewHeight = screenHeight() == kTallScreenHeight ? kTallPanelHeight : kPanelHeight;
         setFrame(m_commitButton, QRectF(20, m_viewHeight - 60, panelWidth() - 40, 40));
         showPanel(m_noUserView, m_delete3, m_viewHeight);
         userMessage();
@@ -311,7 +302,7 @@ void RWAlretView::obtain()
 {
     resignInputs();
     const QString phone = m_noCallPhone->text();
-    const double y = screenH() / kPhoneToastDivisor;
+    const double y = screenHeight() / kPhoneToastDivisor;
     if (phone.isEmpty()) {
         Alert::showMessage(QStringLiteral("请输入手机号码"), y);
         return;
@@ -342,7 +333,7 @@ void RWAlretView::obtain()
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!isAbsent(object.value(QStringLiteral("Message"))) && !message.isEmpty())
-                Alert::showMessage(message, screenH() / kReplyToastDivisor, kReplyToastSeconds);
+                Alert::showMessage(message, screenHeight() / kReplyToastDivisor, kReplyToastSeconds);
         },
         [self, hud](const NetworkError&) {
             hideWaiting(hud);
@@ -408,7 +399,7 @@ void RWAlretView::confirmBinding()
             }
             const QString message = describe(object.value(QStringLiteral("Message")));
             if (!isAbsent(object.value(QStringLiteral("Message"))) && !message.isEmpty())
-                Alert::showMessage(message, screenH() / kReplyToastDivisor, kReplyToastSeconds);
+                Alert::showMessage(message, screenHeight() / kReplyToastDivisor, kReplyToastSeconds);
         },
         [self, hud](const NetworkError&) {
             hideWaiting(hud);

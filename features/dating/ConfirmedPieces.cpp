@@ -77,15 +77,6 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QC
     return l;
 }
 
-double screenWidth()
-{
-    return Application::mainScreenSize().width();
-}
-double screenHeight()
-{
-    return Application::mainScreenSize().height();
-}
-
 QUrl escapedImageUrl(const QString& path)
 {
     const QByteArray escaped = QUrl::toPercentEncoding(path, QByteArrayLiteral("/.-_~:,"));

@@ -42,9 +42,6 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QC
 inline constexpr int kBarBottom = 64;
 void fillParent(QWidget* child, int top = 0);
 
-double screenWidth();
-double screenHeight();
-
 // The image host's prefix followed by the path, the path percent-escaped as UTF-8
 // (letters, digits, "/", ".", "-", "_", "~", ":" and "," stay as they are).
 QUrl escapedImageUrl(const QString& path);

@@ -25,11 +25,6 @@ constexpr char16_t kClockGlyph = 0xE6D5;
 constexpr char16_t kAcceptGlyph = 0xE727;
 constexpr char16_t kRefuseGlyph = 0xE728;
 
-double mainWidth()
-{
-    return Application::mainScreenSize().width();
-}
-
 // The row's texts and their pixel sizes: the row shows them, and `drawTextsAhead`
 // draws them ahead in the same fonts.
 constexpr int kBandPx = 15, kInfoPx = 15, kTimePx = 14, kWaitPx = 11, kStatePx = 13, kHurryPx = 12, kAgainPx = 14,
@@ -264,7 +259,7 @@ void DatingArrangeCell::resizeEvent(QResizeEvent* e)
 
 void DatingArrangeCell::layoutSubviews()
 {
-    const double W = mainWidth();
+    const double W = screenWidth();
     const LayoutKey key{W, width(), m_titleShown, isdimss};
     if (key == m_laidOutFor) return;
     m_laidOutFor = key;

@@ -41,15 +41,6 @@ namespace rwa {
 
 namespace {
 
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
-
 // The table's top, under the head and its segmented control, and its height.
 constexpr double kSegmentTop = 44 + 18;
 constexpr double kTableTop = kSegmentTop + 30 + 5;
@@ -109,8 +100,8 @@ DatingArrangeController::DatingArrangeController(QObject* parent) : ViewControll
     NotificationCenter::defaultCenter().addObserver(this, notify::kArrangementPushReload,
                                                     [this](const Notification&) { networkViewcontroller(); });
     m_spareRows = new SpareRows(
-        this, [] { return new DatingArrangeCell(); }, QSize(int(W()), int(DatingArrangeCell::kRowHeight)), spareRowsWanted(),
-        kSpareRowsStartMs);
+        this, [] { return new DatingArrangeCell(); }, QSize(int(screenWidth()), int(DatingArrangeCell::kRowHeight)),
+        spareRowsWanted(), kSpareRowsStartMs);
 }
 
 DatingArrangeController::~DatingArrangeController()
@@ -125,7 +116,7 @@ DatingArrangeController::~DatingArrangeController()
 
 int DatingArrangeController::spareRowsWanted()
 {
-    return int(std::ceil((H() - kTableTop - kTableBottomInset) / DatingArrangeCell::kRowHeight));
+    return int(std::ceil((screenHeight() - kTableTop - kTableBottomInset) / DatingArrangeCell::kRowHeight));
 }
 
 int DatingArrangeController::spareRowCount() const
@@ -185,7 +176,7 @@ void DatingArrangeController::initControls()
     auto* head = new QWidget(root);
     head->setObjectName(QStringLiteral("head"));
     fillColor(head, brandPink());
-    setFrame(head, QRectF(0, 0, W(), kHeadHeight));
+    setFrame(head, QRectF(0, 0, screenWidth(), kHeadHeight));
     auto* title = new QLabel(QStringLiteral("选约会"), head);
     title->setObjectName(QStringLiteral("headTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -195,25 +186,25 @@ void DatingArrangeController::initControls()
     QPalette tp = title->palette();
     tp.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(tp);
-    setFrame(title, QRectF(20, 22, W() - 40, 40));
+    setFrame(title, QRectF(20, 22, screenWidth() - 40, 40));
 
     auto* segment = new SegmentedControl(segmentTitles(), head);
     segment->setObjectName(QStringLiteral("segmentTitle"));
     segment->setTintColor(Qt::white);
     segment->setSelectedTitleColor(brandPink());
-    const double segW = W() * 0.7;
+    const double segW = screenWidth() * 0.7;
     // 18 below the navigation bar's own 44 points (the status bar is not counted), as on the confirmed tab.
     const double segTop = kSegmentTop;
-    setFrame(segment, QRectF((W() - segW) / 2, segTop, segW, 30));
+    setFrame(segment, QRectF((screenWidth() - segW) / 2, segTop, segW, 30));
     segment->setSelectedSegmentIndex(0);
     connect(segment, &SegmentedControl::valueChanged, this, &DatingArrangeController::changeTitleNav);
     m_segmentTitle = segment;
 
     m_pendingbadeg = badgeLabel(root, QStringLiteral("pendingbadeg"));
     m_reachNoReadbadeg = badgeLabel(root, QStringLiteral("reachNoReadbadeg"));
-    double x1 = W() / 2 + 25, x2 = W() / 2 + 120;
-    if (qFuzzyCompare(W(), 320.0)) x1 = W() / 2 + 15, x2 = W() / 2 + 88;
-    else if (qFuzzyCompare(W(), 375.0)) x1 = W() / 2 + 20, x2 = W() / 2 + 106;
+    double x1 = screenWidth() / 2 + 25, x2 = screenWidth() / 2 + 120;
+    if (qFuzzyCompare(screenWidth(), 320.0)) x1 = screenWidth() / 2 + 15, x2 = screenWidth() / 2 + 88;
+    else if (qFuzzyCompare(screenWidth(), 375.0)) x1 = screenWidth() / 2 + 20, x2 = screenWidth() / 2 + 106;
     setFrame(m_pendingbadeg, QRectF(x1, 60, 20, 20));
     setFrame(m_reachNoReadbadeg, QRectF(x2, 60, 20, 20));
     m_pendingbadeg->hide();
@@ -221,7 +212,7 @@ void DatingArrangeController::initControls()
 
     auto* table = new TableView(root);
     table->setObjectName(QStringLiteral("tableView"));
-    setFrame(table, QRectF(0, kTableTop, W(), H() - kTableTop - kTableBottomInset));
+    setFrame(table, QRectF(0, kTableTop, screenWidth(), screenHeight() - kTableTop - kTableBottomInset));
     fillColor(table, screenBackground());
     fillColor(table->viewport(), screenBackground());
     table->registerClass<TableViewCell>(QStringLiteral("cell"));
@@ -238,9 +229,9 @@ void DatingArrangeController::initControls()
     m_headView = new QWidget(m_headerBox);
     m_headView->setObjectName(QStringLiteral("headView"));
     fillColor(m_headView, QColor(59, 59, 59));
-    setFrame(m_headView, QRectF(0, 0, W(), 40));
+    setFrame(m_headView, QRectF(0, 0, screenWidth(), 40));
     auto* box = new QWidget(m_headView);
-    setFrame(box, QRectF((W() - 293) / 2, 0, 293, 40));
+    setFrame(box, QRectF((screenWidth() - 293) / 2, 0, 293, 40));
     auto* glyph = new QLabel(glyphText(0xE65D), box);
     glyph->setFont(iconFont(19));
     glyph->setStyleSheet(QStringLiteral("color:white;"));
@@ -396,8 +387,8 @@ void DatingArrangeController::setHeader(QWidget* shown, double height)
 {
     m_tipCell->setVisible(shown == m_tipCell);
     m_headView->setVisible(shown == m_headView);
-    if (shown) setFrame(shown, QRectF(0, 0, W(), height));
-    m_headerBox->resize(int(W()), int(height));
+    if (shown) setFrame(shown, QRectF(0, 0, screenWidth(), height));
+    m_headerBox->resize(int(screenWidth()), int(height));
     if (m_tableView && m_tableView->tableHeaderView() == m_headerBox) m_tableView->setTableHeaderView(m_headerBox);
 }
 
@@ -535,10 +526,10 @@ void DatingArrangeController::showOfflinePanel()
     networkErrorBanner::hide(m_alert);
     if (m_notDataView) return;
     auto* panel = new LoadFailedPanel(m_tableView, screenBackground(), {.text = QStringLiteral("offlineText")});
-    setFrame(panel, QRectF(0, 70, W(), H() - 184));
-    setFrame(panel->glyphView(), QRectF(W() / 2 - 55, 20, 110, 110));
-    setFrame(panel->textLabel(), QRectF(W() / 2 - 50, 130, 100, 45));
-    setFrame(panel->reloadButton(), QRectF(W() / 2 - 75, 185, 150, H() / 12));
+    setFrame(panel, QRectF(0, 70, screenWidth(), screenHeight() - 184));
+    setFrame(panel->glyphView(), QRectF(screenWidth() / 2 - 55, 20, 110, 110));
+    setFrame(panel->textLabel(), QRectF(screenWidth() / 2 - 50, 130, 100, 45));
+    setFrame(panel->reloadButton(), QRectF(screenWidth() / 2 - 75, 185, 150, screenHeight() / 12));
     connect(panel->reloadButton(), &QPushButton::clicked, this, [this] {
         removeOfflinePanel();
         Scheduler::shared().after(
@@ -623,7 +614,7 @@ void DatingArrangeController::changeTitleNav(int segment)
     removeOfflinePanel();
     m_heartNum = false;
     static const char* const kEvents[3] = {"Onclick 考虑中", "Onclick 待处理", "Onclick 待付款"};
-    if (segment >= 0 && segment < 3) UsageStats::shared().event(QStringLiteral("function"), QString::fromUtf8(kEvents[segment]));
+    if (segment >= 0 && segment < 3) logFunctionEvent(QString::fromUtf8(kEvents[segment]));
     if (segment == ArrangementPending && (!m_isPDS || badgeNumber(m_pendingbadeg) >= 1)) {
         beginRefresh();
         Scheduler::shared().after(
@@ -788,7 +779,6 @@ void DatingArrangeController::datingArrangeLoseEffectiveInfo()
     }
     nav->pushViewController(expired, false);
     nav->setNavigationBarHidden(false);
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
 }
 
 // --- row actions --------------------------------------------------------------------
@@ -829,14 +819,14 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
             if (!dict) return;
             const QVariantMap& map = *dict;
             if (!readBool(map.value(QStringLiteral("Status")))) {
-                Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
+                Alert::showMessage(map.value(QStringLiteral("Message")).toString(), screenHeight() / 1.35);
                 return;
             }
             if (code == DatingReplyAccept) {
                 HUDHelper::showSuccess(QStringLiteral("接受约会成功"));
                 self->getData();
             } else {
-                Alert::showMessage(QStringLiteral("删除成功"), H() / 1.35);
+                Alert::showMessage(QStringLiteral("删除成功"), screenHeight() / 1.35);
             }
             // The answered record leaves wherever it is now, whatever was loaded since.
             self->m_lists[ArrangementPending].remove(record);
@@ -912,7 +902,7 @@ void DatingArrangeController::datingHurry(DatingArrangeCell* cell)
             } else {
                 release();
             }
-            Alert::showMessage(map.value(QStringLiteral("Message")).toString(), H() / 1.35);
+            Alert::showMessage(map.value(QStringLiteral("Message")).toString(), screenHeight() / 1.35);
         },
         [release](const NetworkError&) { release(); });
 }

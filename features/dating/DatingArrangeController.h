@@ -52,8 +52,6 @@ public:
     static constexpr qint64 kTipFadeMs = 1000;  // then fades and folds over this
     static QString verifyHeaderText() { return QStringLiteral("请先进行身份认证才能约会！"); }
     static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
-    static QString offlineText() { return QStringLiteral("数据加载失败"); }
-    static QString reloadTitle() { return QStringLiteral("重新加载"); }
     // Rows made ahead (SpareRows): the first page shows a screenful of rows at once, and
     // making them (some twenty widgets each) was most of that turn. From kSpareRowsStartMs
     // after the screen is made (with the tab bar, at sign-in) one row is made each

@@ -28,6 +28,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -77,18 +78,17 @@ DatingConfirmController::DatingConfirmController(QObject* parent) : ViewControll
     nc.addObserver(this, notify::kConfirmedBadgeChanged, [this](const Notification&) { networkFreshbage(); });
     nc.addObserver(this, notify::kConfirmedCountChanged, [this](const Notification&) { ConfirmViewcontroller(); });
     m_spareRows = new SpareRows(
-        this, [] { return new DeterCell(); }, QSize(int(confirmed::screenWidth()), int(rowHeight())), spareRowsWanted(),
-        kSpareRowsStartMs);
+        this, [] { return new DeterCell(); }, QSize(int(screenWidth()), int(rowHeight())), spareRowsWanted(), kSpareRowsStartMs);
 }
 
 double DatingConfirmController::rowHeight()
 {
-    return (confirmed::screenWidth() - 10) / 414.0 * 310.0 + DeterCell::kTextHeight;
+    return (screenWidth() - 10) / 414.0 * 310.0 + DeterCell::kTextHeight;
 }
 
 int DatingConfirmController::spareRowsWanted()
 {
-    return int(std::ceil((confirmed::screenHeight() - kHeadHeight) / rowHeight()));
+    return int(std::ceil((screenHeight() - kHeadHeight) / rowHeight()));
 }
 
 DatingConfirmController::~DatingConfirmController()
@@ -128,7 +128,7 @@ void DatingConfirmController::viewDidLoad()
     QPalette p = v->palette();
     p.setColor(QPalette::Window, Qt::white);
     v->setPalette(p);
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     m_imageHeight = (W - 10) / 414.0 * 310.0;
     // A date's detail opens from here: its card's placeholders are made ahead on a worker.
     DeterDetailCell::prefetchPlaceholders();
@@ -196,7 +196,7 @@ void DatingConfirmController::viewDidLoad()
 void DatingConfirmController::initControls()
 {
     QWidget* v = view();
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     m_head = new QWidget(v);
     m_head->setObjectName(QStringLiteral("head"));
     m_head->setGeometry(0, 0, int(W), int(kHeadHeight));
@@ -296,7 +296,7 @@ void DatingConfirmController::layoutViews()
     m_reachNoReadbadeg->raise();
     m_touchView->raise();
     m_bgview->raise();
-    if (m_notDataView) m_notDataView->setGeometry(0, 0, m_table->width(), int(confirmed::screenHeight() - 104));
+    if (m_notDataView) m_notDataView->setGeometry(0, 0, m_table->width(), int(screenHeight() - 104));
 }
 
 bool DatingConfirmController::eventFilter(QObject* watched, QEvent* event)
@@ -484,7 +484,7 @@ void DatingConfirmController::panFresuHeadView()
 {
     const bool show = m_segment->selectedSegmentIndex() == 0 && !m_data.isEmpty()
                       && readInteger(AppState::shared()->dic.value(QStringLiteral("validateSatus"))) != 1;
-    m_headView->resize(int(confirmed::screenWidth()), show ? 40 : 0);
+    m_headView->resize(int(screenWidth()), show ? 40 : 0);
     m_table->setTableHeaderView(m_headView);
     m_headView->setVisible(show);
 }
@@ -520,8 +520,7 @@ void DatingConfirmController::changeTitleNav(int index)
     m_data.clear();
     m_table->reloadData();
     isConnectionAvailableTwo();
-    UsageStats::shared().event(QStringLiteral("function"),
-                               QStringLiteral("Onclick %1").arg(QString::fromUtf8(kSegmentTitles[std::clamp(index, 0, 2)])));
+    logFunctionEvent(QStringLiteral("Onclick %1").arg(QString::fromUtf8(kSegmentTitles[std::clamp(index, 0, 2)])));
     panFresuHeadView();
 }
 
@@ -555,8 +554,8 @@ void DatingConfirmController::isConnectionAvailableTwo()
 void DatingConfirmController::changetime()
 {
     removeOfflinePanel();
-    const double W = confirmed::screenWidth();
-    const double H = confirmed::screenHeight();
+    const double W = screenWidth();
+    const double H = screenHeight();
     auto* panel = new LoadFailedPanel(m_table, screenBackground(), {.text = QStringLiteral("notDataText")});
     m_notDataView = panel;
     m_notDataView->setGeometry(0, 0, int(W), int(H - 104));
@@ -611,7 +610,7 @@ void DatingConfirmController::choose(QPushButton* entry)
     touch();
     m_showMenu->setText(entry->text());
     hideBanner();
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick %1").arg(entry->text()));
+    logFunctionEvent(QStringLiteral("Onclick %1").arg(entry->text()));
     removeOfflinePanel();
     m_data.clear();
     m_table->reloadData();

@@ -48,20 +48,6 @@ namespace rwa {
 
 namespace {
 
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
-
-void logEvent(const QString& label)
-{
-    UsageStats::shared().event(QStringLiteral("function"), label);
-}
-
 QString endTitle()
 {
     return QStringLiteral("找约会");
@@ -71,7 +57,7 @@ QString endTitle()
 // picture stretched over it.
 double adviserBadgeSide()
 {
-    return W() / 3.75;
+    return screenWidth() / 3.75;
 }
 DisplaySize adviserBadgeBox(qreal ratio)
 {
@@ -145,7 +131,7 @@ void DatingController::viewDidLoad()
     // the cover (or at once, should the members come first), so no frame shows it half made.
     m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Proposals), this);
     m_card->host = this;
-    m_card->beginControls(v, QRectF(0, 64, W(), H() - 64 - TabBarControllerBase::kBarHeight).toRect());
+    m_card->beginControls(v, QRectF(0, 64, screenWidth(), screenHeight() - 64 - TabBarControllerBase::kBarHeight).toRect());
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };
@@ -153,10 +139,10 @@ void DatingController::viewDidLoad()
 
     // The "考虑" tab on the card.
     QWidget* content = m_card->webView->content();
-    const double tw = W() / 5.5, th = tw / 2.1030927835051547;
+    const double tw = screenWidth() / 5.5, th = tw / 2.1030927835051547;
     considerView = new QWidget(content);
     considerView->setObjectName(QStringLiteral("considerView"));
-    considerView->setGeometry(QRectF(W() - tw - 10, 15, tw, th).toRect());
+    considerView->setGeometry(QRectF(screenWidth() - tw - 10, 15, tw, th).toRect());
     considerView->setStyleSheet(QStringLiteral("background-color: rgba(121,190,237,153);"));
     considerView->setAttribute(Qt::WA_StyledBackground);
     ps::setLayerWithCr(considerView, tw / 4.8);
@@ -182,7 +168,7 @@ void DatingController::viewDidLoad()
     ZYtjimage->hide();
     connect(m_card, &MemberCard::laidOut, this, [this, zs] {
         if (!ZYtjimage || !m_card->datingView) return;
-        ZYtjimage->setGeometry(QRectF(W() - zs - 20, m_card->datingView->y() - zs, zs, zs).toRect());
+        ZYtjimage->setGeometry(QRectF(screenWidth() - zs - 20, m_card->datingView->y() - zs, zs, zs).toRect());
         ZYtjimage->raise();
         if (considerView) considerView->raise();
     });
@@ -256,9 +242,9 @@ void DatingController::loadProposals()
     QPalette p = m_cover->palette();
     p.setColor(QPalette::Window, Qt::white);
     m_cover->setPalette(p);
-    m_cover->setGeometry(v->rect().isEmpty() ? QRect(0, 0, int(W()), int(H())) : v->rect());
+    m_cover->setGeometry(v->rect().isEmpty() ? QRect(0, 0, int(screenWidth()), int(screenHeight())) : v->rect());
     m_coverImage = new ImageSequenceView(m_cover);
-    const double iw = W() / 2, ih = iw * 450 / 440;
+    const double iw = screenWidth() / 2, ih = iw * 450 / 440;
     m_coverImage->setGeometry(QRectF(m_cover->width() / 2.0 - iw / 2, m_cover->height() / 2.0 - ih / 2, iw, ih).toRect());
     QList<QPixmap> frames;
     for (int i = 1; i <= 8; ++i) frames << Bundle::image(QStringLiteral("lod%1").arg(i));
@@ -386,7 +372,7 @@ void DatingController::showReloadPanel()
         existing->raise();
         return;
     }
-    const double w = W(), h = H();
+    const double w = screenWidth(), h = screenHeight();
     auto* panel = new LoadFailedPanel(v, Qt::white,
                                       {.panel = QStringLiteral("offlineReloadPanel"),
                                        .glyph = QStringLiteral("offlineGlyph"),
@@ -422,11 +408,11 @@ void DatingController::tapOnclick()
     QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("MatchID"), member.MatchID()}};
     memberActions::sendNoInterest(this, params, view(), memberActions::Replies::Lenient, [this](const QVariantMap& r) {
         if (readBool(r.value(QStringLiteral("Status")))) {
-            logEvent(QStringLiteral("Onclick 没兴趣"));
+            logFunctionEvent(QStringLiteral("Onclick 没兴趣"));
             nextUser();
         }
         const QString message = r.value(QStringLiteral("Message")).toString();
-        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 3); });
+        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, screenHeight() / 1.21, 3); });
     });
 }
 
@@ -441,24 +427,24 @@ void DatingController::consider()
             if (!self || !isDictionary(reply)) return;
             const QVariantMap r = reply.toMap();
             if (readBool(r.value(QStringLiteral("Status")))) {
-                logEvent(QStringLiteral("Onclick 考虑成功"));
+                logFunctionEvent(QStringLiteral("Onclick 考虑成功"));
                 self->nextUser();
                 NotificationCenter::defaultCenter().post(notify::kArrangementShowConsidered);
             }
-            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), H() / 1.21);
+            Alert::showMessage(r.value(QStringLiteral("Message")).toString(), screenHeight() / 1.21);
         },
-        [](const NetworkError&) { logEvent(QStringLiteral("Onclick 考虑异常")); }, view());
+        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 考虑异常")); }, view());
 }
 
 void DatingController::tapOnclick1()
 {
     if (!hasMemberOnShow()) return;
-    logEvent(QStringLiteral("Onclick 约会邀请"));
+    logFunctionEvent(QStringLiteral("Onclick 约会邀请"));
     if (!phoneVerificationGate(this, tell)) return;
     AppState* app = AppState::shared();
     if (app->MatchmakerCount < 0) app->MatchmakerCount = 0;
     memberActions::showInvitationSheet(this, [this](const QString& mode) {
-        logEvent(mode == QLatin1String("2") ? QStringLiteral("Onclick 我来邀请") : QStringLiteral("Onclick 专员邀约"));
+        logFunctionEvent(mode == QLatin1String("2") ? QStringLiteral("Onclick 我来邀请") : QStringLiteral("Onclick 专员邀约"));
         tapOnClick(mode);
     });
 }
@@ -472,7 +458,7 @@ void DatingController::tapOnClick(const QString& mode)
                        {QStringLiteral("MemberID"), storedMemberId()}};
     memberActions::sendInvitation(this, params, view(), memberActions::Replies::Lenient, [this, kind](const QVariantMap& r) {
         if (readBool(r.value(QStringLiteral("Status")))) {
-            logEvent(QStringLiteral("Onclick 邀约成功"));
+            logFunctionEvent(QStringLiteral("Onclick 邀约成功"));
             nextUser();
             if (kind == InviteThroughAgent) {
                 memberActions::useAgentInvitation();
@@ -488,7 +474,7 @@ void DatingController::tapOnClick(const QString& mode)
                 this);
         }
         const QString message = r.value(QStringLiteral("Message")).toString();
-        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, H() / 1.21, 5); });
+        Scheduler::shared().after(kToastDelayMs, [message] { Alert::showMessage(message, screenHeight() / 1.21, 5); });
     });
 }
 
@@ -527,7 +513,7 @@ void DatingController::change()
 
 void DatingController::callService()
 {
-    logEvent(QStringLiteral("Onclick 咨询专员"));
+    logFunctionEvent(QStringLiteral("Onclick 咨询专员"));
     PhoneCallConfirm::confirmCall(tell);
 }
 

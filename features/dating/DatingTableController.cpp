@@ -25,13 +25,6 @@
 
 namespace rwa {
 
-namespace {
-double H()
-{
-    return Application::mainScreenSize().height();
-}
-} // namespace
-
 DatingTableController::DatingTableController(QObject* parent) : ViewController(parent)
 {
     setUpPushedScreen(this, {[this] { return screenTitle(); }});
@@ -227,7 +220,7 @@ void DatingTableController::effect(DatingArrangeCell* cell)
 {
     if (!cell || !cell->model) return;
     const DatingRecord record = cell->model;
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效"));
+    logFunctionEvent(QStringLiteral("Onclick 重新生效"));
     QVariantMap params;
     params.insert(QStringLiteral("MemberID"), memberIdText());
     QString restart;
@@ -260,8 +253,8 @@ void DatingTableController::effect(DatingArrangeCell* cell)
                 self->m_tableView->deleteRows({IndexPath{1, row}}, TableView::RowAnimation::Left);
             }
             ++self->m_count;
-            Alert::showMessage(message, H() / 1.35);
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 重新生效成功"));
+            Alert::showMessage(message, screenHeight() / 1.35);
+            logFunctionEvent(QStringLiteral("Onclick 重新生效成功"));
         },
         CKHttpCommunicate::clientMessageOnly());
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ constexpr double kPhotoSide = 64;
 
 double pageSide()
 {
-    return int(confirmed::screenWidth() - 16);
+    return int(screenWidth() - 16);
 }
 
 // `name` as a view of `points` in `mode` draws it: made ahead when it was prefetched,
@@ -127,7 +128,7 @@ DeterDetailCell::DeterDetailCell(QWidget* parent) : QWidget(parent)
     m_dress->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dresscum->installEventFilter(this);
 
-    pageWidth = confirmed::screenWidth() - 16;
+    pageWidth = screenWidth() - 16;
     i = 0;
     m_imageview->addTarget(this, [this](RWImageView*) {
         if (delegate) delegate->goLook();
@@ -178,7 +179,7 @@ void DeterDetailCell::refreshUI(const DeterDetailModel& model)
     m_visible.clear();
     if (m_placeholder) m_placeholder->deleteLater();
     if (!data.isEmpty()) {
-        pagerHeight = (confirmed::screenWidth() - 16) / 414.0 * 310.0;
+        pagerHeight = (screenWidth() - 16) / 414.0 * 310.0;
         m_scrollview->setContentSize(QSize(int(std::round(pageWidth * data.size())), 0));
         m_frist->setText(QStringLiteral("1"));
         m_coutntitle->setText(QString::number(data.size()));
@@ -215,7 +216,7 @@ void DeterDetailCell::resizeEvent(QResizeEvent* e)
 
 void DeterDetailCell::layoutCard()
 {
-    const double w = width() > 0 ? width() : confirmed::screenWidth();
+    const double w = width() > 0 ? width() : screenWidth();
     m_imageHeight = pagerHeight;
     m_chantHeardImage->setGeometry(10, 10, int(kLogoSide), int(kLogoSide));
     ps::setLayerWithCr(m_chantHeardImage, 20);

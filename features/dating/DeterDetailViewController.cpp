@@ -20,6 +20,7 @@
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -86,11 +87,10 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
     m_detail = fillFromDictionary<DeterDetailModel>(dtl).value_or(DeterDetailModel());
     csTelephone = confirmed::textOf(dtl.toMap().value(QStringLiteral("csTelephone")));
     setTitle(QStringLiteral("和%1的约会").arg(m_detail.displayName));
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     QWidget* content = m_scroll->contentView();
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     m_deter = new DeterDetailCell(content);
     m_deter->delegate = this;
     m_deter->refreshUI(m_detail);
@@ -120,7 +120,7 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
 QWidget* DeterDetailViewController::makeBox(const char* name, char16_t glyph, double glyphSide, double glyphFont,
                                             double titleWidth, const QString& title, QPointer<QPushButton>& titleButton)
 {
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     auto* box = new QWidget(m_scroll->contentView());
     box->setObjectName(QString::fromLatin1(name));
     box->setAutoFillBackground(true);
@@ -159,7 +159,7 @@ QWidget* DeterDetailViewController::makeBox(const char* name, char16_t glyph, do
 void DeterDetailViewController::placeBoxes()
 {
     if (!m_presentview || !m_kefuView || !m_promptView) return;
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     const int y = m_presentview->y() + m_presentview->height() + 15;
     m_kefuView->setGeometry(30, y, int(W / 2 - 45), int(W / 7.653));
     m_promptView->setGeometry(int(W / 2 + 15), y, int(W / 2 - 45), int(W / 7.653));
@@ -193,13 +193,13 @@ void DeterDetailViewController::cutView()
     auto* tips = new LittleTipView();
     tips->remarkLabel = m_detail.Remark;
     tips->show();
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 约会小提示"));
+    logFunctionEvent(QStringLiteral("Onclick 约会小提示"));
 }
 
 void DeterDetailViewController::cutView1()
 {
     confirmed::placeCall(csTelephone, view());
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 联系客服"));
+    logFunctionEvent(QStringLiteral("Onclick 联系客服"));
 }
 
 void DeterDetailViewController::goLook()
@@ -217,7 +217,7 @@ void DeterDetailViewController::goLook()
         return;
     }
     nav->setNavigationBarHidden(false);
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick %1的头像").arg(m_detail.displayName));
+    logFunctionEvent(QStringLiteral("Onclick %1的头像").arg(m_detail.displayName));
     nav->pushViewController(profile, false);
 }
 

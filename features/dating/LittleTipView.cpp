@@ -4,6 +4,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "foundation/api/ServiceOrigins.h"
 #include "platform/views/WebView.h"
+#include "platform/views/Window.h"
 
 #include <QPushButton>
 
@@ -45,8 +46,8 @@ QString LittleTipView::pageFor(const QString& remark)
 void LittleTipView::needsDisplay()
 {
     PopupCardPresentation::needsDisplay();
-    const double W = confirmed::screenWidth();
-    const double H = confirmed::screenHeight();
+    const double W = screenWidth();
+    const double H = screenHeight();
     m_bgviewWidth = W - 52;
     const double cardHeight = std::min(kCardHeight, H - 120);
     m_card->setGeometry(int(26), int((H - cardHeight) / 2), int(m_bgviewWidth), int(cardHeight));

@@ -2,7 +2,6 @@
 
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/api/CKHttpCommunicate.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "foundation/api/ServiceOrigins.h"
 #include "platform/views/WebView.h"
 
@@ -20,7 +19,6 @@ void MapViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
     setTitle(QStringLiteral("约会地点"));
-    if (TabBarControllerBase* tab = tabBarController()) tab->setTabBarHidden(true);
     hiderightItem();
 
     QPointer<MapViewController> self(this);

@@ -16,6 +16,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/TabBarControllerBase.h"
+#include "platform/views/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +43,7 @@ QPushButton* makeActionButton(QWidget* parent, const QString& title, const char*
 
 void toast(const QString& text)
 {
-    Alert::showMessage(text, confirmed::screenHeight() / MemberViewController::kToastDivisor);
+    Alert::showMessage(text, screenHeight() / MemberViewController::kToastDivisor);
 }
 
 } // namespace
@@ -74,8 +75,7 @@ void MemberViewController::viewDidLoad()
     connect(m_close, &QPushButton::clicked, this, &MemberViewController::onClick);
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItem = m_close;
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 
     QPointer<MemberViewController> self(this);
     CKHttpCommunicate::createRequest(
@@ -108,8 +108,8 @@ void MemberViewController::buildLayout()
 {
     if (m_photo) return;
     QWidget* v = view();
-    const double W = confirmed::screenWidth();
-    const double H = confirmed::screenHeight();
+    const double W = screenWidth();
+    const double H = screenHeight();
 
     m_adviserName = new QLabel(v);
     m_adviserName->setObjectName(QStringLiteral("DatingAdviserName"));

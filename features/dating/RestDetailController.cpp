@@ -14,6 +14,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/Window.h"
 
 #include <QPushButton>
 
@@ -49,7 +50,7 @@ void RestDetailController::handleReply(const QVariantMap& reply)
 {
     if (confirmed::textOf(reply.value(QStringLiteral("success"))) == QLatin1String("0")) {
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
-        Alert::showMessage(QStringLiteral("没有该餐厅信息"), confirmed::screenHeight() / 1.35);
+        Alert::showMessage(QStringLiteral("没有该餐厅信息"), screenHeight() / 1.35);
         return;
     }
     // Without a restaurant object the reply is of the wrong shape: a failed request.
@@ -71,7 +72,7 @@ void RestDetailController::fill(const QVariantMap& reply)
     m_scroll->setObjectName(QStringLiteral("scrollview"));
     confirmed::fillParent(m_scroll, confirmed::kBarBottom);
     QWidget* content = m_scroll->contentView();
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
 
     m_image = new RWImageView(content);
     m_image->setObjectName(QStringLiteral("imageview"));
@@ -122,7 +123,7 @@ void RestDetailController::fill(const QVariantMap& reply)
 void RestDetailController::relayout()
 {
     if (!m_scroll || !m_image) return;
-    const double W = confirmed::screenWidth();
+    const double W = screenWidth();
     m_image->setGeometry(10, 10, int(m_scroll->width() - 20), int(m_pictureHeight));
     const double stripsTop = m_image->y() + m_pictureHeight + 10;
     m_strips->setGeometry(10, int(stripsTop), int(W - 20), int(RestScrollCell::panelHeight()));

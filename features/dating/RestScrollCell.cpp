@@ -8,6 +8,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -97,7 +98,7 @@ RestScrollCell::RestScrollCell(QWidget* parent) : QWidget(parent)
     setBarColor(m_bar[1], Qt::black);
     setBarColor(m_bar[2], brandPink());
     setBarColor(m_bar[3], Qt::black);
-    resize(int(confirmed::screenWidth() - 20), int(panelHeight()));
+    resize(int(screenWidth() - 20), int(panelHeight()));
     layoutParts();
 }
 

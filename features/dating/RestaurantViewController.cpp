@@ -9,6 +9,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/Window.h"
 
 #include <QLabel>
 
@@ -47,7 +48,7 @@ void RestaurantViewController::viewDidLoad()
     header->setObjectName(QStringLiteral("hallTop"));
     header->setScaledContents(true);
     header->setPixmap(top);
-    const double w = confirmed::screenWidth();
+    const double w = screenWidth();
     const double h = top.isNull() || top.width() == 0 ? 0 : w * top.height() / top.width();
     header->resize(int(w), int(h));
     m_table->setTableHeaderView(header);

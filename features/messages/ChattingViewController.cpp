@@ -31,14 +31,6 @@ namespace rwa {
 
 namespace {
 const QColor kGrey(248, 248, 248);
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
 QString memberIdText()
 {
     return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
@@ -93,7 +85,7 @@ void ChattingViewController::loadView()
     auto* table = new TableView(root);
     table->setObjectName(QStringLiteral("tableView"));
     // The rows start under the navigation bar; the tool bar lies under them.
-    table->setGeometry(0, 64, int(W()), int(H() - 64 - 44));
+    table->setGeometry(0, 64, int(screenWidth()), int(screenHeight() - 64 - 44));
     table->registerClass<MyTableViewCell>(QStringLiteral("RWA"));
     table->setAllowsSelection(false);
     table->setDataSource(this);
@@ -116,14 +108,14 @@ void ChattingViewController::loadView()
 
 void ChattingViewController::buildToolBar(QWidget* root)
 {
-    const double w = W();
+    const double w = screenWidth();
     auto* bar = new QWidget(root);
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->setAutoFillBackground(true);
     QPalette p = bar->palette();
     p.setColor(QPalette::Window, Qt::white);
     bar->setPalette(p);
-    bar->setGeometry(0, int(H() - 44), int(w), 44);
+    bar->setGeometry(0, int(screenHeight() - 44), int(w), 44);
     auto* frame = new QWidget(bar);
     frame->setObjectName(QStringLiteral("textFrame"));
     frame->setGeometry(5, 5, int(w - 82), 34);
@@ -317,8 +309,8 @@ void ChattingViewController::toolBarButtonClick(QAbstractButton*)
                 QString message =
                     isText(map.value(QStringLiteral("Message"))) ? map.value(QStringLiteral("Message")).toString() : QString();
                 if (message.isEmpty()) message = failedSendText();
-                Alert::showMessage(message, H() / 1.21);
-                UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("发送消息异常"));
+                Alert::showMessage(message, screenHeight() / 1.21);
+                logFunctionEvent(QStringLiteral("发送消息异常"));
                 return;
             }
             DataModel row;
@@ -330,13 +322,13 @@ void ChattingViewController::toolBarButtonClick(QAbstractButton*)
             // Text typed since the tap stays in the field.
             if (self->m_textField && self->m_textField->text() == text) self->m_textField->clear();
             self->appendRow(row);
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("发送消息成功"));
+            logFunctionEvent(QStringLiteral("发送消息成功"));
         },
         [self, enable](const NetworkError&) {
             if (!self) return;
             enable();
-            Alert::showMessage(failedSendText(), H() / 1.21);
-            UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("发送消息异常"));
+            Alert::showMessage(failedSendText(), screenHeight() / 1.21);
+            logFunctionEvent(QStringLiteral("发送消息异常"));
         });
 }
 
@@ -390,9 +382,9 @@ double ChattingViewController::heightForRow(TableView&, const IndexPath& path)
     if (path.row < 0 || path.row >= array.size()) return 0;
     // Each row keeps its measured height (for the screen width it was measured at).
     DataModel& row = array[path.row];
-    if (row.measuredHeight < 0 || row.measuredWidth != W()) {
+    if (row.measuredHeight < 0 || row.measuredWidth != screenWidth()) {
         row.measuredHeight = MyTableViewCell::rowHeight(row.message);
-        row.measuredWidth = W();
+        row.measuredWidth = screenWidth();
     }
     return row.measuredHeight;
 }
@@ -409,7 +401,7 @@ void ChattingViewController::keyboardWillShow(const Notification& n)
 {
     if (!m_tableView || !isOnScreen()) return;
     const double keyboard = Keyboard::height(n);
-    const double d = H() - keyboard - 44 - m_tableView->height() - 64;
+    const double d = screenHeight() - keyboard - 44 - m_tableView->height() - 64;
     m_tableView->resize(m_tableView->width(), std::max(0, int(m_tableView->height() + d)));
     pinToolBar();
     scrollToBottom(true);
@@ -418,7 +410,7 @@ void ChattingViewController::keyboardWillShow(const Notification& n)
 void ChattingViewController::keyboardWillHide(const Notification& n)
 {
     if (!m_tableView || !isOnScreen()) return;
-    const double target = H() - 64 - 44;
+    const double target = screenHeight() - 64 - 44;
     const double grown = m_tableView->height() + Keyboard::height(n);
     m_tableView->resize(m_tableView->width(), int(std::min(target, grown)));
     pinToolBar();
@@ -456,7 +448,7 @@ void ChattingViewController::openCounterpart()
 
 void ChattingViewController::callAdviser()
 {
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 专员电话"));
+    logFunctionEvent(QStringLiteral("Onclick 专员电话"));
     // Only a plain phone number from the reply is offered to the dialler.
     if (!isCallableNumber(m_csTelephone)) return;
     PhoneCallConfirm::confirmCall(m_csTelephone.trimmed());

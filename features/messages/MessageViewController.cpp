@@ -616,8 +616,7 @@ void MessageViewController::didSelectRow(TableView& table, const IndexPath& path
         next = chat;
     }
     next->setTitle(row.displayname);
-    UsageStats::shared().event(QStringLiteral("function"),
-                               QStringLiteral("Onclick 第%1行的%2").arg(path.row + 1).arg(row.displayname));
+    logFunctionEvent(QStringLiteral("Onclick 第%1行的%2").arg(path.row + 1).arg(row.displayname));
     row.NoReadFlag = QStringLiteral("0");
     if (auto* cell = qobject_cast<apportmentCell*>(table.cellForRow(path))) cell->clearBadge();
     if (nav) nav->pushViewController(next, false);

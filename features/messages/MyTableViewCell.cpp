@@ -20,10 +20,6 @@
 namespace rwa {
 
 namespace {
-double W()
-{
-    return Application::mainScreenSize().width();
-}
 QFont bubbleFont()
 {
     return systemFontOfSize(MyTableViewCell::kFontSize);
@@ -58,19 +54,19 @@ void MyTableViewCell::createUI()
     m_head->installEventFilter(this);
     m_bubble = new QLabel(c);
     m_bubble->setObjectName(QStringLiteral("messageImageView"));
-    m_bubble->setGeometry(50, 5, int(W() - 100), 44);
+    m_bubble->setGeometry(50, 5, int(screenWidth() - 100), 44);
     m_bubble->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label = new MyLable(m_bubble);
     m_label->setWordWrap(true);
     m_label->setFont(bubbleFont());
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->setGeometry(33, 4, int(W() - 143), 30);
+    m_label->setGeometry(33, 4, int(screenWidth() - 143), 30);
 }
 
 double MyTableViewCell::textHeight(const QString& message)
 {
     if (message.isEmpty()) return 0;
-    return sizeWithFont(message, bubbleFont(), QSizeF(W() - 143, 1e7)).height();
+    return sizeWithFont(message, bubbleFont(), QSizeF(screenWidth() - 143, 1e7)).height();
 }
 
 double MyTableViewCell::rowHeight(const QString& message)
@@ -80,7 +76,7 @@ double MyTableViewCell::rowHeight(const QString& message)
 
 void MyTableViewCell::setCellWithModel(const DataModel& model)
 {
-    const double w = W();
+    const double w = screenWidth();
     const bool own = model.isSent();
     QRectF head = own ? QRectF(w - 49, 5, 44, 44) : QRectF(5, 5, 44, 44);
     QRectF bubble = own ? QRectF(53, 5, w - 100, 44) : QRectF(50, 5, w - 100, 44);

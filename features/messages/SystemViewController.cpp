@@ -153,7 +153,7 @@ void SystemViewController::didSelectRow(TableView& table, const IndexPath& path)
     for (int i = 0; i < array.size(); ++i)
         if (i != path.row) array[i].height = systemTableViewCell::kCollapsedHeight;
     table.reloadData();
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 第%1行").arg(path.row + 1));
+    logFunctionEvent(QStringLiteral("Onclick 第%1行").arg(path.row + 1));
 }
 
 } // namespace rwa

@@ -271,8 +271,7 @@ void ZanListViewController::didSelectRow(TableView&, const IndexPath& path)
     const messageModel& row = array.at(path.row);
     NavigationController* nav = navigationController();
     if (!nav) return;
-    UsageStats::shared().event(QStringLiteral("function"),
-                               QStringLiteral("Onclick 第%1行的%2").arg(path.row + 1).arg(row.DisplayName));
+    logFunctionEvent(QStringLiteral("Onclick 第%1行的%2").arg(path.row + 1).arg(row.DisplayName));
     MemberProfileOpening opening;
     opening.memberId = qint32(readInteger(row.MemberID));
     opening.title = row.DisplayName;

@@ -9,6 +9,7 @@
 #include "foundation/ui/Alert.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/ActionSheet.h"
@@ -21,11 +22,6 @@ namespace rwa {
 namespace {
 
 const QString kCellId = QStringLiteral("ChImageCell");
-
-double screenHeight()
-{
-    return Application::mainScreenSize().height();
-}
 
 } // namespace
 

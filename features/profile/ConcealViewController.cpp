@@ -8,6 +8,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"

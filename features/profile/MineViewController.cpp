@@ -21,6 +21,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"

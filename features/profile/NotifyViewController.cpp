@@ -4,6 +4,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/NotificationPermissionKit.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Window.h"
 

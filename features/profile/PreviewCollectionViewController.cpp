@@ -23,15 +23,6 @@ namespace rwa {
 
 namespace {
 
-double W()
-{
-    return Application::mainScreenSize().width();
-}
-double H()
-{
-    return Application::mainScreenSize().height();
-}
-
 const QString kTitle = QStringLiteral("档案预览");
 
 } // namespace
@@ -79,7 +70,7 @@ void PreviewCollectionViewController::initControls()
     m_card = new MemberCard(MemberCard::Config::forHost(MemberCard::Host::Preview), this);
     m_card->host = this;
     // The card lies under the navigation bar and fills the rest of the screen.
-    m_card->initControls(root, QRectF(0, 64, W(), H() - 64).toRect());
+    m_card->initControls(root, QRectF(0, 64, screenWidth(), screenHeight() - 64).toRect());
     PhotoPager* pager = m_card->pager();
     pager->onPageTap = [this](RWImageView* v) { onClick(v); };
     pager->onNoPhotoTap = [this] { onClick1(); };

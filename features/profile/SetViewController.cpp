@@ -7,6 +7,7 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/ValueReading.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"

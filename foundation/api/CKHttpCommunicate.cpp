@@ -710,7 +710,7 @@ bool CKHttpCommunicate::securityStatusLogout(const std::optional<QByteArray>& se
     if (!securityStatus) return false;
     if (readBool(QString::fromUtf8(*securityStatus))) return false;
     clearStoredSession();
-    UsageStats::shared().event(QStringLiteral("function"), QStringLiteral("Onclick 退出登录成功"));
+    logFunctionEvent(QStringLiteral("Onclick 退出登录成功"));
     HUDHelper::showError(QStringLiteral("抱歉！无权限查看"), keyWindow);
     emit sessionLost();
     return true;

@@ -11,10 +11,6 @@
 namespace rwa {
 
 namespace {
-double screenWidth()
-{
-    return Application::mainScreenSize().width();
-}
 
 // Windows that stand for the on-screen keyboard follow a drag (property "rwaKeyboardWindow").
 const char* const kKeyboardWindowProperty = "rwaKeyboardWindow";

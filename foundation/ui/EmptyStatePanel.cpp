@@ -24,15 +24,6 @@ const QColor kGuestGlyphGrey(177, 178, 179);
 const QColor kPlatformGrey(128, 128, 128); // the platform's grey: white 0.5
 const QColor kLoginButton(219, 45, 103);
 
-double screenW()
-{
-    return Application::mainScreenSize().width();
-}
-double screenH()
-{
-    return Application::mainScreenSize().height();
-}
-
 void setTextColor(QWidget* w, const QColor& c)
 {
     QPalette pal = w->palette();
@@ -94,7 +85,7 @@ void EmptyStatePanel::place(QWidget* part, const QRectF& frame)
 EmptyStatePanel* EmptyStatePanel::createInvitation(QWidget* table, Action onclick, double centerYOffset)
 {
     if (!table) return nullptr;
-    const double W = screenW();
+    const double W = screenWidth();
     auto* panel = new EmptyStatePanel(Kind::Invitation, table);
     panel->setObjectName(QStringLiteral("view1"));
     panel->m_centerYOffset = centerYOffset;
@@ -118,7 +109,7 @@ EmptyStatePanel* EmptyStatePanel::createInvitation(QWidget* table, Action onclic
 EmptyStatePanel* EmptyStatePanel::createGreeting(QWidget* table, const QString& hint, double centerYOffset)
 {
     if (!table) return nullptr;
-    const double W = screenW();
+    const double W = screenWidth();
     auto* panel = new EmptyStatePanel(Kind::Greeting, table);
     panel->setObjectName(QStringLiteral("view1"));
     panel->m_centerYOffset = centerYOffset;
@@ -189,7 +180,7 @@ EmptyStatePanel* EmptyStatePanel::createPicture(QWidget* view)
 EmptyStatePanel* EmptyStatePanel::createGuestEnd(QWidget* view, Action loginOnclick)
 {
     if (!view) return nullptr;
-    const double W = screenW();
+    const double W = screenWidth();
     auto* panel = new EmptyStatePanel(Kind::GuestEnd, view);
     panel->setObjectName(QStringLiteral("bgview"));
     setBackground(panel, Qt::white);
@@ -226,7 +217,7 @@ EmptyStatePanel* EmptyStatePanel::createGuestEnd(QWidget* view, Action loginOncl
 void EmptyStatePanel::pinToHost()
 {
     // A white panel of W by H - 44 at first, then held to the view's edges and in front.
-    const double W = screenW(), H = screenH();
+    const double W = screenWidth(), H = screenHeight();
     m_frame = QRectF(0, 0, W, H - 44);
     setGeometry(m_frame.toRect());
     m_host->installEventFilter(this);
@@ -260,7 +251,7 @@ void EmptyStatePanel::resizeEvent(QResizeEvent* e)
 
 void EmptyStatePanel::layoutParts()
 {
-    const double W = screenW(), H = screenH();
+    const double W = screenWidth(), H = screenHeight();
     switch (m_kind) {
     case Kind::Invitation: {
         const double centerY = m_host->height() / 2.0 + m_centerYOffset;

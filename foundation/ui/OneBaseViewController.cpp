@@ -64,7 +64,7 @@ void OneBaseViewController::viewDidLoad()
     if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
     item.leftItems = {backBBI(), m_leftSpacer.data()};
     item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
-    updateBar();
+    updateNavigationBar();
 }
 
 void OneBaseViewController::hiderightItem()
@@ -72,7 +72,7 @@ void OneBaseViewController::hiderightItem()
     NavigationItem& item = NavigationController::itemFor(this);
     item.rightItems.clear();
     item.rightItem = nullptr;
-    updateBar();
+    updateNavigationBar();
 }
 
 void OneBaseViewController::setRightItem(QPushButton* rightItem)
@@ -83,13 +83,7 @@ void OneBaseViewController::setRightItem(QPushButton* rightItem)
     }
     if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
     NavigationController::itemFor(this).rightItems = {m_rightSpacer.data(), rightItem};
-    updateBar();
-}
-
-void OneBaseViewController::updateBar()
-{
-    if (NavigationController* nav = navigationController())
-        if (nav->topViewController() == this) nav->updateBar();
+    updateNavigationBar();
 }
 
 void OneBaseViewController::goBackAction()

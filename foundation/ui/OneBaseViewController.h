@@ -51,7 +51,6 @@ protected:
 
 private:
     static QPushButton* emptyCustomButton(const QString& name);
-    void updateBar();
     QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QString m_pageViewName;
     PageViewLog m_pageView;

@@ -237,11 +237,6 @@ int Bundle::decodesOnCall()
     return directDecodes();
 }
 
-bool Bundle::hasImage(const QString& name)
-{
-    return !image(name).isNull();
-}
-
 QVariant Bundle::propertyList(const QString& name)
 {
     QString p = path(name + QStringLiteral(".json"));

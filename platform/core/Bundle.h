@@ -13,7 +13,6 @@ struct DisplaySize;
 struct Bundle {
     // The image of that name, or a null pixmap when the bundle has none.
     static QPixmap image(const QString& name);
-    static bool hasImage(const QString& name);
     // Starts decoding the image of that name on a worker thread, so that the first
     // image() of it finds it decoded: a start-up can overlap a large picture's decoding
     // with its other work. image() gives the same picture either way.

@@ -13,14 +13,6 @@ namespace rwa {
 Q_LOGGING_CATEGORY(lcLauncher, "rwa.launcher", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcEngineGl, "rwa.webengine.gl", QtCriticalMsg)
 
-const QLoggingCategory& launcherLog()
-{
-    return lcLauncher();
-}
-const QLoggingCategory& webEngineGlLog()
-{
-    return lcEngineGl();
-}
 
 namespace {
 

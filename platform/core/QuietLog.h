@@ -19,16 +19,9 @@
 // Every other message goes where it went before.
 #pragma once
 
-class QLoggingCategory;
-
 namespace rwa {
 
 // Installs the filter and the message handler (once; later calls do nothing).
 void quietLibraryChatter();
-
-// The category that shows the launcher lines (warnings off unless the rules turn them on).
-const QLoggingCategory& launcherLog();
-// The category that shows the web engine's GL set-up lines (off unless the rules turn them on).
-const QLoggingCategory& webEngineGlLog();
 
 } // namespace rwa

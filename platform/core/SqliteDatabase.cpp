@@ -88,11 +88,6 @@ bool SqliteResultSet::hadCorruption() const
     return m_holder && SqliteDatabase::isCorruptionCode(m_holder->errorCode);
 }
 
-QStringList SqliteResultSet::columnNames() const
-{
-    return m_holder ? m_holder->names : QStringList();
-}
-
 int SqliteResultSet::columnIndexForName(const QString& name) const
 {
     if (!m_holder) return -1;

@@ -47,7 +47,6 @@ public:
     // Whether that error says the file is not a database, or is damaged.
     bool hadCorruption() const;
 
-    QStringList columnNames() const;
     int columnIndexForName(const QString& name) const; // -1 when unknown (case-insensitive, as SQLite names match)
     // The column of the current row as text; a null text for SQL NULL, an unknown
     // column or no current row.

@@ -82,7 +82,9 @@ void PhotoEditorViewController::loadView()
 
 bool PhotoEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_imageLabel && event->type() == QEvent::Resize) showImage();
+    // The type first: the label's own destruction passes events through here, when it is
+    // no longer a QLabel to compare with.
+    if (event->type() == QEvent::Resize && watched == m_imageLabel) showImage();
     return ViewController::eventFilter(watched, event);
 }
 

@@ -17,6 +17,7 @@ namespace rwa {
 
 namespace {
 
+// The app of a platform (a sign-in or a share target), as the member knows it.
 QString displayName(SocialKit::Platform p)
 {
     switch (p) {
@@ -46,22 +47,6 @@ QString shareTargetName(SocialKit::Platform p)
         return QStringLiteral("QQ空间");
     case SocialKit::Platform::SinaWeibo:
         return QStringLiteral("新浪微博");
-    }
-    return QString();
-}
-
-// The app of a share target, as the member knows it.
-QString targetAppName(SocialKit::Platform p)
-{
-    switch (p) {
-    case SocialKit::Platform::WeChatSession:
-    case SocialKit::Platform::WeChatTimeline:
-        return QStringLiteral("微信");
-    case SocialKit::Platform::QQ:
-    case SocialKit::Platform::Qzone:
-        return QStringLiteral("QQ");
-    case SocialKit::Platform::SinaWeibo:
-        return QStringLiteral("微博");
     }
     return QString();
 }
@@ -479,7 +464,7 @@ void LocalSocialKit::showShareOutcome(Window* window, Platform p, const QString&
     const OverlayCard c =
         makeOverlayCard(window, QStringLiteral("socialShareOutcome"), QStringLiteral("socialShareOutcomeCard"),
                         QStringLiteral("socialShareOutcomeTitle"), QStringLiteral("无法分享到") + shareTargetName(p));
-    const QString app = targetAppName(p);
+    const QString app = displayName(p);
     auto* text = new QLabel(
         link.isEmpty() ? QStringLiteral("这台电脑上没有%1，没有分享出去。").arg(app)
                        : QStringLiteral("这台电脑上没有%1，没有分享出去。可以复制链接，在手机上发给好友：\n%2").arg(app, link),

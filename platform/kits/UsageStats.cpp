@@ -21,6 +21,11 @@ void UsageStats::install(UsageStats* impl)
     g_installed = impl;
 }
 
+void logFunctionEvent(const QString& label)
+{
+    UsageStats::shared().event(QStringLiteral("function"), label);
+}
+
 LocalUsageStats& LocalUsageStats::instance()
 {
     static LocalUsageStats* s = new LocalUsageStats();

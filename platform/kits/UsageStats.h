@@ -27,6 +27,9 @@ protected:
     UsageStats() = default;
 };
 
+// The app's taps and their outcomes: an event under the id "function" with that label.
+void logFunctionEvent(const QString& label);
+
 // The local form: there is no statistics service. Page views and events are kept in
 // memory, the most recent kMaxRecords of them, and printed when RWA_STATS_LOG is set.
 class LocalUsageStats : public UsageStats {

@@ -166,10 +166,6 @@ void NavigationBar::adopt(NavigationBar* bar, QList<QPointer<QWidget>>& slot, co
     }
 }
 
-void NavigationBar::setLeftItem(QWidget* item)
-{
-    setLeftItems(item ? QList<QWidget*>{item} : QList<QWidget*>{});
-}
 void NavigationBar::setRightItem(QWidget* item)
 {
     setRightItems(item ? QList<QWidget*>{item} : QList<QWidget*>{});

@@ -43,7 +43,6 @@ public:
     bool isShadowImageHidden() const { return m_shadowHidden; }
 
     // Items: the bar takes the widgets; nullptr / an empty list removes.
-    void setLeftItem(QWidget* item);
     void setRightItem(QWidget* item);
     // Left items are laid out left to right from the left edge; right items right to
     // left from the right edge (the first one outermost), as a phone's bar does.

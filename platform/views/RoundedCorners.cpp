@@ -91,10 +91,4 @@ void roundCorners(QWidget* view, double radius)
     view->setGraphicsEffect(e); // the view owns it (and frees an effect it had)
 }
 
-double roundedCornerRadius(const QWidget* view)
-{
-    const RoundedCornersEffect* e = effectOf(view);
-    return e ? e->radius() : 0.0;
-}
-
 } // namespace rwa

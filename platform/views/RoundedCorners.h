@@ -17,7 +17,5 @@ namespace rwa {
 
 // Rounds `view`'s corners by `radius` points; 0 (or less) draws it square again.
 void roundCorners(QWidget* view, double radius);
-// The radius set by roundCorners (0 when none is).
-double roundedCornerRadius(const QWidget* view);
 
 } // namespace rwa

@@ -16,6 +16,15 @@ const QColor kSelectedColor(0xd9, 0xd9, 0xd9);
 const QColor kDeleteColor(0xff, 0x3b, 0x30);
 constexpr double kSwipeOpenVelocity = 300; // points per second to the left opens the row whatever its position
 
+// Takes the section views off view and frees them later (the map is left as it is).
+void dropSectionViews(const std::map<int, QWidget*>& views)
+{
+    for (const auto& [section, v] : views) {
+        v->hide();
+        v->deleteLater();
+    }
+}
+
 QRect pixelRect(double x, double top, double w, double bottom)
 {
     const int y0 = int(std::lround(top)), y1 = int(std::lround(bottom));
@@ -406,14 +415,8 @@ void TableView::reloadData()
     m_ghosts.clear();
     for (auto& [p, c] : m_visible) recycle(c);
     m_visible.clear();
-    for (auto& [s, v] : m_headerViews) {
-        v->hide();
-        v->deleteLater();
-    }
-    for (auto& [s, v] : m_footerViews) {
-        v->hide();
-        v->deleteLater();
-    }
+    dropSectionViews(m_headerViews);
+    dropSectionViews(m_footerViews);
     m_headerViews.clear();
     m_footerViews.clear();
     m_swipeOpen = false;
@@ -584,14 +587,8 @@ void TableView::layoutContent()
         }
         placeSectionViews(int(s), top, bottom, headers, footers);
     }
-    for (auto& [s, v] : m_headerViews) {
-        v->hide();
-        v->deleteLater();
-    }
-    for (auto& [s, v] : m_footerViews) {
-        v->hide();
-        v->deleteLater();
-    }
+    dropSectionViews(m_headerViews);
+    dropSectionViews(m_footerViews);
     m_headerViews = std::move(headers);
     m_footerViews = std::move(footers);
 

@@ -70,6 +70,12 @@ NavigationController* ViewController::navigationController() const
     return nullptr;
 }
 
+void ViewController::updateNavigationBar()
+{
+    if (NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->updateBar();
+}
+
 TabBarControllerBase* ViewController::tabBarController() const
 {
     for (ViewController* p = m_parent; p; p = p->parentViewController())

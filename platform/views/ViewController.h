@@ -39,6 +39,9 @@ public:
     void setParentViewController(ViewController* parent) { m_parent = parent; }
     NavigationController* navigationController() const;
     TabBarControllerBase* tabBarController() const;
+    // Shows this screen's bar items (NavigationController::itemFor) at once when it is
+    // the top of its stack; otherwise they show when it comes on top.
+    void updateNavigationBar();
 
     // Modal presentation over the window's content. The presented controller is
     // owned by the presenter until dismissed.

@@ -41,6 +41,16 @@ QList<ViewController*> screensOnView(ViewController* root)
     return chain;
 }
 
+double screenWidth()
+{
+    return Application::mainScreenSize().width();
+}
+
+double screenHeight()
+{
+    return Application::mainScreenSize().height();
+}
+
 ViewController* topScreenOf(ViewController* root)
 {
     const QList<ViewController*> chain = screensOnView(root);

@@ -99,4 +99,8 @@ private:
     QList<QUrl> m_opened;
 };
 
+// The main screen's width and height in points (Application::mainScreenSize).
+double screenWidth();
+double screenHeight();
+
 } // namespace rwa
