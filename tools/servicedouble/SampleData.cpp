@@ -389,7 +389,9 @@ int sampleAgeOn(const QString& birthday)
 
 const std::vector<SampleMember>& sampleMembers()
 {
-    static const std::vector<SampleMember> members = [] {
+    // Never destroyed, like the double's other fixed tables: a server thread may still be
+    // answering while the program's statics are torn down at its end.
+    static const std::vector<SampleMember>& members = *new std::vector<SampleMember>([] {
         std::vector<SampleMember> out;
         int n = 0;
         for (const Profile& p : kProfiles) {
@@ -412,7 +414,7 @@ const std::vector<SampleMember>& sampleMembers()
             out.push_back(std::move(m));
         }
         return out;
-    }();
+    }());
     return members;
 }
 
@@ -482,11 +484,11 @@ const SampleAccount& sampleAccount()
 
 const std::vector<std::string>& sampleKnownSocialOpenIds()
 {
-    static const std::vector<std::string> ids = [] {
+    static const std::vector<std::string>& ids = *new std::vector<std::string>([] {
         std::vector<std::string> out;
         for (const SocialSample& s : kKnownSocial) out.emplace_back(s.openId);
         return out;
-    }();
+    }());
     return ids;
 }
 

@@ -51,21 +51,23 @@ struct Code {
 // sent ("5000-10000"; "2000" below the first band, "30000" above the last).
 const std::vector<Code>& educationCodes()
 {
-    static const std::vector<Code> codes{{"1", "高中及以下"}, {"2", "大专"}, {"3", "本科"}, {"4", "硕士"}, {"5", "博士"}};
+    // Never destroyed: a server thread may still answer while the program ends.
+    static const std::vector<Code>& codes =
+        *new std::vector<Code>{{"1", "高中及以下"}, {"2", "大专"}, {"3", "本科"}, {"4", "硕士"}, {"5", "博士"}};
     return codes;
 }
 const std::vector<Code>& professionCodes()
 {
-    static const std::vector<Code> codes{{"11", "IT/互联网"}, {"12", "金融"},   {"13", "教育/科研"},
-                                         {"14", "医疗"},      {"15", "公务员"}, {"16", "自由职业"}};
+    static const std::vector<Code>& codes = *new std::vector<Code>{{"11", "IT/互联网"}, {"12", "金融"},   {"13", "教育/科研"},
+                                                                   {"14", "医疗"},      {"15", "公务员"}, {"16", "自由职业"}};
     return codes;
 }
 const std::vector<Code>& incomeCodes()
 {
-    static const std::vector<Code> codes{{"2000", "2000以下"},           {"2000-5000", "2000-5000"},
-                                         {"5000-10000", "5000-10000"},   {"10000-15000", "10000-15000"},
-                                         {"15000-20000", "15000-20000"}, {"20000-30000", "20000-30000"},
-                                         {"30000", "30000以上"}};
+    static const std::vector<Code>& codes =
+        *new std::vector<Code>{{"2000", "2000以下"},           {"2000-5000", "2000-5000"},     {"5000-10000", "5000-10000"},
+                               {"10000-15000", "10000-15000"}, {"15000-20000", "15000-20000"}, {"20000-30000", "20000-30000"},
+                               {"30000", "30000以上"}};
     return codes;
 }
 
