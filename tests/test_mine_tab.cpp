@@ -53,6 +53,16 @@ protected:
         waitIdle();
         return m;
     }
+    // The album, opened by a click on the header's picture, with its photos shown.
+    ChangeImageController* openAlbum(MineViewController* m)
+    {
+        userClick(m->avatarView());
+        settle();
+        auto* album = qobject_cast<ChangeImageController*>(nav->topViewController());
+        if (!album || !waitFor([album] { return album->collectionview()->numberOfItems() > 2; })) return nullptr;
+        waitIdle();
+        return album;
+    }
     void script(const std::string& body) { primary.on("GET", "/v5/Member/GetMyInfo", dbl::Reply::json(body)); }
     // A menu row's cell, scrolled into view.
     MineTableViewCell* row(MineViewController* m, int section, int r)
@@ -142,12 +152,8 @@ TEST_F(MineTabTest, TheHeadersReviewStateFollowsTheCoverChosenInTheAlbum)
     EXPECT_EQ(m->judeLabel()->text(), QStringLiteral("未审核"));
 
     // Through the album the member makes an approved photo the cover.
-    userClick(m->avatarView());
-    settle();
-    auto* album = qobject_cast<ChangeImageController*>(nav->topViewController());
+    ChangeImageController* album = openAlbum(m);
     ASSERT_NE(album, nullptr);
-    ASSERT_TRUE(waitFor([album] { return album->collectionview()->numberOfItems() > 2; }));
-    waitIdle();
     const auto tile = [album, this](int item) {
         album->collectionview()->scrollToItem(item, false);
         settle(3);
@@ -461,12 +467,8 @@ TEST_F(MineTabTest, TheHeaderFollowsTheAlbumsCoverAfterTheCoverIsDeleted)
     MineViewController* m = open();
     const QString before = m->dict().value(QStringLiteral("MainPhoto")).toString();
     ASSERT_FALSE(before.isEmpty());
-    userClick(m->avatarView());
-    settle();
-    auto* album = qobject_cast<ChangeImageController*>(nav->topViewController());
+    ChangeImageController* album = openAlbum(m);
     ASSERT_NE(album, nullptr);
-    ASSERT_TRUE(waitFor([album] { return album->collectionview()->numberOfItems() > 2; }));
-    waitIdle();
     // The member deletes the cover: the first tile.
     album->collectionview()->scrollToItem(0, false);
     settle(3);

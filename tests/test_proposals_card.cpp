@@ -255,6 +255,9 @@ TEST_F(CardTest, NameLineBadgesAndContentEnd)
         m.setVIPFlag(QString::fromUtf8(c.vip));
         card.loadData(m);
         EXPECT_EQ(card.nameLabel->text(), QStringLiteral("小林 · 26岁 ")) << "an empty profession adds nothing";
+        m.setProfessional(QStringLiteral("设计"));
+        card.loadData(m);
+        EXPECT_EQ(card.nameLabel->text(), QStringLiteral("小林 · 26岁 · 设计")) << "one blank before the profession";
         EXPECT_EQ(card.nicknameView->height(), c.rowHeight);
         if (card.vipBadge->isVisibleTo(card.nicknameView)) EXPECT_EQ(card.vipBadge->x(), c.vipX);
         delete card.webView;

@@ -182,7 +182,6 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
         c.hasLikeButton = false;
         c.hasDatingBar = false;
         c.hasVipBadge = false;
-        c.professionFormat = QStringLiteral("· %1");
         c.nameLabelRightInset = 10;
         c.remarkElidesTail = true;
         c.placeholderBeforeFill = false;
@@ -583,7 +582,9 @@ void MemberCard::buildNameLine()
         nameLabel->show();
     }
     QString professional = m_member.Professional();
-    const QString suffix = professional.isEmpty() ? QString() : m_config.professionFormat.arg(professional);
+    // "名字 · 26岁 · 设计": the line's blank before the profession is its only one (a
+    // suffix of its own starting " · " showed two blanks there).
+    const QString suffix = professional.isEmpty() ? QString() : QStringLiteral("· %1").arg(professional);
     nameLabel->setText(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix));
     validateBadge->setGeometry(QRectF(12, 31, 60, 20).toRect());
     const bool validated = m_member.validateStatus();

@@ -64,19 +64,19 @@ public:
         QString placeholder = QStringLiteral("headImgNormal");
         bool pagerServesManyMembers = false;
         bool logsPhotoTap = false;
-        bool listsFromMemberFields = false;                 // MemberInterest/MemberLikeSports, else Interest/LikeSports
-        bool likeFromProfileSayGood = false;                // HasProfileSayGood, else SayGood
-        bool remarkCollapsesOnFill = false;                 // every fill: height 40, collapsed
-        double remarkBuiltHeight = 0;                       // 0: (H - 8) / 14
-        bool isOther = false;                               // a tap on empty criteria opens the editor for a change
-        bool hasLikeButton = true;                          // the heart at the end of the name line
-        bool hasDatingBar = true;                           // the bar of two action buttons over the photos
-        bool hasVipBadge = true;                            // "VIP" beside "已认证"
-        QString professionFormat = QStringLiteral(" · %1"); // the name line's end for a profession
-        double nameLabelRightInset = 50;                    // the name label is W minus this wide
-        bool remarkElidesTail = false;                      // else the remark is cut where its height ends
-        bool placeholderBeforeFill = true;                  // the placeholder square shows from the start
-        QString noPhotoPicture;                             // shown for a member without photos; empty: the placeholder
+        bool listsFromMemberFields = false;  // MemberInterest/MemberLikeSports, else Interest/LikeSports
+        bool likeFromProfileSayGood = false; // HasProfileSayGood, else SayGood
+        bool remarkCollapsesOnFill = false;  // every fill: height 40, collapsed
+        double remarkBuiltHeight = 0;        // 0: (H - 8) / 14
+        bool isOther = false;                // a tap on empty criteria opens the editor for a change
+        bool hasLikeButton = true;           // the heart at the end of the name line
+        bool hasDatingBar = true;            // the bar of two action buttons over the photos
+        bool hasVipBadge = true;             // "VIP" beside "已认证"
+
+        double nameLabelRightInset = 50;   // the name label is W minus this wide
+        bool remarkElidesTail = false;     // else the remark is cut where its height ends
+        bool placeholderBeforeFill = true; // the placeholder square shows from the start
+        QString noPhotoPicture;            // shown for a member without photos; empty: the placeholder
         static Config forHost(Host host);
         bool operator==(const Config&) const = default;
     };
