@@ -3,9 +3,13 @@
 # stall watch on (RWA_STALL_REPORT, app/roads/RoadStalls.h) under `perf record` (the main
 # thread only, call stacks unwound from DWARF, stamped with the monotonic clock the stall
 # watch prints), then lists for each stretch over 16 ms the functions its samples were in:
-# the innermost ones and the callers that hold most of it.
+# the innermost ones and the callers that hold most of it. With RWA_PERF_OFFCPU=1 it also
+# records each time the main thread leaves the processor, and lists for each stretch the
+# time it spent off it: preempted (runnable, another thread or process had the core) or
+# waiting (asleep: on the X server's reply, a lock, a worker), by the call it left from.
 #
 #   bash bench/road_stalls_perf.sh <rwa_app> <road> [more environment, e.g. RWA_WEBENGINE_WARMUP=0]
+#   (in an X window: add QT_QPA_PLATFORM=xcb DISPLAY=:N)
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 <rwa_app> <road> [NAME=value ...]" >&2
@@ -17,11 +21,13 @@ shift 2
 WORK="$(mktemp -d)"
 trap '[ -n "${RWA_PERF_KEEP:-}" ] && cp "$WORK/script" "$RWA_PERF_KEEP"; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/shots"
+EVENTS=(-F 1999)
+[ -n "${RWA_PERF_OFFCPU:-}" ] && EVENTS=(-e cpu-clock -F 999 -e sched:sched_switch)
 env QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory RWA_STALL_REPORT=1 RWA_SHOTS_DIR="$WORK/shots" \
     RWA_INSTANCE_SOCKET="rwa-stalls-$$" "$@" \
-    perf record -q -k CLOCK_MONOTONIC -F 1999 --no-inherit --call-graph dwarf,16384 -o "$WORK/perf.data" \
+    perf record -q -k CLOCK_MONOTONIC "${EVENTS[@]}" --no-inherit --call-graph dwarf,16384 -o "$WORK/perf.data" \
     -- "$APP" --road "$ROAD" > /dev/null 2> "$WORK/stderr" || { cat "$WORK/stderr" >&2; exit 1; }
-perf script -i "$WORK/perf.data" -F time,ip,sym,dso 2> /dev/null > "$WORK/script"
+perf script -i "$WORK/perf.data" -F time,event,trace,ip,sym,dso 2> /dev/null > "$WORK/script"
 python3 - "$WORK/stderr" "$WORK/script" <<'PY'
 import collections, re, sys
 report, script = open(sys.argv[1]).read().splitlines(), sys.argv[2]
@@ -40,8 +46,11 @@ for line in open(script, errors="replace"):
         current = None
         continue
     if current is None:
-        m = re.match(r"\s*([0-9]+\.[0-9]+):", line)
-        current = (float(m.group(1)), []) if m else None
+        m = re.match(r"\s*([0-9]+\.[0-9]+):\s*(\S*?):?\s(.*)", line + " ")
+        if m:
+            state = re.search(r"prev_state=(\S+)", m.group(3))
+            switch = m.group(2).startswith("sched")
+            current = (float(m.group(1)), [], switch, state.group(1) if state else "")
         continue
     parts = line.strip().split(None, 1)
     if len(parts) == 2:
@@ -55,6 +64,29 @@ boring = re.compile(r"^(main|__libc_start|_start|QCoreApplication::exec|QEventLo
                     r"QCoreApplication::processEvents|QGuiApplicationPrivate::processWindowSystemEvent|"
                     r"QWindowSystemInterface|postEventSourceDispatch|timerSourceDispatch|\[unknown\])")
 road_frame = re.compile(r"DemoRoad|walkRoads|Road[s]?\(\)|RoadSteps|rwa::(tapRow|signInByPhone|openMineTab|back)\b|Scheduler::runEntry|CKHttpCommunicate::finish")
+switches = sorted((s for s in samples if s[2]), key=lambda s: s[0])
+ticks = sorted(s[0] for s in samples if not s[2])
+samples = [(s[0], s[1]) for s in samples if not s[2]]
+waits_on = re.compile(r"xcb_wait_for_reply|QXcbConnection::sync|QCursor::pos|QThreadPool::start|pthread_cond|futex|poll|msleep|rwa::")
+
+def off_processor(start, end):
+    # Each switch-out lasts until the thread's next processor sample.
+    import bisect
+    by_state, by_call = collections.Counter(), collections.Counter()
+    for t, stack, _, state in switches:
+        if not start <= t <= end:
+            continue
+        if any("msleep" in f for f in stack) and any("roadwaits" in f for f in stack):
+            continue  # the road's own pause, left out of the stretch too
+        i = bisect.bisect_right(ticks, t)
+        back = min(ticks[i] if i < len(ticks) else end, end)
+        ms = (back - t) * 1000
+        kind = "preempted" if state.startswith("R") else "waiting"
+        by_state[kind] += ms
+        calls = [f for f in stack if waits_on.search(f) and "roadwaits" not in f][:3]
+        by_call[(kind, " < ".join(calls) or "?")] += ms
+    return by_state, by_call
+
 for start, end, line in stretches:
     inside = [stack for t, stack in samples if start <= t <= end]
     print(f"\n{line.strip()}: {len(inside)} samples of the main thread")
@@ -68,6 +100,12 @@ for start, end, line in stretches:
     print("  innermost: " + "; ".join(f"{n} {s}" for s, n in leaves.most_common(5)))
     for sym, n in held.most_common(14):
         print(f"  {100 * n / len(inside):5.0f}%  {sym}")
+    if switches:
+        by_state, by_call = off_processor(start, end)
+        print("  off the processor: " + ", ".join(f"{k} {v:.1f} ms" for k, v in by_state.items()))
+        for (kind, call), ms in by_call.most_common(5):
+            if ms >= 1.0:
+                print(f"    {ms:5.1f} ms {kind}: {call[:240]}")
     own = [(s, n) for s, n in held.most_common() if "rwa::" in s and not road_frame.search(s)]
     if own:
         print("  in the app's code: " + "; ".join(f"{100 * n / len(inside):.0f}% {s}" for s, n in own[:12]))

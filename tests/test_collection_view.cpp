@@ -5,6 +5,7 @@
 #include "platform/views/Window.h"
 #include "platform/views/ViewController.h"
 #include "platform/core/Scheduler.h"
+#include "tests/support/ShowsAndHides.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -146,6 +147,17 @@ TEST_F(CollectionViewTest, GridFillsRowsAndTakesARefreshHeader)
         ASSERT_LE(v->liveCellCount(), 3 * 6 + CollectionView::kPoolLimit);
     }
     expectCellsMatchLayout(v);
+    // A reload of the same items keeps every cell on view where it is, and makes none.
+    {
+        const int made = CardCell::created;
+        test::ShowsAndHides<CollectionViewCell> seen;
+        v->reloadData();
+        EXPECT_EQ(seen.shows + seen.hides, 0);
+        EXPECT_EQ(CardCell::created, made);
+        expectCellsMatchLayout(v);
+        for (CollectionViewCell* c : v->findChildren<CollectionViewCell*>())
+            EXPECT_EQ(c->isVisible(), c->item() >= 0) << c->item();
+    }
 
     int refreshes = 0;
     RefreshHeader* header = RefreshHeader::add(

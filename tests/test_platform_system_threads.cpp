@@ -5,6 +5,8 @@
 #include "foundation/api/CKHttpCommunicateBodyThread.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/SystemThreads.h"
+#include "servicedouble/HttpLib.h"
+#include "servicedouble/ServiceDouble.h"
 
 #include <QNetworkAccessManager>
 #include <QSemaphore>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include <sched.h>
 #include <unistd.h>
 
 using namespace rwa;
@@ -94,6 +97,64 @@ TEST(SystemThreads, WaitingForThreadsThatAreGoneOrNeverEndReturnsInTime)
     EXPECT_TRUE(systemthreads::waitUntilGone({0}, 0));
     EXPECT_TRUE(systemthreads::isAlive(systemthreads::currentId()));
     EXPECT_FALSE(systemthreads::waitUntilGone({systemthreads::currentId()}, 50));
+}
+
+// Background work keeps its share of the processor but does not take it from the main
+// thread when it wakes: the workers' pool and the transfer thread run in the batch
+// class, the thread that hands them work stays where it was.
+TEST(SystemThreads, BackgroundThreadsRunInTheBatchClassAndTheMainThreadDoesNot)
+{
+    ASSERT_FALSE(Scheduler::shared().isVirtual());
+    const int mainPolicy = ::sched_getscheduler(0);
+    struct Seen {
+        std::atomic<int> policy{-1};
+        QSemaphore ready;
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::shared_ptr<Seen>)> run;
+    } cases[] = {
+        {"work given to the scheduler's global queue",
+         [](std::shared_ptr<Seen> s) {
+             Scheduler::shared().global([s] {
+                 s->policy = ::sched_getscheduler(0);
+                 s->ready.release();
+             });
+         }},
+        {"the transfer thread",
+         [](std::shared_ptr<Seen> s) {
+             QMetaObject::invokeMethod(
+                 CKHttpCommunicateBodyThread::shared().network(),
+                 [s] {
+                     s->policy = ::sched_getscheduler(0);
+                     s->ready.release();
+                 },
+                 Qt::QueuedConnection);
+         }},
+        {"the service double's server threads (it stands in for a server far away)",
+         [](std::shared_ptr<Seen> s) {
+             dbl::ServiceDouble server;
+             server.onHandler("GET", "/policy", [s](const dbl::Request&) {
+                 s->policy = ::sched_getscheduler(0);
+                 s->ready.release();
+                 return dbl::Reply::json("{}");
+             });
+             const int port = server.start();
+             ASSERT_GT(port, 0);
+             httplib::Client client("127.0.0.1", port);
+             EXPECT_TRUE(client.Get("/policy"));
+             server.stop();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto seen = std::make_shared<Seen>();
+        c.run(seen);
+        ASSERT_TRUE(seen->ready.tryAcquire(1, 10000));
+        EXPECT_EQ(seen->policy.load(), SCHED_BATCH);
+    }
+    EXPECT_EQ(::sched_getscheduler(0), mainPolicy);
+    EXPECT_NE(mainPolicy, SCHED_BATCH);
 }
 
 } // namespace

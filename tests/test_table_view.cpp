@@ -4,6 +4,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/ViewTags.h"
 #include "platform/core/Scheduler.h"
+#include "tests/support/ShowsAndHides.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -191,6 +192,48 @@ TEST_F(TableViewTest, ScrollingTenThousandRowsKeepsOnlyTheVisibleCellsAndAPool)
         EXPECT_EQ(c->reuseIdentifier(), c->indexPath().row % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
     EXPECT_TRUE(table->indexPathsForVisibleRows().contains(IndexPath{0, 9999}));
     EXPECT_EQ(table->dequeueReusableCell(QStringLiteral("never registered")), nullptr);
+}
+
+TEST_F(TableViewTest, AReloadOrAScrollShowsAndHidesOnlyTheCellsThatComeOrGo)
+{
+    model.sections = {rows(100)};
+    table->reloadData();
+    const int onScreen = int(table->visibleCells().size());
+    ASSERT_GT(onScreen, TableView::kPoolLimit); // more rows on view than the pool keeps
+    const int made = TextCell::created;
+    test::ShowsAndHides<TableViewCell> seen;
+
+    // The same rows again: every cell stays where it is, none is made anew.
+    table->reloadData();
+    EXPECT_EQ(seen.shows, 0);
+    EXPECT_EQ(seen.hides, 0);
+    EXPECT_EQ(TextCell::created, made);
+    expectCellsMatchRows();
+
+    // One row up: the row that leaves gives its cell to the row that comes.
+    table->setContentOffset(QPointF(0, 44));
+    EXPECT_EQ(seen.shows, 0);
+    EXPECT_EQ(seen.hides, 0);
+    expectCellsMatchRows();
+
+    // Fewer rows: the cells no row takes are hidden, and the pool keeps no more than its limit.
+    model.sections = {rows(3)};
+    table->reloadData();
+    EXPECT_EQ(seen.shows, 0);
+    EXPECT_EQ(seen.hides, onScreen - 3);
+    ASSERT_EQ(table->visibleCells().size(), 3u);
+    expectCellsMatchRows();
+    EXPECT_EQ(table->pooledCellCount(), TableView::kPoolLimit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (TableViewCell* c : table->findChildren<TableViewCell*>())
+        EXPECT_EQ(c->isVisible(), table->visibleCells().contains(c)) << c->indexPath().row;
+    EXPECT_EQ(cellWidgets(), 3 + TableView::kPoolLimit);
+
+    // And back: the pooled cells come out again, the rest are made.
+    model.sections = {rows(100)};
+    table->reloadData();
+    EXPECT_EQ(seen.shows, onScreen - 3);
+    expectCellsMatchRows();
 }
 
 TEST_F(TableViewTest, SectionsHeadersFootersAndComputedHeights)

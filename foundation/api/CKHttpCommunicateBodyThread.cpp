@@ -72,6 +72,7 @@ void CKHttpCommunicateBodyThread::ensureStarted()
     QMetaObject::invokeMethod(
         m_home,
         [this] {
+            systemthreads::runAsBackground();
             m_network = new QNetworkAccessManager();
             g_systemThreadId = systemthreads::currentId();
         },

@@ -153,6 +153,7 @@ void Scheduler::global(Task work, Task done)
     }
     QPointer<Scheduler> self(this);
     workers()->start([self, work = std::move(work), done = std::move(done)]() mutable {
+        systemthreads::runAsBackground();
         if (work) work();
         if (done && self)
             QMetaObject::invokeMethod(

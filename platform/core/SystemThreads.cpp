@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +21,16 @@ namespace rwa::systemthreads {
 qint64 currentId()
 {
     return qint64(::syscall(SYS_gettid));
+}
+
+bool runAsBackground()
+{
+    thread_local const bool taken = [] {
+        sched_param param{};
+        param.sched_priority = 0;
+        return ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &param) == 0;
+    }();
+    return taken;
 }
 
 bool isAlive(qint64 id)

@@ -27,6 +27,12 @@ bool waitUntilGone(const QList<qint64>& ids, int timeoutMs);
 // made for that and ended with the rest).
 void joinPool(QThreadPool* pool, int timeoutMs);
 
+// Marks the calling thread as background work (the system's batch class): it keeps its
+// share of the processor, but its wake-ups no longer take the processor from the thread
+// that was running, so a worker the main thread hands a piece of work to does not stall
+// the main thread's turn on a machine with few cores. Each thread once; true when taken.
+bool runAsBackground();
+
 // The ids of this process's threads whose system name (at most 15 bytes) is `name`.
 QList<qint64> named(const QByteArray& name);
 

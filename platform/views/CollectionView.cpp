@@ -109,12 +109,23 @@ CollectionViewCell* CollectionView::dequeueReusableCell(const QString& id)
 void CollectionView::recycle(CollectionViewCell* cell)
 {
     if (!cell) return;
-    cell->hide();
+    if (!m_pool.inPass()) cell->hide();
     cell->m_item = -1;
     cell->setSelected(false);
-    if (m_pool.put(cell)) return;
+    if (!m_pool.put(cell)) destroyCell(cell);
+}
+
+void CollectionView::destroyCell(CollectionViewCell* cell)
+{
+    cell->hide();
     cell->m_view = nullptr;
     cell->deleteLater();
+}
+
+ReusePool<CollectionViewCell>::Pass CollectionView::reusePass()
+{
+    return {m_pool, [this](CollectionViewCell* cell) { destroyCell(cell); },
+            [this](const CollectionViewCell* cell) { return cell->m_view == this && cell->m_item >= 0; }};
 }
 
 void CollectionView::prepareLayout()
@@ -125,6 +136,7 @@ void CollectionView::prepareLayout()
 
 void CollectionView::reloadData()
 {
+    const auto pass = reusePass();
     for (auto& [i, c] : m_visible) recycle(c);
     m_visible.clear();
     m_count = m_dataSource ? std::max(0, m_dataSource->numberOfItems(*this)) : 0;
@@ -166,6 +178,7 @@ QList<int> CollectionView::indexPathsForVisibleItems() const
 void CollectionView::layoutContent()
 {
     if (m_inLayout) return;
+    const auto pass = reusePass();
     m_inLayout = true;
     const QPointF off = contentOffset();
     const QRectF visible(off, QSizeF(size()));

@@ -165,6 +165,9 @@ private:
     friend class CollectionViewCell;
     void prepareLayout();
     void recycle(CollectionViewCell* cell);
+    // Puts a cell that will not come back out of view and frees it later.
+    void destroyCell(CollectionViewCell* cell);
+    ReusePool<CollectionViewCell>::Pass reusePass();
     void cellTapped(CollectionViewCell* cell);
 
     std::unique_ptr<CollectionViewLayout> m_layout;

@@ -144,15 +144,26 @@ int TableView::liveCellCount() const
 void TableView::recycle(TableViewCell* cell)
 {
     if (!cell) return;
-    cell->hide();
+    if (!m_pool.inPass()) cell->hide();
     cell->m_indexPath = {};
     cell->setHighlighted(false);
     cell->setSelected(false);
     cell->setSwipe(0);
-    if (m_pool.put(cell)) return;
+    if (!m_pool.put(cell)) destroyCell(cell);
+}
+
+void TableView::destroyCell(TableViewCell* cell)
+{
+    cell->hide();
     // Possibly inside one of the cell's own event handlers: let it unwind first.
     cell->m_table = nullptr;
     cell->deleteLater();
+}
+
+ReusePool<TableViewCell>::Pass TableView::reusePass()
+{
+    return {m_pool, [this](TableViewCell* cell) { destroyCell(cell); },
+            [this](const TableViewCell* cell) { return cell->m_table == this && cell->m_indexPath.isValid(); }};
 }
 
 double TableView::rowHeightFor(const IndexPath& p)
@@ -411,6 +422,7 @@ void TableView::setTableFooterView(QWidget* view)
 
 void TableView::reloadData()
 {
+    const auto pass = reusePass();
     for (auto& g : m_ghosts) recycle(g.cell);
     m_ghosts.clear();
     for (auto& [p, c] : m_visible) recycle(c);
@@ -561,6 +573,7 @@ void TableView::placeSectionViews(int s, double top, double bottom, std::map<int
 void TableView::layoutContent()
 {
     if (m_inLayout) return;
+    const auto pass = reusePass();
     m_inLayout = true;
     const double off = contentOffset().y();
     const double top = off, bottom = off + height();

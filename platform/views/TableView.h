@@ -281,6 +281,9 @@ private:
     void measureRows(Section& sec, int section);
     void recomputeTops();
     void recycle(TableViewCell* cell);
+    // Puts a cell that will not come back out of view and frees it later.
+    void destroyCell(TableViewCell* cell);
+    ReusePool<TableViewCell>::Pass reusePass();
     void placeSectionViews(int section, double viewTop, double viewBottom, std::map<int, QWidget*>& headers,
                            std::map<int, QWidget*>& footers);
     void cellPressed(TableViewCell* cell);

@@ -5,6 +5,8 @@
 #include "servicedouble/SampleWorld.h"
 #include "servicedouble/SampleWorldFile.h"
 
+#include "platform/core/SystemThreads.h"
+
 #include <algorithm>
 #include <cctype>
 #include <arpa/inet.h>
@@ -60,6 +62,9 @@ public:
 private:
     void work()
     {
+        // The double stands in for a server far away: where it shares the app's cores (the
+        // embedded service), its wake-ups must not take the processor from the app's turn.
+        rwa::systemthreads::runAsBackground();
         std::unique_lock lock(m_mu);
         for (;;) {
             ++m_idle;
@@ -523,7 +528,10 @@ int ServiceDouble::Impl::startServing(const std::function<int(httplib::Server&)>
         stopping = false;
     }
     httplib::Server* raw = server;
-    thread = std::thread([raw] { raw->listen_after_bind(); });
+    thread = std::thread([raw] {
+        rwa::systemthreads::runAsBackground(); // as the workers
+        raw->listen_after_bind();
+    });
     // stop() only takes effect once the accept loop runs; wait for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
