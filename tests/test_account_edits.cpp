@@ -17,6 +17,7 @@
 #include "platform/views/NavigationController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 using namespace rwa;
@@ -259,6 +260,34 @@ TEST_F(ResetTest, ARefusedConnectionLeavesTheFormUsable)
     EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
     EXPECT_TRUE(reset->yanzhenBtn2()->isEnabled());
     EXPECT_EQ(reset->nametext()->text(), QStringLiteral("13813813888"));
+}
+
+// A number or a code pasted with the line break that ends a copied line keeps that break
+// in the field: it is no valid number or code, and nothing is sent.
+TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsRefused)
+{
+    ForgetPasswordViewController* reset = openReset();
+    const auto paste = [&](QLineEdit* field, const QString& text) {
+        userClick(field);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), text);
+    };
+    paste(reset->nametext(), QStringLiteral("13813813888\n"));
+    clearToasts();
+    userClick(reset->yanzhenBtn());
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的手机号码")});
+    reset->nametext()->clear();
+    paste(reset->nametext(), QStringLiteral("13813813888"));
+    paste(reset->yanzhentext(), QStringLiteral("123456\n"));
+    paste(reset->pwdtext(), QStringLiteral("secret1"));
+    clearToasts();
+    userClick(reset->yanzhenBtn2());
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的验证码")});
+    EXPECT_EQ(count("/Personal/SendValidateCodeToPhone"), 0u);
+    EXPECT_EQ(count("/Personal/getBackPwd"), 0u);
 }
 
 // ---- account management ----------------------------------------------------------------------

@@ -146,7 +146,8 @@ bool ForgetPasswordViewController::checkTelNumber(const QString& text)
 
 bool ForgetPasswordViewController::checkCaptcha(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{6}$"));
+    // The whole text, as for the phone number: a pasted code with a line break after it fails.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{6}")));
     return re.match(text).hasMatch();
 }
 

@@ -117,7 +117,8 @@ QString LoginViewController::pageName()
 
 bool LoginViewController::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
+    // The whole text: a bare "$" would also pass a number followed by a line break (as pasted).
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("1[358]\\d{9}")));
     return re.match(text).hasMatch();
 }
 
