@@ -413,11 +413,7 @@ void LoginViewController::returnButtonLater()
 
 void LoginViewController::passOnclick()
 {
-    auto* reset = new ForgetPasswordViewController();
-    ATNavigationController* nav = ATNavigationController::initNoTransparentOverWithRootViewController(
-        reset, colorWithHexString(QStringLiteral("#f7aaa5")), QString(), TextAttributes::systemFont(Qt::black, 20),
-        TextAttributes::systemFont(Qt::white, 20));
-    presentViewController(nav, false);
+    presentViewController(ATNavigationController::createAppNavigationController(new ForgetPasswordViewController()), false);
     logFunctionEvent(QStringLiteral("Onclick 忘记密码"));
 }
 
