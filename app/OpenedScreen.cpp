@@ -1,6 +1,7 @@
 #include "app/OpenedScreen.h"
 
 #include "app/TabBarController.h"
+#include "features/account/ForgetPasswordViewController.h"
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
@@ -56,6 +57,13 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         if (browsing->Sex.isEmpty()) browsing->Sex = guestIdentity::sexCode(false);
         if (browsing->DeviceToken.isEmpty()) browsing->DeviceToken = guestIdentity::deviceToken();
         tabs->presentViewController(guestStack(browsing), true);
+        return true;
+    }
+    // The password reset comes in a stack of its own, presented without animation, as the
+    // login screen's "忘记密码?" shows it: pushed on a tab's stack, the tab bar would stay
+    // under it. Its back item presents a login screen over it.
+    if (qobject_cast<ForgetPasswordViewController*>(screen)) {
+        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
         return true;
     }
     // The follow-up after a date comes in a stack of its own; its "关闭" dismisses it.

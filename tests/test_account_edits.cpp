@@ -14,9 +14,11 @@
 #include "features/account/SettingsViewController.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 using namespace rwa;
@@ -259,6 +261,57 @@ TEST_F(ResetTest, ARefusedConnectionLeavesTheFormUsable)
     EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
     EXPECT_TRUE(reset->yanzhenBtn2()->isEnabled());
     EXPECT_EQ(reset->nametext()->text(), QStringLiteral("13813813888"));
+}
+
+// The form's container rises over a keyboard that would cover it (its 230 points under the
+// 64 of the bar) and goes back under the bar when the keyboard goes; a keyboard that
+// leaves room moves nothing.
+TEST_F(ResetTest, TheFormRisesOverAKeyboardThatWouldCoverIt)
+{
+    ForgetPasswordViewController* reset = openReset();
+    QWidget* form = reset->viewbg();
+    ASSERT_EQ(frameOf(form).top(), 64);
+    const struct {
+        double keyboard;
+        double over;
+    } cases[] = {{400, 667 - 400 - 230}, {374, 667 - 374 - 230}, {373, 64}, {216, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        Keyboard::postWillShow(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(form).top(), c.over, 0.5);
+        Keyboard::postWillHide(c.keyboard);
+        clock.advance(300);
+        EXPECT_NEAR(frameOf(form).top(), 64, 0.5);
+    }
+}
+
+// A number or a code pasted with the line break that ends a copied line keeps that break
+// in the field: it is no valid number or code, and nothing is sent.
+TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsRefused)
+{
+    ForgetPasswordViewController* reset = openReset();
+    const auto paste = [&](QLineEdit* field, const QString& text) {
+        userClick(field);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), text);
+    };
+    paste(reset->nametext(), QStringLiteral("13813813888\n"));
+    clearToasts();
+    userClick(reset->yanzhenBtn());
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的手机号码")});
+    reset->nametext()->clear();
+    paste(reset->nametext(), QStringLiteral("13813813888"));
+    paste(reset->yanzhentext(), QStringLiteral("123456\n"));
+    paste(reset->pwdtext(), QStringLiteral("secret1"));
+    clearToasts();
+    userClick(reset->yanzhenBtn2());
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的验证码")});
+    EXPECT_EQ(count("/Personal/SendValidateCodeToPhone"), 0u);
+    EXPECT_EQ(count("/Personal/getBackPwd"), 0u);
 }
 
 // ---- account management ----------------------------------------------------------------------

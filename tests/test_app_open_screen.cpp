@@ -6,6 +6,8 @@
 
 #include "app/OpenedScreen.h"
 #include "app/TabBarController.h"
+#include "features/account/ForgetPasswordViewController.h"
+#include "features/account/LoginViewController.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/browse/GuestIdentity.h"
@@ -271,6 +273,38 @@ TEST_F(OpenScreenTest, TheDateFollowUpComesInItsOwnStackAndCloseLeavesIt)
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_TRUE(shown.isNull());
     EXPECT_TRUE(tabBarInSight());
+}
+
+// The password reset comes as the login screen shows it: in a stack of its own under the
+// title "修改密码", covering the whole window (no tab bar in sight); its back item, clicked
+// in the window, presents a login screen over it, and the tabs stay as they were.
+TEST_F(OpenScreenTest, ThePasswordResetComesInItsOwnStackWithNoTabBarInSight)
+{
+    ASSERT_TRUE(tabBarInSight());
+    auto* tabStack = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(tabStack);
+    const qsizetype onTab = tabStack->viewControllers().size();
+    auto* reset =
+        qobject_cast<ForgetPasswordViewController*>(ScreenRegistry::create(QStringLiteral("ForgetPasswordViewController")));
+    ASSERT_TRUE(reset);
+    ASSERT_TRUE(showOpenedScreen(tabs, reset));
+    settle();
+    auto* stack = qobject_cast<ATNavigationController*>(tabs->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers(), QList<ViewController*>{reset});
+    EXPECT_EQ(tabStack->viewControllers().size(), onTab);
+    EXPECT_EQ(stack->navigationBar()->titleLabel()->text(), QStringLiteral("修改密码"));
+    EXPECT_FALSE(tabBarInSight());
+    const QPoint corner(window->width() - 2, window->height() - 2);
+    QWidget* under = window->childAt(corner);
+    EXPECT_TRUE(under == stack->view() || stack->view()->isAncestorOf(under));
+    ASSERT_TRUE(reset->backBBI()->isVisible());
+    userClick(reset->backBBI());
+    settle();
+    auto* loginStack = qobject_cast<NavigationController*>(stack->presentedViewController());
+    ASSERT_TRUE(loginStack);
+    EXPECT_TRUE(qobject_cast<LoginViewController*>(loginStack->topViewController()));
+    EXPECT_FALSE(tabBarInSight());
 }
 
 // A tab's root opened by name selects its tab, and the tab bar opened by name is the one

@@ -623,6 +623,7 @@ TEST_F(LoginTest, CheckTelNumberAcceptsMobileNumbersOnly)
     EXPECT_FALSE(LoginViewController::checkTelNumber("1380013800"));
     EXPECT_FALSE(LoginViewController::checkTelNumber("138001380001"));
     EXPECT_FALSE(LoginViewController::checkTelNumber(" 13800138000"));
+    EXPECT_FALSE(LoginViewController::checkTelNumber("13800138000\n")); // as pasted with its line break
 }
 
 // ---- what the window shows ---------------------------------------------------------

@@ -120,6 +120,7 @@ TEST_F(RegistrationStepsTest, ContactIdsAreCheckedAndHandedToStep2)
                  {"1234", "", "请输入正确的QQ号"},
                  {"01234", "", "请输入正确的QQ号"},
                  {"1234a", "", "请输入正确的QQ号"},
+                 {"12345\n", "", "请输入正确的QQ号"},
                  {"", "abcd", "请输入正确的微信号"},
                  {"12345", "abcd", "请输入正确的微信号"},
                  {"12345", "", nullptr},
@@ -218,6 +219,7 @@ TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSig
     EXPECT_EQ(formOf(up, "dataType"), QStringLiteral("main"));
     ASSERT_EQ(up.files.size(), 1u);
     EXPECT_EQ(up.files[0].name, "myPhoto");
+    EXPECT_EQ(up.files[0].filename, "2.jpg");
     EXPECT_EQ(up.files[0].contentType, "image/jpeg");
     EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(up.files[0].content)).size(), QSize(300, 300));
     const dbl::Request login = primary.requestsTo(kCheckLogin).at(0);

@@ -189,7 +189,8 @@ void ContentViewController::next()
         [self, hud](const NetworkError&) {
             if (hud) hud->hideAnimated(true);
             if (self) self->m_nextBtn->setEnabled(true);
-        });
+        },
+        QStringLiteral("2.jpg"));
 }
 
 void ContentViewController::logbuttonclick()

@@ -23,7 +23,8 @@ EmailViewController::~EmailViewController()
 
 bool EmailViewController::validateQQ(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{4,}$"));
+    // The whole text: a number followed by a line break (as pasted) is no QQ number.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{4,}")));
     return re.match(text).hasMatch();
 }
 

@@ -146,7 +146,8 @@ bool ForgetPasswordViewController::checkTelNumber(const QString& text)
 
 bool ForgetPasswordViewController::checkCaptcha(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{6}$"));
+    // The whole text, as for the phone number: a pasted code with a line break after it fails.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{6}")));
     return re.match(text).hasMatch();
 }
 
@@ -379,10 +380,7 @@ void ForgetPasswordViewController::presentLogin(const QString& phone, const QStr
     auto* login = new LoginViewController();
     if (!phone.isNull()) login->setPhoneNumber(phone);
     if (!password.isNull()) login->setPassword(password);
-    ATNavigationController* nav = ATNavigationController::initNoTransparentOverWithRootViewController(
-        login, colorWithHexString(QStringLiteral("#f7aaa5")), QString(), TextAttributes::systemFont(Qt::black, 20),
-        TextAttributes::systemFont(Qt::white, 20));
-    presentViewController(nav, false);
+    presentViewController(ATNavigationController::createAppNavigationController(login), false);
 }
 
 void ForgetPasswordViewController::push(const QString& password, const QString& phone)

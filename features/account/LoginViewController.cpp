@@ -117,7 +117,8 @@ QString LoginViewController::pageName()
 
 bool LoginViewController::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
+    // The whole text: a bare "$" would also pass a number followed by a line break (as pasted).
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("1[358]\\d{9}")));
     return re.match(text).hasMatch();
 }
 
@@ -412,11 +413,7 @@ void LoginViewController::returnButtonLater()
 
 void LoginViewController::passOnclick()
 {
-    auto* reset = new ForgetPasswordViewController();
-    ATNavigationController* nav = ATNavigationController::initNoTransparentOverWithRootViewController(
-        reset, colorWithHexString(QStringLiteral("#f7aaa5")), QString(), TextAttributes::systemFont(Qt::black, 20),
-        TextAttributes::systemFont(Qt::white, 20));
-    presentViewController(nav, false);
+    presentViewController(ATNavigationController::createAppNavigationController(new ForgetPasswordViewController()), false);
     logFunctionEvent(QStringLiteral("Onclick 忘记密码"));
 }
 

@@ -380,6 +380,7 @@ struct CKHttpCommunicate::Call {
     };
     std::shared_ptr<const TakenSession> taken;
     QMap<QString, QByteArray> files;
+    QString fileName; // of every file part; empty: the time stamp of the send
     std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
     // Shared by a request and its re-send: the one transfer whose end may still end the
     // request (none once it has ended). See takeEnding().
@@ -496,12 +497,14 @@ void CKHttpCommunicate::createRequest(const QString& path, const QVariantMap& pa
 }
 
 void CKHttpCommunicate::createPrimaryBaseUpload(const QString& path, const QVariantMap& params,
-                                                const QMap<QString, QByteArray>& exParam, SuccessFn success, FailureFn failure)
+                                                const QMap<QString, QByteArray>& exParam, SuccessFn success, FailureFn failure,
+                                                const QString& fileName)
 {
     CKHttpCommunicate& client = sharedInstance();
     auto call =
         Call::makeUpload(path, params, exParam, CKRequestTypePOST, std::move(success), std::move(failure), client.m_session);
     call->primaryBase = true;
+    call->fileName = fileName;
     client.send(call);
 }
 
@@ -788,8 +791,9 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
             part.setBody(describe(it.value()).toUtf8());
             multipart->append(part);
         }
-        // One time stamp for every file part of the request.
-        const QByteArray fileName = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ".jpg";
+        // The caller's file name, or one time stamp for every file part of the request.
+        const QByteArray fileName = call->fileName.isEmpty() ? QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ".jpg"
+                                                             : quotedPartName(call->fileName);
         for (auto it = call->files.begin(); it != call->files.end(); ++it) {
             QHttpPart part;
             part.setHeader(QNetworkRequest::ContentDispositionHeader,

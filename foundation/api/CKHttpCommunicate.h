@@ -179,9 +179,10 @@ public:
     static void createRequest(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
                               int method, SuccessFn success, ProgressFn uploadFileProgress, FailureFn failure);
     // The same upload (POST), always sent to the primary base, whichever host the
-    // client works on now; the session headers and cookie go along.
+    // client works on now; the session headers and cookie go along. `fileName` names its
+    // file parts (none: the time stamp of the send, as for the other uploads).
     static void createPrimaryBaseUpload(const QString& path, const QVariantMap& params, const QMap<QString, QByteArray>& exParam,
-                                        SuccessFn success, FailureFn failure);
+                                        SuccessFn success, FailureFn failure, const QString& fileName = QString());
     // Downloads the file at the full URL `urlString` (not under the base URL). The
     // destination callback names the file the download is saved to (empty: nothing is
     // kept); the completion gets that path, or the error. Empty URL text: nothing happens.
