@@ -116,15 +116,15 @@ TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
     }
 }
 
-// Scenes that show one state of a screen, each against another state of it: each pair
-// must draw differently (a scene that set its state before the app's state existed
-// drew the launch values instead, the same picture for both).
+// Two scenes of one screen, each showing a state of it.
 struct StatePair {
     const char* a;
     const char* b;
 };
 
-void expectPairsDiffer(const std::vector<StatePair>& pairs)
+// Draws the scenes of `pairs` in one run of the tool and hands each pair's two pictures
+// to `check`.
+void checkDrawnPairs(const std::vector<StatePair>& pairs, const std::function<void(const QImage& a, const QImage& b)>& check)
 {
     QStringList scenes;
     for (const StatePair& p : pairs) scenes << QString::fromUtf8(p.a) << QString::fromUtf8(p.b);
@@ -136,8 +136,17 @@ void expectPairsDiffer(const std::vector<StatePair>& pairs)
         const QImage a = drawn.shot(p.a), b = drawn.shot(p.b);
         ASSERT_FALSE(a.isNull());
         ASSERT_FALSE(b.isNull());
-        EXPECT_GT(differingPixels(a, b), 0) << "the two states draw the same picture";
+        check(a, b);
     }
+}
+
+// Each pair must draw differently (a scene that set its state before the app's state
+// existed drew the launch values instead, the same picture for both).
+void expectPairsDiffer(const std::vector<StatePair>& pairs)
+{
+    checkDrawnPairs(pairs, [](const QImage& a, const QImage& b) {
+        EXPECT_GT(differingPixels(a, b), 0) << "the two states draw the same picture";
+    });
 }
 
 // Four scenes a test, so each stays short.
@@ -234,30 +243,19 @@ TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
 // bring the alert drew the bar bright). The log-out question is the pattern.
 TEST(ScreenshotTool, TheAlertScenesShowTheirAlerts)
 {
-    struct Case {
-        const char* alert;
-        const char* plain;
-    };
-    const Case cases[] = {
-        {"mine.criteria.limit", "mine.criteria"},     // a fourth condition: "择偶条件最多只能选择3个"
-        {"mine.feedback.empty", "mine.introduction"}, // an empty feedback: "请填写用户意见"
-        {"mine.settings.logout-question", "mine.settings"},
-    };
-    QStringList scenes;
-    for (const Case& c : cases) scenes << QString::fromUtf8(c.alert) << QString::fromUtf8(c.plain);
-    DrawnScenes drawn;
-    QString output;
-    ASSERT_TRUE(drawn.draw(scenes, &output)) << output.toStdString();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.alert);
-        const QImage alert = drawn.shot(c.alert).convertToFormat(QImage::Format_RGB32);
-        const QImage plain = drawn.shot(c.plain).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(alert.isNull());
-        ASSERT_FALSE(plain.isNull());
-        // The bar's own colour, left of its title, dimmed by at least a fifth.
-        const QPoint bar(60, 20);
-        EXPECT_LT(qGray(alert.pixel(bar)), qGray(plain.pixel(bar)) * 4 / 5) << "no alert dims the window";
-    }
+    // Each pair: the scene with the alert, the screen without it.
+    checkDrawnPairs(
+        {
+            {"mine.criteria.limit", "mine.criteria"},     // a fourth condition: "择偶条件最多只能选择3个"
+            {"mine.feedback.empty", "mine.introduction"}, // an empty feedback: "请填写用户意见"
+            {"mine.settings.logout-question", "mine.settings"},
+        },
+        [](const QImage& alert, const QImage& plain) {
+            // The bar's own colour, left of its title, dimmed by at least a fifth.
+            const QPoint bar(60, 20);
+            EXPECT_LT(qGray(alert.pixelColor(bar).rgb()), qGray(plain.pixelColor(bar).rgb()) * 4 / 5)
+                << "no alert dims the window";
+        });
 }
 
 // The scenes of the two tabs show the app's tab bar under the tab, the tab's own item
