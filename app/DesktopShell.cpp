@@ -98,10 +98,10 @@ void applyIdentity(QWidget* window)
     // window made with an icon writes the icon's picture, decoded, at each of its sizes
     // into the window's properties before the window is mapped.
     const QPointer<QWidget> target(window);
-    LaunchPhase::afterFirstFrame([target, hadWindow = window != nullptr] {
+    LaunchPhase::afterFirstFrame([target] {
         const QIcon icon(new BundleIconEngine(QStringLiteral("AppIcon.png")));
         QApplication::setWindowIcon(icon);
-        if (hadWindow && target) target->setWindowIcon(icon);
+        if (target) target->setWindowIcon(icon);
     });
 }
 

@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -299,13 +298,7 @@ protected:
     // a few turns later on a loaded machine, so the window is looked at again for a while.
     bool drawsAs(const QImage& expected)
     {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            if (shown() == expected) return true;
-            if (waited.elapsed() > 10000) return false;
-            QThread::msleep(20);
-        }
+        return waitFor([&] { return shown() == expected; }, 10000);
     }
 };
 

@@ -2,6 +2,7 @@
 // its main picture, strips, rows and location, the viewer modes of the strips, and
 // the sample replies of the service double.
 #include "tests/support/ConfirmedFixture.h"
+#include "tests/support/LoadedPicture.h"
 
 #include "features/common/ImageBrowserController.h"
 #include "features/dating/MapViewController.h"
@@ -17,7 +18,6 @@
 #include "servicedouble/SampleConfirmed.h"
 #include "servicedouble/SampleData.h"
 
-#include "platform/core/ImageLoader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -431,13 +431,8 @@ TEST_F(ConfirmedSamplesTest, EveryListIsPagedAndEveryPathAnswers)
     QString large = thumb;
     large.replace("100×100", "414×310");
     for (const QString& path : {thumb, large}) {
-        bool done = false;
-        QPixmap got;
-        ImageLoader::shared().load(QUrl(ServiceConfig::imageRoot() + path), nullptr, [&](const QPixmap& p) {
-            got = p;
-            done = true;
-        });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        EXPECT_FALSE(got.isNull()) << path.toStdString();
+        const std::optional<QPixmap> got = loadedPicture(QUrl(ServiceConfig::imageRoot() + path));
+        ASSERT_TRUE(got.has_value()) << path.toStdString();
+        EXPECT_FALSE(got->isNull()) << path.toStdString();
     }
 }

@@ -154,17 +154,12 @@ TEST_F(MineTabTest, TheHeadersReviewStateFollowsTheCoverChosenInTheAlbum)
     // Through the album the member makes an approved photo the cover.
     ChangeImageController* album = openAlbum(m);
     ASSERT_NE(album, nullptr);
-    const auto tile = [album, this](int item) {
-        album->collectionview()->scrollToItem(item, false);
-        settle(3);
-        return qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(item));
-    };
-    ASSERT_NE(tile(0), nullptr);
-    EXPECT_EQ(tile(0)->title->text(), QStringLiteral("未处理"));
+    ASSERT_NE(albumTile(album, 0), nullptr);
+    EXPECT_EQ(albumTile(album, 0)->title->text(), QStringLiteral("未处理"));
     const PhotoModel chosen = album->chimaModel().commonPhotoList.at(1);
     ASSERT_EQ(chosen.ApproveStatus(), PhotoModel::kApproved);
-    ASSERT_NE(tile(1), nullptr);
-    userClick(tile(1));
+    ASSERT_NE(albumTile(album, 1), nullptr);
+    userClick(albumTile(album, 1));
     settle();
     auto* viewer = qobject_cast<ImageBrowserController*>(nav->topViewController());
     ASSERT_NE(viewer, nullptr);
@@ -176,7 +171,7 @@ TEST_F(MineTabTest, TheHeadersReviewStateFollowsTheCoverChosenInTheAlbum)
     ASSERT_TRUE(
         waitFor([album] { return album->chimaModel().mainPhotoID() == album->chimaModel().commonPhotoList.value(1).ID(); }));
     waitIdle();
-    EXPECT_EQ(tile(1)->title->text(), QStringLiteral("已设为封面"));
+    EXPECT_EQ(albumTile(album, 1)->title->text(), QStringLiteral("已设为封面"));
 
     // Back on the tab, reloaded by the change: the approved cover carries no review mark.
     nav->popViewControllerAnimated(false);
@@ -470,9 +465,7 @@ TEST_F(MineTabTest, TheHeaderFollowsTheAlbumsCoverAfterTheCoverIsDeleted)
     ChangeImageController* album = openAlbum(m);
     ASSERT_NE(album, nullptr);
     // The member deletes the cover: the first tile.
-    album->collectionview()->scrollToItem(0, false);
-    settle(3);
-    auto* cover = qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(0));
+    ChImageCell* cover = albumTile(album, 0);
     ASSERT_NE(cover, nullptr);
     const size_t deletes = count("/Personal/DeleteMobilePhoto");
     userClick(cover->delete1);

@@ -83,12 +83,7 @@ protected:
         primary.on("GET", "/v5/Personal/GetEditPhotoJson", Reply::json(albumJson(photos)));
     }
     // The tile of an item, scrolled into view.
-    ChImageCell* tile(int item)
-    {
-        screen->collectionview()->scrollToItem(item, false);
-        settle(3);
-        return qobject_cast<ChImageCell*>(screen->collectionview()->cellForItem(item));
-    }
+    ChImageCell* tile(int item) { return albumTile(screen, item); }
     QStringList shownIds() const
     {
         QStringList out;

@@ -14,6 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "servicedouble/SampleData.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/LoadedPicture.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -96,14 +97,9 @@ protected:
     // Loads a photo path as the screens do (image domain + path); the picture, or a null one.
     QPixmap photo(const QString& path)
     {
-        bool done = false;
-        QPixmap picture;
-        ImageLoader::shared().load(QUrl(AppState::shared()->imgdomain + path), nullptr, [&](const QPixmap& p) {
-            picture = p;
-            done = true;
-        });
-        EXPECT_TRUE(waitFor([&done] { return done; })) << path.toStdString();
-        return picture;
+        const std::optional<QPixmap> picture = loadedPicture(QUrl(AppState::shared()->imgdomain + path));
+        EXPECT_TRUE(picture.has_value()) << path.toStdString();
+        return picture.value_or(QPixmap());
     }
 
     VirtualClock clock;

@@ -18,6 +18,7 @@
 
 #include "servicedouble/SampleData.h"
 #include "servicedouble/ServiceDouble.h"
+#include "tests/support/OnScreen.h"
 
 namespace {
 
@@ -36,16 +37,36 @@ int runTool(const QStringList& arguments, QString* output = nullptr)
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
-// How many colours a picture holds (a blank screen holds a few).
-qsizetype colours(const QImage& image)
+// Scenes drawn by one run of the tool (--all) into a folder of their own, each picture
+// read by its scene's name.
+class DrawnScenes {
+public:
+    // Draws each of `scenes` once, in the order given; false, with the tool's output in
+    // *output, when they were not drawn.
+    bool draw(const QStringList& scenes, QString* output)
+    {
+        if (!m_work.isValid()) {
+            *output = QStringLiteral("no temporary folder");
+            return false;
+        }
+        QStringList once = scenes;
+        once.removeDuplicates();
+        return runTool(QStringList{QStringLiteral("--all"), m_work.path()} + once, output) == 0;
+    }
+    QImage shot(const char* scene) const { return QImage(m_work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); }
+
+private:
+    QTemporaryDir m_work;
+};
+
+// The colours of `image` inside `area`.
+QSet<QRgb> coloursIn(const QImage& image, const QRect& area)
 {
     const QImage x = image.convertToFormat(QImage::Format_RGB32);
     QSet<QRgb> seen;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) seen.insert(p[col]);
-    }
-    return seen.size();
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        for (int col = area.left(); col <= area.right(); ++col) seen.insert(x.pixel(col, row) & 0xffffff);
+    return seen;
 }
 
 // How many pixels of `a` and `b` differ (all of them when the sizes differ).
@@ -90,37 +111,42 @@ TEST(ScreenshotTool, AllAndSingleScenesDrawTheSamePictures)
         ASSERT_FALSE(fromAll.isNull());
         ASSERT_FALSE(alone.isNull());
         EXPECT_EQ(differingPixels(fromAll, alone), 0);
-        // Each scene draws its screen, not a blank window.
-        EXPECT_GE(colours(alone), 16);
+        // Each scene draws its screen, not a blank window (it holds a few colours).
+        EXPECT_GE(coloursIn(alone, alone.rect()).size(), 16);
     }
 }
 
-// Scenes that show one state of a screen, each against another state of it: each pair
-// must draw differently (a scene that set its state before the app's state existed
-// drew the launch values instead, the same picture for both).
+// Two scenes of one screen, each showing a state of it.
 struct StatePair {
     const char* a;
     const char* b;
 };
 
-void expectPairsDiffer(const std::vector<StatePair>& pairs)
+// Draws the scenes of `pairs` in one run of the tool and hands each pair's two pictures
+// to `check`.
+void checkDrawnPairs(const std::vector<StatePair>& pairs, const std::function<void(const QImage& a, const QImage& b)>& check)
 {
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
     QStringList scenes;
-    for (const StatePair& p : pairs)
-        for (const char* s : {p.a, p.b})
-            if (!scenes.contains(QString::fromUtf8(s))) scenes << QString::fromUtf8(s);
+    for (const StatePair& p : pairs) scenes << QString::fromUtf8(p.a) << QString::fromUtf8(p.b);
+    DrawnScenes drawn;
     QString output;
-    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
-    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
+    ASSERT_TRUE(drawn.draw(scenes, &output)) << output.toStdString();
     for (const StatePair& p : pairs) {
         SCOPED_TRACE(std::string(p.a) + " / " + p.b);
-        const QImage a = shot(p.a), b = shot(p.b);
+        const QImage a = drawn.shot(p.a), b = drawn.shot(p.b);
         ASSERT_FALSE(a.isNull());
         ASSERT_FALSE(b.isNull());
-        EXPECT_GT(differingPixels(a, b), 0) << "the two states draw the same picture";
+        check(a, b);
     }
+}
+
+// Each pair must draw differently (a scene that set its state before the app's state
+// existed drew the launch values instead, the same picture for both).
+void expectPairsDiffer(const std::vector<StatePair>& pairs)
+{
+    checkDrawnPairs(pairs, [](const QImage& a, const QImage& b) {
+        EXPECT_GT(differingPixels(a, b), 0) << "the two states draw the same picture";
+    });
 }
 
 // Four scenes a test, so each stays short.
@@ -174,27 +200,18 @@ struct PixelFact {
     std::function<bool(const QImage& shot, const QImage& reference)> holds;
 };
 
-// The colours of `image` inside `area`.
-QSet<QRgb> coloursIn(const QImage& image, const QRect& area)
-{
-    const QImage x = image.convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> seen;
-    for (int row = area.top(); row <= area.bottom(); ++row)
-        for (int col = area.left(); col <= area.right(); ++col) seen.insert(x.pixel(col, row) & 0xffffff);
-    return seen;
-}
-
 TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
 {
     // The photo viewer over the album (pushed from a tab's stack) is the reference for the
     // app's navigation bar.
     const char* const reference = "album.viewer-cover";
     const QRect bar(0, 20, 375, 10); // above the back item and the title: the bar's own colour
+    const auto underTheAppsBar = [&](const QImage& shot, const QImage& ref) {
+        return coloursIn(shot, bar) == coloursIn(ref, bar);
+    };
     const std::vector<PixelFact> facts = {
-        {"viewer.member-photos", "the viewer stands under the app's bar",
-         [&](const QImage& shot, const QImage& ref) { return coloursIn(shot, bar) == coloursIn(ref, bar); }},
-        {"viewer.own-album", "the viewer stands under the app's bar",
-         [&](const QImage& shot, const QImage& ref) { return coloursIn(shot, bar) == coloursIn(ref, bar); }},
+        {"viewer.member-photos", "the viewer stands under the app's bar", underTheAppsBar},
+        {"viewer.own-album", "the viewer stands under the app's bar", underTheAppsBar},
         {"viewer.member-photos", "the page shows its photo, not a failed download on black",
          [](const QImage& shot, const QImage&) { return coloursIn(shot, QRect(20, 100, 335, 150)).size() >= 16; }},
         {"confirmed.list.offline", "no row of dates lies under the offline panel",
@@ -204,21 +221,18 @@ TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
              return true;
          }},
     };
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
     QStringList scenes{QString::fromUtf8(reference)};
-    for (const PixelFact& f : facts)
-        if (!scenes.contains(QString::fromUtf8(f.scene))) scenes << QString::fromUtf8(f.scene);
+    for (const PixelFact& f : facts) scenes << QString::fromUtf8(f.scene);
+    DrawnScenes drawn;
     QString output;
-    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
-    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
-    const QImage ref = shot(reference);
+    ASSERT_TRUE(drawn.draw(scenes, &output)) << output.toStdString();
+    const QImage ref = drawn.shot(reference);
     ASSERT_FALSE(ref.isNull());
     // The reference bar is one flat colour, so the comparison means something.
     ASSERT_EQ(coloursIn(ref, bar).size(), 1);
     for (const PixelFact& f : facts) {
         SCOPED_TRACE(std::string(f.scene) + ": " + f.fact);
-        const QImage picture = shot(f.scene);
+        const QImage picture = drawn.shot(f.scene);
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(f.holds(picture, ref));
     }
@@ -229,32 +243,19 @@ TEST(ScreenshotTool, TheViewerAndOfflineScenesShowWhatAMemberSees)
 // bring the alert drew the bar bright). The log-out question is the pattern.
 TEST(ScreenshotTool, TheAlertScenesShowTheirAlerts)
 {
-    struct Case {
-        const char* alert;
-        const char* plain;
-    };
-    const Case cases[] = {
-        {"mine.criteria.limit", "mine.criteria"},     // a fourth condition: "择偶条件最多只能选择3个"
-        {"mine.feedback.empty", "mine.introduction"}, // an empty feedback: "请填写用户意见"
-        {"mine.settings.logout-question", "mine.settings"},
-    };
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    QStringList scenes;
-    for (const Case& c : cases) scenes << QString::fromUtf8(c.alert) << QString::fromUtf8(c.plain);
-    QString output;
-    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + scenes, &output), 0) << output.toStdString();
-    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.alert);
-        const QImage alert = shot(c.alert).convertToFormat(QImage::Format_RGB32);
-        const QImage plain = shot(c.plain).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(alert.isNull());
-        ASSERT_FALSE(plain.isNull());
-        // The bar's own colour, left of its title, dimmed by at least a fifth.
-        const QPoint bar(60, 20);
-        EXPECT_LT(qGray(alert.pixel(bar)), qGray(plain.pixel(bar)) * 4 / 5) << "no alert dims the window";
-    }
+    // Each pair: the scene with the alert, the screen without it.
+    checkDrawnPairs(
+        {
+            {"mine.criteria.limit", "mine.criteria"},     // a fourth condition: "择偶条件最多只能选择3个"
+            {"mine.feedback.empty", "mine.introduction"}, // an empty feedback: "请填写用户意见"
+            {"mine.settings.logout-question", "mine.settings"},
+        },
+        [](const QImage& alert, const QImage& plain) {
+            // The bar's own colour, left of its title, dimmed by at least a fifth.
+            const QPoint bar(60, 20);
+            EXPECT_LT(qGray(alert.pixelColor(bar).rgb()), qGray(plain.pixelColor(bar).rgb()) * 4 / 5)
+                << "no alert dims the window";
+        });
 }
 
 // The scenes of the two tabs show the app's tab bar under the tab, the tab's own item
@@ -267,26 +268,18 @@ TEST(ScreenshotTool, TheTabScenesShowTheAppsTabBar)
         int item; // of five
     };
     const Case cases[] = {{"mine.tab", 4}, {"mine.tab.failed", 4}, {"messages.tab", 3}};
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
     QStringList names;
     for (const Case& c : cases) names << QString::fromUtf8(c.scene);
+    DrawnScenes drawn;
     QString output;
-    ASSERT_EQ(runTool(QStringList{QStringLiteral("--all"), work.path()} + names, &output), 0) << output.toStdString();
+    ASSERT_TRUE(drawn.draw(names, &output)) << output.toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        const QImage shot =
-            QImage(work.filePath(QString::fromUtf8(c.scene) + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = drawn.shot(c.scene).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shot.isNull());
         const QRect item(shot.width() * c.item / 5, shot.height() - 49, shot.width() / 5, 49);
         const QRgb pink = qRgb(0xf7, 0xaa, 0xa5);
-        int pinkPixels = 0;
-        for (int y = item.top(); y <= item.bottom(); ++y)
-            for (int x = item.left(); x <= item.right(); ++x) {
-                const QRgb p = shot.pixel(x, y);
-                pinkPixels += std::abs(qRed(p) - qRed(pink)) <= 12 && std::abs(qGreen(p) - qGreen(pink)) <= 12
-                              && std::abs(qBlue(p) - qBlue(pink)) <= 12;
-            }
+        const int pinkPixels = item.width() * item.height() - rwa::test::pixelsUnlike(shot, item, pink, 12);
         EXPECT_GE(pinkPixels, 40) << "no chosen item of the app's tab bar where the tab's own stands";
     }
 }
@@ -316,16 +309,11 @@ double meanDifference(const QImage& shot, const QImage& expected, const QRect& s
 // not as the landing it covers.
 TEST(ScreenshotTool, TheLoginPresentedOverTheLandingShowsTheLoginScreen)
 {
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
+    DrawnScenes drawn;
     QString output;
-    ASSERT_EQ(runTool({QStringLiteral("--all"), work.path(), QStringLiteral("landing"), QStringLiteral("login"),
-                       QStringLiteral("login.presented")},
-                      &output),
-              0)
+    ASSERT_TRUE(drawn.draw({QStringLiteral("landing"), QStringLiteral("login"), QStringLiteral("login.presented")}, &output))
         << output.toStdString();
-    const auto shot = [&](const char* scene) { return QImage(work.filePath(QString::fromUtf8(scene) + QStringLiteral(".png"))); };
-    const QImage landing = shot("landing"), login = shot("login"), presented = shot("login.presented");
+    const QImage landing = drawn.shot("landing"), login = drawn.shot("login"), presented = drawn.shot("login.presented");
     ASSERT_FALSE(landing.isNull());
     ASSERT_FALSE(login.isNull());
     ASSERT_FALSE(presented.isNull());

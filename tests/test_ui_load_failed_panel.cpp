@@ -4,6 +4,7 @@
 #include "foundation/ui/LoadFailedPanel.h"
 
 #include "foundation/ui/UIColorRW.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserInput.h"
 
@@ -53,9 +54,16 @@ TEST(LoadFailedPanel, NamesTextsLookAndTheReloadClickAsEachScreenHasThem)
         EXPECT_EQ(panel->reloadButton()->objectName(), c.names.button);
         EXPECT_EQ(panel->textLabel()->text(), QStringLiteral("数据加载失败"));
         EXPECT_EQ(panel->reloadButton()->text(), QStringLiteral("重新加载"));
-        EXPECT_TRUE(panel->autoFillBackground());
-        EXPECT_EQ(panel->palette().color(QPalette::Window), c.background);
-        EXPECT_EQ(panel->textLabel()->palette().color(QPalette::WindowText), QColor(177, 178, 177));
+        // As drawn: the panel's ground is the screen's background, its text is grey.
+        const QImage drawn = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(drawn.pixel(5, 5), c.background.rgb());
+        EXPECT_EQ(drawn.pixel(panel->textLabel()->geometry().topLeft()), c.background.rgb());
+        int grey = 0;
+        const QRect text = panel->textLabel()->geometry();
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                grey += rwa::test::colourDistance(drawn.pixel(x, y), qRgb(177, 178, 177)) <= 2;
+        EXPECT_GT(grey, 20) << "the text's strokes in the grey";
         EXPECT_EQ(panel->glyphView()->property("glyph").toString(), QString(QChar(0xE6D9)));
         const QPixmap glyph = panel->glyphView()->pixmap();
         EXPECT_FALSE(glyph.isNull());

@@ -10,7 +10,6 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "platform/views/MemberIdle.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/Window.h"
 

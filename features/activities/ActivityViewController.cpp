@@ -136,9 +136,7 @@ TableViewCell* ActivityViewController::cellForRow(TableView& table, const IndexP
 void ActivityViewController::didSelectRow(TableView&, const IndexPath& path)
 {
     if (path.row < 0 || path.row >= m_currentActivityArr.size()) return;
-    UsageStats::shared().event(
-        QStringLiteral("function"),
-        QStringLiteral("Onclick 第%1行的:%2").arg(path.row + 1).arg(m_currentActivityArr.at(path.row).Title));
+    logFunctionEvent(QStringLiteral("Onclick 第%1行的:%2").arg(path.row + 1).arg(m_currentActivityArr.at(path.row).Title));
     openDetail(path.row);
 }
 

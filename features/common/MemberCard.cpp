@@ -582,8 +582,8 @@ void MemberCard::buildNameLine()
         nameLabel->show();
     }
     QString professional = m_member.Professional();
-    // "名字 · 26岁 · 设计": the line's blank before the profession is its only one (a
-    // suffix of its own starting " · " showed two blanks there).
+    // "名字 · 26岁 · 设计": the line puts one blank after the age, so the profession's
+    // part starts at its dot ("名字 · 26岁 " without a profession).
     const QString suffix = professional.isEmpty() ? QString() : QStringLiteral("· %1").arg(professional);
     nameLabel->setText(QStringLiteral("%1 · %2岁 %3").arg(m_member.displayName()).arg(m_member.birthday()).arg(suffix));
     validateBadge->setGeometry(QRectF(12, 31, 60, 20).toRect());

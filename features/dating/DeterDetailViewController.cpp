@@ -44,7 +44,7 @@ QStringList pathsOf(const QString& joined)
 
 DeterDetailViewController::DeterDetailViewController(QObject* parent) : OneBaseViewController(parent)
 {
-    setUpPushedScreen(this);
+    setUpPushedScreen(this, {[this] { return QStringLiteral("%1的约会").arg(m_model.ToDisplayName()); }});
 }
 
 DeterDetailViewController::~DeterDetailViewController() = default;
@@ -243,8 +243,6 @@ void DeterDetailViewController::goBackAction()
 void DeterDetailViewController::viewDidAppear(bool animated)
 {
     OneBaseViewController::viewDidAppear(animated);
-    m_pageName = QStringLiteral("%1的约会").arg(m_model.ToDisplayName());
-    UsageStats::shared().beginLogPageView(m_pageName);
     AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
@@ -257,7 +255,6 @@ void DeterDetailViewController::viewWillDisappear(bool animated)
 void DeterDetailViewController::viewDidDisappear(bool animated)
 {
     OneBaseViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(m_pageName);
     AppState::shared()->AFNetWorkNumber = kNoScreenCode;
 }
 

@@ -77,7 +77,6 @@ private:
     QPointer<RestDetailCell2> m_presentview;
     QPointer<QWidget> m_kefuView, m_promptView;
     QPointer<QPushButton> m_presentButton, m_promptButton;
-    QString m_pageName;
 };
 
 } // namespace rwa

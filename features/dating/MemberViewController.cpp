@@ -15,7 +15,6 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 #include <QLabel>

@@ -17,7 +17,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/ScreenRegistry.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
 namespace rwa {

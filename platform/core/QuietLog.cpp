@@ -13,7 +13,6 @@ namespace rwa {
 Q_LOGGING_CATEGORY(lcLauncher, "rwa.launcher", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcEngineGl, "rwa.webengine.gl", QtCriticalMsg)
 
-
 namespace {
 
 constexpr const char* kWebEngineContext = "qt.webenginecontext";

@@ -1,7 +1,6 @@
 #include "platform/views/DesktopKeys.h"
 
 #include "platform/views/NavigationController.h"
-#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 

@@ -5,6 +5,8 @@
 #include "tests/support/AccountFixture.h"
 #include "tests/support/UserInput.h"
 
+#include "features/profile/ChImageCell.h"
+#include "features/profile/ChangeImageController.h"
 #include "foundation/ui/PickerView.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/NotificationCenter.h"
@@ -47,6 +49,13 @@ protected:
     {
         waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 16000);
         settle();
+    }
+    // A tile of the album, scrolled into view.
+    ChImageCell* albumTile(ChangeImageController* album, int item)
+    {
+        album->collectionview()->scrollToItem(item, false);
+        settle(3);
+        return qobject_cast<ChImageCell*>(album->collectionview()->cellForItem(item));
     }
     // A tap on a table row, at the point the member would tap it.
     void tapRow(TableView* table, const IndexPath& path)

@@ -110,8 +110,8 @@ DeterDetailViewController* detailOf(Window* window, long long datingNo)
     model.setDatingNo(QString::number(datingNo));
     detail->setDeterModel(model);
     stackIn(window, new ViewController())->pushViewController(detail, false);
-    // The shot waits for the pictures too: the pager's and the strips' (a shot taken while
-    // they were on the way showed empty strips).
+    // The shot waits for the pictures too, the pager's and the strips', so no strip is
+    // shot while its pictures are on their way.
     waitFor([&] {
         return detail->deter() != nullptr && (!detail->presentview() || detail->presentview()->i > 0)
                && ImageLoader::shared().pendingCount() == 0;

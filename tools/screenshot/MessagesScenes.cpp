@@ -1,8 +1,6 @@
 // Scenes of the messages tab, its lists, the notices and the chat. They run against a
 // service double with the sample data on this machine, the sample member signed in;
 // the network works in real time, so each scene waits for what it shows.
-#include "app/AppDelegate.h"
-#include "app/TabBarController.h"
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "features/messages/MyTableViewCell.h"
@@ -62,16 +60,8 @@ void waitFor(const std::function<bool()>& done)
 // The messages tab as the fourth of five tabs, selected.
 MessageViewController* messagesTab(Window* window, bool online = true)
 {
-    // The app's own tab bar (its items and badges), the messages tab chosen.
-    auto* tabs = new TabBarController();
-    tabs->view(); // its tabs, each on its stack
-    tabs->setSelectedIndex(TabMessages);
-    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(TabMessages));
-    auto* screen = nav ? qobject_cast<MessageViewController*>(nav->viewControllers().value(0)) : nullptr;
+    auto* screen = qobject_cast<MessageViewController*>(shots::tabIn(window, TabMessages));
     if (!screen) qFatal("the tab bar has no messages screen");
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
     // The run's own reachability check knew only the loopback service: the network is up.
     waitFor([] { return true; });
     if (online && !AppState::shared()->AFNetWork) {

@@ -5,8 +5,6 @@
 // privacy levels by the number of verified photos. They run against a service double
 // with the sample data, the sample member signed in; the network works in real time,
 // so each scene waits for what it shows.
-#include "app/AppDelegate.h"
-#include "app/TabBarController.h"
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/FilesViewController.h"
 #include "features/profile/HobbyViewController.h"
@@ -92,14 +90,7 @@ T* pushed(Window* window, T* screen)
 // The app's own tab bar (its items and badges), on the "我的" tab.
 MineViewController* mineTab(Window* window)
 {
-    auto* tabs = new TabBarController();
-    tabs->view(); // its tabs, each on its stack
-    tabs->setSelectedIndex(TabMine);
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    AppDelegate::shared()->setWindow(window);
-    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(TabMine));
-    auto* mine = nav ? qobject_cast<MineViewController*>(nav->viewControllers().value(0)) : nullptr;
+    auto* mine = qobject_cast<MineViewController*>(shots::tabIn(window, TabMine));
     if (!mine) qFatal("the tab bar has no \"我的\" screen");
     waitFor([mine] { return mine->ownDataLoaded(); });
     return mine;

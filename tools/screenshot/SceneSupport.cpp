@@ -1,6 +1,7 @@
 #include "tools/screenshot/SceneSupport.h"
 
 #include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
@@ -87,6 +88,18 @@ NavigationController* stackIn(Window* window, ViewController* root)
     window->makeKeyAndVisible();
     AppDelegate::shared()->setWindow(window);
     return nav;
+}
+
+ViewController* tabIn(Window* window, int index)
+{
+    auto* tabs = new TabBarController();
+    tabs->view(); // its tabs, each on its stack
+    tabs->setSelectedIndex(index);
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    AppDelegate::shared()->setWindow(window);
+    auto* nav = qobject_cast<NavigationController*>(tabs->viewControllers().value(index));
+    return nav ? nav->viewControllers().value(0) : nullptr;
 }
 
 } // namespace rwa::shots

@@ -1,7 +1,8 @@
 #pragma once
 // What the scenes that talk to a service double share: a double with the sample data,
 // the client pointed at it (or at a closed port) with a member signed in, a wait in
-// real time for replies and pictures, and the app's navigation stack as the root.
+// real time for replies and pictures, and the app's navigation stack or tab bar as the
+// root.
 #include <QString>
 
 #include <functional>
@@ -41,5 +42,9 @@ void waitInRealTime(const std::function<bool()>& done, bool quietNetwork, int se
 
 // The app's navigation stack on `root` as the key window's root, the app's window.
 NavigationController* stackIn(Window* window, ViewController* root);
+
+// The app's own tab bar (its items and badges) as the key window's root, the app's
+// window, with tab `index` chosen; the screen at the foot of that tab's stack.
+ViewController* tabIn(Window* window, int index);
 
 } // namespace rwa::shots
