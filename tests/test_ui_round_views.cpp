@@ -17,6 +17,9 @@
 #include "platform/views/Window.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
 #include <QLabel>
 #include <QUrl>
 #include <functional>
@@ -224,4 +227,54 @@ TEST(RoundViews, TheTabBarsBadgeHasASmoothEdge)
     EXPECT_LE(e.corner, 2);
     EXPECT_GE(e.centre, 250);
     EXPECT_GE(e.between * 6, e.ring) << e.between << " of " << e.ring;
+}
+
+// A box with rounded corners, drawn by the effect, is pixel for pixel the box's picture
+// with everything outside the rounded shape cut away, for boxes wider, taller and
+// rounder than their corners.
+TEST(RoundViews, ARoundedBoxIsItsPictureCutToTheShapeExactly)
+{
+    const struct {
+        int w, h;
+        double radius;
+    } cases[] = {{300, 90, 8}, {90, 300, 12.5}, {200, 200, 100}, {375, 44, 5}, {31, 17, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r" << c.radius);
+        QWidget host;
+        host.resize(c.w + 20, c.h + 20);
+        host.setAutoFillBackground(true);
+        host.setPalette(QPalette(QColor(0x20, 0x40, 0x60)));
+        auto* box = new QWidget(&host);
+        box->setGeometry(10, 10, c.w, c.h);
+        box->setAutoFillBackground(true);
+        box->setPalette(QPalette(QColor(0xf0, 0x80, 0x10)));
+        roundCorners(box, c.radius);
+        const QImage drawn = host.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        // What it must be: the box's picture, everything outside the shape taken out.
+        QImage picture(c.w, c.h, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(0xf0, 0x80, 0x10));
+        {
+            QPainter cut(&picture);
+            cut.setRenderHint(QPainter::Antialiasing, true);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            const double r = std::min(c.radius, std::min(c.w, c.h) / 2.0);
+            QPainterPath outside;
+            outside.setFillRule(Qt::OddEvenFill);
+            outside.addRect(QRectF(-1, -1, c.w + 2, c.h + 2));
+            outside.addRoundedRect(QRectF(0, 0, c.w, c.h), r, r);
+            cut.fillPath(outside, Qt::black);
+        }
+        QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(0x20, 0x40, 0x60));
+        QPainter(&expected).drawImage(10, 10, picture);
+
+        int differ = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) differ += change(drawn.pixel(x, y), expected.pixel(x, y)) > 1;
+        EXPECT_EQ(differ, 0);
+        // The corner is the background's, the middle the box's.
+        EXPECT_EQ(QColor(drawn.pixel(10, 10)), QColor(0x20, 0x40, 0x60));
+        EXPECT_EQ(QColor(drawn.pixel(10 + c.w / 2, 10 + c.h / 2)), QColor(0xf0, 0x80, 0x10));
+    }
 }
