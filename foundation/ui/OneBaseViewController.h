@@ -4,10 +4,10 @@
 // item) in place of the platform's, and an edit button on the right (behind its
 // spacer) that a screen either hides (hiderightItem), uses (by replacing Modify) or
 // replaces with an item of its own (setRightItem).
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/PushedScreen.h"
 #include "platform/views/ViewController.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 namespace rwa {
@@ -50,8 +50,9 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    static QPushButton* emptyCustomButton(const QString& name);
-    QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
+    QPushButton* rightSpacer();
+
+    BarItemHolder<> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QString m_pageViewName;
     PageViewLog m_pageView;
 };
