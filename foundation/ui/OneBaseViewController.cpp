@@ -15,7 +15,10 @@ void fillPageBackground(QWidget* view)
 }
 
 OneBaseViewController::OneBaseViewController(QObject* parent) : ViewController(parent)
-{}
+{
+    timePageView(this, {[this] { return m_pageViewName; }, PushedPageView::From::AboutToAppear,
+                        PushedPageView::Until::AboutToDisappear, PushedPageView::Unnamed::NotLogged});
+}
 
 OneBaseViewController::~OneBaseViewController() = default;
 
@@ -77,17 +80,5 @@ void OneBaseViewController::goBackAction()
 
 void OneBaseViewController::Modify()
 {}
-
-void OneBaseViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (!m_pageViewName.isEmpty()) m_pageView.begin(m_pageViewName);
-}
-
-void OneBaseViewController::viewWillDisappear(bool animated)
-{
-    ViewController::viewWillDisappear(animated);
-    m_pageView.end(m_pageViewName);
-}
 
 } // namespace rwa
