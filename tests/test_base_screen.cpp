@@ -1,16 +1,21 @@
 // The base screen of pushed screens: its look, its back and edit items, the screens
-// that hide the edit item or replace the actions, and its timed page view; the set-up
-// of a screen pushed over a tab (the tab bar hidden, the page view timed).
+// that hide the edit item or replace the actions, and its timed page view; the bar
+// items screens keep (who owns them, the back and empty items); the set-up of a screen
+// pushed over a tab (the tab bar hidden, the page view timed).
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "foundation/ui/PushedScreen.h"
+#include "foundation/ui/RWUIFactory.h"
 #include "platform/core/Scheduler.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -172,12 +177,17 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
         auto* screen = new HidingScreen();
         screen->setPageViewName(c.page);
         nav->pushViewController(screen, true);
+        // Begun as the screen is about to come on screen, while it still slides in.
+        if (!c.page.isEmpty()) EXPECT_TRUE(rwa::test::kits().stats.isPageOpen(c.page));
         clock.advance(NavigationController::kTransitionMs + 50);
         if (!c.page.isEmpty()) EXPECT_TRUE(rwa::test::kits().stats.isPageOpen(c.page));
         nav->pushViewController(new HidingScreen(), false); // covers it
         if (!c.page.isEmpty()) EXPECT_FALSE(rwa::test::kits().stats.isPageOpen(c.page));
         nav->popViewControllerAnimated(false); // on screen again
-        nav->popViewControllerAnimated(false); // leaves
+        nav->popViewControllerAnimated(true);  // leaves
+        // Ended as it is about to leave, before it has slid out.
+        if (!c.page.isEmpty()) EXPECT_FALSE(rwa::test::kits().stats.isPageOpen(c.page));
+        clock.advance(NavigationController::kTransitionMs + 50);
         const auto& records = rwa::test::kits().stats.records();
         ASSERT_EQ(int(records.size()), c.records);
         using K = LocalUsageStats::Record::Kind;
@@ -186,6 +196,130 @@ TEST_F(BaseScreenTest, TimedPageViewWhileOnScreen)
             EXPECT_EQ(records[i].kind, kinds[i]) << i;
             EXPECT_EQ(records[i].name, c.page);
         }
+    }
+}
+
+// The page view's name is read as it begins and as it ends: a screen that names it
+// only once it is on screen logs nothing for that visit, and one renamed while on screen
+// ends the page under its new name.
+TEST_F(BaseScreenTest, PageViewNameIsReadAtEachBeginAndEnd)
+{
+    using K = LocalUsageStats::Record::Kind;
+    struct Case {
+        const char* what;
+        QString before, whileOn;
+        QList<K> kinds;
+        QStringList names;
+    };
+    const QString page = QStringLiteral("个人资料");
+    const QString renamed = QStringLiteral("资料编辑");
+    const Case cases[] = {
+        {"named while on screen", QString(), page, {}, {}},
+        {"renamed while on screen", page, renamed, {K::PageBegin, K::PageEnd}, {page, renamed}},
+        {"unnamed while on screen", page, QString(), {K::PageBegin, K::PageEnd}, {page, QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rwa::test::kits().stats.clear();
+        auto* screen = new HidingScreen();
+        screen->setPageViewName(c.before);
+        nav->pushViewController(screen, false);
+        screen->setPageViewName(c.whileOn);
+        nav->popViewControllerAnimated(false);
+        QList<K> kinds;
+        QStringList names;
+        for (const LocalUsageStats::Record& r : rwa::test::kits().stats.records()) {
+            kinds << r.kind;
+            names << r.name;
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+// An item a screen keeps for its bar is the screen's until a bar shows it, then the
+// bar's: a screen that goes takes the items no bar took with it and leaves the others.
+TEST_F(BaseScreenTest, BarItemHolderOwnsAnItemUntilABarTakesIt)
+{
+    struct Case {
+        const char* what;
+        bool shown;
+    };
+    for (const Case& c : {Case{"never shown", false}, Case{"shown on the bar", true}}) {
+        SCOPED_TRACE(c.what);
+        QPointer<QPushButton> item;
+        {
+            BarItemHolder<> holder;
+            item = holder.getOrMake([] { return emptyBarItem(QStringLiteral("leftSpacerItem")); });
+            EXPECT_EQ(holder.getOrMake([]() -> QPushButton* { return nullptr; }), item.data()) << "made once";
+            if (c.shown) {
+                auto* screen = new ViewController();
+                NavigationController::itemFor(screen).leftItems = {holder.get()};
+                nav->pushViewController(screen, false);
+                ASSERT_TRUE(nav->navigationBar()->leftItems().contains(item.data()));
+            }
+        }
+        EXPECT_EQ(item.isNull(), !c.shown);
+        if (item) EXPECT_TRUE(nav->navigationBar()->isAncestorOf(item)) << "the bar keeps it";
+    }
+
+    // An item held in place of another: the one before goes unless a bar took it.
+    auto* shown = new QPushButton();
+    auto* screen = new ViewController();
+    NavigationController::itemFor(screen).rightItems = {shown};
+    nav->pushViewController(screen, false);
+    QPointer<QPushButton> taken(shown), untaken(new QPushButton());
+    BarItemHolder<> holder;
+    holder = taken.data();
+    holder = untaken.data();
+    EXPECT_FALSE(taken.isNull());
+    holder = new QPushButton();
+    EXPECT_TRUE(untaken.isNull());
+
+    // The base screen's own items: gone with a screen never shown, kept by the bar of
+    // one that was.
+    for (const bool pushed : {false, true}) {
+        SCOPED_TRACE(pushed ? "base screen shown" : "base screen never shown");
+        auto* base = new HidingScreen();
+        const QPointer<QPushButton> back(base->backBBI()), modify(base->ModifyBBI());
+        if (pushed) {
+            nav->pushViewController(base, false);
+            nav->popViewControllerAnimated(false);
+        }
+        delete base;
+        EXPECT_EQ(back.isNull(), !pushed);
+        EXPECT_TRUE(modify.isNull() || modify->parent()) << "an edit item no bar took is not left behind";
+        if (!pushed) EXPECT_TRUE(modify.isNull());
+    }
+}
+
+// The named items every screen makes for its bar.
+TEST_F(BaseScreenTest, BackAndEmptyBarItems)
+{
+    struct Case {
+        const char* what;
+        QColor tint;
+        QColor shown;
+    };
+    for (const Case& c : {Case{"untinted", QColor(), QColor(Qt::white)}, Case{"tinted", QColor(Qt::black), QColor(Qt::black)}}) {
+        SCOPED_TRACE(c.what);
+        auto* screen = new ViewController();
+        int backs = 0;
+        QPushButton* back = backBarItem(
+            screen, [&backs] { ++backs; }, c.tint);
+        QPushButton* spacer = emptyBarItem(QStringLiteral("leftSpacerItem"));
+        NavigationController::itemFor(screen).leftItems = {back, spacer};
+        nav->pushViewController(screen, false);
+        EXPECT_EQ(back->objectName(), QStringLiteral("backBBI"));
+        EXPECT_EQ(back->text(), QString(QChar(RWUIFactory::kBackGlyph)));
+        EXPECT_EQ(RWUIFactory::tint(back), c.shown);
+        rwa::test::userClick(back);
+        EXPECT_EQ(backs, 1);
+        EXPECT_EQ(spacer->objectName(), QStringLiteral("leftSpacerItem"));
+        EXPECT_EQ(spacer->size(), QSize(0, 0));
+        EXPECT_EQ(spacer->text(), QString());
+        EXPECT_EQ(spacer->focusPolicy(), Qt::NoFocus);
+        nav->popViewControllerAnimated(false);
     }
 }
 

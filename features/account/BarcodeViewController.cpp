@@ -16,10 +16,7 @@ BarcodeViewController::BarcodeViewController(QObject* parent) : OneBaseViewContr
     setTitle(QStringLiteral("二维码扫描"));
 }
 
-BarcodeViewController::~BarcodeViewController()
-{
-    if (m_rightItem && !m_rightItem->parent()) delete m_rightItem.data();
-}
+BarcodeViewController::~BarcodeViewController() = default;
 
 void BarcodeViewController::viewDidLoad()
 {
@@ -50,10 +47,10 @@ void BarcodeViewController::CreateRightItem()
         m_rightItem->setFocusPolicy(Qt::NoFocus);
         m_rightItem->setStyleSheet(
             QStringLiteral("QPushButton { color: white; background: transparent; border: none; text-align: right; }"));
-        connect(m_rightItem.data(), &QPushButton::clicked, this, &BarcodeViewController::ChoosePhoto);
+        connect(m_rightItem.get(), &QPushButton::clicked, this, &BarcodeViewController::ChoosePhoto);
     }
     NavigationItem& item = NavigationController::itemFor(this);
-    item.rightItems = {m_rightItem.data()};
+    item.rightItems = {m_rightItem.get()};
     updateNavigationBar();
 }
 

@@ -2,6 +2,7 @@
 // "二维码扫描": reads an invitation code from a QR code, live from the camera or from
 // a picked photo, and hands the text to the opener's callback, then closes itself
 // (the opener presents it inside its own navigation stack).
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "foundation/ui/ZHScanView.h"
 
@@ -46,7 +47,7 @@ private:
 
     Result m_outresult;
     QPointer<ZHScanView> m_scanView;
-    QPointer<QPushButton> m_rightItem;
+    BarItemHolder<> m_rightItem;
     bool m_closing = false;
 };
 

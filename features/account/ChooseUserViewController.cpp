@@ -3,7 +3,6 @@
 #include "features/account/BindViewController.h"
 #include "features/account/MeansViewController.h"
 #include "features/account/RegistrationKit.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/NavigationController.h"
 #include "platform/kits/UsageStats.h"
@@ -16,34 +15,21 @@ ChooseUserViewController::ChooseUserViewController(QObject* parent) : ViewContro
     setTitle(QStringLiteral("完善资料"));
 }
 
-ChooseUserViewController::~ChooseUserViewController()
-{
-    // Items that no bar took are this screen's own.
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacer})
-        if (b && !b->parent()) delete b.data();
-}
+ChooseUserViewController::~ChooseUserViewController() = default;
 
 QPushButton* ChooseUserViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-        RWUIFactory::setTint(m_backBBI, Qt::black);
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] {
+        return backBarItem(
+            this, [this] { goBackAction(); }, Qt::black);
+    });
 }
 
 void ChooseUserViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("完善资料"));
-    if (!m_spacer) {
-        m_spacer = new QPushButton();
-        m_spacer->setObjectName(QStringLiteral("leftSpacerItem"));
-        m_spacer->setFlat(true);
-        m_spacer->setFocusPolicy(Qt::NoFocus);
-        m_spacer->resize(0, 0);
-    }
+    m_spacer.getOrMake([] { return emptyBarItem(QStringLiteral("leftSpacerItem")); });
     QWidget* root = view();
     root->setAttribute(Qt::WA_StyledBackground, true);
     root->setObjectName(QStringLiteral("chooseRoot"));
@@ -71,7 +57,7 @@ void ChooseUserViewController::viewDidLoad()
     }
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
-    item.leftItems = {backBBI(), m_spacer.data()};
+    item.leftItems = {backBBI(), m_spacer.get()};
     updateNavigationBar();
 }
 

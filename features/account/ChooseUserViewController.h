@@ -3,6 +3,7 @@
 // new profile or bind the account to a phone account. Presented as the root of its
 // own navigation stack; it reads the social profile from the application
 // delegate's dataLoatDict.
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QPointer>
@@ -31,8 +32,8 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    QPointer<QPushButton> m_backBBI;
-    QPointer<QPushButton> m_spacer;
+    BarItemHolder<> m_backBBI;
+    BarItemHolder<> m_spacer;
 };
 
 } // namespace rwa

@@ -7,7 +7,6 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
@@ -94,9 +93,6 @@ ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : Vi
 ForgetPasswordViewController::~ForgetPasswordViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    // Items that no bar took are this screen's own.
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacer})
-        if (b && !b->parent()) delete b.data();
 }
 
 QWidget* ForgetPasswordViewController::viewbg()
@@ -132,11 +128,7 @@ QPushButton* ForgetPasswordViewController::yanzhenBtn2()
 
 QPushButton* ForgetPasswordViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 bool ForgetPasswordViewController::checkTelNumber(const QString& text)
@@ -159,13 +151,8 @@ void ForgetPasswordViewController::viewDidLoad()
     build();
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
-    if (!m_spacer) {
-        m_spacer = new QPushButton();
-        m_spacer->setObjectName(QStringLiteral("leftSpacerItem"));
-        m_spacer->setFlat(true);
-        m_spacer->resize(0, 0);
-    }
-    item.leftItems = {backBBI(), m_spacer.data()};
+    m_spacer.getOrMake([] { return emptyBarItem(QStringLiteral("leftSpacerItem")); });
+    item.leftItems = {backBBI(), m_spacer.get()};
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
     updateNavigationBar();
     view()->installEventFilter(this);

@@ -8,6 +8,7 @@
 // Views (object names): "viewbg"; "nametext" (tag 201), "yanzhentext" (202),
 // "pwdtext" (203); "yanzhenBtn" (tag 100, asks for the code), "yanzhenBtn2" (tag
 // 101, sends the reset); "backBBI".
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QLineEdit>
@@ -69,7 +70,8 @@ private:
 
     QPointer<QWidget> m_viewbg;
     QPointer<QLineEdit> m_nametext, m_yanzhentext, m_pwdtext;
-    QPointer<QPushButton> m_yanzhenBtn, m_yanzhenBtn2, m_backBBI, m_spacer;
+    QPointer<QPushButton> m_yanzhenBtn, m_yanzhenBtn2;
+    BarItemHolder<> m_backBBI, m_spacer;
 };
 
 } // namespace rwa

@@ -24,10 +24,7 @@ ASViewController::ASViewController(QObject* parent) : OneBaseViewController(pare
     setUpPushedScreen(this);
 }
 
-ASViewController::~ASViewController()
-{
-    if (m_share && !m_share->parent()) delete m_share.data();
-}
+ASViewController::~ASViewController() = default;
 
 namespace {
 

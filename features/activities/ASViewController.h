@@ -6,6 +6,7 @@
 // xieyiBool set), its back item dismisses it; otherwise it pops. A page may hold the
 // invitation block (freeview, FreeDatingCell), whose code loadFreeDating() fills; no
 // page of the app shows one.
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "platform/views/WebView.h"
 
@@ -58,7 +59,7 @@ protected:
 private:
     QString m_shareText;
     QPointer<WebView> m_webView;
-    QPointer<QWidget> m_share;
+    BarItemHolder<QWidget> m_share;
 };
 
 } // namespace rwa

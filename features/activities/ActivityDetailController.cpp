@@ -44,7 +44,6 @@ ActivityDetailController::ActivityDetailController(QObject* parent) : OneBaseVie
 ActivityDetailController::~ActivityDetailController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_share && !m_share->parent()) delete m_share.data();
 }
 
 bool ActivityDetailController::isFreeCharge(const QString& charge)

@@ -13,6 +13,7 @@
 // asks once and posts the join; any other charge opens the payment screen, and a paid
 // join comes back as "SystemMessageCount".
 #include "features/activities/ActivityObj.h"
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "platform/views/WebView.h"
 
@@ -82,7 +83,7 @@ private:
     QPointer<WebView> m_webView;
     QPointer<QWidget> m_bottomBar;
     QPointer<QPushButton> m_goSignupBtn;
-    QPointer<QPushButton> m_share;
+    BarItemHolder<> m_share;
     QString m_html;
     bool m_loaded = false;
     int m_answers = 0;

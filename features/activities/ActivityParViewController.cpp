@@ -8,7 +8,6 @@
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PushedScreen.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
@@ -29,15 +28,6 @@ namespace rwa {
 namespace {
 
 const QString kRed = QStringLiteral("#e72433");
-
-QPushButton* spacerItem()
-{
-    auto* b = new QPushButton();
-    b->setObjectName(QStringLiteral("spacerItem"));
-    b->setFlat(true);
-    b->resize(0, 0);
-    return b;
-}
 
 QLabel* makeLabel(QWidget* parent, const QString& name, double px, bool bold, const QString& colour, const QRectF& frame)
 {
@@ -86,11 +76,7 @@ ActivityParViewController::ActivityParViewController(QObject* parent) : ViewCont
     setTitle(QStringLiteral("活动支付方式"));
 }
 
-ActivityParViewController::~ActivityParViewController()
-{
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_spacerBBI})
-        if (b && !b->parent()) delete b.data();
-}
+ActivityParViewController::~ActivityParViewController() = default;
 
 QString ActivityParViewController::payWayForTag(int tag)
 {
@@ -170,10 +156,9 @@ void ActivityParViewController::viewDidLoad()
 
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
-    m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-    m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    m_spacerBBI = spacerItem();
-    item.leftItems = {m_backBBI.data(), m_spacerBBI.data()};
+    m_backBBI = backBarItem(this, [this] { goBackAction(); });
+    m_spacerBBI = emptyBarItem(QStringLiteral("spacerItem"));
+    item.leftItems = {m_backBBI.get(), m_spacerBBI.get()};
     updateNavigationBar();
 
     // The activity: title, what the payment is for, the charge.

@@ -8,6 +8,7 @@
 // handleResult(). A "success" counts only once the service says the member has
 // joined the pending activity ("activityPay" of its detail): then "支付成功" and
 // "SystemMessageCount" {"SystemMessageCount": 1}; otherwise "支付未确认".
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QLabel>
@@ -67,7 +68,8 @@ private:
     void markChosen(QPushButton* button, bool chosen);
 
     QPointer<QLabel> m_titleLabel, m_explainLabel, m_consumeLabel;
-    QPointer<QPushButton> m_upacpBtn, m_confirmBuyBtn, m_currentSelectPayBtn, m_backBBI, m_spacerBBI;
+    QPointer<QPushButton> m_upacpBtn, m_confirmBuyBtn, m_currentSelectPayBtn;
+    BarItemHolder<> m_backBBI, m_spacerBBI;
     QList<QPointer<QPushButton>> m_channels;
 };
 

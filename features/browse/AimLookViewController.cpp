@@ -16,7 +16,6 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/RWImageView.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
@@ -57,7 +56,6 @@ AimLookViewController::~AimLookViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_prompt) m_prompt->delegate = nullptr;
-    if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
     // A long list is torn down on a worker, not on the main thread.
     releaseOffMainThread(std::move(memberInfos));
 }
@@ -82,12 +80,10 @@ bool AimLookViewController::hasMemberOnView() const
 
 QPushButton* AimLookViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-        RWUIFactory::setTint(m_backBBI, Qt::black);
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] {
+        return backBarItem(
+            this, [this] { goBackAction(); }, Qt::black);
+    });
 }
 
 void AimLookViewController::loadView()

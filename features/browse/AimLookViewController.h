@@ -19,6 +19,7 @@
 #include "features/browse/AimLookTangkuangView.h"
 #include "foundation/models/MemberInfo.h"
 #include "foundation/models/MemberList.h"
+#include "foundation/ui/BarItems.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/views/ViewController.h"
 
@@ -121,7 +122,7 @@ private:
     QPointer<MemberCard> m_card;
     QPointer<QWidget> m_cover;
     QPointer<ImageSequenceView> m_coverImage;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
     QPointer<AimLookTangkuangView> m_prompt;
 };
 

@@ -13,7 +13,6 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/PushedScreen.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
@@ -43,11 +42,7 @@ LookFilesViewController::~LookFilesViewController() = default;
 
 QPushButton* LookFilesViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 void LookFilesViewController::viewDidLoad()

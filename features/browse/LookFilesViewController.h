@@ -10,6 +10,7 @@
 // request goes out with a missing "MatchID" or "DatingNo"; a report names the member
 // of this profile (its "MemberID"), never another card's.
 #include "foundation/models/PreviewModel.h"
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QPointer>
@@ -80,7 +81,7 @@ private:
     bool m_isfCod = false;
     MemberCard* m_card = nullptr;
     QPointer<QPushButton> m_menuButton;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
 };
 
 } // namespace rwa

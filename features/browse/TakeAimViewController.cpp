@@ -14,7 +14,6 @@
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -65,7 +64,6 @@ TakeAimViewController::TakeAimViewController(QObject* parent) : ViewController(p
 TakeAimViewController::~TakeAimViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_backBBI && !m_backBBI->parent()) delete m_backBBI.data();
 }
 
 double TakeAimViewController::alphaOf(const QWidget* view)
@@ -101,12 +99,10 @@ QPushButton* TakeAimViewController::nextBtn()
 
 QPushButton* TakeAimViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-        RWUIFactory::setTint(m_backBBI, Qt::black);
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] {
+        return backBarItem(
+            this, [this] { goBackAction(); }, Qt::black);
+    });
 }
 
 void TakeAimViewController::loadView()

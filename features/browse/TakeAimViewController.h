@@ -8,6 +8,7 @@
 //
 // Views (object names): "bgImage" (tag 1111, "bg2.jpg"), "xbnanBtn" (tag 111, a man),
 // "man", "xbnvBtn" (tag 112, a woman), "woman", "nextBtn"; the back item "backBBI".
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QLabel>
@@ -69,7 +70,7 @@ private:
 
     QPointer<QPushButton> m_man, m_woman, m_next, m_selected;
     QPointer<QLabel> m_manCaption, m_womanCaption;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
     bool m_pageOpen = false;
 };
 

@@ -11,7 +11,6 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/PushedScreen.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -78,11 +77,7 @@ void DatingTableController::loadView()
 
 QPushButton* DatingTableController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 void DatingTableController::viewDidLoad()

@@ -7,6 +7,7 @@
 #include "features/dating/DatingArrangeCell.h"
 #include "foundation/models/DatingModel.h"
 #include "foundation/models/DatingPage.h"
+#include "foundation/ui/BarItems.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -71,7 +72,7 @@ private:
     QList<DatingRecord> m_reachArr;
     int m_count = 0;
     EmptyStatePanel* m_view1 = nullptr;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
 };
 
 } // namespace rwa

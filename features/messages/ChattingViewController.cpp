@@ -148,10 +148,7 @@ void ChattingViewController::viewDidLoad()
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
     });
     m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    auto* spacer = new QPushButton();
-    spacer->setFlat(true);
-    spacer->resize(0, 0);
-    item.leftItems = {m_backBBI.data(), spacer};
+    item.leftItems = {m_backBBI.get(), emptyBarItem(QString())};
     if (MemberNumber == kAdviserMemberType) {
         m_callButton = new QPushButton();
         m_callButton->setObjectName(QStringLiteral("callButton"));

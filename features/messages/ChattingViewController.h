@@ -21,6 +21,7 @@
 // reload ("notiChatMessage2") is dropped.
 #include "features/messages/DataModel.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/BarItems.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 
@@ -122,7 +123,7 @@ private:
     QPointer<QLineEdit> m_textField;
     QPointer<QPushButton> m_sendButton;
     QPointer<QPushButton> m_callButton;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
 };
 
 } // namespace rwa

@@ -5,7 +5,6 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/PushedScreen.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -31,13 +30,11 @@ SystemViewController::~SystemViewController()
 
 QPushButton* SystemViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] {
+    return m_backBBI.getOrMake([this] {
+        return backBarItem(this, [this] {
             if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
         });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    });
 }
 
 void SystemViewController::loadView()
@@ -68,10 +65,7 @@ void SystemViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     NavigationItem& item = NavigationController::itemFor(this);
-    auto* spacer = new QPushButton();
-    spacer->setFlat(true);
-    spacer->resize(0, 0);
-    item.leftItems = {backBBI(), spacer};
+    item.leftItems = {backBBI(), emptyBarItem(QString())};
     m_view1 = EmptyStatePanel::createGreeting(m_tableView, EmptyStatePanel::hintNotices());
     m_view1->setObjectName(QStringLiteral("view1"));
     m_view1->hide();

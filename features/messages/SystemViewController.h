@@ -4,6 +4,7 @@
 // whole text; tapping it again collapses it, tapping another row moves the
 // expansion there. The list loads once, when the view is made.
 #include "features/messages/systemModel.h"
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
@@ -48,7 +49,7 @@ private:
     QList<systemModel> array;
     QPointer<TableView> m_tableView;
     QPointer<EmptyStatePanel> m_view1;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
     int m_onceNumber = 0;
     bool m_expanded = false;
     int m_replies = 0;

@@ -9,7 +9,6 @@
 #include "foundation/ui/HyperlinksButton.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PushedScreen.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "foundation/ui/UIColorRW.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
@@ -36,8 +35,7 @@ ZanListViewController::~ZanListViewController()
 
 QPushButton* ZanListViewController::backBBI()
 {
-    if (!m_backBBI) m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 void ZanListViewController::goBackAction()
@@ -74,10 +72,7 @@ void ZanListViewController::viewDidLoad()
     ViewController::viewDidLoad();
     count = 0;
     NavigationItem& item = NavigationController::itemFor(this);
-    auto* spacer = new QPushButton();
-    spacer->setFlat(true);
-    spacer->resize(0, 0);
-    item.leftItems = {backBBI(), spacer};
+    item.leftItems = {backBBI(), emptyBarItem(QString())};
     // The empty state lives in the list view, hidden until a first page brings nothing.
     const QSize screen = Application::mainScreenSize();
     m_tableView->resize(screen.width(), std::max(0, screen.height() - 64));

@@ -14,6 +14,7 @@
 // Pages: `pageIndex` is the last page that arrived; a pull-up asks for the one after
 // it, so a page that failed is asked for again.
 #include "features/messages/messageModel.h"
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HyperlinksButton.h"
 #include "platform/views/TableView.h"
@@ -91,7 +92,7 @@ private:
     QPointer<EmptyStatePanel> m_view1;
     QPointer<QLabel> m_infoStr;
     QPointer<HyperlinksButton> m_infoBtn;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
     bool m_listUp = false;
 };
 

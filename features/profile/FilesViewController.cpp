@@ -102,7 +102,6 @@ FilesViewController::~FilesViewController()
         m_tableview->setDataSource(nullptr);
         m_tableview->setDelegate(nullptr);
     }
-    if (m_saveButton && !m_saveButton->parent()) delete m_saveButton.data();
 }
 
 void FilesViewController::viewDidLoad()

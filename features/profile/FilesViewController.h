@@ -4,6 +4,7 @@
 // bottom picker sheet; "完成" sends the whole record as one pretty-printed JSON text
 // ("model"). "完成" stays inactive until the record came as an object, and a save
 // counts as done only when the reply's "Status" is true.
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/views/TableView.h"
@@ -79,7 +80,7 @@ private:
     QString placeText(const QString& provinceKey, const QString& cityKey) const;
 
     QPointer<TableView> m_tableview;
-    QPointer<QPushButton> m_saveButton;
+    BarItemHolder<> m_saveButton;
     QVariantList m_data;
     QStringList m_titleData;
     QList<char16_t> m_oneData, m_twoData, m_threeData;

@@ -10,7 +10,6 @@
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/PushedScreen.h"
 #include "foundation/ui/RWImageView.h"
-#include "foundation/ui/RWUIFactory.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
@@ -37,11 +36,7 @@ PreviewCollectionViewController::~PreviewCollectionViewController() = default;
 
 QPushButton* PreviewCollectionViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 // ---- building -------------------------------------------------------------------------

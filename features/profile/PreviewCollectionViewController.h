@@ -8,6 +8,7 @@
 // animation; the chat sets `notiLookBool` first, which the preview clears whenever it
 // leaves the view.
 #include "foundation/models/PreviewModel.h"
+#include "foundation/ui/BarItems.h"
 #include "platform/views/ViewController.h"
 
 #include <QLabel>
@@ -87,7 +88,7 @@ private:
 
     std::optional<PreviewModel> m_member;
     MemberCard* m_card = nullptr;
-    QPointer<QPushButton> m_backBBI;
+    BarItemHolder<> m_backBBI;
 };
 
 } // namespace rwa

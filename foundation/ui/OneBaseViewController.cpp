@@ -15,42 +15,30 @@ void fillPageBackground(QWidget* view)
 }
 
 OneBaseViewController::OneBaseViewController(QObject* parent) : ViewController(parent)
-{}
-
-OneBaseViewController::~OneBaseViewController()
 {
-    // Items that no bar took are this screen's own.
-    for (const QPointer<QPushButton>& b : {m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer})
-        if (b && !b->parent()) delete b.data();
+    timePageView(this, {[this] { return m_pageViewName; }, PushedPageView::From::AboutToAppear,
+                        PushedPageView::Until::AboutToDisappear, PushedPageView::Unnamed::NotLogged});
 }
+
+OneBaseViewController::~OneBaseViewController() = default;
 
 QPushButton* OneBaseViewController::backBBI()
 {
-    if (!m_backBBI) {
-        m_backBBI = RWUIFactory::createBackBarButtonItemWithTarget(this, [this] { goBackAction(); });
-        m_backBBI->setObjectName(QStringLiteral("backBBI"));
-    }
-    return m_backBBI;
+    return m_backBBI.getOrMake([this] { return backBarItem(this, [this] { goBackAction(); }); });
 }
 
 QPushButton* OneBaseViewController::ModifyBBI()
 {
-    if (!m_modifyBBI) {
-        m_modifyBBI = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
-        m_modifyBBI->setObjectName(QStringLiteral("ModifyBBI"));
-    }
-    return m_modifyBBI;
+    return m_modifyBBI.getOrMake([this] {
+        QPushButton* b = RWUIFactory::createModifyBarButtonItemWithTarget(this, [this] { Modify(); });
+        b->setObjectName(QStringLiteral("ModifyBBI"));
+        return b;
+    });
 }
 
-QPushButton* OneBaseViewController::emptyCustomButton(const QString& name)
+QPushButton* OneBaseViewController::rightSpacer()
 {
-    // A custom-type button with no frame, title or image.
-    auto* b = new QPushButton();
-    b->setObjectName(name);
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->resize(0, 0);
-    return b;
+    return m_rightSpacer.getOrMake([] { return emptyBarItem(QStringLiteral("rightSpacerItem")); });
 }
 
 void OneBaseViewController::viewDidLoad()
@@ -60,10 +48,10 @@ void OneBaseViewController::viewDidLoad()
 
     NavigationItem& item = NavigationController::itemFor(this);
     item.hidesBackButton = true;
-    if (!m_leftSpacer) m_leftSpacer = emptyCustomButton(QStringLiteral("leftSpacerItem"));
-    if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
-    item.leftItems = {backBBI(), m_leftSpacer.data()};
-    item.rightItems = {m_rightSpacer.data(), ModifyBBI()};
+    QPushButton* leftSpacer = m_leftSpacer.getOrMake([] { return emptyBarItem(QStringLiteral("leftSpacerItem")); });
+    QPushButton* rightSpacer = this->rightSpacer();
+    item.leftItems = {backBBI(), leftSpacer};
+    item.rightItems = {rightSpacer, ModifyBBI()};
     updateNavigationBar();
 }
 
@@ -81,8 +69,7 @@ void OneBaseViewController::setRightItem(QPushButton* rightItem)
         hiderightItem();
         return;
     }
-    if (!m_rightSpacer) m_rightSpacer = emptyCustomButton(QStringLiteral("rightSpacerItem"));
-    NavigationController::itemFor(this).rightItems = {m_rightSpacer.data(), rightItem};
+    NavigationController::itemFor(this).rightItems = {rightSpacer(), rightItem};
     updateNavigationBar();
 }
 
@@ -93,17 +80,5 @@ void OneBaseViewController::goBackAction()
 
 void OneBaseViewController::Modify()
 {}
-
-void OneBaseViewController::viewWillAppear(bool animated)
-{
-    ViewController::viewWillAppear(animated);
-    if (!m_pageViewName.isEmpty()) m_pageView.begin(m_pageViewName);
-}
-
-void OneBaseViewController::viewWillDisappear(bool animated)
-{
-    ViewController::viewWillDisappear(animated);
-    m_pageView.end(m_pageViewName);
-}
 
 } // namespace rwa

@@ -4,10 +4,10 @@
 // item) in place of the platform's, and an edit button on the right (behind its
 // spacer) that a screen either hides (hiderightItem), uses (by replacing Modify) or
 // replaces with an item of its own (setRightItem).
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/PushedScreen.h"
 #include "platform/views/ViewController.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 namespace rwa {
@@ -33,7 +33,8 @@ public:
     void setRightItem(QPushButton* item);
 
     // The timed page view of the screen: when a subclass names it, it begins each
-    // time the screen is about to come on screen and ends when it is about to leave.
+    // time the screen is about to come on screen and ends when it is about to leave
+    // (the name read then); unnamed, nothing is logged.
     void setPageViewName(const QString& name) { m_pageViewName = name; }
     QString pageViewName() const { return m_pageViewName; }
 
@@ -46,14 +47,12 @@ public slots:
 protected:
     // Subclasses call this first.
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
 private:
-    static QPushButton* emptyCustomButton(const QString& name);
-    QPointer<QPushButton> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
+    QPushButton* rightSpacer();
+
+    BarItemHolder<> m_backBBI, m_modifyBBI, m_leftSpacer, m_rightSpacer;
     QString m_pageViewName;
-    PageViewLog m_pageView;
 };
 
 } // namespace rwa

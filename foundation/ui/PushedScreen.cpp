@@ -25,16 +25,27 @@ void PageViewLog::end(const QString& page)
 void setUpPushedScreen(ViewController* screen, PushedPageView pageView)
 {
     if (!screen) return;
+    QObject::connect(screen, &ViewController::appearanceChanged, screen, [screen](ViewController::Appearance state) {
+        if (state == ViewController::Appearance::Appearing)
+            if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
+    });
+    timePageView(screen, std::move(pageView));
+}
+
+void timePageView(ViewController* screen, PushedPageView pageView)
+{
+    if (!screen || !pageView.name) return;
     using State = ViewController::Appearance;
     const State begin = pageView.from == PushedPageView::From::AboutToAppear ? State::Appearing : State::Appeared;
     const State end = pageView.until == PushedPageView::Until::AboutToDisappear ? State::Disappearing : State::Disappeared;
+    const bool logsUnnamed = pageView.unnamed == PushedPageView::Unnamed::Logged;
     auto log = std::make_shared<PageViewLog>();
     QObject::connect(screen, &ViewController::appearanceChanged, screen,
-                     [screen, begin, end, log, name = std::move(pageView.name)](State state) {
-                         if (state == State::Appearing)
-                             if (TabBarControllerBase* tabs = screen->tabBarController()) tabs->setTabBarHidden(true);
-                         if (!name) return;
-                         if (state == begin) log->begin(name());
+                     [begin, end, logsUnnamed, log, name = std::move(pageView.name)](State state) {
+                         if (state == begin) {
+                             const QString page = name();
+                             if (logsUnnamed || !page.isEmpty()) log->begin(page);
+                         }
                          if (state == end) log->end(name());
                      });
 }
