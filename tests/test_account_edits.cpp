@@ -316,6 +316,48 @@ TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsRefused)
 
 // ---- account management ----------------------------------------------------------------------
 
+namespace {
+
+// The two kinds of the number edit: the phone (row 2) and the e-mail address (row 3).
+struct EditKind {
+    int row;
+    const char* value;
+    const char* codePath;
+    const char* changePath;
+    std::set<std::string> codeKeys, changeKeys;
+    const char* valueKey;
+    const char* codeKey;
+    const char* buttonTitle;
+    const char* badValue;
+    const char* badCode;
+};
+const EditKind kEditKinds[] = {
+    {2,
+     "13512345678",
+     "/Personal/SendValidateCodeToPhone",
+     "/Personal/SubmitValidateCode",
+     {"memberId", "phone"},
+     {"memberId", "phone", "validateCode"},
+     "phone",
+     "validateCode",
+     "获取验证码",
+     "请输入有效的新手机号码！",
+     "请输入有效的手机验证码"},
+    {3,
+     "xh@example.com",
+     "/Personal/SendValidEmail",
+     "/Personal/UpdateEmail",
+     {"memberId", "newEmail"},
+     {"memberId", "newEmail", "verifyCode"},
+     "newEmail",
+     "verifyCode",
+     "发送验证码",
+     "请输入正确的邮箱格式",
+     "请输入有效地邮箱验证码"},
+};
+
+} // namespace
+
 class ManageTest : public AccountFixture {
 protected:
     void SetUp() override
@@ -626,33 +668,7 @@ TEST_F(ManageTest, ContactIdsLoadAndOnlyTheBareTextTrueCloses)
 
 TEST_F(ManageTest, ThePhoneAndEmailFormsSendTheirKindsFields)
 {
-    const struct {
-        int row;
-        const char* value;
-        const char* codePath;
-        const char* changePath;
-        std::set<std::string> codeKeys, changeKeys;
-        const char* valueKey;
-        const char* buttonTitle;
-    } kinds[] = {
-        {2,
-         "13512345678",
-         "/Personal/SendValidateCodeToPhone",
-         "/Personal/SubmitValidateCode",
-         {"memberId", "phone"},
-         {"memberId", "phone", "validateCode"},
-         "phone",
-         "获取验证码"},
-        {3,
-         "xh@example.com",
-         "/Personal/SendValidEmail",
-         "/Personal/UpdateEmail",
-         {"memberId", "newEmail"},
-         {"memberId", "newEmail", "verifyCode"},
-         "newEmail",
-         "发送验证码"},
-    };
-    for (const auto& k : kinds) {
+    for (const EditKind& k : kEditKinds) {
         SCOPED_TRACE(k.row);
         SettingsViewController* edit = openEdit(k.row);
         NumberCell* cell = edit->numberCell();
@@ -702,6 +718,51 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
     for (const char* p : {"/Personal/SendValidateCodeToPhone", "/Personal/SubmitValidateCode", "/Personal/SendValidEmail",
                           "/Personal/UpdateEmail"})
         EXPECT_EQ(count(p), 0u) << p;
+}
+
+// A new number, an address or a code pasted with the line break that ends a copied line
+// keeps the break in its field: the check refuses it and nothing goes out. Pasted without
+// it, each goes out as it is.
+TEST_F(ManageTest, ANumberAddressOrCodePastedWithItsLineBreakIsRefused)
+{
+    for (const EditKind& k : kEditKinds) {
+        SCOPED_TRACE(k.row);
+        SettingsViewController* edit = openEdit(k.row);
+        NumberCell* cell = edit->numberCell();
+        const QString value = QString::fromUtf8(k.value);
+        const auto pressAndSee = [&](QPushButton* button, const char* toast) {
+            clearToasts();
+            userClick(button);
+            settle();
+            EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(toast)});
+        };
+        for (const QString& pasted :
+             {value + QStringLiteral("\n"), value + QStringLiteral("\r\n"), QStringLiteral(" ") + value}) {
+            SCOPED_TRACE(pasted.toStdString());
+            userPaste(cell->field1, pasted);
+            EXPECT_EQ(cell->field1->text(), pasted);
+            pressAndSee(cell->button1, k.badValue);
+            pressAndSee(cell->button2, k.badValue);
+        }
+        EXPECT_EQ(count(k.codePath), 0u);
+        userPaste(cell->field1, value);
+        userClick(cell->button1);
+        ASSERT_TRUE(waitRequests(k.codePath, 1));
+        EXPECT_EQ(requests(k.codePath).back().param(k.valueKey), k.value);
+        const QString code = qs(dbl::accountLastCode(*world, k.value));
+        userPaste(cell->field2, code + QStringLiteral("\n"));
+        pressAndSee(cell->button2, k.badCode);
+        EXPECT_EQ(count(k.changePath), 0u);
+        userPaste(cell->field2, code);
+        userClick(cell->button2);
+        ASSERT_TRUE(waitRequests(k.changePath, 1));
+        const dbl::Request change = requests(k.changePath).back();
+        EXPECT_EQ(change.param(k.valueKey), k.value);
+        EXPECT_EQ(change.param(k.codeKey), code.toStdString());
+        waitFor([&] { return closed(); }, 3000);
+        EXPECT_TRUE(closed());
+    }
+    EXPECT_EQ(paramsWithLineBreaks(), std::vector<std::string>{});
 }
 
 TEST_F(ManageTest, CodeRefusalsAndFaultsGiveTheButtonItsTitleBackAndKeepTheForm)

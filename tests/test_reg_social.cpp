@@ -3,6 +3,7 @@
 // against the service double's sample paths, delays on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
 #include "features/account/BindViewController.h"
@@ -368,6 +369,39 @@ TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
         EXPECT_EQ(bind->codeField()->text(), QStringLiteral("000000"));
     }
     EXPECT_FALSE(qobject_cast<TabBarController*>(window->rootViewController()));
+}
+
+// A number pasted with the line break that ends a copied line keeps the break in the
+// field: both buttons refuse it and nothing goes out. Pasted without it, it goes out as it is.
+TEST_F(SocialFirstSignInTest, BindingRefusesANumberPastedWithItsLineBreak)
+{
+    auto* bind = open<BindViewController>(10112);
+    ASSERT_TRUE(bind);
+    const QString phone = QString::fromStdString(dbl::sampleAccount().phone);
+    userPaste(bind->codeField(), QStringLiteral("123456"));
+    for (QPushButton* button : {bind->vfcBtn(), bind->phoneBtn()}) {
+        for (const QString& pasted :
+             {phone + QStringLiteral("\n"), phone + QStringLiteral("\r\n"), phone + QStringLiteral(" ")}) {
+            SCOPED_TRACE(button->objectName().toStdString() + " " + pasted.toStdString());
+            clock.advance(5000); // earlier toasts go
+            userPaste(bind->phoneField(), pasted);
+            EXPECT_EQ(bind->phoneField()->text(), pasted);
+            userClick(button);
+            processEvents(5);
+            EXPECT_EQ(toastTexts(window.get()), QStringList{QStringLiteral("请输入正确的手机号码")});
+        }
+    }
+    EXPECT_EQ(primary.requestCount(), 0u);
+
+    userPaste(bind->phoneField(), phone);
+    userClick(bind->vfcBtn());
+    ASSERT_TRUE(settle(kBindCode, 1));
+    EXPECT_EQ(primary.requestsTo(kBindCode)[0].param("phone"), phone.toStdString());
+    userPaste(bind->codeField(), QString::fromStdString(dbl::lastSmsCode(world(), phone.toStdString())));
+    userClick(bind->phoneBtn());
+    ASSERT_TRUE(settle(kBind, 1));
+    EXPECT_EQ(primary.requestsTo(kBind)[0].param("mobile"), phone.toStdString());
+    EXPECT_EQ(paramsWithLineBreaks(), std::vector<std::string>{});
 }
 
 TEST_F(SocialFirstSignInTest, TheFormsPickersPreselectAndItsBandsAreSentAsAmounts)

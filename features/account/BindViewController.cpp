@@ -5,6 +5,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/models/AppState.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/SmsCodeCountdown.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -13,8 +14,6 @@
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
-
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -28,14 +27,12 @@ BindViewController::~BindViewController() = default;
 
 bool BindViewController::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isMobileNumber(text);
 }
 
 bool BindViewController::checkCaptcha(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{6}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isSmsCode(text);
 }
 
 void BindViewController::viewDidLoad()

@@ -2,12 +2,11 @@
 
 #include "features/account/PhotoViewController.h"
 #include "features/account/RegistrationKit.h"
+#include "foundation/ui/FormChecks.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Window.h"
-
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -23,9 +22,7 @@ EmailViewController::~EmailViewController()
 
 bool EmailViewController::validateQQ(const QString& text)
 {
-    // The whole text: a number followed by a line break (as pasted) is no QQ number.
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{4,}")));
-    return re.match(text).hasMatch();
+    return formCheck::isQQNumber(text);
 }
 
 bool EmailViewController::validateWeiXin(const QString& text)

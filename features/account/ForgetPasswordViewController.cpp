@@ -4,6 +4,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -22,7 +23,6 @@
 #include "foundation/ui/SmsCodeCountdown.h"
 
 #include <QEvent>
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -133,14 +133,12 @@ QPushButton* ForgetPasswordViewController::backBBI()
 
 bool ForgetPasswordViewController::checkTelNumber(const QString& text)
 {
-    return LoginViewController::checkTelNumber(text);
+    return formCheck::isMobileNumber(text);
 }
 
 bool ForgetPasswordViewController::checkCaptcha(const QString& text)
 {
-    // The whole text, as for the phone number: a pasted code with a line break after it fails.
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{6}")));
-    return re.match(text).hasMatch();
+    return formCheck::isSmsCode(text);
 }
 
 void ForgetPasswordViewController::viewDidLoad()

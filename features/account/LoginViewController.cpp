@@ -7,6 +7,7 @@
 #include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -27,7 +28,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace rwa {
@@ -117,9 +117,7 @@ QString LoginViewController::pageName()
 
 bool LoginViewController::checkTelNumber(const QString& text)
 {
-    // The whole text: a bare "$" would also pass a number followed by a line break (as pasted).
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("1[358]\\d{9}")));
-    return re.match(text).hasMatch();
+    return formCheck::isMobileNumber(text);
 }
 
 void LoginViewController::setPhoneNumber(const QString& phone)

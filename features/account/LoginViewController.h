@@ -50,7 +50,7 @@ public:
     QLineEdit* pwdtext();
     QPushButton* logbutton();
 
-    // Whether the whole text is a mobile number ("^1[358]\d{9}$"); the sign-in does not apply it.
+    // Whether the whole text is a mobile number (formCheck::isMobileNumber); the sign-in does not apply it.
     static bool checkTelNumber(const QString& text);
     // The background picture over the whole screen ("backgroundImage"), as the
     // sign-in screens show it under their panels.

@@ -3,6 +3,7 @@
 #include "features/account/SettingsViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/UserDefaults.h"
@@ -11,8 +12,6 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "foundation/ui/SmsCodeCountdown.h"
-
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -103,20 +102,18 @@ void NumberCell::setIndex(qint64 i)
 
 bool NumberCell::validateEmail(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}$"));
-    return re.match(text).hasMatch();
+    static const WholeTextRule rule(QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}"));
+    return rule.matches(text);
 }
 
 bool NumberCell::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isMobileNumber(text);
 }
 
 bool NumberCell::checkCaptcha(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{6}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isSmsCode(text);
 }
 
 void NumberCell::Modify(int tag)

@@ -7,6 +7,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/ATNavigationController.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/SmsCodeCountdown.h"
@@ -19,8 +20,6 @@
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
-
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -40,14 +39,12 @@ RegisterViewController::~RegisterViewController()
 
 bool RegisterViewController::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isMobileNumber(text);
 }
 
 bool RegisterViewController::checkCaptcha(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{6}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isSmsCode(text);
 }
 
 void RegisterViewController::viewDidLoad()

@@ -2,15 +2,14 @@
 
 #include "features/activities/ASViewController.h"
 #include "features/common/ProfileSupport.h"
-#include "features/common/RWAlretView.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
-
 
 namespace rwa {
 
@@ -55,7 +54,7 @@ FreeDatingCell::FreeDatingCell(QWidget* parent) : QWidget(parent)
 
 bool FreeDatingCell::validPhone(const QString& text)
 {
-    return RWAlretView::checkTelNumber(text);
+    return formCheck::isMobileNumber(text);
 }
 
 void FreeDatingCell::commit()

@@ -2,6 +2,7 @@
 
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -66,16 +66,16 @@ QString failureToast()
 
 bool isChineseName(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[\u4e00-\u9fa5]{2,5}$"));
-    return re.match(name).hasMatch();
+    static const WholeTextRule rule(QStringLiteral("[\u4e00-\u9fa5]{2,5}"));
+    return rule.matches(name);
 }
 
 bool isIdNumber(const QString& number)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(?:[1-9]\\d{7}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}"
-                       "|[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([012]\\d)|3[0-1])\\d{3}([0-9]|X))$"));
-    return re.match(number).hasMatch();
+    static const WholeTextRule rule(
+        QStringLiteral("[1-9][0-9]{7}((0[0-9])|(1[0-2]))(([012][0-9])|3[0-1])[0-9]{3}"
+                       "|[1-9][0-9]{5}[1-9][0-9]{3}((0[0-9])|(1[0-2]))(([012][0-9])|3[0-1])[0-9]{3}([0-9]|X)"));
+    return rule.matches(number);
 }
 
 QString firstProblem(const QString& name, const QString& number, bool nameApproved, bool photoRequired, bool photoChosen)

@@ -3,6 +3,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
+#include "foundation/ui/FormChecks.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/IconFont.h"
@@ -21,8 +22,6 @@
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
-
-#include <QRegularExpression>
 
 namespace rwa {
 
@@ -279,8 +278,7 @@ void RWAlretView::resignInputs()
 
 bool RWAlretView::checkTelNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^1[358]\\d{9}$"));
-    return re.match(text).hasMatch();
+    return formCheck::isMobileNumber(text);
 }
 
 QString RWAlretView::maskedNumber(const QString& number)

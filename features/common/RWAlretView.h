@@ -61,7 +61,7 @@ public:
     // Lays out the panel of `type`.
     void needsDisplay() override;
 
-    // The whole text is a mobile number ("^1[358]\d{9}$").
+    // The whole text is a mobile number (formCheck::isMobileNumber).
     static bool checkTelNumber(const QString& text);
     // Characters 4 to 9 replaced by "******"; shorter than 9 characters: unchanged.
     static QString maskedNumber(const QString& number);

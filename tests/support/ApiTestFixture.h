@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -121,6 +122,18 @@ protected:
     }
 
     static std::string v5(const std::string& path) { return "/v5" + path; }
+
+    // The parameters, as "path key", of the requests the primary double received whose
+    // value holds a line break (CR or LF).
+    std::vector<std::string> paramsWithLineBreaks() const
+    {
+        std::vector<std::string> found;
+        for (const dbl::Request& r : primary.requests())
+            for (const auto* params : {&r.form, &r.query})
+                for (const auto& [key, value] : *params)
+                    if (value.find_first_of("\r\n") != std::string::npos) found.push_back(r.path + " " + key);
+        return found;
+    }
 
     bool waitCalls(const CallRecord& r, int n, int ms = 5000)
     {

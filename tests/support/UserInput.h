@@ -2,6 +2,9 @@
 // Input as a user gives it: a click goes to the window at the point where the user
 // clicks, so whichever widget lies on top there (a sheet, a bar, an overlay) takes it.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPoint>
 #include <QRect>
 #include <QTest>
@@ -48,6 +51,17 @@ inline void userClick(QWidget* target, QPoint local = QPoint(-1, -1), Qt::MouseB
 inline void userClickAt(QWidget* anyWidget, QPoint windowPoint, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(windowOf(anyWidget), button, {}, windowPoint);
+}
+
+// Text pasted over the whole of `field` as a user does it: a click on the field, Ctrl+A,
+// the text on the clipboard and Ctrl+V, the keys sent to the window (the field that took
+// the click has the focus).
+inline void userPaste(QLineEdit* field, const QString& text)
+{
+    userClick(field);
+    QTest::keyClick(windowOf(field), Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(windowOf(field), Qt::Key_V, Qt::ControlModifier);
 }
 
 // The widget a click at `target`'s point would reach (the deepest visible child there).
