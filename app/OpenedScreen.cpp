@@ -1,6 +1,8 @@
 #include "app/OpenedScreen.h"
 
 #include "app/TabBarController.h"
+#include "features/account/BarcodeViewController.h"
+#include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
@@ -66,8 +68,11 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
         return true;
     }
-    // The follow-up after a date comes in a stack of its own; its "关闭" dismisses it.
-    if (qobject_cast<MemberViewController*>(screen)) {
+    // The follow-up after a date comes in a stack of its own; its "关闭" dismisses it. So
+    // do the choice after a first social sign-in and the QR reader, which their openers
+    // present in a stack with the app's bar; their back items dismiss it.
+    if (qobject_cast<MemberViewController*>(screen) || qobject_cast<ChooseUserViewController*>(screen)
+        || qobject_cast<BarcodeViewController*>(screen)) {
         tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), true);
         return true;
     }

@@ -3,6 +3,7 @@
 // states, the form checks, the uploads and their refusals, and the hand back.
 #include "tests/support/AccountFixture.h"
 #include "tests/support/ShownWidgets.h"
+#include "tests/support/UserInput.h"
 
 #include "features/account/AuthentiCell.h"
 #include "features/account/AuthentiController.h"
@@ -220,6 +221,87 @@ TEST_F(IdentityTest, UsercheckReloadsBothParts)
     EXPECT_TRUE(shown(s->Authenticationview()->userPassView));
     EXPECT_FALSE(shown(s->Authenticationview()->noUserView));
     EXPECT_EQ(s->Authenticationview()->passPhotoText->text(), AuthentiController::successPhotoText());
+}
+
+TEST_F(IdentityTest, TheSubmitButtonWaitsForAStatusThatSaysWhatToFill)
+{
+    // While the status is on its way, and after it failed, no part of the form shows:
+    // neither does the button, and a click where it would stand sends nothing.
+    dbl::Reply held = dbl::Reply::json(R"({"IDApproved":-1,"IDImgApproved":-1})");
+    held.hang = true;
+    primary.on("GET", "/v5/Personal/GetValidedMemeber", held);
+    auto* s = push(new AuthentiController());
+    ASSERT_TRUE(waitFor([&] { return count("/Personal/GetValidedMemeber") >= 1; }));
+    settle();
+    AuthentiCell* cell = s->Authenticationview();
+    EXPECT_FALSE(shown(cell->commint));
+    userClick(cell, cell->commint->geometry().center());
+    settle();
+    EXPECT_TRUE(toastTexts().isEmpty());
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return shown(cell->noUserView); }));
+    EXPECT_TRUE(shown(cell->commint));
+
+    primary.on("GET", "/v5/Personal/GetValidedMemeber", dbl::Reply::json("{}", 500));
+    NotificationCenter::defaultCenter().post(QStringLiteral("usercheck"));
+    ASSERT_TRUE(waitRequests("/Personal/GetValidedMemeber", 2));
+    for (QWidget* part : std::initializer_list<QWidget*>{cell->noUserView, cell->userPassView, cell->noPhotoView,
+                                                         cell->PassPhotoView, cell->commint})
+        EXPECT_FALSE(shown(part)) << part->objectName().toStdString();
+    clock.advance(5000); // the client's own error message has gone
+    settle();
+    clearToasts();
+    userClick(cell, cell->commint->geometry().center());
+    settle();
+    EXPECT_FALSE(hasToast(IdentityForm::nameToast()));
+    EXPECT_EQ(count("/Personal/MemberVerify"), 0u);
+}
+
+TEST_F(IdentityTest, EnterGoesFromTheNameToTheNumberAndThenSubmits)
+{
+    AuthentiController* s = openIdentity();
+    AuthentiCell* cell = s->Authenticationview();
+    pick([s] { s->setImage(); }, picture(Qt::darkCyan));
+    userClick(cell->nametext);
+    cell->nametext->insert(QStringLiteral("张三")); // as an input method commits it
+    QTest::keyClick(cell->nametext, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(cell->numbertext->hasFocus());
+    QTest::keyClicks(cell->numbertext, QStringLiteral("110101199003071234"));
+    QTest::keyClick(cell->numbertext, Qt::Key_Return);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    const dbl::Request up = requests("/Personal/MemberVerify").at(0);
+    EXPECT_EQ(up.param("realName"), "张三");
+    EXPECT_EQ(up.param("idCard"), "110101199003071234");
+    EXPECT_EQ(up.files.size(), 1u);
+}
+
+TEST_F(IdentityTest, AnUploadedPhotoIsNotKeptAndARejectionAsksForANewOne)
+{
+    AuthentiController* s = openIdentity();
+    AuthentiCell* cell = s->Authenticationview();
+    const qint64 placeholder = cell->userImage->image().cacheKey();
+    cell->nametext->setText(QStringLiteral("张三"));
+    cell->numbertext->setText(QStringLiteral("110101199003071234"));
+    pick([s] { s->setImage(); }, picture(Qt::darkMagenta));
+    ASSERT_NE(cell->userImage->image().cacheKey(), placeholder);
+    userClick(cell->commint);
+    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+    waitFor([&] { return shown(cell->PassPhotoView); }, 3000);
+    EXPECT_FALSE(s->hasChosenPhoto());
+
+    // The service rejects the photo while the screen is on view: the form comes back
+    // with the placeholder, and submitting without a new choice sends nothing.
+    review(0, 2);
+    NotificationCenter::defaultCenter().post(QStringLiteral("usercheck"));
+    ASSERT_TRUE(waitFor([&] { return shown(cell->noPhotoView); }));
+    EXPECT_EQ(cell->userImage->image().toImage().pixelColor(3, 3),
+              IdentityForm::placeholderPicture(QSizeF(100, 100), 1).toImage().pixelColor(3, 3));
+    clearToasts();
+    userClick(cell->commint);
+    settle();
+    EXPECT_EQ(toastTexts(), QStringList{IdentityForm::photoToast()});
+    EXPECT_EQ(count("/Personal/MemberVerify"), 1u);
 }
 
 // ---- the status screen ---------------------------------------------------------------

@@ -62,6 +62,7 @@ TEST_F(ExternalUrlTest, OnlyPhoneAndWebAddressesAreHandedOn)
         {"ftp://www.kewei-dating.cn/", false},
         {"tel:", false},
         {"tel:call-me", false},
+        {"tel:4008123456%0A", false}, // a line break after the number
         {"http:///no-host", false},
         {"", false},
     };

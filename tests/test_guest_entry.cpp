@@ -24,7 +24,7 @@ const std::string kCreate = "/v5/Dating/CreateVisitorsMember";
 
 bool isGuestKey(const QString& key)
 {
-    return QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch();
+    return QRegularExpression("^[0-9a-f]{64}\\z").match(key).hasMatch();
 }
 
 } // namespace
@@ -213,6 +213,11 @@ TEST_F(GuestEntryTest, WithoutATokenTheInstallKeyIsMadeOnceAndKeptAcrossARestart
     UserDefaults::standard().setObject(guestIdentity::installKeyName(), "(null)");
     const QString mended = guestIdentity::deviceToken();
     EXPECT_TRUE(isGuestKey(mended));
+    // So is a key with a line break after it: the key is never sent with it.
+    UserDefaults::standard().setObject(guestIdentity::installKeyName(), mended + QStringLiteral("\n"));
+    const QString again = guestIdentity::deviceToken();
+    EXPECT_TRUE(isGuestKey(again));
+    EXPECT_FALSE(again.contains(QLatin1Char('\n')));
 
     // Once the system gives a token, the token is the key.
     AppState::shared()->deviceToken11 = QByteArray::fromHex("00ff10");

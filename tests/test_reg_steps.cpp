@@ -731,6 +731,55 @@ TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
     }
 }
 
+// When the reader closes, by a read or by its back item, the keys go to the form again:
+// the field that had the focus before the scan button was clicked has it back.
+TEST_F(RegistrationStepsTest, ClosingTheReaderGivesTheFocusBackToTheForm)
+{
+    const struct {
+        const char* screen;
+        const char* field;
+    } openers[] = {{"PhotoViewController", "scanField"}, {"MeansViewController", "scanLabel"}};
+    for (const auto& o : openers) {
+        for (const bool byRead : {true, false}) {
+            SCOPED_TRACE(std::string(o.screen) + (byRead ? ", a read" : ", the back item"));
+            ViewController* vc = makeScreen(o.screen);
+            root->presentViewController(vc, false);
+            clock.flush();
+            auto* field = vc->view()->findChild<QLineEdit*>(QString::fromLatin1(o.field));
+            ASSERT_TRUE(field);
+            userClick(field);
+            processEvents(2);
+            ASSERT_TRUE(field->hasFocus());
+            userClick(vc->view()->findChild<QPushButton*>(QStringLiteral("scanBtn")));
+            clock.advance(1000);
+            auto* stack = qobject_cast<NavigationController*>(vc->presentedViewController());
+            ASSERT_TRUE(stack);
+            auto* reader = qobject_cast<BarcodeViewController*>(stack->topViewController());
+            ASSERT_TRUE(reader);
+            EXPECT_FALSE(field->hasFocus()) << "the covered form takes no keys";
+            if (byRead) {
+                QPointer<FrameFeedCamera> camera = kits().camera.lastCamera();
+                ASSERT_TRUE(camera);
+                ASSERT_TRUE(camera->feed(pictureWithCode(Application::mainScreenSize(), QStringLiteral("RWA-7788"))));
+                processEvents(2);
+            } else {
+                userClick(stack->view()->findChild<QPushButton*>(QStringLiteral("backBBI")));
+            }
+            clock.advance(1000);
+            processEvents(2);
+            ASSERT_EQ(vc->presentedViewController(), nullptr);
+            EXPECT_TRUE(field->hasFocus()) << "focus on "
+                                           << (QApplication::focusWidget()
+                                                   ? QApplication::focusWidget()->objectName().toStdString()
+                                                   : std::string("nothing"));
+            QTest::keyClick(windowOf(field), Qt::Key_7); // as the window system delivers it
+            EXPECT_TRUE(field->text().endsWith(QLatin1Char('7')));
+            root->dismissViewControllerAnimated(false);
+            clock.flush();
+        }
+    }
+}
+
 // Each request of the later steps against a service that answers badly or not at all:
 // no crash, the screen stays with its entries, its buttons can be used again.
 TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)

@@ -51,6 +51,9 @@ void AuthentiController::viewDidLoad()
     m_cell = new AuthentiCell(root);
     setFrame(m_cell, QRectF(0, kTopBarHeight, screen.width(), screen.height()));
     connect(m_cell->commint, &QPushButton::clicked, this, &AuthentiController::commint);
+    // Until a status reply says which parts to fill there is nothing to submit.
+    m_cell->commint->QWidget::hide();
+    setMainButton(m_cell->commint); // Enter in the number field submits
     const QPixmap banner = Bundle::image(QStringLiteral("authentication.jpg"));
     m_cell->auImage->setImage(banner);
     m_cell->auImageHeight = banner.isNull() || banner.width() == 0 ? 0 : screen.width() * banner.height() / banner.width();
@@ -104,7 +107,8 @@ void AuthentiController::loadStatus()
 void AuthentiController::reload()
 {
     view();
-    for (QWidget* part : {m_cell->noUserView, m_cell->userPassView, m_cell->noPhotoView, m_cell->PassPhotoView})
+    for (QWidget* part : {m_cell->noUserView, m_cell->userPassView, m_cell->noPhotoView, m_cell->PassPhotoView,
+                          static_cast<QWidget*>(m_cell->commint)})
         part->QWidget::hide();
     loadStatus();
 }
@@ -182,7 +186,12 @@ void AuthentiController::upload()
     QPointer<AuthentiController> self(this);
     IdentityForm::upload(realName, idCard, photo, this, [self](bool accepted, const QString& message) {
         if (!self) return;
-        if (accepted) self->reload();
+        if (accepted) {
+            // The photo went up: it is not kept, and a later photo form asks for a new one.
+            self->m_chosenPhoto = QImage();
+            IdentityForm::showPlaceholder(self->m_cell->userImage);
+            self->reload();
+        }
         IdentityForm::toast(message);
     });
 }

@@ -15,7 +15,7 @@ namespace {
 
 bool isKeyShaped(const QString& key)
 {
-    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{64}\\z"));
     return shape.match(key).hasMatch();
 }
 

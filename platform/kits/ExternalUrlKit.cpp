@@ -10,7 +10,7 @@ namespace rwa {
 namespace {
 bool isDialable(const QString& number)
 {
-    static const QRegularExpression dialable(QStringLiteral("^[0-9+*#,;()\\- ]*[0-9][0-9+*#,;()\\- ]*$"));
+    static const QRegularExpression dialable(QStringLiteral("^[0-9+*#,;()\\- ]*[0-9][0-9+*#,;()\\- ]*\\z"));
     return number.size() <= 64 && dialable.match(number).hasMatch();
 }
 } // namespace

@@ -146,6 +146,10 @@ void ViewController::presentViewController(ViewController* vc, bool animated, st
         if (auto* w = qobject_cast<Window*>(presenter->view()->window())) window = w;
     if (!window) return;
 
+    // The field that takes the keys now gets them back when the presented screen goes.
+    QWidget* focused = window->focusWidget();
+    presenter->m_focusBeforePresenting =
+        focused && presenter->isViewLoaded() && presenter->view()->isAncestorOf(focused) ? focused : nullptr;
     presenter->m_presented = vc;
     vc->m_presenting = presenter;
     vc->m_lastPresentAnimated = animated;
@@ -158,6 +162,9 @@ void ViewController::presentViewController(ViewController* vc, bool animated, st
     window->showPresentedView(vc->view());
     if (!overContext) presenter->endAppearanceTransition();
     vc->endAppearanceTransition();
+    // Keys go to the presented screen (its first field, or the screen itself), never to
+    // a field of the screen it covers.
+    if (QWidget* now = window->focusWidget(); !now || !vc->view()->isAncestorOf(now)) vc->view()->setFocus(Qt::OtherFocusReason);
     if (animated) vc->animatePresentation(window);
     if (completion) completion();
 }
@@ -237,6 +244,9 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (presenter) {
         if (!overContext) presenter->endAppearanceTransition();
         presenter->m_presented = nullptr;
+        const QPointer<QWidget> back = presenter->m_focusBeforePresenting;
+        presenter->m_focusBeforePresenting = nullptr;
+        if (back && back->isVisibleTo(back->window()) && back->isEnabled()) back->setFocus(Qt::OtherFocusReason);
     }
     target->m_presenting = nullptr;
     if (target->isViewLoaded()) target->view()->setParent(nullptr);

@@ -104,6 +104,7 @@ private:
     QPointer<ViewController> m_parent;
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
+    QPointer<QWidget> m_focusBeforePresenting; // given back when what this presented goes
     Appearance m_appearance = Appearance::Disappeared;
     bool m_pendingAnimated = false;
     bool m_lastPresentAnimated = false;
