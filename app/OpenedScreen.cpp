@@ -7,7 +7,6 @@
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
-#include "features/browse/GuestStack.h"
 #include "features/browse/TakeAimViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "foundation/ui/ATNavigationController.h"
@@ -50,7 +49,7 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
     // The guest entry and guest browsing come in the guest stack presented over their
     // opener; their back items dismiss that stack.
     if (qobject_cast<TakeAimViewController*>(screen)) {
-        tabs->presentViewController(guestStack(screen), true);
+        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), true);
         return true;
     }
     if (auto* browsing = qobject_cast<AimLookViewController*>(screen)) {
@@ -58,7 +57,7 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         // one, its list and its passes would name no guest. As the entry's first choice, a man.
         if (browsing->Sex.isEmpty()) browsing->Sex = guestIdentity::sexCode(false);
         if (browsing->DeviceToken.isEmpty()) browsing->DeviceToken = guestIdentity::deviceToken();
-        tabs->presentViewController(guestStack(browsing), true);
+        tabs->presentViewController(ATNavigationController::createAppNavigationController(browsing), true);
         return true;
     }
     // The password reset comes in a stack of its own, presented without animation, as the

@@ -10,7 +10,7 @@
 // thread's processor time in it and where its time went.
 #include "bench/BenchSupport.h"
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/AppState.h"
@@ -91,7 +91,7 @@ void BM_GuestBrowsing(benchmark::State& state)
         auto* screen = new AimLookViewController();
         screen->Sex = QStringLiteral("false");
         screen->DeviceToken = QString(64, QLatin1Char('b'));
-        window.setRootViewController(guestStack(screen));
+        window.setRootViewController(ATNavigationController::createAppNavigationController(screen));
         window.makeKeyAndVisible();
         QElapsedTimer feed;
         feed.start();

@@ -10,7 +10,7 @@
 #include "app/FirstScreensWarmUp.h"
 #include "bench/StallDetector.h"
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/common/MemberCard.h"
 #include "features/common/PhotoPager.h"
 #include "features/dating/DatingArrangeController.h"
@@ -172,7 +172,7 @@ void BM_ListLoad(benchmark::State& state)
             auto* screen = new AimLookViewController();
             screen->Sex = QStringLiteral("false");
             screen->DeviceToken = QString(64, QLatin1Char('b'));
-            window.setRootViewController(guestStack(screen));
+            window.setRootViewController(ATNavigationController::createAppNavigationController(screen));
             held = [screen] { return screen->memberInfos.size(); };
         } else {
             auto* screen = new DatingArrangeController();

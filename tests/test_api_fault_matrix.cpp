@@ -38,7 +38,6 @@
 #include "features/account/TimeOptViewController.h"
 #include "features/common/VerificationGates.h"
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/GuestStack.h"
 #include "features/common/ImageBrowserController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/common/MemberCard.h"
@@ -1841,7 +1840,7 @@ ViewController* guestBrowsing(MatrixFixture& m)
     // A new guest each time: the sample data remembers whom a guest passed on.
     static int guests = 0;
     browsing->DeviceToken = QStringLiteral("%1").arg(++guests, 64, 10, QLatin1Char('a'));
-    landing->presentViewController(guestStack(browsing), false);
+    landing->presentViewController(ATNavigationController::createAppNavigationController(browsing), false);
     m.settle(5);
     return browsingAlive.data();
 }

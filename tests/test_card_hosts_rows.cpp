@@ -9,7 +9,7 @@
 
 #include "features/browse/AimLookViewController.h"
 #include "features/common/BasicInfoView.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/browse/LookFilesViewController.h"
 #include "features/common/MemberCard.h"
 #include "features/dating/DatingController.h"
@@ -245,7 +245,7 @@ protected:
         auto* browsing = new AimLookViewController();
         browsing->Sex = QStringLiteral("false");
         browsing->DeviceToken = QString(64, QLatin1Char('a'));
-        base->presentViewController(guestStack(browsing), false);
+        base->presentViewController(ATNavigationController::createAppNavigationController(browsing), false);
         return filledRows(browsing->view(), [&] { return !browsing->loadingCover() && !browsing->memberInfos.isEmpty(); });
     }
 };

@@ -321,7 +321,7 @@ protected:
         auto* browsing = new AimLookViewController();
         browsing->Sex = QStringLiteral("false");
         browsing->DeviceToken = QString(64, QLatin1Char('a'));
-        guide->presentViewController(guestStack(browsing), false);
+        guide->presentViewController(ATNavigationController::createAppNavigationController(browsing), false);
         return browsing;
     }
 };

@@ -33,14 +33,6 @@ namespace rwa {
 
 namespace {
 
-// A flow presented from this screen: its own navigation stack in the app's look.
-ATNavigationController* appStack(ViewController* root)
-{
-    return ATNavigationController::initNoTransparentOverWithRootViewController(
-        root, colorWithHexString(QStringLiteral("#f7aaa5")), QString(), TextAttributes::systemFont(Qt::black, 20),
-        TextAttributes::systemFont(Qt::white, 20));
-}
-
 QPushButton* textButton(QWidget* parent, const QString& objectName, const QString& title, const QString& style)
 {
     auto* b = new QPushButton(title, parent);
@@ -253,7 +245,7 @@ void GuideViewController::regis()
 void GuideViewController::AimLook()
 {
     ViewController* guest = ScreenRegistry::create(QStringLiteral("TakeAimViewController"));
-    ATNavigationController* nav = guest ? appStack(guest) : nullptr;
+    ATNavigationController* nav = guest ? ATNavigationController::createAppNavigationController(guest) : nullptr;
     logFunctionEvent(QStringLiteral("Onclick 瞄一瞄注册"));
     if (nav) presentViewController(nav, true);
 }
@@ -318,7 +310,7 @@ void GuideViewController::handleSocialReply(const QVariant& reply)
     if (isDictionary(reply) && status == 1) {
         // A first sign-in with this account: complete a profile or bind it.
         HUDHelper::hideHUD();
-        presentViewController(appStack(new ChooseUserViewController()), true);
+        presentViewController(ATNavigationController::createAppNavigationController(new ChooseUserViewController()), true);
     } else if (isDictionary(reply) && status == 2) {
         setupLoginSession(object);
         logFunctionEvent(QStringLiteral("Onclick 引导页的第三方登录成功"));

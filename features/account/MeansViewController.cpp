@@ -1,6 +1,5 @@
 #include "features/account/MeansViewController.h"
 
-#include "features/account/BarcodeViewController.h"
 #include "features/common/LoginSession.h"
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -327,12 +326,7 @@ QString MeansViewController::dictionaryToJson(const QVariantMap& dictionary)
 
 void MeansViewController::scan()
 {
-    auto* reader = new BarcodeViewController();
-    presentViewController(reg::inAppStack(reader), true);
-    QPointer<QLineEdit> field(m_scanLabel);
-    reader->outPutResult([field](const QString& text) {
-        if (field) field->setText(text);
-    });
+    reg::scanInto(this, m_scanLabel);
 }
 
 void MeansViewController::next()

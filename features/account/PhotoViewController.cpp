@@ -1,6 +1,5 @@
 #include "features/account/PhotoViewController.h"
 
-#include "features/account/BarcodeViewController.h"
 #include "features/account/RadioViewController.h"
 #include "features/account/RegistrationKit.h"
 #include "features/common/LoginSession.h"
@@ -234,12 +233,7 @@ void PhotoViewController::returenActivity()
 
 void PhotoViewController::scan()
 {
-    auto* reader = new BarcodeViewController();
-    presentViewController(reg::inAppStack(reader), true);
-    QPointer<QLineEdit> field(m_scanField);
-    reader->outPutResult([field](const QString& text) {
-        if (field) field->setText(text);
-    });
+    reg::scanInto(this, m_scanField);
 }
 
 void PhotoViewController::next()

@@ -1,5 +1,6 @@
 #include "features/account/RegistrationKit.h"
 
+#include "features/account/BarcodeViewController.h"
 #include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
@@ -19,7 +20,9 @@
 #include <QEvent>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 
 namespace rwa {
 
@@ -296,6 +299,16 @@ void resignOnTouch(QWidget* view, const QList<QWidget*>& fields)
 ViewController* inAppStack(ViewController* root)
 {
     return ATNavigationController::createAppNavigationController(root);
+}
+
+void scanInto(ViewController* opener, QLineEdit* field)
+{
+    auto* reader = new BarcodeViewController();
+    opener->presentViewController(inAppStack(reader), true);
+    QPointer<QLineEdit> target(field);
+    reader->outPutResult([target](const QString& text) {
+        if (target) target->setText(text);
+    });
 }
 
 } // namespace reg

@@ -75,6 +75,10 @@ void resignOnTouch(QWidget* view, const QList<QWidget*>& fields);
 // "app stack": the screen in the app's pink-bar navigation stack.
 ViewController* inAppStack(ViewController* root);
 
+// The QR reader presented over `opener` in the app stack; the text it reads goes into
+// `field` (when the field is still there).
+void scanInto(ViewController* opener, QLineEdit* field);
+
 // The registration's four option pages' sign-in reply handling is in RadioViewController.
 
 } // namespace reg

@@ -3,7 +3,7 @@
 #include "features/common/LoginSession.h"
 #include "features/common/MemberCard.h"
 #include "features/common/PhotoPager.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/MemberList.h"
@@ -439,7 +439,7 @@ void AimLookViewController::handleSignInReply(const QVariant& reply)
     if (status == 1) {
         app->miaoyimiao = false;
         if (ViewController* choice = ScreenRegistry::create(QStringLiteral("ChooseUserViewController")))
-            presentViewController(guestStack(choice), true);
+            presentViewController(ATNavigationController::createAppNavigationController(choice), true);
     } else if (status == 2) {
         // The tab bar replaces the window's root and with it this screen.
         setupLoginSession(object);

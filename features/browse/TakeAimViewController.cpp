@@ -3,7 +3,7 @@
 #include "features/common/LoginSession.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/common/MemberCard.h"
 #include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -275,7 +275,7 @@ void TakeAimViewController::openBrowsing(const QString& sex, const QString& devi
     auto* browsing = new AimLookViewController();
     browsing->Sex = sex;
     browsing->DeviceToken = deviceToken;
-    presentViewController(guestStack(browsing), true);
+    presentViewController(ATNavigationController::createAppNavigationController(browsing), true);
     logFunctionEvent(QStringLiteral("Onclick 瞄一瞄注册成功"));
 }
 

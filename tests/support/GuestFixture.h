@@ -7,7 +7,7 @@
 
 #include "features/account/GuideViewController.h"
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/NetworkActivity.h"
@@ -99,7 +99,7 @@ protected:
         auto* browsing = new AimLookViewController();
         browsing->Sex = sex;
         browsing->DeviceToken = key;
-        guide->presentViewController(guestStack(browsing), false);
+        guide->presentViewController(ATNavigationController::createAppNavigationController(browsing), false);
         processEvents(2);
         if (waitForList) waitForListAnswer(browsing);
         return browsing;

@@ -5,7 +5,7 @@
 #include "features/account/GuideViewController.h"
 #include "features/browse/AimLookTangkuangView.h"
 #include "features/browse/AimLookViewController.h"
-#include "features/browse/GuestStack.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "features/common/ImageBrowserController.h"
 #include "features/browse/TakeAimViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -74,7 +74,7 @@ AimLookViewController* browsing(Window* window, bool waitForList = true, bool on
     auto* screen = new AimLookViewController();
     screen->Sex = QStringLiteral("false");
     screen->DeviceToken = QString(64, QLatin1Char('5'));
-    landing->presentViewController(guestStack(screen), false);
+    landing->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
     if (waitForList) waitFor([screen] { return screen->loadingCover() == nullptr; });
     shots::clock().advance(300);
     return screen;
