@@ -3,8 +3,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
-#include <cmath>
 #include <algorithm>
 
 namespace rwa {
@@ -57,17 +55,6 @@ protected:
             const QRectF local = shape.translated(-offset);
             outside.addRect(local.adjusted(-1, -1, 1, 1));
             outside.addRoundedRect(local, r, r);
-            // Only the corners have pixels to cut: the rest of that path lies outside the
-            // picture. Held to them, the fill stays a few short spans, which the raster
-            // engine draws at once instead of sharing them out to Qt's pool and waiting.
-            const QRect box = local.toAlignedRect();
-            const int side = int(std::ceil(r)) + 2;
-            QRegion corners;
-            for (const QPoint& at :
-                 {box.topLeft(), QPoint(box.right() + 1 - side, box.top()), QPoint(box.left(), box.bottom() + 1 - side),
-                  QPoint(box.right() + 1 - side, box.bottom() + 1 - side)})
-                corners += QRect(at, QSize(side, side)).adjusted(-1, -1, 1, 1);
-            cut.setClipRegion(corners);
             cut.fillPath(outside, Qt::black);
         }
         painter->save();
