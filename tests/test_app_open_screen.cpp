@@ -186,13 +186,15 @@ TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
     }
 }
 
-// The guest entry and guest browsing come in the guest stack presented over the tabs, as
-// their openers present them; the back item, clicked in the window, and Escape each leave
-// the screen for the tabs.
-TEST_F(OpenScreenTest, GuestScreensComeInTheGuestStackAndBackLeavesThem)
+// The guest entry, guest browsing, the choice after a first social sign-in and the QR
+// reader come in a stack with the app's pink bar presented over the tabs, as their openers
+// present them (a member never sees the tab bar under them); the back item, clicked in the
+// window, and Escape each leave the screen for the tabs, which are as they were.
+TEST_F(OpenScreenTest, PresentedScreensComeInThePinkStackAndBackLeavesThem)
 {
     ASSERT_TRUE(tabBarInSight());
-    for (const char* name : {"TakeAimViewController", "AimLookViewController"}) {
+    for (const char* name :
+         {"TakeAimViewController", "AimLookViewController", "ChooseUserViewController", "BarcodeViewController"}) {
         for (const bool byEscape : {false, true}) {
             SCOPED_TRACE(std::string(name) + (byEscape ? ", Escape" : ", back item"));
             ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
@@ -200,12 +202,10 @@ TEST_F(OpenScreenTest, GuestScreensComeInTheGuestStackAndBackLeavesThem)
             QPointer<ViewController> shown(screen);
             ASSERT_TRUE(showOpenedScreen(tabs, screen));
             settle();
-            auto* stack = qobject_cast<NavigationController*>(tabs->presentedViewController());
+            auto* stack = qobject_cast<ATNavigationController*>(tabs->presentedViewController());
             ASSERT_TRUE(stack);
-            EXPECT_EQ(stack->topViewController(), screen);
-            auto* guestBar = qobject_cast<ATNavigationController*>(stack);
-            ASSERT_TRUE(guestBar);
-            EXPECT_EQ(guestBar->navigationBar()->barTintColor(), QColor("#f7aaa5"));
+            EXPECT_EQ(stack->viewControllers(), QList<ViewController*>{screen});
+            EXPECT_EQ(stack->navigationBar()->barTintColor(), QColor("#f7aaa5"));
             EXPECT_FALSE(tabBarInSight());
             auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
             ASSERT_TRUE(back);
@@ -216,6 +216,8 @@ TEST_F(OpenScreenTest, GuestScreensComeInTheGuestStackAndBackLeavesThem)
             EXPECT_EQ(tabs->presentedViewController(), nullptr);
             EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";
             EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under it";
+            for (ViewController* tab : tabs->viewControllers())
+                if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
         }
     }
 }
@@ -305,41 +307,6 @@ TEST_F(OpenScreenTest, ThePasswordResetComesInItsOwnStackWithNoTabBarInSight)
     ASSERT_TRUE(loginStack);
     EXPECT_TRUE(qobject_cast<LoginViewController*>(loginStack->topViewController()));
     EXPECT_FALSE(tabBarInSight());
-}
-
-// The choice after a first social sign-in and the QR reader come in a stack with the app's
-// bar presented over the tabs, as their openers present them (a member never sees the
-// tab bar under either); the back item, clicked in the window, and Escape each leave the
-// screen for the tabs.
-TEST_F(OpenScreenTest, PresentedAccountScreensComeInTheirOwnStackAndBackLeavesThem)
-{
-    ASSERT_TRUE(tabBarInSight());
-    for (const char* name : {"ChooseUserViewController", "BarcodeViewController"}) {
-        for (const bool byEscape : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (byEscape ? ", Escape" : ", back item"));
-            ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
-            ASSERT_TRUE(screen);
-            QPointer<ViewController> shown(screen);
-            ASSERT_TRUE(showOpenedScreen(tabs, screen));
-            settle();
-            auto* stack = qobject_cast<ATNavigationController*>(tabs->presentedViewController());
-            ASSERT_TRUE(stack);
-            EXPECT_EQ(stack->viewControllers(), QList<ViewController*>{screen});
-            EXPECT_EQ(stack->navigationBar()->barTintColor(), QColor("#f7aaa5"));
-            EXPECT_FALSE(tabBarInSight());
-            auto* back = screen->view()->window()->findChild<QPushButton*>(QStringLiteral("backBBI"));
-            ASSERT_TRUE(back);
-            ASSERT_TRUE(back->isVisible());
-            if (byEscape) QTest::keyClick(windowOf(back), Qt::Key_Escape);
-            else userClick(back);
-            settle();
-            EXPECT_EQ(tabs->presentedViewController(), nullptr);
-            EXPECT_TRUE(shown.isNull()) << "the screen is gone with its stack";
-            EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under it";
-            for (ViewController* tab : tabs->viewControllers())
-                if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
-        }
-    }
 }
 
 // A tab's root opened by name selects its tab, and the tab bar opened by name is the one
