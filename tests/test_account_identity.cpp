@@ -49,6 +49,15 @@ protected:
         EXPECT_TRUE(waitRequests("/Personal/GetValidedMemeber", before + 1));
         return s;
     }
+    // The first verification sent carries `name`, `number` and one photo.
+    void expectVerificationSent(const std::string& name, const std::string& number)
+    {
+        ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
+        const dbl::Request up = requests("/Personal/MemberVerify").at(0);
+        EXPECT_EQ(up.param("realName"), name);
+        EXPECT_EQ(up.param("idCard"), number);
+        EXPECT_EQ(up.files.size(), 1u);
+    }
     static bool shown(QWidget* w) { return w && w->isVisibleTo(w->parentWidget()); }
     // Picks through the sheet: "选取现有的" (the library) or "拍照" (the camera).
     void pick(const std::function<void()>& open, const QImage& image, const QString& button = QStringLiteral("选取现有的"))
@@ -138,11 +147,7 @@ TEST_F(IdentityTest, AnApprovedNameSkipsTheChecksAndSendsTheStoredOnes)
     AuthentiController* s = openIdentity();
     pick([s] { s->setImage(); }, picture(Qt::darkRed));
     QTest::mouseClick(s->Authenticationview()->commint, Qt::LeftButton);
-    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
-    const dbl::Request up = requests("/Personal/MemberVerify").at(0);
-    EXPECT_EQ(up.param("realName"), "张三");
-    EXPECT_EQ(up.param("idCard"), "110101199003071234");
-    EXPECT_EQ(up.files.size(), 1u);
+    expectVerificationSent("张三", "110101199003071234");
 }
 
 TEST_F(IdentityTest, WithThePhotoStatusShownNoPlaceholderIsUploaded)
@@ -269,11 +274,7 @@ TEST_F(IdentityTest, EnterGoesFromTheNameToTheNumberAndThenSubmits)
     ASSERT_TRUE(cell->numbertext->hasFocus());
     QTest::keyClicks(cell->numbertext, QStringLiteral("110101199003071234"));
     QTest::keyClick(cell->numbertext, Qt::Key_Return);
-    ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
-    const dbl::Request up = requests("/Personal/MemberVerify").at(0);
-    EXPECT_EQ(up.param("realName"), "张三");
-    EXPECT_EQ(up.param("idCard"), "110101199003071234");
-    EXPECT_EQ(up.files.size(), 1u);
+    expectVerificationSent("张三", "110101199003071234");
 }
 
 TEST_F(IdentityTest, AnUploadedPhotoIsNotKeptAndARejectionAsksForANewOne)
