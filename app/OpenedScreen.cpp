@@ -46,33 +46,25 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         tabs->presentViewController(screen, true);
         return true;
     }
-    // The guest entry and guest browsing come in the guest stack presented over their
-    // opener; their back items dismiss that stack.
-    if (qobject_cast<TakeAimViewController*>(screen)) {
-        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), true);
-        return true;
-    }
     if (auto* browsing = qobject_cast<AimLookViewController*>(screen)) {
-        // Browsing is always for a guest identity, which the entry gives it: without
-        // one, its list and its passes would name no guest. As the entry's first choice, a man.
+        // Guest browsing comes in a stack of its own too, and always for a guest identity,
+        // which the entry gives it: without one, its list and its passes would name no
+        // guest. As the entry's first choice, a man.
         if (browsing->Sex.isEmpty()) browsing->Sex = guestIdentity::sexCode(false);
         if (browsing->DeviceToken.isEmpty()) browsing->DeviceToken = guestIdentity::deviceToken();
         tabs->presentViewController(ATNavigationController::createAppNavigationController(browsing), true);
         return true;
     }
-    // The password reset comes in a stack of its own, presented without animation, as the
-    // login screen's "忘记密码?" shows it: pushed on a tab's stack, the tab bar would stay
-    // under it. Its back item presents a login screen over it.
-    if (qobject_cast<ForgetPasswordViewController*>(screen)) {
-        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), false);
-        return true;
-    }
-    // The follow-up after a date comes in a stack of its own; its "关闭" dismisses it. So
-    // do the choice after a first social sign-in and the QR reader, which their openers
-    // present in a stack with the app's bar; their back items dismiss it.
-    if (qobject_cast<MemberViewController*>(screen) || qobject_cast<ChooseUserViewController*>(screen)
-        || qobject_cast<BarcodeViewController*>(screen)) {
-        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), true);
+    // Screens their openers present in a stack of their own with the app's bar, which
+    // their back item (or the follow-up's "关闭") dismisses: the guest entry, the follow-up
+    // after a date, the choice after a first social sign-in, the QR reader and the password
+    // reset (without animation, as the login screen's "忘记密码?" shows it; its back item
+    // presents a login screen over it). Pushed on a tab's stack, the tab bar would stay
+    // under them.
+    const bool reset = qobject_cast<ForgetPasswordViewController*>(screen);
+    if (reset || qobject_cast<TakeAimViewController*>(screen) || qobject_cast<MemberViewController*>(screen)
+        || qobject_cast<ChooseUserViewController*>(screen) || qobject_cast<BarcodeViewController*>(screen)) {
+        tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), !reset);
         return true;
     }
     auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
