@@ -309,7 +309,11 @@ void RWAGuideViewController::pagesize()
 {
     const double scale = screenScale(view());
     iiinumber = screenSizeCode(Application::mainScreenSize(), scale);
-    if (m_qidongtuImage) m_qidongtuImage->setImage(Bundle::image(launchPictureName(iiinumber), launchPicturePixels(scale)));
+    // The picture decoded since the start: the window comes up while it is finished, and
+    // the first paint takes it.
+    if (m_qidongtuImage)
+        m_qidongtuImage->setImageWhenDrawn(
+            [name = launchPictureName(iiinumber), pixels = launchPicturePixels(scale)] { return Bundle::image(name, pixels); });
 }
 
 void RWAGuideViewController::isConnectionAvailableLoat()

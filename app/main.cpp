@@ -91,7 +91,6 @@
 #include <cstdio>
 #include <unistd.h>
 #include <functional>
-#include <future>
 #include <memory>
 
 // In sanitizer builds: the web engine's own library frees some of its objects through
@@ -327,12 +326,10 @@ int main(int argc, char** argv)
     if (rwa::webPagesDrawnInSoftware() && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     if (options.offscreen) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The system's font configuration is read on a worker while the libraries and the
-    // window come up: the launch screen draws no text, and the first screen with text
-    // (or, when the app ends first, the font database's teardown) finds it read.
-    // Declared before the application, so it is waited for after it is gone.
-    const std::future<void> fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
     QApplication qapp(argc, argv);
+    // The launch picture is decoded on a worker from now on, while the rest comes up: its
+    // decode is the longest step before the first frame.
+    rwa::RWAGuideViewController::prefetchLaunchPicture();
     const QStringList arguments = qapp.arguments().mid(1);
 
     // One app per user: a later start hands over its arguments and ends. A road in
@@ -369,20 +366,24 @@ int main(int argc, char** argv)
         rwa::AppPaths::setDataDirOverride(roadData->path());
     }
 
-    // The launch picture is decoded on a worker while the service and the window come up.
-    rwa::RWAGuideViewController::prefetchLaunchPicture();
     // The launch screen draws its picture only: the icon font and the Chinese face
     // are set up once its first frame is painted (before any screen with text shows).
     rwa::shell::holdLaunchWorkUntilFirstFrame();
+    // The system's font configuration (8-12 ms of reading) is read on a worker once that
+    // frame is out, not beside the launch picture's decode and the window's start; the
+    // faces are set up on the main queue once it is read.
     rwa::LaunchPhase::afterFirstFrame([] {
         // Qt's own texts (the file dialog, a field's menu) in Chinese like the app's.
         rwa::installQtChineseTranslations();
-        rwa::registerIconFont();
-        rwa::preferSimplifiedChineseFace();
         // The first tab's pictures, decoded on workers while the launch screen shows.
         rwa::DatingController::prefetchPictures();
-        // The first screens' faces and sizes, drawn ahead a step at a time.
-        rwa::startFirstScreensWarmUp();
+        rwa::Scheduler::shared().global([] { FcInit(); },
+                                        [] {
+                                            rwa::registerIconFont();
+                                            rwa::preferSimplifiedChineseFace();
+                                            // The first screens' faces and sizes, drawn ahead a step at a time.
+                                            rwa::startFirstScreensWarmUp();
+                                        });
     });
     // The service: the embedded double with sample data, unless another is named. Its
     // address is fixed now; it is loaded and started on a worker once the launch screen

@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+
 using namespace rwa;
 
 // --- IconAndColor -------------------------------------------------------------
@@ -307,6 +309,46 @@ TEST(RWImageView, LoadsARemoteImageOverItsPlaceholder)
     dead.setImageWithURL(QUrl(QStringLiteral("http://127.0.0.1:%1/x.png").arg(dbl::ServiceDouble::unusedPort())), placeholder);
     test::processEvents(20);
     EXPECT_EQ(dead.image().size(), placeholder.size());
+}
+
+// A picture still being made is taken once, when the view is first drawn or its image
+// is asked for; an image set before that replaces it and it is never taken.
+TEST(RWImageView, APictureStillBeingMadeIsTakenWhenFirstDrawnOrAskedFor)
+{
+    const auto filled = [](QColor colour) {
+        QPixmap pm(20, 10);
+        pm.fill(colour);
+        return pm;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RWImageView&)> then;
+        QColor shown;
+        int taken;
+    };
+    const Case cases[] = {
+        {"drawn", [](RWImageView& v) { v.grab(); }, Qt::red, 1},
+        {"asked for", [](RWImageView& v) { (void)v.image(); }, Qt::red, 1},
+        {"placed", [](RWImageView& v) { (void)v.imageRect(); }, Qt::red, 1},
+        {"replaced first", [&](RWImageView& v) { v.setImage(filled(Qt::blue)); }, Qt::blue, 0},
+        {"a URL first", [&](RWImageView& v) { v.setImageWithURL(QUrl(), filled(Qt::green)); }, Qt::green, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RWImageView view(QRect(0, 0, 20, 10));
+        int taken = 0;
+        view.setImageWhenDrawn([&] {
+            ++taken;
+            return filled(Qt::red);
+        });
+        EXPECT_EQ(taken, 0) << "nothing is taken when it is set";
+        c.then(view);
+        const QImage drawn = view.grab().toImage();
+        view.grab();
+        EXPECT_EQ(QColor(drawn.pixel(10, 5)), c.shown);
+        EXPECT_EQ(QColor(view.image().toImage().pixel(10, 5)), c.shown);
+        EXPECT_EQ(taken, c.taken) << "taken once at most";
+    }
 }
 
 // --- HyperlinksButton and LineThrouthLabel -----------------------------------

@@ -498,6 +498,69 @@ TEST(LaunchPicturePrefetch, PicturesDecodedToCoverTheScreenAreNoLargerThanItNeed
     EXPECT_TRUE(Bundle::image(QStringLiteral("no-such-picture.jpg"), screen).isNull());
 }
 
+namespace {
+
+// The scheduler's workers cut to one, and that one held by other work until released
+// (or, should a test wait for it by mistake, for three seconds: the test then fails
+// rather than hangs). As at launch, a worker has decoded a picture before (the leak
+// checker's tracer fails at exit in a process whose only decoding was on the main thread).
+class HeldWorker {
+public:
+    HeldWorker()
+    {
+        if (!idle()) return;
+        Bundle::prefetchImage(RWAGuideViewController::launchPictureName(4));
+        if (Bundle::image(RWAGuideViewController::launchPictureName(4)).isNull() || !idle()) return;
+        m_threads = m_workers->maxThreadCount();
+        m_workers->setMaxThreadCount(1);
+        m_workers->start([this] {
+            std::unique_lock lock(m_mu);
+            m_holding = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_released; });
+        });
+        std::unique_lock lock(m_mu);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_holding; });
+    }
+    ~HeldWorker()
+    {
+        release();
+        if (m_threads) m_workers->setMaxThreadCount(m_threads);
+    }
+    bool holding()
+    {
+        std::lock_guard lock(m_mu);
+        return m_holding && !m_released;
+    }
+    // Lets the worker go; true once every worker is idle again.
+    bool release()
+    {
+        {
+            std::lock_guard lock(m_mu);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        return idle();
+    }
+
+private:
+    bool idle() const
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (m_workers->activeThreadCount() > 0 && waiting.elapsed() < 10000) QThread::yieldCurrentThread();
+        return m_workers->activeThreadCount() == 0;
+    }
+
+    QThreadPool* m_workers = Scheduler::workers();
+    int m_threads = 0;
+    std::mutex m_mu;
+    std::condition_variable m_changed;
+    bool m_holding = false, m_released = false;
+};
+
+} // namespace
+
 // A picture asked for ahead while every worker is busy with other work is not waited
 // for behind that work: the thread that needs it decodes it, the same pixels; and the
 // worker that reaches the decoding later leaves it alone.
@@ -506,54 +569,42 @@ TEST(LaunchPicturePrefetch, APictureQueuedBehindBusyWorkersIsDecodedByTheThreadT
     const QString name = RWAGuideViewController::launchPictureName(1);
     const QSize cover(200, 300); // a size no other test keeps
 
-    // One worker, held by other work. Should the picture be waited for, the work lets
-    // the worker go after a while, so that the test ends with a failure, not a hang.
-    QThreadPool* workers = Scheduler::workers();
-    const auto idle = [workers] {
-        QElapsedTimer waiting;
-        waiting.start();
-        while (workers->activeThreadCount() > 0 && waiting.elapsed() < 10000) QThread::yieldCurrentThread();
-        return workers->activeThreadCount() == 0;
-    };
-    ASSERT_TRUE(idle());
-    // As at launch, a worker has decoded a picture before (the leak checker's tracer
-    // fails at exit in a process whose only decoding was on the main thread).
-    Bundle::prefetchImage(RWAGuideViewController::launchPictureName(4));
-    ASSERT_FALSE(Bundle::image(RWAGuideViewController::launchPictureName(4)).isNull());
-    ASSERT_TRUE(idle());
-    const int threads = workers->maxThreadCount();
-    workers->setMaxThreadCount(1);
-    std::mutex mu;
-    std::condition_variable changed;
-    bool holding = false, released = false;
-    workers->start([&] {
-        std::unique_lock lock(mu);
-        holding = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(3), [&] { return released; });
-    });
-    {
-        std::unique_lock lock(mu);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
-    }
+    HeldWorker worker;
+    ASSERT_TRUE(worker.holding());
     const int decodes = Bundle::decodesOnCall();
     Bundle::prefetchImage(name, cover);
     QElapsedTimer taken;
     taken.start();
     const QPixmap picture = Bundle::image(name, cover);
     const qint64 waited = taken.elapsed();
-    {
-        std::lock_guard lock(mu);
-        released = true;
-    }
-    changed.notify_all();
-    EXPECT_TRUE(idle());
-    workers->setMaxThreadCount(threads);
+    EXPECT_TRUE(worker.release());
 
     EXPECT_LT(waited, 1000) << "the picture waited for the busy workers";
     EXPECT_EQ(Bundle::decodesOnCall(), decodes + 1) << "decoded by the thread that needed it";
     EXPECT_TRUE(coversWithThePicture(picture, name, cover));
     EXPECT_TRUE(sameImage(Bundle::image(name, cover), picture)) << "kept as decoded";
+}
+
+// The launch screen is made while its picture is still being decoded: it takes the
+// picture when it is first drawn, not when it is made, so the window comes up meanwhile.
+TEST_F(LaunchAdTest, TheLaunchScreenIsMadeWhileItsPictureIsDecoded)
+{
+    HeldWorker worker;
+    ASSERT_TRUE(worker.holding());
+    RWAGuideViewController::prefetchLaunchPicture(); // queued behind the held worker
+    const int decodes = Bundle::decodesOnCall();
+    RWAGuideViewController* guide = showGuide();
+    EXPECT_EQ(Bundle::decodesOnCall(), decodes) << "the screen took its picture while it was made";
+
+    ASSERT_TRUE(worker.release()); // the worker decodes it
+    const QPixmap drawn = window->grab();
+    EXPECT_EQ(Bundle::decodesOnCall(), decodes) << "the worker's picture is the one drawn";
+    const double scale = RWAGuideViewController::screenScale(guide->view());
+    const QSize pixels(int(std::ceil(375 * scale)), int(std::ceil(667 * scale)));
+    EXPECT_TRUE(coversWithThePicture(guide->qidongtuImage()->image(), RWAGuideViewController::launchPictureName(guide->iiinumber),
+                                     pixels));
+    const QImage frame = drawn.toImage();
+    EXPECT_NE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(Qt::white)) << "the first frame shows the picture";
 }
 
 TEST_F(LaunchAdTest, TheStoredRowIsReplacedOffTheMainThread)

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace rwa {
 
@@ -68,8 +69,16 @@ DisplaySize RWImageView::displaySizeFor(const QSizeF& points, qreal ratio, Conte
     return display;
 }
 
+void RWImageView::takePendingImage() const
+{
+    if (!m_pending) return;
+    const std::function<QPixmap()> take = std::exchange(m_pending, {});
+    const_cast<RWImageView*>(this)->setPixmap(take());
+}
+
 void RWImageView::setImageWithURL(const QUrl& url, const QPixmap& placeholder)
 {
+    m_pending = {};
     const DisplaySize display = displaySize();
     if (url == m_url && !url.isEmpty()) {
         const QPixmap cached = ImageLoader::shared().cachedImage(url, display);
@@ -126,6 +135,7 @@ void RWImageView::setClipsToBounds(bool on)
 
 QRectF RWImageView::imageRect() const
 {
+    takePendingImage();
     const QPixmap pm = pixmap();
     const QRectF box = rect();
     if (pm.isNull() || box.isEmpty()) return QRectF();
@@ -156,6 +166,7 @@ void RWImageView::setCornerRadius(double radius)
 
 void RWImageView::paintEvent(QPaintEvent* e)
 {
+    takePendingImage();
     const QPixmap pm = pixmap();
     if (pm.isNull()) {
         QLabel::paintEvent(e);

@@ -34,8 +34,20 @@ public:
     QObject* target() const { return m_target; }
     bool hasAction() const { return bool(m_action); }
 
-    void setImage(const QPixmap& image) { setPixmap(image); }
-    QPixmap image() const { return pixmap(); }
+    void setImage(const QPixmap& image)
+    {
+        m_pending = {};
+        setPixmap(image);
+    }
+    QPixmap image() const
+    {
+        takePendingImage();
+        return pixmap();
+    }
+    // A picture still being made (the launch picture, decoded on a worker): `take` gives
+    // it, waiting for it if need be, when the view is first drawn or its image is asked
+    // for, so the window can come up meanwhile. Another image set first replaces it.
+    void setImageWhenDrawn(std::function<QPixmap()> take) { m_pending = std::move(take); }
     // Shows `placeholder` (or the cached picture) at once, then the loaded picture,
     // decoded off the main thread at the size the view draws it (its frame in device
     // pixels, for the content mode; a view with no size yet gets the picture as it is,
@@ -82,12 +94,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void takePendingImage() const;
     // Asks for the picture again at the view's size once it has held a moment.
     void scheduleRefit();
     void refit();
 
     QPointer<QObject> m_target;
     Action m_action;
+    mutable std::function<QPixmap()> m_pending;
     QUrl m_url;
     DisplaySize m_display; // the box the shown URL's picture was asked for
     quint64 m_refitTask = 0;
