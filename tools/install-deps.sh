@@ -18,7 +18,7 @@ PKGS=(
   python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
   hyperfine mold linux-perf
-  xvfb xdotool x11-apps python3
+  xvfb xdotool x11-apps python3 dbus-daemon
   openbox
 )
 missing=()
