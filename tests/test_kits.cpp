@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 #include <future>
@@ -537,6 +538,15 @@ TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
         EXPECT_EQ(answers[1].first, SocialKit::kResponseCancelled);
         EXPECT_TRUE(answers[1].second.openId.isEmpty());
         EXPECT_EQ(social.account(p)->openId, expected.openId);
+
+        // Escape on the window cancels as the cancel button does.
+        social.signIn(p, nullptr, record);
+        ASSERT_NE(social.chooser(), nullptr);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        clock.flush();
+        ASSERT_EQ(answers.size(), 3);
+        EXPECT_EQ(answers[2].first, SocialKit::kResponseCancelled);
+        EXPECT_EQ(social.chooser(), nullptr);
     }
     // The WeChat profile gives "sex" as a number, QQ "gender" as text.
     EXPECT_EQ(LocalSocialKit::testAccounts(Platform::WeChatSession).first().profile.value("sex").toInt(), 1);

@@ -169,3 +169,37 @@ TEST_F(OverlaysOverTabsTest, EscapeLeavesAnAlertWithoutCancelItem)
     settle(3);
     EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
 }
+
+// Enter takes note of an alert with one button, as its button does; an alert that
+// offers a choice stays, and the screen under it is not submitted either.
+TEST_F(OverlaysOverTabsTest, EnterPressesTheOnlyButtonOfAnAlertAndLeavesAChoiceOpen)
+{
+    int pressed = 0;
+    auto* note = new Alert(QStringLiteral("提示"), QStringLiteral("设备不可用"), nullptr, QStringLiteral("确定"), {});
+    note->setObjectName(QStringLiteral("noteAlert"));
+    note->setClickBlock([&pressed](Alert*, qint64) { ++pressed; });
+    note->show();
+    auto* choice = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, QStringLiteral("取消"),
+                             {QStringLiteral("马上去身份认证")});
+    choice->setObjectName(QStringLiteral("choiceAlert"));
+    clock.advance(1000);
+    settle(3);
+    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("noteAlert")));
+    QTest::keyClick(windowOf(dating->view()), Qt::Key_Return);
+    clock.advance(1000);
+    settle(3);
+    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("noteAlert")));
+    EXPECT_EQ(pressed, 1);
+
+    choice->show();
+    clock.advance(1000);
+    settle(3);
+    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("choiceAlert")));
+    QTest::keyClick(windowOf(dating->view()), Qt::Key_Enter);
+    clock.advance(1000);
+    settle(3);
+    EXPECT_TRUE(shownNamed(window.get(), QStringLiteral("choiceAlert"))) << "a choice is the member's to make";
+    userClick(shownButton(choice, QStringLiteral("取消")));
+    settle(3);
+    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("choiceAlert")));
+}

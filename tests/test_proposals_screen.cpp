@@ -120,6 +120,16 @@ protected:
     QJsonArray threeMembers() { return QJsonArray{memberJson(1, 3, 3), memberJson(2, 3, 3), memberJson(3, 3, 3)}; }
 
     int sent(const std::string& path) { return int(primary.requestsTo(v5(path)).size()); }
+    // The service requests made, leaving out the member photos the cards still download.
+    QStringList serviceRequests() const
+    {
+        QStringList paths;
+        for (const dbl::Request& r : primary.requests()) {
+            const QString path = QString::fromStdString(r.path);
+            if (!path.endsWith(QLatin1String(".png"))) paths << path;
+        }
+        return paths;
+    }
 
     DatingController* dating = nullptr;
     NavigationController* nav = nullptr;
@@ -502,7 +512,7 @@ TEST_F(ProposalsTest, CallingTheServiceAsksFirstAndSendsNothing)
     EXPECT_TRUE(titles.contains(QStringLiteral("拨打电话")));
     EXPECT_TRUE(urls.calls().isEmpty()) << "no call before the member confirms";
     processEvents(3);
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(serviceRequests().isEmpty()) << serviceRequests().join(' ').toStdString();
 }
 
 TEST_F(ProposalsTest, NothingIsSentWithNoMemberOnShow)
@@ -569,7 +579,7 @@ TEST_F(ProposalsTest, TheReportSendsTheRecordedIdAndShowsTheRefusal)
     dating->loadReport(QString());
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入举报信息")));
     processEvents(3);
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(serviceRequests().isEmpty()) << serviceRequests().join(' ').toStdString();
 }
 
 TEST_F(ProposalsTest, TheMenuLosesTheReportRowOnceTheEndPanelShowed)

@@ -675,6 +675,17 @@ bool Alert::closeByEscape()
     return true;
 }
 
+bool Alert::pressByReturn()
+{
+    if (!m_presented) return false;
+    const QList<QAbstractButton*> all = buttons();
+    if (all.size() != 1) return false;
+    QAbstractButton* only = all.first();
+    if (!only || !only->isEnabled() || only->property("userInteractionEnabled") == false) return false;
+    only->click();
+    return true;
+}
+
 void Alert::cancalClick(QAbstractButton* button)
 {
     const qint64 index = tagOf(button);

@@ -162,6 +162,9 @@ public:
     // Escape on the window: the cancel button's tap when the dialog has one; false
     // (the dialog stays) without one.
     Q_INVOKABLE bool closeByEscape();
+    // Enter on the window: the button of an alert that has only one (a message to take
+    // note of); false (the alert stays) when it offers a choice.
+    Q_INVOKABLE bool pressByReturn();
     // The card's buttons, in button order (tags 0 .. n-1).
     QList<QAbstractButton*> buttons() const;
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,10 +52,19 @@ QString shareTargetName(SocialKit::Platform p)
     return QString();
 }
 
-// The chooser's dimmed full-window backdrop.
+// The chooser's dimmed full-window backdrop. Escape on the window presses its way out
+// (the chooser's cancel, the outcome's "知道了").
 class ChooserBackdrop : public QWidget {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
+    void setEscapeButton(QAbstractButton* button) { m_escape = button; }
+    Q_INVOKABLE bool closeByEscape()
+    {
+        if (!m_escape || !m_escape->isEnabled()) return false;
+        m_escape->click();
+        return true;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -62,12 +72,15 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, 128));
     }
+
+private:
+    QPointer<QAbstractButton> m_escape;
 };
 
 // A white card centred on a dimmed backdrop over the whole window: a bold title, then a
 // column of buttons. The chooser and the share sheet are both built from it.
 struct OverlayCard {
-    QWidget* backdrop = nullptr;
+    ChooserBackdrop* backdrop = nullptr;
     QWidget* card = nullptr;
     QVBoxLayout* layout = nullptr;
     QLabel* title = nullptr;
@@ -389,6 +402,7 @@ void LocalSocialKit::showChooser(Platform p, QObject* presenter, SignInCallback 
     QObject::connect(cancel, &QPushButton::clicked, cancel, [answer] { answer(kResponseCancelled, {}); });
 
     showOverlayCard(window, c);
+    c.backdrop->setEscapeButton(cancel);
     m_chooser = c.backdrop;
 }
 
@@ -484,6 +498,7 @@ void LocalSocialKit::showShareOutcome(Window* window, Platform p, const QString&
     }
     auto* ok = addCardButton(c, QStringLiteral("知道了"), QStringLiteral("shareOutcomeDismiss"));
     QObject::connect(ok, &QPushButton::clicked, ok, [this, guard] { dismissOverlay(m_shareOutcome, guard); });
+    c.backdrop->setEscapeButton(ok);
     showOverlayCard(window, c);
     m_shareOutcome = c.backdrop;
 }
@@ -505,3 +520,5 @@ bool LocalSocialKit::handleOpenURL(const QUrl& url)
 }
 
 } // namespace rwa
+
+#include "SocialKit.moc"

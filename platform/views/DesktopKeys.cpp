@@ -97,21 +97,39 @@ QAbstractButton* backControl(Window* window)
     return nullptr;
 }
 
-bool closeTopOverlay(Window* window)
+namespace {
+
+// The topmost visible child of the window that answers `method` (a slot returning bool)
+// is asked; true when there was such an overlay (it took the key, whatever it answered).
+bool askTopOverlay(Window* window, const char* signature, const char* method)
 {
     if (!window) return false;
     const QObjectList children = window->children(); // in stacking order: the last is on top
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto* w = qobject_cast<QWidget*>(*it);
         if (!w || !w->isVisible()) continue;
-        if (w->metaObject()->indexOfMethod("closeByEscape()") < 0) continue;
-        // The topmost overlay takes the key: one without a cancel item stays, and the
-        // screen under it does not go back behind it either.
-        bool closed = false;
-        QMetaObject::invokeMethod(w, "closeByEscape", Qt::DirectConnection, Q_RETURN_ARG(bool, closed));
+        if (w->metaObject()->indexOfMethod(signature) < 0) continue;
+        bool done = false;
+        QMetaObject::invokeMethod(w, method, Qt::DirectConnection, Q_RETURN_ARG(bool, done));
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool closeTopOverlay(Window* window)
+{
+    // The topmost overlay takes the key: one without a cancel item stays, and the screen
+    // under it does not go back behind it either.
+    return askTopOverlay(window, "closeByEscape()", "closeByEscape");
+}
+
+bool pressTopOverlay(Window* window)
+{
+    // The topmost overlay takes the key: one that offers a choice stays, and the form
+    // under it is not submitted behind it either.
+    return askTopOverlay(window, "pressByReturn()", "pressByReturn");
 }
 
 bool goBack(Window* window)

@@ -37,6 +37,8 @@ QAbstractButton* backControl(Window* window);
 // closeByEscape() is asked to close; true when there was such an overlay (it took
 // the key, closed or not), false when there was none.
 bool closeTopOverlay(Window* window);
+// Enter over an overlay: the same with pressByReturn().
+bool pressTopOverlay(Window* window);
 // Escape: clicks the back control; false when there is none.
 bool goBack(Window* window);
 // Enter in `field`: the next field, or the main button after the last; false when not a form field.

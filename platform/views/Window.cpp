@@ -2,6 +2,7 @@
 
 #include "platform/views/DesktopKeys.h"
 #include "platform/views/LabelEliding.h"
+#include "platform/views/SingleLineFields.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
@@ -71,6 +72,8 @@ Window::Window(QWidget* parent) : QWidget(parent)
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     // A label too narrow for its line ends it with "…" rather than a cut glyph.
     LabelEliding::install();
+    // A one-line field takes what is pasted into it without its line breaks.
+    SingleLineFields::install();
 }
 
 Window::~Window()
@@ -186,7 +189,8 @@ void Window::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && desktop::submit(this, field)) {
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (desktop::pressTopOverlay(this) || desktop::submit(this, field))) {
         e->accept();
         return;
     }

@@ -1,0 +1,15 @@
+#pragma once
+// A one-line text field holds no line break, as a phone's or a browser's one-line
+// field does: "13800000000" copied with the end of its line comes in as the number
+// alone, not with a break the field does not show and the form's checks then refuse.
+// What is pasted, dropped or set into the field loses its breaks, and the cursor keeps
+// its place in what is left. It holds for every QLineEdit of the app that has no
+// validator of its own, once install() has run (every Window runs it).
+
+namespace rwa::SingleLineFields {
+
+// Watches the application's line edits as they are made ready to show (once; later
+// calls do nothing).
+void install();
+
+} // namespace rwa::SingleLineFields

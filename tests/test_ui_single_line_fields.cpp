@@ -1,0 +1,90 @@
+// A one-line field takes what is pasted into it without its line breaks, with the
+// cursor after what came in, and holds no break the app sets either; a field with a
+// validator of its own keeps it.
+#include <gtest/gtest.h>
+
+#include "platform/views/Window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace rwa;
+
+namespace {
+
+// A window with a field, shown and active, the field holding the keyboard.
+struct FieldInWindow {
+    Window window;
+    QLineEdit* field = new QLineEdit(&window);
+
+    FieldInWindow()
+    {
+        field->setGeometry(20, 100, 335, 40);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+    }
+
+    // Ctrl+V as the member types it: to the window, which hands it to the field.
+    void paste(const QString& clip)
+    {
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(SingleLineFields, WhatIsPastedComesInWithoutItsLineBreaks)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        int cursor;
+        QString clip;
+        QString after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"a number with the end of its line", QString(), 0, QStringLiteral("13800000000\n"), QStringLiteral("13800000000"), 11},
+        {"a code from a Windows text", QString(), 0, QStringLiteral("960836\r\n"), QStringLiteral("960836"), 6},
+        {"into the middle", QStringLiteral("abcd"), 2, QStringLiteral("1\r\n2"), QStringLiteral("ab12cd"), 4},
+        {"Unicode line and paragraph breaks", QString(), 0, QStringLiteral("\u2028x\u2029y"), QStringLiteral("xy"), 2},
+        {"nothing but a break", QStringLiteral("ab"), 1, QStringLiteral("\n"), QStringLiteral("ab"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldInWindow f;
+        ASSERT_TRUE(f.field->hasFocus());
+        f.field->setText(c.before);
+        f.field->setCursorPosition(c.cursor);
+        QStringList edited;
+        QObject::connect(f.field, &QLineEdit::textEdited, [&edited](const QString& t) { edited << t; });
+        f.paste(c.clip);
+        EXPECT_EQ(f.field->text(), c.after);
+        EXPECT_EQ(f.field->cursorPosition(), c.cursorAfter);
+        for (const QString& t : edited) EXPECT_FALSE(t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')));
+    }
+}
+
+TEST(SingleLineFields, AFieldsOwnValidatorIsKeptAndNoFieldHoldsABreakTheAppSets)
+{
+    FieldInWindow f;
+    QIntValidator digits(0, 999);
+    auto* own = new QLineEdit(&f.window);
+    own->setValidator(&digits);
+    own->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own->validator(), &digits);
+
+    f.field->setText(QStringLiteral("a\nb"));
+    EXPECT_EQ(f.field->text(), QStringLiteral("ab"));
+    own->setText(QStringLiteral("12"));
+    own->insert(QStringLiteral("3x"));
+    EXPECT_EQ(own->text(), QStringLiteral("12")) << "the field's own validator still decides";
+}
