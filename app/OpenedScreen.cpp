@@ -4,6 +4,8 @@
 #include "features/account/BarcodeViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
+#include "features/account/GuideViewController.h"
+#include "features/account/LoginViewController.h"
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
@@ -41,8 +43,11 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
             return true;
         }
     }
-    // The registration steps are whole pages that their openers present, never push.
-    if (qobject_cast<RegistrationStep*>(screen)) {
+    // Whole pages that the app shows as the window's root or presents, never pushes: the
+    // registration steps, the landing screen and the login screen. Pushed on a tab's
+    // stack, the tab bar and the tab's bar would stay around them.
+    if (qobject_cast<RegistrationStep*>(screen) || qobject_cast<GuideViewController*>(screen)
+        || qobject_cast<LoginViewController*>(screen)) {
         tabs->presentViewController(screen, true);
         return true;
     }

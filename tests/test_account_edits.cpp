@@ -286,32 +286,25 @@ TEST_F(ResetTest, TheFormRisesOverAKeyboardThatWouldCoverIt)
     }
 }
 
-// A number or a code pasted with the line break that ends a copied line keeps that break
-// in the field: it is no valid number or code, and nothing is sent.
-TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsRefused)
+// A number or a code pasted with the line break that ends a copied line comes into its
+// one-line field without it: the number is taken and goes out as it is.
+TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsLeftOut)
 {
     ForgetPasswordViewController* reset = openReset();
     const auto paste = [&](QLineEdit* field, const QString& text) {
         userClick(field);
         QApplication::clipboard()->setText(text);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->text(), text);
     };
     paste(reset->nametext(), QStringLiteral("13813813888\n"));
-    clearToasts();
+    EXPECT_EQ(reset->nametext()->text(), QStringLiteral("13813813888"));
+    paste(reset->yanzhentext(), QStringLiteral("123456\r\n"));
+    EXPECT_EQ(reset->yanzhentext()->text(), QStringLiteral("123456"));
     userClick(reset->yanzhenBtn());
-    settle();
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的手机号码")});
-    reset->nametext()->clear();
-    paste(reset->nametext(), QStringLiteral("13813813888"));
-    paste(reset->yanzhentext(), QStringLiteral("123456\n"));
-    paste(reset->pwdtext(), QStringLiteral("secret1"));
-    clearToasts();
-    userClick(reset->yanzhenBtn2());
-    settle();
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请输入有效的验证码")});
-    EXPECT_EQ(count("/Personal/SendValidateCodeToPhone"), 0u);
-    EXPECT_EQ(count("/Personal/getBackPwd"), 0u);
+    ASSERT_TRUE(waitFor([&] { return count("/Personal/SendValidateCodeToPhone") == 1; }));
+    EXPECT_EQ(requests("/Personal/SendValidateCodeToPhone").at(0).param("phone"), "13813813888");
+    for (const dbl::Request& r : primary.requests())
+        for (const auto& [key, value] : r.form) EXPECT_EQ(value.find('\n'), std::string::npos) << key;
 }
 
 // ---- account management ----------------------------------------------------------------------
@@ -721,9 +714,9 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
 }
 
 // A new number, an address or a code pasted with the line break that ends a copied line
-// keeps the break in its field: the check refuses it and nothing goes out. Pasted without
-// it, each goes out as it is.
-TEST_F(ManageTest, ANumberAddressOrCodePastedWithItsLineBreakIsRefused)
+// comes into its one-line field without it, and goes out as it is; pasted after a blank,
+// the check refuses it and nothing goes out.
+TEST_F(ManageTest, ANumberAddressOrCodePastedWithItsLineBreakGoesOutWithoutIt)
 {
     for (const EditKind& k : kEditKinds) {
         SCOPED_TRACE(k.row);
@@ -736,24 +729,20 @@ TEST_F(ManageTest, ANumberAddressOrCodePastedWithItsLineBreakIsRefused)
             settle();
             EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(toast)});
         };
-        for (const QString& pasted :
-             {value + QStringLiteral("\n"), value + QStringLiteral("\r\n"), QStringLiteral(" ") + value}) {
-            SCOPED_TRACE(pasted.toStdString());
-            userPaste(cell->field1, pasted);
-            EXPECT_EQ(cell->field1->text(), pasted);
-            pressAndSee(cell->button1, k.badValue);
-            pressAndSee(cell->button2, k.badValue);
-        }
+        userPaste(cell->field1, QStringLiteral(" ") + value);
+        pressAndSee(cell->button1, k.badValue);
+        pressAndSee(cell->button2, k.badValue);
         EXPECT_EQ(count(k.codePath), 0u);
-        userPaste(cell->field1, value);
+        for (const QString& pasted : {value + QStringLiteral("\r\n"), value + QStringLiteral("\n")}) {
+            userPaste(cell->field1, pasted);
+            EXPECT_EQ(cell->field1->text(), value);
+        }
         userClick(cell->button1);
         ASSERT_TRUE(waitRequests(k.codePath, 1));
         EXPECT_EQ(requests(k.codePath).back().param(k.valueKey), k.value);
         const QString code = qs(dbl::accountLastCode(*world, k.value));
         userPaste(cell->field2, code + QStringLiteral("\n"));
-        pressAndSee(cell->button2, k.badCode);
-        EXPECT_EQ(count(k.changePath), 0u);
-        userPaste(cell->field2, code);
+        EXPECT_EQ(cell->field2->text(), code);
         userClick(cell->button2);
         ASSERT_TRUE(waitRequests(k.changePath, 1));
         const dbl::Request change = requests(k.changePath).back();

@@ -204,9 +204,7 @@ TEST_F(VerificationTest, CodeRequestChecksThePhoneFirstAndSendsNothingOnAFault)
         {"138138138881", "请输入正确的手机号码"},
         {"12813813888", "请输入正确的手机号码"},
         {"1381381388a", "请输入正确的手机号码"},
-        // pasted with the line break that ends a copied line, or with a blank
-        {"13813813888\n", "请输入正确的手机号码"},
-        {"13813813888\r\n", "请输入正确的手机号码"},
+        // pasted with a blank
         {" 13813813888", "请输入正确的手机号码"},
     };
     for (const auto& f : faults) {
@@ -220,8 +218,10 @@ TEST_F(VerificationTest, CodeRequestChecksThePhoneFirstAndSendsNothingOnAFault)
         EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
     }
     EXPECT_EQ(count("/Member/SendValidateCodeToPhone"), 0u);
-    // The number alone goes out as it is.
-    userPaste(p->noCallPhone(), QStringLiteral("13813813888"));
+    // Pasted with the line break that ends a copied line, the number comes into the
+    // one-line field without it and goes out as it is.
+    userPaste(p->noCallPhone(), QStringLiteral("13813813888\r\n"));
+    EXPECT_EQ(p->noCallPhone()->text(), QStringLiteral("13813813888"));
     userClick(p->Obtain());
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 1));
     EXPECT_EQ(requests("/Member/SendValidateCodeToPhone").at(0).param("phone"), "13813813888");
@@ -477,11 +477,8 @@ TEST_F(VerificationTest, FormChecksStopTheSubmissionInOrder)
         {"张三", "110101901307123", "请输入正确的身份证号码格式"},     // 15 digits, month 13
         {"张三", "11010119901307123X", "请输入正确的身份证号码格式"},  // 18, month 13
         {"张三", "1101011990030712345", "请输入正确的身份证号码格式"}, // 19 characters
-        {"张三\n", "110101199003071234", "请输入二到五位中文姓名！"},  // pasted with its line break
-        {"张三", "11010119900307123X\n", "请输入正确的身份证号码格式"},
-        {"张三", "110101900307123\n", "请输入正确的身份证号码格式"},
-        {"张三", "11010119900307123X", "请选择身份证正面照片！"}, // good: the photo is missing
-        {"张三", "110101900307123", "请选择身份证正面照片！"},    // 15 digits
+        {"张三", "11010119900307123X", "请选择身份证正面照片！"},      // good: the photo is missing
+        {"张三", "110101900307123", "请选择身份证正面照片！"},         // 15 digits
         {"欧阳娜娜", "110101199003071234", "请选择身份证正面照片！"},
     };
     for (const auto& c : cases) {

@@ -222,6 +222,28 @@ TEST_F(OpenScreenTest, PresentedScreensComeInThePinkStackAndBackLeavesThem)
     }
 }
 
+// The landing and login screens opened by name cover the window as the app shows them
+// (the window's root, or presented): no tab bar and no tab's bar stay around them, and
+// no tab's stack takes them.
+TEST_F(OpenScreenTest, TheLandingAndLoginScreensCoverTheTabs)
+{
+    ASSERT_TRUE(tabBarInSight());
+    for (const char* name : {"GuideViewController", "LoginViewController"}) {
+        SCOPED_TRACE(name);
+        ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(showOpenedScreen(tabs, screen));
+        settle();
+        EXPECT_EQ(tabs->presentedViewController(), screen);
+        EXPECT_EQ(screen->view()->geometry(), window->rect());
+        EXPECT_FALSE(tabBarInSight());
+        for (ViewController* tab : tabs->viewControllers())
+            if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
+        tabs->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // Guest browsing opened by name is for a guest identity, as the entry gives it: its list
 // and its passes name the guest, so "没兴趣", clicked in the window, is taken.
 TEST_F(OpenScreenTest, GuestBrowsingOpenedByNamePassesForAGuestIdentity)

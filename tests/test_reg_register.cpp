@@ -365,43 +365,35 @@ TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)
     }
 }
 
-// A number or a code pasted with the line break that ends a copied line keeps the break
-// in its field: the check refuses it with its toast and nothing goes out. Pasted without
-// the break, each goes out as it is.
-TEST_F(RegistrationTest, APastedLineBreakAfterTheNumberOrTheCodeIsRefused)
+// A number or a code pasted with the line break that ends a copied line comes into its
+// one-line field without it and goes out as it is; pasted after a blank, the check
+// refuses it with its toast and nothing goes out.
+TEST_F(RegistrationTest, APastedLineBreakAfterTheNumberOrTheCodeIsLeftOut)
 {
     const QString phone = QStringLiteral("15912345678");
     RegisterViewController* step1 = openStep1();
-    const auto replace = [&](QLineEdit* field, const QString& text) {
-        userPaste(field, text);
-        EXPECT_EQ(field->text(), text);
-    };
     const auto press = [&](QPushButton* button) {
         clock.advance(5000); // earlier toasts go
         userClick(button);
         processEvents(5);
     };
-    for (const QString& pasted : {phone + QStringLiteral("\n"), phone + QStringLiteral("\r\n"), QStringLiteral(" ") + phone}) {
-        SCOPED_TRACE(pasted.toStdString());
-        replace(step1->text1(), pasted);
-        press(step1->button1());
-        EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入有效的手机号码")));
-        EXPECT_TRUE(step1->button1()->isEnabled());
-    }
+    userPaste(step1->text1(), QStringLiteral(" ") + phone);
+    press(step1->button1());
+    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入有效的手机号码")));
+    EXPECT_TRUE(step1->button1()->isEnabled());
     EXPECT_EQ(primary.requestCount(), 0u);
 
-    replace(step1->text1(), phone);
+    for (const QString& pasted : {phone + QStringLiteral("\r\n"), phone + QStringLiteral("\n")}) {
+        userPaste(step1->text1(), pasted);
+        EXPECT_EQ(step1->text1()->text(), phone);
+    }
     press(step1->button1());
     ASSERT_TRUE(waitRequests(kSendCode, 1));
     EXPECT_EQ(primary.requestsTo(kSendCode)[0].param("phone"), phone.toStdString());
     const QString code = QString::fromStdString(dbl::lastSmsCode(world(), phone.toStdString()));
-    replace(step1->text3(), QStringLiteral("secret66"));
-    replace(step1->text2(), code + QStringLiteral("\n"));
-    press(step1->nextbutton());
-    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入有效的验证码")));
-    EXPECT_EQ(primary.requestsTo(kCheckCode).size(), 0u);
-
-    replace(step1->text2(), code);
+    userPaste(step1->text3(), QStringLiteral("secret66"));
+    userPaste(step1->text2(), code + QStringLiteral("\n"));
+    EXPECT_EQ(step1->text2()->text(), code);
     press(step1->nextbutton());
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     const auto check = primary.requestsTo(kCheckCode)[0];

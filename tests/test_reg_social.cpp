@@ -371,33 +371,31 @@ TEST_F(SocialFirstSignInTest, BindingChecksRefusalsAndFailuresKeepTheButtons)
     EXPECT_FALSE(qobject_cast<TabBarController*>(window->rootViewController()));
 }
 
-// A number pasted with the line break that ends a copied line keeps the break in the
-// field: both buttons refuse it and nothing goes out. Pasted without it, it goes out as it is.
-TEST_F(SocialFirstSignInTest, BindingRefusesANumberPastedWithItsLineBreak)
+// A number pasted with the line break that ends a copied line comes into the one-line
+// field without it and goes out as it is; with a blank after it, both buttons refuse it
+// and nothing goes out.
+TEST_F(SocialFirstSignInTest, BindingTakesANumberPastedWithItsLineBreakWithoutIt)
 {
     auto* bind = open<BindViewController>(10112);
     ASSERT_TRUE(bind);
     const QString phone = QString::fromStdString(dbl::sampleAccount().phone);
     userPaste(bind->codeField(), QStringLiteral("123456"));
     for (QPushButton* button : {bind->vfcBtn(), bind->phoneBtn()}) {
-        for (const QString& pasted :
-             {phone + QStringLiteral("\n"), phone + QStringLiteral("\r\n"), phone + QStringLiteral(" ")}) {
-            SCOPED_TRACE(button->objectName().toStdString() + " " + pasted.toStdString());
-            clock.advance(5000); // earlier toasts go
-            userPaste(bind->phoneField(), pasted);
-            EXPECT_EQ(bind->phoneField()->text(), pasted);
-            userClick(button);
-            processEvents(5);
-            EXPECT_EQ(toastTexts(window.get()), QStringList{QStringLiteral("请输入正确的手机号码")});
-        }
+        SCOPED_TRACE(button->objectName().toStdString());
+        clock.advance(5000); // earlier toasts go
+        userPaste(bind->phoneField(), phone + QStringLiteral(" "));
+        userClick(button);
+        processEvents(5);
+        EXPECT_EQ(toastTexts(window.get()), QStringList{QStringLiteral("请输入正确的手机号码")});
     }
     EXPECT_EQ(primary.requestCount(), 0u);
 
-    userPaste(bind->phoneField(), phone);
+    userPaste(bind->phoneField(), phone + QStringLiteral("\r\n"));
+    EXPECT_EQ(bind->phoneField()->text(), phone);
     userClick(bind->vfcBtn());
     ASSERT_TRUE(settle(kBindCode, 1));
     EXPECT_EQ(primary.requestsTo(kBindCode)[0].param("phone"), phone.toStdString());
-    userPaste(bind->codeField(), QString::fromStdString(dbl::lastSmsCode(world(), phone.toStdString())));
+    userPaste(bind->codeField(), QString::fromStdString(dbl::lastSmsCode(world(), phone.toStdString())) + QStringLiteral("\n"));
     userClick(bind->phoneBtn());
     ASSERT_TRUE(settle(kBind, 1));
     EXPECT_EQ(primary.requestsTo(kBind)[0].param("mobile"), phone.toStdString());

@@ -120,7 +120,6 @@ TEST_F(RegistrationStepsTest, ContactIdsAreCheckedAndHandedToStep2)
                  {"1234", "", "请输入正确的QQ号"},
                  {"01234", "", "请输入正确的QQ号"},
                  {"1234a", "", "请输入正确的QQ号"},
-                 {"12345\n", "", "请输入正确的QQ号"},
                  {"", "abcd", "请输入正确的微信号"},
                  {"12345", "abcd", "请输入正确的微信号"},
                  {"12345", "", nullptr},
