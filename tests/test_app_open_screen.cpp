@@ -61,13 +61,21 @@ protected:
 
 } // namespace
 
-TEST_F(OpenScreenTest, ARegistrationStepFillsTheWindowWithNoTabBarInSight)
+// A registration step, the landing screen and the login screen are whole pages the app
+// presents or makes the window's root: opened by name, each fills the window over the
+// tabs, which no tab's stack takes.
+TEST_F(OpenScreenTest, AWholePageFillsTheWindowWithNoTabBarInSight)
 {
     ASSERT_TRUE(tabBarInSight());
-    for (const char* name : {"RegisterViewController", "PhotoViewController", "RadioViewController", "PresentViewController",
-                             "EmailViewController", "ContentViewController"}) {
-        SCOPED_TRACE(name);
-        ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
+    const struct {
+        const char* name;
+        bool backLeaves; // the login screen's back button presents the landing screen instead
+    } pages[] = {{"RegisterViewController", true}, {"PhotoViewController", true}, {"RadioViewController", true},
+                 {"PresentViewController", true},  {"EmailViewController", true}, {"ContentViewController", true},
+                 {"GuideViewController", true},    {"LoginViewController", false}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        ViewController* screen = ScreenRegistry::create(QString::fromLatin1(page.name));
         ASSERT_TRUE(screen);
         ASSERT_TRUE(showOpenedScreen(tabs, screen));
         settle();
@@ -80,10 +88,13 @@ TEST_F(OpenScreenTest, ARegistrationStepFillsTheWindowWithNoTabBarInSight)
         QWidget* under = window->childAt(corner);
         EXPECT_TRUE(under == screen->view() || screen->view()->isAncestorOf(under));
         // Step 1's back button leaves it, as it leaves the app's own presentation.
-        if (auto* back = screen->view()->findChild<QPushButton*>(QStringLiteral("backButton"))) userClick(back);
+        auto* back = screen->view()->findChild<QPushButton*>(QStringLiteral("backButton"));
+        if (back && page.backLeaves) userClick(back);
         else screen->dismissViewControllerAnimated(false);
         settle();
-        EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under the step";
+        EXPECT_TRUE(tabBarInSight()) << "the tabs are as they were under the page";
+        for (ViewController* tab : tabs->viewControllers())
+            if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
     }
 }
 
@@ -219,28 +230,6 @@ TEST_F(OpenScreenTest, PresentedScreensComeInThePinkStackAndBackLeavesThem)
             for (ViewController* tab : tabs->viewControllers())
                 if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
         }
-    }
-}
-
-// The landing and login screens opened by name cover the window as the app shows them
-// (the window's root, or presented): no tab bar and no tab's bar stay around them, and
-// no tab's stack takes them.
-TEST_F(OpenScreenTest, TheLandingAndLoginScreensCoverTheTabs)
-{
-    ASSERT_TRUE(tabBarInSight());
-    for (const char* name : {"GuideViewController", "LoginViewController"}) {
-        SCOPED_TRACE(name);
-        ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));
-        ASSERT_TRUE(screen);
-        ASSERT_TRUE(showOpenedScreen(tabs, screen));
-        settle();
-        EXPECT_EQ(tabs->presentedViewController(), screen);
-        EXPECT_EQ(screen->view()->geometry(), window->rect());
-        EXPECT_FALSE(tabBarInSight());
-        for (ViewController* tab : tabs->viewControllers())
-            if (auto* nav = qobject_cast<NavigationController*>(tab)) EXPECT_EQ(nav->viewControllers().size(), 1);
-        tabs->dismissViewControllerAnimated(false);
-        settle();
     }
 }
 
