@@ -122,6 +122,7 @@ TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
     pick([s] { s->setImage(); }, picture(Qt::darkBlue, 400, 300), QStringLiteral("拍照"));
     ASSERT_TRUE(s->hasChosenPhoto());
     EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::Camera);
+    EXPECT_EQ(picker.editings().back(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
     EXPECT_TRUE(album.saved().isEmpty()); // not even a camera shot goes to the album
     const size_t loads = count("/Personal/GetValidedMemeber");
     QTest::mouseClick(cell->commint, Qt::LeftButton);
@@ -431,6 +432,7 @@ TEST_F(IdentityTest, PhotoVerificationUploadsBothAndHandsBackToTheIdentityScreen
     auto* s = push(new IdentityViewController());
     pick([s] { s->setImage(IdentityViewController::kHandHeldTag); }, picture(Qt::red, 300, 200), QStringLiteral("拍照"));
     EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::Camera);
+    EXPECT_EQ(picker.editings().back(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
     pick([s] { s->setImage(IdentityViewController::kUpperBodyTag); }, picture(Qt::blue, 200, 300));
     EXPECT_TRUE(album.saved().isEmpty()); // camera shots included
     s->commit();

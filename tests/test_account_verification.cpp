@@ -523,6 +523,7 @@ TEST_F(VerificationTest, AChosenPhotoIsUploadedFromMemoryAndNeverSavedToTheAlbum
     settle();
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::Camera);
+    EXPECT_EQ(picker.editings().back(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
     EXPECT_TRUE(album.saved().isEmpty());
 
     QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);

@@ -542,6 +542,7 @@ TEST_F(AlbumTest, TheAddTileUploadsThroughTheFlowAndTheApprovedPhotoBecomesTheCo
         settle();
         ASSERT_FALSE(picker.requests().isEmpty());
         EXPECT_EQ(picker.requests().last(), c.source);
+        EXPECT_EQ(picker.editings().last(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
         EXPECT_TRUE(events().contains(QString::fromUtf8(c.event)));
         ASSERT_NE(editor(), nullptr);
         EXPECT_EQ(editor()->originalImage().size(), QSize(240, 240));

@@ -179,6 +179,8 @@ TEST_F(BarcodeReaderTest, APhotoWithoutACodeKeepsThePickerUntilOneWithACode)
     QTest::mouseClick(reader->rightItem(), Qt::LeftButton);
     clock.flush();
     EXPECT_EQ(picker.requests().size(), 2);
+    EXPECT_EQ(picker.editings(), (QList<ImagePickerKit::Editing>{ImagePickerKit::Editing::None, ImagePickerKit::Editing::None}))
+        << "the code is read from the whole picture";
     EXPECT_EQ(results, QStringList{QStringLiteral("邀请码-8848")});
     EXPECT_TRUE(closed());
 }

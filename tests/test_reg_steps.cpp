@@ -194,6 +194,8 @@ TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSig
     sheet->dismissWithClickedButtonIndex(cameraIndex, false);
     clock.advance(1000);
     EXPECT_EQ(picker.requests(), QList<ImagePickerKit::Source>{ImagePickerKit::Source::Camera});
+    EXPECT_EQ(picker.editings(), QList<ImagePickerKit::Editing>{ImagePickerKit::Editing::SquareCrop})
+        << "the picker's own square crop";
     ASSERT_EQ(album.saved().size(), 1);
     PhotoEditorViewController* editor = nullptr;
     for (PhotoEditorViewController* e : window->findChildren<PhotoEditorViewController*>()) editor = e;

@@ -100,10 +100,12 @@ void ContentViewController::pick(bool camera)
     const bool useCamera = camera && picker.isSourceAvailable(ImagePickerKit::Source::Camera);
     m_isCreame = camera;
     QPointer<ContentViewController> self(this);
-    picker.pick(useCamera ? ImagePickerKit::Source::Camera : ImagePickerKit::Source::PhotoLibrary, view(), this,
-                [self](const ImagePickerKit::Result& r) {
-                    if (self && !r.cancelled && !r.image.isNull()) self->didFinishPickingImage(r.image);
-                });
+    picker.pick(
+        useCamera ? ImagePickerKit::Source::Camera : ImagePickerKit::Source::PhotoLibrary, view(), this,
+        [self](const ImagePickerKit::Result& r) {
+            if (self && !r.cancelled && !r.image.isNull()) self->didFinishPickingImage(r.image);
+        },
+        ImagePickerKit::Editing::SquareCrop);
 }
 
 void ContentViewController::didFinishPickingImage(const QImage& picture)

@@ -286,10 +286,13 @@ void choosePhoto(QWidget* sheetView, QObject* context, std::function<void()> sta
                             ImagePickerKit::Source source = ImagePickerKit::Source::PhotoLibrary;
                             if (index == 0 && kit.isSourceAvailable(ImagePickerKit::Source::Camera))
                                 source = ImagePickerKit::Source::Camera;
-                            const bool begun = kit.pick(source, parent, guard, [picked, ended](const ImagePickerKit::Result& r) {
-                                if (!r.cancelled && !r.image.isNull() && picked) picked(r.image);
-                                if (ended) ended();
-                            });
+                            const bool begun = kit.pick(
+                                source, parent, guard,
+                                [picked, ended](const ImagePickerKit::Result& r) {
+                                    if (!r.cancelled && !r.image.isNull() && picked) picked(r.image);
+                                    if (ended) ended();
+                                },
+                                ImagePickerKit::Editing::SquareCrop);
                             if (!begun && ended) ended();
                         });
     sheet->showInView(sheetView ? sheetView : static_cast<QWidget*>(Application::shared().keyWindow()));

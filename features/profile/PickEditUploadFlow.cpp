@@ -33,9 +33,7 @@ QString pickEditUploadFlow::progressLabel(qreal fraction)
 
 QImage pickEditUploadFlow::squareCrop(const QImage& picture)
 {
-    if (picture.isNull()) return picture;
-    const int side = std::min(picture.width(), picture.height());
-    return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+    return picture.isNull() ? picture : LocalImagePickerKit::middleSquare(picture);
 }
 
 void pickEditUploadFlow::choose(bool camera)
@@ -46,12 +44,14 @@ void pickEditUploadFlow::choose(bool camera)
     m_isCreame = camera;
     if (pickerOpenChanged) pickerOpenChanged(true);
     QPointer<pickEditUploadFlow> self(this);
-    const bool begun = picker.pick(useCamera ? ImagePickerKit::Source::Camera : ImagePickerKit::Source::PhotoLibrary,
-                                   m_screen->view(), this, [self](const ImagePickerKit::Result& r) {
-                                       if (!self) return;
-                                       if (!r.cancelled && !r.image.isNull()) self->didFinishPickingImage(r.image);
-                                       if (self->pickerOpenChanged) self->pickerOpenChanged(false);
-                                   });
+    const bool begun = picker.pick(
+        useCamera ? ImagePickerKit::Source::Camera : ImagePickerKit::Source::PhotoLibrary, m_screen->view(), this,
+        [self](const ImagePickerKit::Result& r) {
+            if (!self) return;
+            if (!r.cancelled && !r.image.isNull()) self->didFinishPickingImage(r.image);
+            if (self->pickerOpenChanged) self->pickerOpenChanged(false);
+        },
+        ImagePickerKit::Editing::SquareCrop);
     if (!begun && pickerOpenChanged) pickerOpenChanged(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Scheduler.h"
 #include "platform/kits/KitSlot.h"
+#include "platform/kits/SquareCropView.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace rwa {
 
@@ -86,12 +89,19 @@ QImage LocalImagePickerKit::readPicture(const QString& path)
     return reader.read();
 }
 
-bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context, Done done)
+QImage LocalImagePickerKit::middleSquare(const QImage& picture)
+{
+    const int side = std::min(picture.width(), picture.height());
+    return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+}
+
+bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context, Done done, Editing editing)
 {
     Result result;
     result.source = source;
     if (!hasDisplay()) {
         result.image = samplePicture(m_nextSample++);
+        if (editing == Editing::SquareCrop) result.image = middleSquare(result.image);
         result.cancelled = false;
         answer(context, done, result);
         return true;
@@ -103,6 +113,19 @@ bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context,
     if (!path.isEmpty()) {
         result.image = readPicture(path);
         result.cancelled = result.image.isNull();
+    }
+    if (!result.cancelled && editing == Editing::SquareCrop) {
+        QPointer<QObject> guard(context);
+        const bool hasContext = context != nullptr;
+        const bool shown = SquareCropView::show(parent, result.image, [guard, hasContext, done, result](const QImage& kept) {
+            if (hasContext && !guard) return;
+            Result edited = result;
+            edited.image = kept;
+            edited.cancelled = kept.isNull();
+            answer(guard, done, edited);
+        });
+        if (shown) return true;
+        result.image = middleSquare(result.image);
     }
     answer(context, done, result);
     return true;

@@ -4,9 +4,10 @@
 // The answer always comes on a later turn of the main queue (through the Scheduler),
 // and is dropped when the caller's context object is gone.
 //
-// Local form: a file dialog for pictures (for either source). Without a display
-// (offscreen) there is no one to choose, so it picks from sample pictures it draws
-// itself, a different one each time. Tests install ImagePickerKitDriver.
+// Local form: a file dialog for pictures (for either source), then, with editing allowed,
+// the square crop (SquareCropView). Without a display (offscreen) there is no one to
+// choose, so it picks from sample pictures it draws itself, a different one each time,
+// and keeps their middle square. Tests install ImagePickerKitDriver.
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,9 @@ class ImagePickerKit : public QObject {
     Q_OBJECT
 public:
     enum class Source { Camera, PhotoLibrary };
+    // What the picker lets the member do with the chosen picture before it is handed
+    // over: nothing, or move and zoom it under a square and keep that square.
+    enum class Editing { None, SquareCrop };
 
     struct Result {
         Source source = Source::PhotoLibrary;
@@ -33,8 +37,9 @@ public:
 
     virtual bool isSourceAvailable(Source source) const = 0;
     // Starts a pick from `source` over `parent`; `done` gets the answer unless `context`
-    // went first. False (and no answer) when the source is not available.
-    virtual bool pick(Source source, QWidget* parent, QObject* context, Done done) = 0;
+    // went first. False (and no answer) when the source is not available. With editing
+    // allowed, the answer is the square the member kept.
+    virtual bool pick(Source source, QWidget* parent, QObject* context, Done done, Editing editing = Editing::None) = 0;
     // Whether a member chooses each picture (false: pictures come without anyone
     // choosing, so asking again for another is no use).
     virtual bool isMemberChoosing() const { return true; }
@@ -48,7 +53,7 @@ class LocalImagePickerKit : public ImagePickerKit {
     Q_OBJECT
 public:
     bool isSourceAvailable(Source source) const override;
-    bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+    bool pick(Source source, QWidget* parent, QObject* context, Done done, Editing editing = Editing::None) override;
     bool isMemberChoosing() const override { return hasDisplay(); }
 
     // Whether there is a display to show a file dialog on.
@@ -58,6 +63,8 @@ public:
     static int sampleCount();
     // Reads a picture file, upright; null when it is not a picture.
     static QImage readPicture(const QString& path);
+    // The largest square in the middle of a picture (the crop a member leaves as it is).
+    static QImage middleSquare(const QImage& picture);
 
 private:
     int m_nextSample = 0;

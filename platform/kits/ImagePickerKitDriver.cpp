@@ -22,10 +22,11 @@ void ImagePickerKitDriver::deliver(const Pending& to, const std::optional<QImage
     answer(to.context, to.done, result);
 }
 
-bool ImagePickerKitDriver::pick(Source source, QWidget*, QObject* context, Done done)
+bool ImagePickerKitDriver::pick(Source source, QWidget*, QObject* context, Done done, Editing editing)
 {
     if (!isSourceAvailable(source)) return false;
     m_requests << source;
+    m_editings << editing;
     Pending pending{source, context, context != nullptr, std::move(done)};
     if (m_script.empty()) {
         m_waiting = std::move(pending);

@@ -17,12 +17,14 @@ public:
     void setSourceAvailable(Source source, bool available);
 
     bool isSourceAvailable(Source source) const override;
-    bool pick(Source source, QWidget* parent, QObject* context, Done done) override;
+    bool pick(Source source, QWidget* parent, QObject* context, Done done, Editing editing = Editing::None) override;
     bool isMemberChoosing() const override { return memberChoosing; }
     // Clear it to stand in for a run with no display, where no one chooses.
     bool memberChoosing = true;
 
     QList<Source> requests() const { return m_requests; }
+    // The editing each pick allowed, in order (the scripted pictures stand for the edited ones).
+    QList<Editing> editings() const { return m_editings; }
     bool isWaiting() const { return m_waiting.has_value(); }
 
 private:
@@ -37,6 +39,7 @@ private:
     std::deque<std::optional<QImage>> m_script; // nullopt: cancel
     std::optional<Pending> m_waiting;
     QList<Source> m_requests;
+    QList<Editing> m_editings;
     bool m_cameraAvailable = true;
     bool m_libraryAvailable = true;
 };
