@@ -70,9 +70,14 @@ TEST(SquareCrop, TheSquareHoldsTheMiddleFirstAndFollowsADragAndTheWheel)
     const QPoint middle = f.crop->square().center().toPoint();
     userDrag(f.crop, middle, QPoint(0, -50));
     EXPECT_EQ(f.crop->cropRect(), QRect(0, 180, 600, 600));
-    // Dragged far down or sideways, the picture still covers the square.
+    // Dragged far down or sideways, the picture still covers the square: no corner of it
+    // shows the black around the picture.
     userDrag(f.crop, middle, QPoint(120, 400));
     EXPECT_EQ(f.crop->cropRect(), QRect(0, 0, 600, 600));
+    const QImage shown = f.crop->grab().toImage();
+    const QRect sq = f.crop->square().toRect().adjusted(2, 2, -3, -3);
+    for (const QPoint corner : {sq.topLeft(), sq.topRight(), sq.bottomLeft(), sq.bottomRight()})
+        EXPECT_NE(QColor(shown.pixel(corner)), QColor(Qt::black)) << corner.x() << "," << corner.y();
 
     // The wheel zooms in about the pointer: a smaller part, still inside the picture.
     userWheel(f.crop, QPoint(0, 120 * 4), f.crop->square().center().toPoint());
