@@ -106,28 +106,35 @@ bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context,
         answer(context, done, result);
         return true;
     }
-    const QString title = source == Source::Camera ? QStringLiteral("拍照") : QStringLiteral("选取现有的");
-    const QString path =
-        QFileDialog::getOpenFileName(parent, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                     QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    if (!path.isEmpty()) {
-        result.image = readPicture(path);
-        result.cancelled = result.image.isNull();
-    }
-    if (!result.cancelled && editing == Editing::SquareCrop) {
-        QPointer<QObject> guard(context);
-        const bool hasContext = context != nullptr;
-        const bool shown = SquareCropView::show(parent, result.image, [guard, hasContext, done, result](const QImage& kept) {
-            if (hasContext && !guard) return;
-            Result edited = result;
-            edited.image = kept;
-            edited.cancelled = kept.isNull();
-            answer(guard, done, edited);
-        });
-        if (shown) return true;
-        result.image = middleSquare(result.image);
-    }
-    answer(context, done, result);
+    // The file dialog runs its own loop until the member closes it: it opens on the next
+    // turn, so that what asked for the pick (a sheet going away, say) has moved on first.
+    QPointer<QWidget> over(parent);
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    Scheduler::shared().async([over, guard, hasContext, source, done, editing, result]() mutable {
+        if (hasContext && !guard) return;
+        const QString title = source == Source::Camera ? QStringLiteral("拍照") : QStringLiteral("选取现有的");
+        const QString path =
+            QFileDialog::getOpenFileName(over, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        if (hasContext && !guard) return;
+        if (!path.isEmpty()) {
+            result.image = readPicture(path);
+            result.cancelled = result.image.isNull();
+        }
+        if (!result.cancelled && editing == Editing::SquareCrop) {
+            const bool shown = SquareCropView::show(over, result.image, [guard, hasContext, done, result](const QImage& kept) {
+                if (hasContext && !guard) return;
+                Result edited = result;
+                edited.image = kept;
+                edited.cancelled = kept.isNull();
+                answer(guard, done, edited);
+            });
+            if (shown) return;
+            result.image = middleSquare(result.image);
+        }
+        answer(guard, done, result);
+    });
     return true;
 }
 
