@@ -18,7 +18,6 @@
 #include "platform/views/NavigationController.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 
 using namespace rwa;
@@ -291,20 +290,14 @@ TEST_F(ResetTest, TheFormRisesOverAKeyboardThatWouldCoverIt)
 TEST_F(ResetTest, APastedLineBreakAfterTheNumberOrTheCodeIsLeftOut)
 {
     ForgetPasswordViewController* reset = openReset();
-    const auto paste = [&](QLineEdit* field, const QString& text) {
-        userClick(field);
-        QApplication::clipboard()->setText(text);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    };
-    paste(reset->nametext(), QStringLiteral("13813813888\n"));
+    userPaste(reset->nametext(), QStringLiteral("13813813888\n"));
     EXPECT_EQ(reset->nametext()->text(), QStringLiteral("13813813888"));
-    paste(reset->yanzhentext(), QStringLiteral("123456\r\n"));
+    userPaste(reset->yanzhentext(), QStringLiteral("123456\r\n"));
     EXPECT_EQ(reset->yanzhentext()->text(), QStringLiteral("123456"));
     userClick(reset->yanzhenBtn());
     ASSERT_TRUE(waitFor([&] { return count("/Personal/SendValidateCodeToPhone") == 1; }));
     EXPECT_EQ(requests("/Personal/SendValidateCodeToPhone").at(0).param("phone"), "13813813888");
-    for (const dbl::Request& r : primary.requests())
-        for (const auto& [key, value] : r.form) EXPECT_EQ(value.find('\n'), std::string::npos) << key;
+    EXPECT_EQ(paramsWithLineBreaks(), std::vector<std::string>{});
 }
 
 // ---- account management ----------------------------------------------------------------------

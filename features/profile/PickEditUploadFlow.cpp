@@ -33,7 +33,7 @@ QString pickEditUploadFlow::progressLabel(qreal fraction)
 
 QImage pickEditUploadFlow::squareCrop(const QImage& picture)
 {
-    return picture.isNull() ? picture : LocalImagePickerKit::middleSquare(picture);
+    return LocalImagePickerKit::middleSquare(picture);
 }
 
 void pickEditUploadFlow::choose(bool camera)
