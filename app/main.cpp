@@ -84,6 +84,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -104,6 +105,8 @@ namespace {
 
 // How long after the first frame the web engine's libraries start loading (on a worker).
 constexpr qint64 kWebEngineWarmUpAfterMs = 300;
+// How long the worker that marks Qt's shared pool as background waits for its threads.
+constexpr int kPoolMarkTimeoutMs = 2000;
 // How long the member gives no input, with nothing moving, before each piece of the web
 // engine's start that holds the main thread.
 constexpr qint64 kWebEngineIdleMs = 1000;
@@ -377,6 +380,10 @@ int main(int argc, char** argv)
         rwa::installQtChineseTranslations();
         // The first tab's pictures, decoded on workers while the launch screen shows.
         rwa::DatingController::prefetchPictures();
+        // Qt's shared pool (the threads a large fill or scale is split among) as
+        // background work, marked from a worker: the main thread does not wait for it.
+        rwa::Scheduler::shared().global(
+            [] { rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkTimeoutMs); });
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

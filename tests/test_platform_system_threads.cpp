@@ -8,7 +8,9 @@
 #include "servicedouble/HttpLib.h"
 #include "servicedouble/ServiceDouble.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -20,6 +22,8 @@
 #include <optional>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace rwa;
@@ -155,6 +159,68 @@ TEST(SystemThreads, BackgroundThreadsRunInTheBatchClassAndTheMainThreadDoesNot)
     }
     EXPECT_EQ(::sched_getscheduler(0), mainPolicy);
     EXPECT_NE(mainPolicy, SCHED_BATCH);
+}
+
+// Qt's shared pool is marked the same way, every thread of it, and keeps its threads:
+// a thread made later, after one had expired, would run in the normal class again.
+TEST(SystemThreads, APoolMarkedAsBackgroundRunsEachOfItsThreadsInTheBatchClassFromThenOn)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    pool.setExpiryTimeout(10); // would end an idle thread soon
+    ASSERT_TRUE(systemthreads::runPoolAsBackground(&pool, 10000));
+    ::usleep(100 * 1000); // longer than the expiry the pool had
+
+    // Every thread of the pool at once, each holding a task, says its class.
+    struct Census {
+        std::atomic<int> batch{0};
+        QSemaphore arrived;
+        QSemaphore release;
+    };
+    auto census = std::make_shared<Census>();
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([census] {
+            if (::sched_getscheduler(0) == SCHED_BATCH) ++census->batch;
+            census->arrived.release();
+            census->release.acquire();
+        });
+    ASSERT_TRUE(census->arrived.tryAcquire(pool.maxThreadCount(), 10000));
+    census->release.release(pool.maxThreadCount());
+    EXPECT_EQ(census->batch.load(), pool.maxThreadCount());
+    EXPECT_NE(::sched_getscheduler(0), SCHED_BATCH); // the thread that asked stays as it was
+    pool.waitForDone();
+}
+
+// Helper processes are lowered to the niceness asked, their own children too, every
+// thread of each; this process's threads keep theirs.
+TEST(SystemThreads, ChildProcessesAndTheirChildrenAreLoweredAndThisProcessIsNot)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30 & wait")});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    const qint64 shellPid = shell.processId();
+    // The shell's own child, once it is there.
+    qint64 sleeper = 0;
+    for (int i = 0; i < 500 && !sleeper; ++i) {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shellPid));
+        if (children.open(QIODevice::ReadOnly)) sleeper = children.readAll().trimmed().split(' ').value(0).toLongLong();
+        if (!sleeper) ::usleep(10 * 1000);
+    }
+    ASSERT_GT(sleeper, 0);
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_LT(own, 10);
+
+    EXPECT_GE(systemthreads::lowerChildProcesses(10), 2);
+
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), 10);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(sleeper)), 10);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), own);
+    // Lowered already: nothing more to do, and never raised back.
+    EXPECT_EQ(systemthreads::lowerChildProcesses(5), 0);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), 10);
+    ::kill(pid_t(sleeper), SIGKILL);
+    shell.kill();
+    shell.waitForFinished(10000);
 }
 
 } // namespace

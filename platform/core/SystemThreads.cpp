@@ -7,12 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -110,6 +114,71 @@ void joinPool(QThreadPool* pool, int timeoutMs)
         ids = census->ids;
     }
     waitUntilGone(ids, timeoutMs);
+}
+
+namespace {
+
+// The processes the threads of `pid` have started.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task) + QStringLiteral("/children"));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& child : file.readAll().split(' '))
+            if (const qint64 id = child.trimmed().toLongLong(); id > 0) children.append(id);
+    }
+    return children;
+}
+
+} // namespace
+
+int lowerChildProcesses(int niceness)
+{
+    int lowered = 0;
+    QList<qint64> pending = childrenOf(::getpid());
+    QSet<qint64> seen;
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeLast();
+        if (seen.contains(pid)) continue;
+        seen.insert(pid);
+        // The niceness is each thread's own: every thread of the process is given it.
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const id_t id = id_t(task.toULong());
+            errno = 0;
+            const int now = ::getpriority(PRIO_PROCESS, id);
+            if (errno == 0 && now < niceness && ::setpriority(PRIO_PROCESS, id, niceness) == 0) ++lowered;
+        }
+        pending += childrenOf(pid);
+    }
+    return lowered;
+}
+
+bool runPoolAsBackground(QThreadPool* pool, int timeoutMs)
+{
+    if (!pool) return false;
+    // Threads that never expire: a thread made after this would miss the mark.
+    pool->setExpiryTimeout(-1);
+    const int threads = pool->maxThreadCount();
+    struct Marks {
+        QSemaphore arrived;
+        QSemaphore release;
+        std::atomic<int> taken{0};
+    };
+    auto marks = std::make_shared<Marks>();
+    for (int i = 0; i < threads; ++i) {
+        pool->start([marks] {
+            if (runAsBackground()) ++marks->taken;
+            marks->arrived.release();
+            // Held until every thread of the pool has a task of its own here.
+            marks->release.acquire();
+        });
+    }
+    const bool all = marks->arrived.tryAcquire(threads, timeoutMs);
+    marks->release.release(threads);
+    return all && marks->taken == threads;
 }
 
 } // namespace rwa::systemthreads

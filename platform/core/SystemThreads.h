@@ -33,6 +33,21 @@ void joinPool(QThreadPool* pool, int timeoutMs);
 // the main thread's turn on a machine with few cores. Each thread once; true when taken.
 bool runAsBackground();
 
+// Marks every thread of `pool` as background work (runAsBackground) and keeps them for
+// the process's life, so none is made later without the mark. Meant for Qt's shared pool:
+// the raster engine splits a large fill or scale among its threads and waits for them,
+// and each wake-up of a normal thread took the core from the main thread in the middle of
+// its paint. Blocks the calling thread (not the main one) until each thread of the pool
+// has taken the mark, at most `timeoutMs`; true when all have.
+bool runPoolAsBackground(QThreadPool* pool, int timeoutMs);
+
+// Gives every thread of this process's child processes, and of theirs, at least
+// `niceness` (a lower share of a busy processor than this process's own threads); a
+// process they start later takes it from its parent. For helper processes that work in
+// the background of the window (the web engine's): they keep an idle processor to
+// themselves but yield a busy one to the main thread. Returns the threads changed.
+int lowerChildProcesses(int niceness);
+
 // The ids of this process's threads whose system name (at most 15 bytes) is `name`.
 QList<qint64> named(const QByteArray& name);
 

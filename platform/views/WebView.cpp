@@ -2,6 +2,7 @@
 
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/SystemThreads.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKit.h"
 #include "platform/views/MemberIdle.h"
@@ -22,6 +23,10 @@
 namespace rwa {
 
 namespace {
+
+// The niceness the engine's helper processes run at: a tenth of a busy processor's share
+// beside the main thread, all of an idle one.
+constexpr int kEngineHelperNiceness = 10;
 
 bool isHandedOff(const QUrl& url)
 {
@@ -108,6 +113,10 @@ WarmUp& warmUpState()
 
 void tellPiece(const QString& piece, bool onMainThread, qint64 ns)
 {
+    // The helper processes the piece may have started (the zygote, the renderer, the
+    // GPU process) give way to the window's main thread on a busy processor; looked
+    // for on a worker.
+    Scheduler::shared().global([] { systemthreads::lowerChildProcesses(kEngineHelperNiceness); });
     qCInfo(lcWarmUp, "web engine warm-up: %s %.1f ms on the %s", qPrintable(piece), double(ns) / 1e6,
            onMainThread ? "main thread" : "worker");
     if (const WebView::WarmUpObserver& observer = warmUpState().observer) observer(piece, onMainThread, ns);
