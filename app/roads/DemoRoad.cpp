@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -65,10 +64,11 @@ bool DemoRoad::shoot(const QString& name)
     }
     const QString file = QStringLiteral("%1-%2-%3.png").arg(m_roadName).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(name);
     const QString path = QDir(m_shotsDir).filePath(file);
-    QElapsedTimer shooting; // the screenshot is the road's work, not the app's
-    shooting.start();
-    const bool saved = m_window->grab().save(path, "PNG");
-    RoadStalls::exclude(shooting.nsecsElapsed());
+    bool saved = false;
+    {
+        const RoadStalls::RoadWork shooting; // the screenshot is the road's work, not the app's
+        saved = m_window->grab().save(path, "PNG");
+    }
     RoadStalls::passed(name);
     if (!saved) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));

@@ -39,6 +39,13 @@ qint64 threadCpuNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+qint64 monotonicNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 double monotonicSeconds()
 {
     timespec t{};
@@ -63,6 +70,7 @@ struct Watch {
     qint64 last = 0;
     qint64 lastCpu = 0;
     qint64 excluded = 0;
+    qint64 excludedCpu = 0;
     QString lastShot = QStringLiteral("the start");
     double longest = 0;
     double longestCpu = 0;
@@ -91,10 +99,11 @@ struct Watch {
         const double ms = double(std::max<qint64>(0, now - last - excluded)) / 1e6;
         const qint64 from = last;
         const qint64 cpu = threadCpuNs();
-        const double cpuMs = double(std::max<qint64>(0, cpu - lastCpu)) / 1e6;
+        const double cpuMs = double(std::max<qint64>(0, cpu - lastCpu - excludedCpu)) / 1e6;
         lastCpu = cpu;
         last = now;
         excluded = 0;
+        excludedCpu = 0;
         ++ticks;
         if (ms > longest) {
             longest = ms;
@@ -147,24 +156,38 @@ void exclude(qint64 ns)
     if (Watch* w = current().get()) w->excluded += ns;
 }
 
+RoadWork::RoadWork() : m_startNs(monotonicNs()), m_startCpuNs(threadCpuNs())
+{}
+
+RoadWork::~RoadWork()
+{
+    Watch* w = current().get();
+    if (!w) return;
+    w->excluded += monotonicNs() - m_startNs;
+    w->excludedCpu += threadCpuNs() - m_startCpuNs;
+}
+
 void passed(const QString& name)
 {
     if (Watch* w = current().get()) w->lastShot = QStringLiteral("\"%1\"").arg(name);
 }
 
-void finish()
+QString finish()
 {
     std::unique_ptr<Watch> w = std::move(current());
-    if (!w) return;
+    if (!w) return {};
     w->timer.stop();
     WebView::setWarmUpObserver({});
-    std::fprintf(stderr, "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
-                 qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(), kFrameMs);
+    QString report = QString::asprintf(
+        "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
+        qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(), kFrameMs);
     for (const Stretch& s : w->over) {
         const QString on = s.on.isEmpty() ? QString() : QStringLiteral(", on %1").arg(s.on);
-        std::fprintf(stderr, "  %.1f ms (processor %.1f ms) at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms, s.cpuMs,
-                     s.atSeconds, qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
+        report += QString::asprintf("  %.1f ms (processor %.1f ms) at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms, s.cpuMs,
+                                    s.atSeconds, qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
     }
+    std::fputs(qPrintable(report), stderr);
+    return report;
 }
 
 } // namespace rwa::RoadStalls

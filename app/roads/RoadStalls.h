@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -20,9 +21,23 @@ namespace rwa::RoadStalls {
 void start(const QString& road, std::function<QString()> where = {});
 // `ns` of the time since the last tick went to the road itself, not to the app.
 void exclude(qint64 ns);
+// The road's own work on the main thread (a screenshot) for as long as one lives: its
+// time and its processor time are left out of the stretch it falls in.
+class RoadWork {
+public:
+    RoadWork();
+    ~RoadWork();
+    RoadWork(const RoadWork&) = delete;
+    RoadWork& operator=(const RoadWork&) = delete;
+
+private:
+    qint64 m_startNs;
+    qint64 m_startCpuNs;
+};
 // The road has taken the screenshot `name`: later stretches are reported after it.
 void passed(const QString& name);
-// Stops watching and prints what it saw.
-void finish();
+// Stops watching and prints what it saw (the text it prints is returned too; empty when
+// it was not watching).
+QString finish();
 
 } // namespace rwa::RoadStalls

@@ -1,0 +1,65 @@
+// The demo roads' stall watch: a stretch of the main thread is what the app did in it.
+// The road's own work in the stretch (a screenshot) is left out of both its length and
+// its processor time, so a stretch that waited reads as waiting.
+#include "app/roads/RoadStalls.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <unistd.h>
+
+using namespace rwa;
+
+namespace {
+
+qint64 threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Keeps this thread on the processor for `ms` of its own processor time.
+void spin(qint64 ms)
+{
+    const qint64 until = threadCpuMs() + ms;
+    volatile unsigned sink = 0;
+    while (threadCpuMs() < until) sink = sink + 1;
+}
+
+TEST(RoadStalls, TheRoadsOwnWorkIsLeftOutOfAStretchsLengthAndProcessorTime)
+{
+    qputenv("RWA_STALL_REPORT", "1");
+    RoadStalls::start(QStringLiteral("watched"));
+    QTest::qWait(30);
+    // One turn: the road's screenshot (200 ms on the processor), then the app waits 30 ms
+    // and works 20 ms.
+    QTimer::singleShot(0, [] {
+        {
+            const RoadStalls::RoadWork shot;
+            spin(200);
+        }
+        ::usleep(30 * 1000);
+        spin(20);
+    });
+    QTest::qWait(400);
+    const QString report = RoadStalls::finish();
+    qunsetenv("RWA_STALL_REPORT");
+
+    const QRegularExpression stretch(QStringLiteral(R"(\n  ([0-9.]+) ms \(processor ([0-9.]+) ms\))"));
+    const QRegularExpressionMatch m = stretch.match(report);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(report);
+    const double ms = m.captured(1).toDouble(), cpu = m.captured(2).toDouble();
+    EXPECT_GE(ms, 49.0) << qPrintable(report);
+    EXPECT_LT(ms, 180.0) << "the screenshot counted: " << qPrintable(report);
+    EXPECT_GE(cpu, 19.0) << qPrintable(report);
+    EXPECT_LT(cpu, ms - 20.0) << "the screenshot's processor time counted: " << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("1 over 16 ms"))) << qPrintable(report);
+}
+
+} // namespace
