@@ -11,6 +11,7 @@
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/core/UserDefaults.h"
@@ -23,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -140,6 +143,36 @@ TEST_F(FirstCardPaintTest, ThePhotoPageDrawsPicturesMadeAtItsSizeWithoutScalingT
         window->setRootViewController(new ViewController());
         processEvents();
     }
+}
+
+// The card's texts are drawn off screen while the cover still hides the card, a turn
+// apart from the paint that shows them: that paint finds their glyphs made.
+TEST_F(FirstCardPaintTest, TheCardsTextsAreDrawnAheadWhileTheCoverStillHidesIt)
+{
+    scriptMember(QStringLiteral("/p/missing.jpg"));
+    struct Drawn {
+        QFont font;
+        QString text;
+        bool covered;
+    };
+    QList<Drawn> drawn;
+    QPointer<DatingController> dating = new DatingController();
+    TextWarmUp::setDrawWatch([&drawn, &dating](const QFont& font, const QString& text) {
+        drawn.append({font, text, dating && dating->loadingCover()});
+    });
+    window->setRootViewController(new NavigationController(dating));
+    ASSERT_TRUE(waitFor([&] { return !dating->loadingCover(); }, 8000));
+    TextWarmUp::setDrawWatch({});
+
+    const QLabel* name = dating->webView()->findChild<QLabel*>(QStringLiteral("nameLabel"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->text().startsWith(QStringLiteral("会员1 · 25岁")));
+    bool nameDrawn = false;
+    for (const Drawn& d : drawn)
+        if (d.font == name->font() && d.text.contains(name->text())) nameDrawn = d.covered;
+    EXPECT_TRUE(nameDrawn) << "the name line was not drawn ahead under the cover";
+    window->setRootViewController(new ViewController());
+    processEvents();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "foundation/ui/PhoneCallConfirm.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
 #include "foundation/ui/WebLinkHandOff.h"
@@ -282,6 +283,15 @@ void DatingController::loadProposals()
                 self->setTitleFor(self->member, number);
                 self->var11 = number == self->member.AllDatingCount() ? 0 : number;
                 self->fillCard();
+                // The cover comes off two turns on: the card's texts are drawn off screen
+                // in the turn between, so that its first paint finds their glyphs made.
+                TextWarmUp::drawThenPlace(
+                    self, [self] { TextWarmUp::drawShownTexts(self->webView()); },
+                    [self] {
+                        self->removeCover();
+                        self->photoCheck();
+                    });
+                return;
             }
             self->removeCover();
             self->photoCheck();

@@ -3,7 +3,9 @@
 #include "platform/core/Scheduler.h"
 
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 #include <ctime>
@@ -106,6 +108,28 @@ void TextWarmUp::draw(const QFont& font, const QString& text)
     QPainter painter(&canvas);
     painter.setFont(font);
     painter.drawText(canvas.rect(), Qt::AlignCenter, text);
+}
+
+void TextWarmUp::drawShownTexts(const QWidget* root)
+{
+    if (!root) return;
+    // The texts of one font drawn together: a font's engine is looked up once.
+    std::vector<std::pair<QFont, QString>> byFont;
+    auto add = [&byFont](const QFont& font, const QString& text) {
+        if (text.isEmpty()) return;
+        for (auto& [f, texts] : byFont)
+            if (f == font) {
+                texts += text;
+                return;
+            }
+        byFont.emplace_back(font, text);
+    };
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && label->textFormat() != Qt::RichText) add(label->font(), label->text());
+    }
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(root)) add(button->font(), button->text());
+    for (const auto& [font, texts] : byFont) draw(font, texts);
 }
 
 void TextWarmUp::drawThenPlace(QObject* context, std::function<void()> drawTexts, std::function<void()> place)

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <vector>
 
@@ -38,6 +40,10 @@ public:
     static void startWork(std::function<void()> work);
     // Draws `text` in `font` once, into an image that is thrown away.
     static void draw(const QFont& font, const QString& text);
+    // Draws, with draw(), the texts that the labels and buttons under `root` (those not
+    // hidden under it) show, each in its widget's font: one draw per font. For a view
+    // filled while something covers it, in a turn before it shows.
+    static void drawShownTexts(const QWidget* root);
     // For views about to show texts for the first time (a list's first page): `drawTexts`
     // (which draws them with draw()) runs in the next turn of the loop and `place` in the
     // turn after, so that the views' first paint finds their glyphs made and comes in a
