@@ -2,10 +2,12 @@
 
 #include "app/TabBarController.h"
 #include "features/account/BarcodeViewController.h"
+#include "features/account/BindViewController.h"
 #include "features/account/ChooseUserViewController.h"
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
+#include "features/account/MeansViewController.h"
 #include "features/account/RegistrationStep.h"
 #include "features/browse/AimLookViewController.h"
 #include "features/browse/GuestIdentity.h"
@@ -62,13 +64,15 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
     }
     // Screens their openers present in a stack of their own with the app's bar, which
     // their back item (or the follow-up's "关闭") dismisses: the guest entry, the follow-up
-    // after a date, the choice after a first social sign-in, the QR reader and the password
+    // after a date, the choice after a first social sign-in and the two screens it leads
+    // to (binding a number, a new member's details), the QR reader and the password
     // reset (without animation, as the login screen's "忘记密码?" shows it; its back item
     // presents a login screen over it). Pushed on a tab's stack, the tab bar would stay
     // under them.
     const bool reset = qobject_cast<ForgetPasswordViewController*>(screen);
     if (reset || qobject_cast<TakeAimViewController*>(screen) || qobject_cast<MemberViewController*>(screen)
-        || qobject_cast<ChooseUserViewController*>(screen) || qobject_cast<BarcodeViewController*>(screen)) {
+        || qobject_cast<ChooseUserViewController*>(screen) || qobject_cast<BindViewController*>(screen)
+        || qobject_cast<MeansViewController*>(screen) || qobject_cast<BarcodeViewController*>(screen)) {
         tabs->presentViewController(ATNavigationController::createAppNavigationController(screen), !reset);
         return true;
     }

@@ -197,15 +197,15 @@ TEST_F(OpenScreenTest, AScreenMadeByNameGetsItsDeclaredPropertiesOrIsNotMade)
     }
 }
 
-// The guest entry, guest browsing, the choice after a first social sign-in and the QR
-// reader come in a stack with the app's pink bar presented over the tabs, as their openers
+// The guest entry, guest browsing, the choice after a first social sign-in (and the two
+// screens it leads to) and the QR reader come in a stack with the app's pink bar presented over the tabs, as their openers
 // present them (a member never sees the tab bar under them); the back item, clicked in the
 // window, and Escape each leave the screen for the tabs, which are as they were.
 TEST_F(OpenScreenTest, PresentedScreensComeInThePinkStackAndBackLeavesThem)
 {
     ASSERT_TRUE(tabBarInSight());
-    for (const char* name :
-         {"TakeAimViewController", "AimLookViewController", "ChooseUserViewController", "BarcodeViewController"}) {
+    for (const char* name : {"TakeAimViewController", "AimLookViewController", "ChooseUserViewController", "BindViewController",
+                             "MeansViewController", "BarcodeViewController"}) {
         for (const bool byEscape : {false, true}) {
             SCOPED_TRACE(std::string(name) + (byEscape ? ", Escape" : ", back item"));
             ViewController* screen = ScreenRegistry::create(QString::fromLatin1(name));

@@ -360,9 +360,4 @@ void MeansViewController::next()
         CKHttpCommunicate::clientMessageOnly(), view());
 }
 
-void MeansViewController::goBackAction()
-{
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
-}
-
 } // namespace rwa

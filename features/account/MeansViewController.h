@@ -96,7 +96,6 @@ public slots:
     void modey();
     void scan();
     void next();
-    void goBackAction() override;
 
 protected:
     void viewDidLoad() override;

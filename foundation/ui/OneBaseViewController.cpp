@@ -75,7 +75,12 @@ void OneBaseViewController::setRightItem(QPushButton* rightItem)
 
 void OneBaseViewController::goBackAction()
 {
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    // At the head of a stack that was presented (a screen opened by itself), back leaves
+    // the stack; else it goes back a screen.
+    if (nav->viewControllers().value(0) == this && nav->presentingViewController()) dismissViewControllerAnimated(false);
+    else nav->popViewControllerAnimated(false);
 }
 
 void OneBaseViewController::Modify()
