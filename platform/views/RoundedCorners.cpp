@@ -1,17 +1,59 @@
 #include "platform/views/RoundedCorners.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace rwa {
 
 namespace {
 
+// How many rounded shapes' outsides are kept made.
+constexpr std::size_t kOutsideShapesKept = 32;
+
+// What lies outside a rounded shape of `size` and `radius`, at `dpr` device pixels to
+// the point, as coverage: each pixel's alpha is how much of it lies outside (the
+// shape's edge antialiased). Made once for each shape: many rounded views share one
+// (the avatars of a list's rows).
+QImage outsideOf(const QSize& size, double radius, qreal dpr)
+{
+    struct Key {
+        QSize size;
+        double radius;
+        qreal dpr;
+        bool operator==(const Key& o) const { return size == o.size && radius == o.radius && dpr == o.dpr; }
+    };
+    static std::vector<std::pair<Key, QImage>> made;
+    const Key key{size, radius, dpr};
+    for (const auto& [k, image] : made)
+        if (k == key) return image;
+    if (made.size() >= kOutsideShapesKept) made.erase(made.begin());
+    QImage outside((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    outside.setDevicePixelRatio(dpr);
+    outside.fill(Qt::transparent);
+    QPainter p(&outside);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const QRectF shape(QPointF(0, 0), QSizeF(size));
+    path.addRect(shape.adjusted(-1, -1, 1, 1));
+    path.addRoundedRect(shape, radius, radius);
+    p.fillPath(path, Qt::black);
+    p.end();
+    made.emplace_back(key, std::move(outside));
+    return made.back().second;
+}
+
 // Draws its widget (with the widget's children) into a picture at the painter's
-// device pixels, cuts the picture to the rounded shape with an antialiased edge,
-// and draws it at the effect's opacity.
+// device pixels, takes out of the picture what lies outside the rounded shape (the
+// pixels on the shape's edge lose the part of them that lies outside), and draws it at
+// the effect's opacity. The picture is kept from draw to draw and the shape's outside
+// made once: a list's round avatars are drawn again on every frame it moves.
 class RoundedCornersEffect : public QGraphicsOpacityEffect {
 public:
     RoundedCornersEffect(QWidget* view, double radius) : QGraphicsOpacityEffect(view), m_view(view), m_radius(radius)
@@ -39,33 +81,31 @@ protected:
             painter->restore();
             return;
         }
-        QPoint offset;
-        QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (picture.isNull()) return;
-        const QRectF shape(QPointF(0, 0), QSizeF(m_view->size()));
-        const double r = std::min(m_radius, std::min(shape.width(), shape.height()) / 2.0);
+        const QSize size = m_view->size();
+        if (size.isEmpty()) return;
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QSize pixels = (QSizeF(size) * dpr).toSize();
+        if (m_picture.size() != pixels) m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        // Drawn from within the effect, the widget draws itself and its children plainly.
+        m_view->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const double r = std::min(m_radius, std::min(double(size.width()), double(size.height())) / 2.0);
         {
-            // What lies outside the shape is taken out of the picture; the pixels on the
-            // shape's edge lose the part of them that lies outside.
-            QPainter cut(&picture);
-            cut.setRenderHint(QPainter::Antialiasing, true);
+            QPainter cut(&m_picture);
             cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            QPainterPath outside;
-            outside.setFillRule(Qt::OddEvenFill);
-            const QRectF local = shape.translated(-offset);
-            outside.addRect(local.adjusted(-1, -1, 1, 1));
-            outside.addRoundedRect(local, r, r);
-            cut.fillPath(outside, Qt::black);
+            cut.drawImage(QPoint(0, 0), outsideOf(size, r, dpr));
         }
         painter->save();
         painter->setOpacity(painter->opacity() * alpha);
-        painter->drawPixmap(offset, picture);
+        painter->drawImage(QPoint(0, 0), m_picture);
         painter->restore();
     }
 
 private:
     QWidget* m_view;
     double m_radius;
+    QImage m_picture;
 };
 
 RoundedCornersEffect* effectOf(const QWidget* view)
