@@ -105,8 +105,8 @@ namespace {
 
 // How long after the first frame the web engine's libraries start loading (on a worker).
 constexpr qint64 kWebEngineWarmUpAfterMs = 300;
-// How long the worker that marks Qt's shared pool as background waits for its threads.
-constexpr int kPoolMarkTimeoutMs = 2000;
+// How long a thread of Qt's shared pool, marked as background, waits for the others to be marked.
+constexpr int kPoolMarkHoldMs = 2000;
 // How long the member gives no input, with nothing moving, before each piece of the web
 // engine's start that holds the main thread.
 constexpr qint64 kWebEngineIdleMs = 1000;
@@ -381,9 +381,8 @@ int main(int argc, char** argv)
         // The first tab's pictures, decoded on workers while the launch screen shows.
         rwa::DatingController::prefetchPictures();
         // Qt's shared pool (the threads a large fill or scale is split among) as
-        // background work, marked from a worker: the main thread does not wait for it.
-        rwa::Scheduler::shared().global(
-            [] { rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkTimeoutMs); });
+        // background work, marked by tasks of its own: the main thread does not wait.
+        rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkHoldMs);
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -168,7 +169,7 @@ TEST(SystemThreads, APoolMarkedAsBackgroundRunsEachOfItsThreadsInTheBatchClassFr
     QThreadPool pool;
     pool.setMaxThreadCount(3);
     pool.setExpiryTimeout(10); // would end an idle thread soon
-    ASSERT_TRUE(systemthreads::runPoolAsBackground(&pool, 10000));
+    systemthreads::runPoolAsBackground(&pool, 10000);
     ::usleep(100 * 1000); // longer than the expiry the pool had
 
     // Every thread of the pool at once, each holding a task, says its class.
@@ -191,8 +192,8 @@ TEST(SystemThreads, APoolMarkedAsBackgroundRunsEachOfItsThreadsInTheBatchClassFr
     pool.waitForDone();
 }
 
-// Helper processes are lowered to the niceness asked, their own children too, every
-// thread of each; this process's threads keep theirs.
+// Helper processes are lowered the steps asked below this process, their own children
+// too, every thread of each; this process's threads keep theirs.
 TEST(SystemThreads, ChildProcessesAndTheirChildrenAreLoweredAndThisProcessIsNot)
 {
     QProcess shell;
@@ -208,16 +209,17 @@ TEST(SystemThreads, ChildProcessesAndTheirChildrenAreLoweredAndThisProcessIsNot)
     }
     ASSERT_GT(sleeper, 0);
     const int own = ::getpriority(PRIO_PROCESS, 0);
-    ASSERT_LT(own, 10);
+    const int lower = std::min(19, own + 5);
+    if (lower == own) GTEST_SKIP() << "this test runs at the lowest priority there is";
 
-    EXPECT_GE(systemthreads::lowerChildProcesses(10), 2);
+    EXPECT_GE(systemthreads::lowerChildProcesses(5), 2);
 
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), 10);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(sleeper)), 10);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), lower);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(sleeper)), lower);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), own);
     // Lowered already: nothing more to do, and never raised back.
-    EXPECT_EQ(systemthreads::lowerChildProcesses(5), 0);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), 10);
+    EXPECT_EQ(systemthreads::lowerChildProcesses(1), 0);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(shellPid)), lower);
     ::kill(pid_t(sleeper), SIGKILL);
     shell.kill();
     shell.waitForFinished(10000);

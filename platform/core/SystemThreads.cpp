@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -118,6 +119,9 @@ void joinPool(QThreadPool* pool, int timeoutMs)
 
 namespace {
 
+// The highest niceness there is (the lowest priority).
+constexpr int kLowestPriority = 19;
+
 // The processes the threads of `pid` have started.
 QList<qint64> childrenOf(qint64 pid)
 {
@@ -134,8 +138,12 @@ QList<qint64> childrenOf(qint64 pid)
 
 } // namespace
 
-int lowerChildProcesses(int niceness)
+int lowerChildProcesses(int steps)
 {
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) return 0;
+    const int niceness = std::min(kLowestPriority, own + steps);
     int lowered = 0;
     QList<qint64> pending = childrenOf(::getpid());
     QSet<qint64> seen;
@@ -156,29 +164,26 @@ int lowerChildProcesses(int niceness)
     return lowered;
 }
 
-bool runPoolAsBackground(QThreadPool* pool, int timeoutMs)
+void runPoolAsBackground(QThreadPool* pool, int holdMs)
 {
-    if (!pool) return false;
+    if (!pool) return;
     // Threads that never expire: a thread made after this would miss the mark.
     pool->setExpiryTimeout(-1);
     const int threads = pool->maxThreadCount();
     struct Marks {
-        QSemaphore arrived;
+        std::atomic<int> arrived{0};
         QSemaphore release;
-        std::atomic<int> taken{0};
     };
     auto marks = std::make_shared<Marks>();
+    // One task for each thread: each holds its thread until the last has come, which lets
+    // them all go, so that no two run on one thread. Nobody else waits for them.
     for (int i = 0; i < threads; ++i) {
-        pool->start([marks] {
-            if (runAsBackground()) ++marks->taken;
-            marks->arrived.release();
-            // Held until every thread of the pool has a task of its own here.
-            marks->release.acquire();
+        pool->start([marks, threads, holdMs] {
+            runAsBackground();
+            if (++marks->arrived == threads) marks->release.release(threads - 1);
+            else marks->release.tryAcquire(1, holdMs);
         });
     }
-    const bool all = marks->arrived.tryAcquire(threads, timeoutMs);
-    marks->release.release(threads);
-    return all && marks->taken == threads;
 }
 
 } // namespace rwa::systemthreads

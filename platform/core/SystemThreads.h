@@ -37,16 +37,17 @@ bool runAsBackground();
 // the process's life, so none is made later without the mark. Meant for Qt's shared pool:
 // the raster engine splits a large fill or scale among its threads and waits for them,
 // and each wake-up of a normal thread took the core from the main thread in the middle of
-// its paint. Blocks the calling thread (not the main one) until each thread of the pool
-// has taken the mark, at most `timeoutMs`; true when all have.
-bool runPoolAsBackground(QThreadPool* pool, int timeoutMs);
+// its paint. Returns at once: a task on each thread of the pool marks it, the tasks
+// holding their threads (at most `holdMs`) until all have come.
+void runPoolAsBackground(QThreadPool* pool, int holdMs);
 
-// Gives every thread of this process's child processes, and of theirs, at least
-// `niceness` (a lower share of a busy processor than this process's own threads); a
-// process they start later takes it from its parent. For helper processes that work in
-// the background of the window (the web engine's): they keep an idle processor to
-// themselves but yield a busy one to the main thread. Returns the threads changed.
-int lowerChildProcesses(int niceness);
+// Gives every thread of this process's child processes, and of theirs, a niceness at
+// least `steps` above this process's own (at most the lowest there is): a lower share
+// of a busy processor than this process's threads. A process they start later takes it
+// from its parent. For helper processes that work in the background of the window (the
+// web engine's): they keep an idle processor to themselves but yield a busy one to the
+// main thread. Returns the threads changed.
+int lowerChildProcesses(int steps);
 
 // The ids of this process's threads whose system name (at most 15 bytes) is `name`.
 QList<qint64> named(const QByteArray& name);

@@ -24,9 +24,9 @@ namespace rwa {
 
 namespace {
 
-// The niceness the engine's helper processes run at: a tenth of a busy processor's share
-// beside the main thread, all of an idle one.
-constexpr int kEngineHelperNiceness = 10;
+// How much nicer than the app the engine's helper processes run: a tenth of a busy
+// processor's share beside the main thread, all of an idle one.
+constexpr int kEngineHelperNicenessSteps = 10;
 
 bool isHandedOff(const QUrl& url)
 {
@@ -116,7 +116,7 @@ void tellPiece(const QString& piece, bool onMainThread, qint64 ns)
     // The helper processes the piece may have started (the zygote, the renderer, the
     // GPU process) give way to the window's main thread on a busy processor; looked
     // for on a worker.
-    Scheduler::shared().global([] { systemthreads::lowerChildProcesses(kEngineHelperNiceness); });
+    Scheduler::shared().global([] { systemthreads::lowerChildProcesses(kEngineHelperNicenessSteps); });
     qCInfo(lcWarmUp, "web engine warm-up: %s %.1f ms on the %s", qPrintable(piece), double(ns) / 1e6,
            onMainThread ? "main thread" : "worker");
     if (const WebView::WarmUpObserver& observer = warmUpState().observer) observer(piece, onMainThread, ns);
