@@ -90,6 +90,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 #include <functional>
 #include <memory>
@@ -103,6 +104,10 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
+// Blocks up to this size come from the heap, not a mapping of their own (the largest
+// the allocator allows); up to this much freed memory at the heap's top stays mapped.
+constexpr int kHeapPicturesUpTo = 32 * 1024 * 1024;
+constexpr int kFreedMemoryKept = 64 * 1024 * 1024;
 // How long after the first frame the web engine's libraries start loading (on a worker).
 constexpr qint64 kWebEngineWarmUpAfterMs = 300;
 // How long a thread of Qt's shared pool, marked as background, waits for the others to be marked.
@@ -258,6 +263,14 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
 
 int main(int argc, char** argv)
 {
+    // Pictures (a window's worth is a megabyte) come from the heap and stay there once
+    // freed, for the next: with the allocator's defaults each was mapped afresh and
+    // faulted in page by page, up to a fifth of a first screen's paint in an X window.
+    // GLIBC_TUNABLES, when given, decides instead.
+    if (qEnvironmentVariableIsEmpty("GLIBC_TUNABLES")) {
+        mallopt(M_MMAP_THRESHOLD, kHeapPicturesUpTo);
+        mallopt(M_TRIM_THRESHOLD, kFreedMemoryKept);
+    }
     // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
     rwa::quietLibraryChatter();
     // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
