@@ -1,6 +1,7 @@
 // A pop-up's entrance scales a picture of the pop-up taken once, not the pop-up's
 // widgets painted again for every frame; a backdrop that is scaled with the card is
-// taken again while it fades, and only then.
+// filled under the picture in its colour of the frame, so its fade takes no picture
+// again.
 #include <gtest/gtest.h>
 
 #include "foundation/ui/PopupCardPresentation.h"
@@ -51,7 +52,7 @@ public:
 
 } // namespace
 
-TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndTheFadeRetakesItOnlyWhileItRuns)
+TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndFillsTheBackdropUnderIt)
 {
     struct Case {
         const char* name;
@@ -60,14 +61,16 @@ TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndTheFadeRetakesItOnlyWhile
     };
     const Case cases[] = {
         {"the card alone", PopupCardPresentation::ScaleTarget::Card, 0},
-        {"the whole view, backdrop included", PopupCardPresentation::ScaleTarget::WholeView,
-         PopupCardPresentation::kBackdropFadeMs},
+        {"the whole view, backdrop included", PopupCardPresentation::ScaleTarget::WholeView, 0},
     };
+    // A point of the backdrop outside the card at every scale of the entrance.
+    const QPoint backdropPoint(187, 120);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualClock clock;
         Window window;
         window.makeKeyAndVisible();
+        const QRgb under = window.grab().toImage().pixel(backdropPoint);
         QPointer<CardPopup> popup = new CardPopup;
         popup->setScaleTarget(c.target);
         popup->show();
@@ -83,6 +86,15 @@ TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndTheFadeRetakesItOnlyWhile
                 paintsAfterTheFade = popup->content->paints;
             const QImage frame = window.grab().toImage();
             ASSERT_FALSE(frame.isNull());
+            if (c.target == PopupCardPresentation::ScaleTarget::WholeView) {
+                // The backdrop in its colour of the frame, over what lies under it.
+                const QColor backdrop = popup->backdropColor();
+                const double a = backdrop.alphaF();
+                const QRgb shown = frame.pixel(backdropPoint);
+                auto expected = [a](int over, int colour) { return colour * a + over * (1 - a); };
+                EXPECT_NEAR(qRed(shown), expected(qRed(under), backdrop.red()), 2.0) << "at " << at << " ms";
+                EXPECT_NEAR(qBlue(shown), expected(qBlue(under), backdrop.blue()), 2.0) << "at " << at << " ms";
+            }
             ++frames;
             clock.advance(PopupCardPresentation::kFrameIntervalMs);
             ASSERT_TRUE(popup->isAnimating());

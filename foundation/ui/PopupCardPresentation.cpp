@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+
 namespace rwa {
 
 // Draws its widget scaled about the widget's centre (widgets have no transform of their own).
@@ -25,11 +28,12 @@ public:
         update();
     }
     double scale() const { return m_scale; }
-    // What the effect scales changed (the backdrop of a whole-view entrance): the next
-    // frame takes a new picture of it.
-    void contentChanged()
+    // A backdrop scaled with the card (the whole view's entrance): the effect fills it
+    // under the picture, in its colour of the frame, so that its fade does not take the
+    // picture again. The widget leaves it out of its own paint meanwhile.
+    void setBackdrop(std::function<QColor()> backdrop)
     {
-        m_stale = true;
+        m_backdrop = std::move(backdrop);
         update();
     }
     QRectF boundingRectFor(const QRectF& rect) const override
@@ -42,34 +46,44 @@ public:
 protected:
     void draw(QPainter* painter) override
     {
+        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
         if (qFuzzyCompare(m_scale, 1.0)) {
+            fillBackdrop(painter, source);
             drawSource(painter);
             return;
         }
         // The pop-up is drawn into a picture once, and each frame of the entrance scales
         // that picture: the widgets are not painted again for every frame.
-        if (m_stale || m_picture.isNull()) {
-            m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_offset, QGraphicsEffect::NoPad);
-            m_stale = false;
-        }
+        if (m_picture.isNull()) m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_offset, QGraphicsEffect::NoPad);
         const QPixmap& pm = m_picture;
-        const QPoint offset = m_offset;
         if (pm.isNull()) return;
-        const QPointF c = sourceBoundingRect(Qt::LogicalCoordinates).center();
+        const QPointF c = source.center();
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->translate(c);
         painter->scale(m_scale, m_scale);
         painter->translate(-c);
-        painter->drawPixmap(offset, pm);
+        fillBackdrop(painter, source);
+        painter->drawPixmap(m_offset, pm);
         painter->restore();
     }
 
 private:
+    void fillBackdrop(QPainter* painter, const QRectF& rect) const
+    {
+        if (!m_backdrop) return;
+        const QColor colour = m_backdrop();
+        if (colour.alpha() == 0) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(rect, colour);
+        painter->restore();
+    }
+
     double m_scale = 1.0;
     QPixmap m_picture;
     QPoint m_offset;
-    bool m_stale = true;
+    std::function<QColor()> m_backdrop;
 };
 
 PopupCardPresentation::PopupCardPresentation(QWidget* parent) : QWidget(parent)
@@ -138,6 +152,11 @@ void PopupCardPresentation::performPresentationAnimation()
     auto* effect = new PopupScaleEffect(m_scaled);
     m_scaled->setGraphicsEffect(effect); // the widget owns the effect
     m_effect = effect;
+    // Scaled with the card, the backdrop is the effect's to fill.
+    if (m_scaled == this) {
+        QPointer<PopupCardPresentation> self(this);
+        effect->setBackdrop([self] { return self ? self->m_backdrop : QColor(0, 0, 0, 0); });
+    }
     m_fadeFrom = m_backdrop;
     m_animStart = Scheduler::shared().nowMs();
     applyScale(scaleAt(0));
@@ -164,8 +183,6 @@ void PopupCardPresentation::step()
     if (backdrop != m_backdrop) {
         m_backdrop = backdrop;
         update();
-        // A backdrop that is scaled with the card is part of the effect's picture.
-        if (m_effect && m_scaled == this) m_effect->contentChanged();
     }
 
     applyScale(scaleAt(elapsed));
@@ -227,6 +244,8 @@ void PopupCardPresentation::setCloseGlyph(QAbstractButton* button, double size)
 void PopupCardPresentation::paintEvent(QPaintEvent*)
 {
     if (m_backdrop.alpha() == 0) return;
+    // The entrance's effect fills a backdrop it scales.
+    if (m_effect && m_scaled == this) return;
     QPainter p(this);
     p.fillRect(rect(), m_backdrop);
 }
