@@ -9,7 +9,10 @@
 #include "servicedouble/ServiceDouble.h"
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -223,6 +226,36 @@ TEST(SystemThreads, ChildProcessesAndTheirChildrenAreLoweredAndThisProcessIsNot)
     ::kill(pid_t(sleeper), SIGKILL);
     shell.kill();
     shell.waitForFinished(10000);
+}
+
+// Qt's own thread for a network manager's HTTP work runs in the batch class from the
+// manager's first reply on, as the app's other background threads do.
+TEST(SystemThreads, ANetworkManagersHttpThreadJoinsTheBatchClassAfterItsFirstReply)
+{
+    dbl::ServiceDouble server;
+    server.onHandler("GET", "/first", [](const dbl::Request&) { return dbl::Reply::json("{}"); });
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const QList<qint64> before = systemthreads::named(QByteArrayLiteral("QNetworkAccessM"));
+
+    QNetworkAccessManager manager;
+    systemthreads::markHttpThreadOf(&manager);
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/first").arg(port))));
+    QDeadlineTimer deadline(10000);
+    while (!reply->isFinished() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(reply->isFinished());
+    reply->deleteLater();
+
+    QList<qint64> made;
+    for (qint64 id : systemthreads::named(QByteArrayLiteral("QNetworkAccessM")))
+        if (!before.contains(id)) made.append(id);
+    ASSERT_FALSE(made.isEmpty()) << "Qt made no thread of its own for the manager";
+    auto allBatch = [&made] {
+        return std::all_of(made.begin(), made.end(), [](qint64 id) { return ::sched_getscheduler(pid_t(id)) == SCHED_BATCH; });
+    };
+    while (!allBatch() && !deadline.hasExpired()) ::usleep(10 * 1000);
+    EXPECT_TRUE(allBatch());
+    server.stop();
 }
 
 } // namespace

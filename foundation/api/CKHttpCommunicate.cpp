@@ -9,6 +9,7 @@
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/ServiceReadiness.h"
+#include "platform/core/SystemThreads.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/core/ImageLoader.h"
@@ -342,6 +343,7 @@ QNetworkAccessManager* CKSessionManager::network()
 {
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
+        systemthreads::markHttpThreadOf(m_network);
         m_network->setCookieJar(m_cookies);
         m_cookies->setParent(this); // the jar outlives any one manager
     }

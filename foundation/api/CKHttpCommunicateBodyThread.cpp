@@ -74,6 +74,7 @@ void CKHttpCommunicateBodyThread::ensureStarted()
         [this] {
             systemthreads::runAsBackground();
             m_network = new QNetworkAccessManager();
+            systemthreads::markHttpThreadOf(m_network);
             g_systemThreadId = systemthreads::currentId();
         },
         Qt::BlockingQueuedConnection);

@@ -5,6 +5,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ServiceReadiness.h"
+#include "platform/core/SystemThreads.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -93,6 +94,7 @@ void ImageLoader::ensureNetwork()
 {
     if (m_network) return;
     m_network = new QNetworkAccessManager(this);
+    systemthreads::markHttpThreadOf(m_network);
     m_disk = new PictureDiskCache(this);
     const QString dir = diskCacheDirectory();
     AppPaths::ensurePrivateDir(dir);

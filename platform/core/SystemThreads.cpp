@@ -1,7 +1,11 @@
 #include "platform/core/SystemThreads.h"
 
+#include "platform/core/Scheduler.h"
+
 #include <QDeadlineTimer>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -162,6 +166,32 @@ int lowerChildProcesses(int steps)
         pending += childrenOf(pid);
     }
     return lowered;
+}
+
+int markAsBackground(const QList<qint64>& ids)
+{
+    int moved = 0;
+    sched_param param{};
+    param.sched_priority = 0;
+    for (qint64 id : ids)
+        if (::sched_getscheduler(pid_t(id)) == SCHED_OTHER && ::sched_setscheduler(pid_t(id), SCHED_BATCH, &param) == 0) ++moved;
+    return moved;
+}
+
+void markHttpThreadOf(QNetworkAccessManager* manager)
+{
+    if (!manager) return;
+    // The thread is there once a reply has finished.
+    QObject::connect(
+        manager, &QNetworkAccessManager::finished, manager,
+        [] {
+            // Qt names the thread "QNetworkAccessManager thread"; the system keeps 15 bytes of it.
+            Scheduler::workers()->start([] {
+                runAsBackground();
+                markAsBackground(named(QByteArrayLiteral("QNetworkAccessM")));
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 void runPoolAsBackground(QThreadPool* pool, int holdMs)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QtGlobal>
 
+class QNetworkAccessManager;
 class QThreadPool;
 
 namespace rwa::systemthreads {
@@ -48,6 +49,17 @@ void runPoolAsBackground(QThreadPool* pool, int holdMs);
 // web engine's): they keep an idle processor to themselves but yield a busy one to the
 // main thread. Returns the threads changed.
 int lowerChildProcesses(int steps);
+
+// Moves the threads `ids` (of this process) into the batch class, as runAsBackground
+// does for the calling thread. Returns how many it moved.
+int markAsBackground(const QList<qint64>& ids);
+
+// Qt makes a thread of its own for each network manager's HTTP work ("QNetworkAccessManager
+// thread"), in the normal class: its wake-ups took the core from the main thread as the
+// main thread sent a request. Called as a manager is made, this moves that thread into
+// the batch class once the manager's first reply has finished (on a worker; nobody
+// waits for it).
+void markHttpThreadOf(QNetworkAccessManager* manager);
 
 // The ids of this process's threads whose system name (at most 15 bytes) is `name`.
 QList<qint64> named(const QByteArray& name);
