@@ -12,9 +12,11 @@
 #include "foundation/models/DeterModel.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/Bundle.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -32,6 +34,10 @@
 namespace rwa {
 
 namespace {
+
+// How long the member gives no input, with nothing moving, before each step that makes
+// another tab's screen ahead.
+constexpr qint64 kTabsAheadQuietMs = 300;
 
 const QString kBadgePath = QStringLiteral("/Member/GetMemberDigitalAngleJson");
 const QString kBrandPink = QStringLiteral("#f7aaa5");
@@ -128,6 +134,30 @@ void TabBarController::viewDidLoad()
     nc.addObserver(this, notify::kReloadBadges, [this](const Notification&) {
         if (isWindowRoot()) getData();
     });
+    afterIdle([this] { buildNextTabAhead(); });
+}
+
+void TabBarController::afterIdle(std::function<void()> step)
+{
+    MemberIdle::whenIdle(kTabsAheadQuietMs, std::move(step), {}, this);
+}
+
+void TabBarController::buildNextTabAhead()
+{
+    const QList<ViewController*> tabs = viewControllers();
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (i == selectedIndex()) continue;
+        auto* nav = qobject_cast<NavigationController*>(tabs[i]);
+        ViewController* root = nav ? nav->viewControllers().value(0) : nullptr;
+        if (!root) continue;
+        QPointer<QWidget> built = root->buildViewAhead();
+        if (!built) continue; // loaded or made already
+        afterIdle([this, built] {
+            if (built) TextWarmUp::drawShownTexts(built);
+            afterIdle([this] { buildNextTabAhead(); });
+        });
+        return;
+    }
 }
 
 bool TabBarController::isWindowRoot() const

@@ -24,6 +24,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace rwa {
 
 class NavigationController;
@@ -109,6 +111,11 @@ protected:
 
 private:
     void decorateTabItems();
+    // The other tabs' screens get their views made ahead while the member is idle, one
+    // a step, and their texts drawn off screen in the step after: the first switch to a
+    // tab then shows what is made. What a screen starts as it loads waits for the switch.
+    void buildNextTabAhead();
+    void afterIdle(std::function<void()> step);
     QList<QPixmap> m_normalImages, m_selectedImages;
 };
 

@@ -154,11 +154,15 @@ qint64 DatingArrangeController::selectedSegment() const
 
 // --- set-up -------------------------------------------------------------------------
 
+void DatingArrangeController::buildView(QWidget* root)
+{
+    fillColor(root, Qt::white);
+    initControls();
+}
+
 void DatingArrangeController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    fillColor(view(), Qt::white);
-    initControls();
     m_isConsider = m_isPending = m_isRe = m_isPDS = m_heartNum = false;
     m_count = 0;
     // The page stays at the one the first load asked for, so the first pull-up asks for page 2.

@@ -131,6 +131,7 @@ public slots:
     void isConnectionAvailableOne();
 
 protected:
+    void buildView(QWidget* root) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

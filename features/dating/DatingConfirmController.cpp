@@ -120,10 +120,8 @@ QStringList DatingConfirmController::segmentBadges() const
     return {m_pendingbadeg->text(), m_reachNoReadbadeg->text()};
 }
 
-void DatingConfirmController::viewDidLoad()
+void DatingConfirmController::buildView(QWidget* v)
 {
-    ViewController::viewDidLoad();
-    QWidget* v = view();
     v->setAutoFillBackground(true);
     QPalette p = v->palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -175,18 +173,25 @@ void DatingConfirmController::viewDidLoad()
     }
     m_bgview->hide();
 
-    m_pageIndex = 1;
-    m_getType = 2;
-    m_notNetbool = false;
-    m_choosebool = false;
-    m_heartNum = true;
     RefreshHeader::add(
         m_table, [this] { headerRereshing(); }, QStringLiteral("table"));
     RefreshFooter::add(m_table, [this] { footerRereshing(); });
     initControls();
     createBgview();
     layoutViews();
-    v->installEventFilter(this);
+}
+
+void DatingConfirmController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    m_pageIndex = 1;
+    m_getType = 2;
+    m_notNetbool = false;
+    m_choosebool = false;
+    m_heartNum = true;
+    // Laid out again with the view's size from here on.
+    view()->installEventFilter(this);
+    layoutViews();
     refresh();
 
     NotificationCenter::defaultCenter().addObserver(this, notify::kReachableOnConfirmed,
@@ -301,7 +306,7 @@ void DatingConfirmController::layoutViews()
 
 bool DatingConfirmController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view() && event->type() == QEvent::Resize) layoutViews();
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view()) layoutViews();
     if (watched == m_touchView && event->type() == QEvent::MouseButtonRelease) touch();
     return ViewController::eventFilter(watched, event);
 }

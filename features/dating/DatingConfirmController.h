@@ -93,6 +93,7 @@ public slots:
     void badgeNil();
 
 protected:
+    void buildView(QWidget* root) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -135,10 +135,8 @@ QString MineViewController::markKey(int section, int row)
     return r && r->markKey ? QString::fromLatin1(r->markKey) : QString();
 }
 
-void MineViewController::viewDidLoad()
+void MineViewController::buildView(QWidget* root)
 {
-    ViewController::viewDidLoad();
-    QWidget* root = view();
     fillPageBackground(root);
 
     // The row tables.
@@ -171,6 +169,11 @@ void MineViewController::viewDidLoad()
     }
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
+}
+
+void MineViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
     connect(m_tableview, &ScrollView::didScroll, this, &MineViewController::scrollViewDidScroll);
     scrollViewDidScroll();
 

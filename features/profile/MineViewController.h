@@ -104,6 +104,7 @@ public slots:
     void scrollViewDidScroll();
 
 protected:
+    void buildView(QWidget* root) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -29,14 +29,30 @@ QString ViewController::className() const
 
 QWidget* ViewController::view()
 {
-    if (!m_view && !m_loading) {
-        m_loading = true;
-        loadView();
-        if (!m_view) setView(new QWidget());
-        m_loading = false;
-        viewDidLoad();
-        emit viewLoaded();
-    }
+    if (m_loading) return m_view;
+    if (!m_view) makeView();
+    else if (!m_builtAhead) return m_view;
+    m_builtAhead = false;
+    viewDidLoad();
+    emit viewLoaded();
+    return m_view;
+}
+
+void ViewController::makeView()
+{
+    m_loading = true;
+    loadView();
+    if (!m_view) setView(new QWidget());
+    buildView(m_view);
+    m_loading = false;
+}
+
+QWidget* ViewController::buildViewAhead()
+{
+    if (m_view || m_loading) return nullptr;
+    makeView();
+    m_builtAhead = true;
+    if (m_view) m_view->ensurePolished();
     return m_view;
 }
 

@@ -30,7 +30,17 @@ public:
     ~ViewController() override;
 
     QWidget* view(); // loads the view on first use
-    bool isViewLoaded() const { return m_view != nullptr; }
+    // Loaded: the view is made and viewDidLoad has run (a view built ahead is not yet).
+    bool isViewLoaded() const { return m_view != nullptr && !m_builtAhead; }
+    // Makes the view's widgets ahead of its first use (loadView, then buildView) and
+    // polishes them, for an idle turn before the screen first shows; returns the view,
+    // or null when it was made already. viewDidLoad, with what it starts (requests,
+    // observers), runs at the view's first use as before: the view counts as loaded
+    // from then on.
+    QWidget* buildViewAhead();
+    bool isViewBuiltAhead() const { return m_builtAhead; }
+    // The view as it is, made ahead or loaded, or null: never loads it.
+    QWidget* viewIfMade() const { return m_view; }
 
     QString title() const { return m_title; }
     virtual void setTitle(const QString& title);
@@ -84,6 +94,10 @@ signals:
 
 protected:
     virtual void loadView();
+    // The view's widgets, made right after loadView (at the view's first use, or ahead of
+    // it): the widgets only, nothing that asks the service, listens for news or reads
+    // what may change before the screen shows. view() hands back `root` meanwhile.
+    virtual void buildView(QWidget* root) { Q_UNUSED(root); }
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }
     virtual void viewDidAppear(bool animated) { Q_UNUSED(animated); }
@@ -98,6 +112,7 @@ private:
     friend class Window;
     void animatePresentation(QWidget* window);
     void animateDismissal();
+    void makeView();
     QPointer<QWidget> m_view;
     QPointer<QAbstractButton> m_mainButton;
     QString m_title;
@@ -109,6 +124,7 @@ private:
     bool m_pendingAnimated = false;
     bool m_lastPresentAnimated = false;
     bool m_loading = false;
+    bool m_builtAhead = false; // made by buildViewAhead, viewDidLoad still to come
     ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
     ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::FullScreen;
     QPointer<Animation> m_presentationAnimation;
