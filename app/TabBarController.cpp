@@ -16,6 +16,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/HeapPages.h"
 #include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
@@ -135,6 +136,8 @@ void TabBarController::viewDidLoad()
         if (isWindowRoot()) getData();
     });
     afterIdle([this] { buildNextTabAhead(); });
+    // The heap has grown with the signed-in screens: the new part in huge pages too.
+    heappages::adviseHeap();
 }
 
 void TabBarController::afterIdle(std::function<void()> step)

@@ -58,6 +58,7 @@
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/HeapPages.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
 #include "platform/core/QuietLog.h"
@@ -270,7 +271,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("GLIBC_TUNABLES")) {
         mallopt(M_MMAP_THRESHOLD, kHeapPicturesUpTo);
         mallopt(M_TRIM_THRESHOLD, kFreedMemoryKept);
+        mallopt(M_TOP_PAD, rwa::heappages::kGrowthPad);
     }
+    // The heap in huge pages, advised again as it grows (platform/core/HeapPages.h).
+    rwa::heappages::adviseHeap();
     // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
     rwa::quietLibraryChatter();
     // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
@@ -396,6 +400,7 @@ int main(int argc, char** argv)
         // Qt's shared pool (the threads a large fill or scale is split among) as
         // background work, marked by tasks of its own: the main thread does not wait.
         rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkHoldMs);
+        rwa::heappages::adviseHeap();
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

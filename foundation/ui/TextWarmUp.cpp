@@ -2,8 +2,8 @@
 
 #include "platform/core/Scheduler.h"
 
-#include <QElapsedTimer>
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
