@@ -137,7 +137,7 @@ void TabBarController::viewDidLoad()
     });
     afterIdle([this] { buildNextTabAhead(); });
     // The heap has grown with the signed-in screens: the new part in huge pages too.
-    heappages::adviseHeap();
+    Scheduler::shared().global([] { heappages::adviseHeap(); });
 }
 
 void TabBarController::afterIdle(std::function<void()> step)

@@ -273,8 +273,6 @@ int main(int argc, char** argv)
         mallopt(M_TRIM_THRESHOLD, kFreedMemoryKept);
         mallopt(M_TOP_PAD, rwa::heappages::kGrowthPad);
     }
-    // The heap in huge pages, advised again as it grows (platform/core/HeapPages.h).
-    rwa::heappages::adviseHeap();
     // The libraries' routine chatter stays off the terminal unless QT_LOGGING_RULES asks for it.
     rwa::quietLibraryChatter();
     // No thread Qt ended is still ending when the process ends (platform/core/SystemThreads.h).
@@ -400,7 +398,9 @@ int main(int argc, char** argv)
         // Qt's shared pool (the threads a large fill or scale is split among) as
         // background work, marked by tasks of its own: the main thread does not wait.
         rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkHoldMs);
-        rwa::heappages::adviseHeap();
+        // The heap in huge pages, advised again as it grows (platform/core/HeapPages.h);
+        // the process's map is read on a worker.
+        rwa::Scheduler::shared().global([] { rwa::heappages::adviseHeap(); });
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

@@ -5,7 +5,6 @@
 // fills the square, then "选取" hands that part over at the picture's own resolution,
 // "取消" (or Escape) hands over nothing. The picture always covers the square.
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
