@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <functional>
 
+#include <optional>
+
 using namespace rwa;
 using namespace rwa::test;
 
@@ -149,6 +151,27 @@ TEST_F(OverlaysOverTabsTest, EscapeClosesTheOverlayAsItsCancelItemDoes)
     }
     EXPECT_TRUE(primary.requestsTo("/v5/Dating/SendDating").empty());
     EXPECT_TRUE(primary.requestsTo("/v5/Member/ComplaintMember").empty());
+}
+
+// An alert whose way out is an ordinary button reading "取消" (the prompt of a date under
+// arrangement) closes on Escape as that button does: its index is the one reported.
+TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButton)
+{
+    std::optional<qint64> pressed;
+    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, std::nullopt,
+                            {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")});
+    alert->setObjectName(QStringLiteral("ownCancelAlert"));
+    alert->setClickBlock([&pressed](Alert*, qint64 index) { pressed = index; });
+    alert->show();
+    clock.advance(1000);
+    settle(3);
+    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("ownCancelAlert")));
+    QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
+    clock.advance(1000);
+    settle(3);
+    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("ownCancelAlert")));
+    ASSERT_TRUE(pressed.has_value());
+    EXPECT_EQ(*pressed, 2);
 }
 
 // An alert with no cancel item stays on Escape, and the screen under it does not go back.

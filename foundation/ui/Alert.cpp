@@ -665,11 +665,16 @@ void Alert::buttonClick(QAbstractButton* button)
 
 bool Alert::closeByEscape()
 {
-    if (!m_hasCancelBtn || !m_presented) return false;
+    if (!m_presented) return false;
     const QList<QAbstractButton*> all = buttons();
     if (all.isEmpty()) return false;
     // The cancel title leads the buttons, or ends them once three or more are stacked.
-    QAbstractButton* cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    // Without one, a button of its own that reads "取消" is the way out.
+    QAbstractButton* cancel = nullptr;
+    if (m_hasCancelBtn) cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    else
+        for (QAbstractButton* b : all)
+            if (b && b->text() == QStringLiteral("取消")) cancel = b;
     if (!cancel || !cancel->isEnabled() || cancel->property("userInteractionEnabled") == false) return false;
     cancel->click();
     return true;
