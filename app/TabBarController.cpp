@@ -136,8 +136,12 @@ void TabBarController::viewDidLoad()
         if (isWindowRoot()) getData();
     });
     afterIdle([this] { buildNextTabAhead(); });
-    // The heap has grown with the signed-in screens: the new part in huge pages too.
-    Scheduler::shared().global([] { heappages::adviseHeap(); });
+    // The heap has grown with the signed-in screens: the new part in huge pages too, and
+    // its free top ready for the tabs' first pictures.
+    Scheduler::shared().global([] {
+        heappages::adviseHeap();
+        heappages::settlePages();
+    });
 }
 
 void TabBarController::afterIdle(std::function<void()> step)
