@@ -5,6 +5,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/core/Scheduler.h"
 #include "tests/support/ShowsAndHides.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -229,10 +230,71 @@ TEST_F(TableViewTest, AReloadOrAScrollShowsAndHidesOnlyTheCellsThatComeOrGo)
         EXPECT_EQ(c->isVisible(), table->visibleCells().contains(c)) << c->indexPath().row;
     EXPECT_EQ(cellWidgets(), 3 + TableView::kPoolLimit);
 
-    // And back: the pooled cells come out again, the rest are made.
+    // And back: the pooled cells come out again, the rest are made; they come on screen
+    // together (with the three that stayed, in one show of the list's viewport).
     model.sections = {rows(100)};
     table->reloadData();
-    EXPECT_EQ(seen.shows, onScreen - 3);
+    EXPECT_EQ(seen.shows, onScreen);
+    EXPECT_EQ(seen.hides, (onScreen - 3) + 3); // the three that stayed, hidden with the viewport
+    expectCellsMatchRows();
+    for (TableViewCell* c : table->visibleCells()) EXPECT_TRUE(c->isVisible());
+}
+
+// The viewport's shows and hides, and whether each cell came on screen within the
+// viewport's show (between its hide and its show) or on its own.
+struct ViewportShows : QObject {
+    QWidget* viewport;
+    int viewportShows = 0, viewportHides = 0, cellsWithin = 0, cellsAlone = 0;
+    bool viewportHidden = false;
+    explicit ViewportShows(QWidget* v) : viewport(v) { QCoreApplication::instance()->installEventFilter(this); }
+    ~ViewportShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == viewport && e->type() == QEvent::Hide) {
+            ++viewportHides;
+            viewportHidden = true;
+        } else if (o == viewport && e->type() == QEvent::Show) {
+            ++viewportShows;
+            viewportHidden = false;
+        } else if (e->type() == QEvent::Show && qobject_cast<TableViewCell*>(o)) {
+            ++(viewportHidden ? cellsWithin : cellsAlone);
+        }
+        return false;
+    }
+};
+
+TEST_F(TableViewTest, RowsThatComeTogetherAreShownWithinOneShowOfTheList)
+{
+    model.sections = {rows(100)};
+    {
+        ViewportShows seen(table->viewport());
+        table->reloadData();
+        const int onScreen = int(table->visibleCells().size());
+        ASSERT_GT(onScreen, 10);
+        EXPECT_EQ(seen.viewportShows, 1);
+        EXPECT_EQ(seen.viewportHides, 1);
+        EXPECT_EQ(seen.cellsWithin, onScreen);
+        EXPECT_EQ(seen.cellsAlone, 0);
+        expectCellsMatchRows();
+    }
+    // While a finger drags the list, its viewport stays shown: rows come one by one.
+    model.sections = {rows(10)};
+    table->reloadData();
+    model.sections = {rows(100)};
+    table->reloadData();
+    table->setContentOffset(QPointF(0, 0));
+    ViewportShows dragging(table->viewport());
+    const QPoint from(180, 600);
+    QTest::mousePress(test::windowOf(table), Qt::LeftButton, {}, from);
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::LeftButton);
+    model.sections = {rows(2)};
+    table->reloadData();
+    model.sections = {rows(100)};
+    table->reloadData();
+    QTest::mouseRelease(test::windowOf(table), Qt::LeftButton, {}, from);
+    EXPECT_EQ(dragging.viewportHides, 0);
+    EXPECT_EQ(dragging.viewportShows, 0);
+    EXPECT_GT(dragging.cellsAlone, 10);
     expectCellsMatchRows();
 }
 

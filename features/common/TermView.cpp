@@ -4,6 +4,7 @@
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
+#include "platform/views/ShowTogether.h"
 #include "platform/views/Window.h"
 
 #include <QMouseEvent>
@@ -139,6 +140,7 @@ void TermView::refreshTerm(const QStringList& texts)
     const double limit = Application::mainScreenSize().width() - 45;
     const QFont font = systemFontOfSize(14);
     double prevX = 0, prevW = 0, rowY = 0;
+    QList<QWidget*> shown;
     for (int i = 0; i < texts.size(); ++i) {
         const QColor c = ((i % 2 == 0) == isBlue) ? blue() : pink();
         if (i == m_labels.size()) {
@@ -159,10 +161,11 @@ void TermView::refreshTerm(const QStringList& texts)
             rowY += kRowStep;
         }
         label->setGeometry(QRectF(x, rowY, w, kLabelHeight).toRect());
-        label->show();
+        shown.append(label);
         prevX = x;
         prevW = w;
     }
+    showTogether(labelView, shown);
     for (qsizetype i = texts.size(); i < m_labels.size(); ++i) m_labels[i]->hide();
     numberLabel->setText(QString::number(texts.size()));
     if (!texts.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "platform/views/TableView.h"
 
 #include "platform/views/Animation.h"
+#include "platform/views/ShowTogether.h"
 #include "platform/core/LogCategories.h"
 
 #include <QMouseEvent>
@@ -544,7 +545,7 @@ void TableView::deleteRows(QList<IndexPath> paths, RowAnimation animation)
 }
 
 void TableView::placeSectionViews(int s, double top, double bottom, std::map<int, QWidget*>& headers,
-                                  std::map<int, QWidget*>& footers)
+                                  std::map<int, QWidget*>& footers, QList<QWidget*>& shown)
 {
     const double off = contentOffset().y();
     auto place = [&](std::map<int, QWidget*>& current, std::map<int, QWidget*>& next, const QRectF& r, bool header) {
@@ -558,7 +559,7 @@ void TableView::placeSectionViews(int s, double top, double bottom, std::map<int
             v = header ? m_delegate->viewForHeader(*this, s) : m_delegate->viewForFooter(*this, s);
             if (v) {
                 v->setParent(viewport());
-                v->show();
+                shown.append(v);
             }
         }
         if (!v) return;
@@ -585,7 +586,9 @@ void TableView::layoutContent()
         m_tableFooter->setGeometry(pixelRect(0, ft - off, w, ft + m_tableFooterHeight - off));
     }
 
-    // Which rows meet the visible band.
+    // Which rows meet the visible band. Views that come on screen in this pass are shown
+    // together at its end.
+    QList<QWidget*> shown;
     std::vector<IndexPath> wanted;
     std::map<int, QWidget*> headers, footers;
     for (size_t s = 0; s < m_sections.size(); ++s) {
@@ -598,7 +601,7 @@ void TableView::layoutContent()
             if (rowsTop + sec.topOf(r) + h <= top || h <= 0) continue;
             wanted.push_back({int(s), r});
         }
-        placeSectionViews(int(s), top, bottom, headers, footers);
+        placeSectionViews(int(s), top, bottom, headers, footers, shown);
     }
     dropSectionViews(m_headerViews);
     dropSectionViews(m_footerViews);
@@ -630,13 +633,14 @@ void TableView::layoutContent()
         }
         const QRectF r = rectForRow(p);
         cell->setGeometry(pixelRect(0, r.top() - off, w, r.bottom() - off));
-        cell->show();
+        shown.append(cell);
     }
     for (auto& g : m_ghosts) {
         if (!g.cell) continue;
         g.cell->setGeometry(pixelRect(g.slide, g.top - off, w, g.top + g.height - off));
-        g.cell->show();
+        shown.append(g.cell);
     }
+    showTogether(viewport(), shown);
     for (auto& [s, v] : m_headerViews) v->raise();
     m_inLayout = false;
 }

@@ -284,8 +284,10 @@ private:
     // Puts a cell that will not come back out of view and frees it later.
     void destroyCell(TableViewCell* cell);
     ReusePool<TableViewCell>::Pass reusePass();
+    // Places the section's header and footer views; those that come on screen are added
+    // to `shown` (shown at the pass's end).
     void placeSectionViews(int section, double viewTop, double viewBottom, std::map<int, QWidget*>& headers,
-                           std::map<int, QWidget*>& footers);
+                           std::map<int, QWidget*>& footers, QList<QWidget*>& shown);
     void cellPressed(TableViewCell* cell);
     void cellReleased(TableViewCell* cell, bool inside);
     void userSelect(const IndexPath& path);
