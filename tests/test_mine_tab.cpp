@@ -15,6 +15,7 @@
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/WebLinkHandOff.h"
+#include "platform/core/Bundle.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
 #include "servicedouble/SamplePhotos.h"
@@ -191,7 +192,14 @@ TEST_F(MineTabTest, TheReviewMarkLiesOnTheLowerPhotoAndNothingOfItOutsideTheCirc
     const auto header = [this](int status, QRect* avatar) {
         EXPECT_TRUE(dbl::setSampleCoverReview(*world, me, status));
         MineViewController* m = open();
-        clock.advance(1000); // the photo is in
+        clock.advance(1000);
+        // The photo is in (downloaded and decoded on a worker, however busy the machine).
+        const QImage placeholder = Bundle::image(QStringLiteral("noavatar_middle.png")).toImage();
+        const QImage first = Bundle::image(QStringLiteral("mine.png")).toImage();
+        EXPECT_TRUE(waitFor([m, &placeholder, &first] {
+            const QImage shown = m->avatarView()->image().toImage();
+            return !shown.isNull() && shown != placeholder && shown != first;
+        }));
         settle(3);
         const QWidget* all = m->headAllView();
         *avatar = QRect(all->mapTo(m->tableview(), QPoint(0, 0)), all->size());
