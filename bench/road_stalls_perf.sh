@@ -83,7 +83,7 @@ def off_processor(start, end):
         ms = (back - t) * 1000
         kind = "preempted" if state.startswith("R") else "waiting"
         by_state[kind] += ms
-        calls = [f for f in stack if waits_on.search(f) and "roadwaits" not in f][:3]
+        calls = [f for f in stack if waits_on.search(f) and "roadwaits" not in f and "kernel.kallsyms" not in f][:3]
         by_call[(kind, " < ".join(calls) or "?")] += ms
     return by_state, by_call
 
