@@ -5,9 +5,11 @@
 #include <QList>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -58,7 +60,9 @@ bool isHeap(const Mapping& m)
 }
 
 // False once the system has said it cannot populate (before Linux 5.14).
-bool g_populateWorks = true;
+std::atomic<bool> g_populateWorks{true};
+// One settling at a time: the engine's pieces may end close together, each asking.
+std::mutex g_settling;
 
 // Readies [from, to) for writing, a step at a time. Returns the bytes done.
 qint64 populate(quintptr from, quintptr to)
@@ -129,6 +133,7 @@ qint64 adviseHeap()
 qint64 settlePages(qint64 topBytes, qint64 largestMapping)
 {
     if (!g_populateWorks) return 0;
+    const std::lock_guard<std::mutex> one(g_settling);
     const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     qint64 settled = 0;
     for (const Mapping& m : mappings()) {
