@@ -72,8 +72,20 @@ __attribute__((no_sanitize("address"))) long faultsWriting(char* p, size_t size)
     return after.ru_minflt - before.ru_minflt;
 }
 
+// Whether this kernel can ready pages for writing (Linux 5.14 and later); settling does
+// nothing where it cannot.
+bool kernelPopulates()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return false;
+    const bool works = ::madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+    ::munmap(page, 4096);
+    return works;
+}
+
 TEST(HeapPages, PagesAForkLeftWriteProtectedAreWritableOnceSettled)
 {
+    if (!kernelPopulates()) GTEST_SKIP() << "this kernel cannot ready pages for writing";
     // Two regions written once, then shared with a child that waits: both come back
     // write-protected. Only the smaller is settled (the larger is over the limit given).
     constexpr size_t kSettled = 4 * 1024 * 1024, kLeft = 8 * 1024 * 1024, kGuard = 4096;
@@ -115,6 +127,7 @@ TEST(HeapPages, PagesAForkLeftWriteProtectedAreWritableOnceSettled)
 
 TEST(HeapPages, TheHeapsFreeTopIsReadyOnceSettled)
 {
+    if (!kernelPopulates()) GTEST_SKIP() << "this kernel cannot ready pages for writing";
     // The allocator's heap grown well beyond what it handed out, as the app's is, in 4 KB
     // pages (no huge-page advice on this part).
     ASSERT_EQ(__libc_mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024), 1);

@@ -277,12 +277,8 @@ TEST_F(TableViewTest, RowsThatComeTogetherAreShownWithinOneShowOfTheList)
         EXPECT_EQ(seen.cellsAlone, 0);
         expectCellsMatchRows();
     }
-    // While a finger drags the list, its viewport stays shown: rows come one by one.
-    model.sections = {rows(10)};
-    table->reloadData();
-    model.sections = {rows(100)};
-    table->reloadData();
-    table->setContentOffset(QPointF(0, 0));
+    // While a button is held on the list (a drag under way), its viewport stays shown:
+    // the rows that come are shown one by one.
     ViewportShows dragging(table->viewport());
     const QPoint from(180, 600);
     QTest::mousePress(test::windowOf(table), Qt::LeftButton, {}, from);

@@ -461,9 +461,8 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
                            .arg(c.href));
         ASSERT_TRUE(waitForLoadEnd());
         ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
-        QWidget* target = view->childAt(QPoint(100, 100));
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+        ASSERT_NE(view->childAt(QPoint(100, 100)), nullptr);
+        rwa::test::userClick(view.get(), QPoint(100, 100));
         if (c.loads) {
             ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("own"); }, kLoadTimeoutMs));
         } else if (c.toDesktop) {
