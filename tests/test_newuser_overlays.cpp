@@ -153,44 +153,42 @@ TEST_F(OverlaysOverTabsTest, EscapeClosesTheOverlayAsItsCancelItemDoes)
     EXPECT_TRUE(primary.requestsTo("/v5/Member/ComplaintMember").empty());
 }
 
-// An alert whose way out is an ordinary button reading "取消" (the prompt of a date under
-// arrangement) closes on Escape as that button does: its index is the one reported.
-TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButton)
+// Escape over an alert without a cancel item: one whose way out is an ordinary button
+// reading "取消" (the prompt of a date under arrangement) closes as that button does, its
+// index the one reported; one without such a button stays, and the screen under it does
+// not go back, until the member picks a button.
+TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButtonAndLeavesOneWithout)
 {
-    std::optional<qint64> pressed;
-    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, std::nullopt,
-                            {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")});
-    alert->setObjectName(QStringLiteral("ownCancelAlert"));
-    alert->setClickBlock([&pressed](Alert*, qint64 index) { pressed = index; });
-    alert->show();
-    clock.advance(1000);
-    settle(3);
-    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("ownCancelAlert")));
-    QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
-    clock.advance(1000);
-    settle(3);
-    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("ownCancelAlert")));
-    ASSERT_TRUE(pressed.has_value());
-    EXPECT_EQ(*pressed, 2);
-}
-
-// An alert with no cancel item stays on Escape, and the screen under it does not go back.
-TEST_F(OverlaysOverTabsTest, EscapeLeavesAnAlertWithoutCancelItem)
-{
-    auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, std::nullopt,
-                            {QStringLiteral("以后再做"), QStringLiteral("马上去身份认证")});
-    alert->setObjectName(QStringLiteral("noCancelAlert"));
-    alert->show();
-    clock.advance(1000);
-    settle(3);
-    ASSERT_TRUE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
-    QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
-    clock.advance(1000);
-    settle(3);
-    EXPECT_TRUE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
-    userClick(shownButton(alert, QStringLiteral("以后再做")));
-    settle(3);
-    EXPECT_FALSE(shownNamed(window.get(), QStringLiteral("noCancelAlert")));
+    const struct {
+        const char* name;
+        QStringList buttons;
+        std::optional<qint64> pressedByEscape; // none: the alert stays
+    } cases[] = {
+        {"ownCancelAlert", {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")}, 2},
+        {"noCancelAlert", {QStringLiteral("以后再做"), QStringLiteral("马上去身份认证")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<qint64> pressed;
+        auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("x"), nullptr, std::nullopt, c.buttons);
+        const QString name = QString::fromLatin1(c.name); // the alert goes once closed
+        alert->setObjectName(name);
+        alert->setClickBlock([&pressed](Alert*, qint64 index) { pressed = index; });
+        alert->show();
+        clock.advance(1000);
+        settle(3);
+        ASSERT_TRUE(shownNamed(window.get(), name));
+        QTest::keyClick(windowOf(dating->view()), Qt::Key_Escape);
+        clock.advance(1000);
+        settle(3);
+        EXPECT_EQ(pressed, c.pressedByEscape);
+        EXPECT_EQ(shownNamed(window.get(), name) != nullptr, !c.pressedByEscape.has_value());
+        if (!c.pressedByEscape) {
+            userClick(shownButton(alert, c.buttons.first()));
+            settle(3);
+            EXPECT_FALSE(shownNamed(window.get(), name));
+        }
+    }
 }
 
 // Enter takes note of an alert with one button, as its button does; an alert that

@@ -134,22 +134,21 @@ qint64 settlePages(qint64 topBytes, qint64 largestMapping)
 {
     if (!g_populateWorks) return 0;
     const std::lock_guard<std::mutex> one(g_settling);
+    // The heap's free top: it ends at the program break.
+    const quintptr brk = quintptr(::sbrk(0));
+    const quintptr top = brk - std::min<quintptr>(brk, quintptr(mallinfo2().keepcost));
+    const quintptr topFrom = (top + kPage - 1) & ~(kPage - 1);
+    const quintptr topTo = std::min(brk, topFrom + quintptr(std::max<qint64>(0, topBytes))) & ~(kPage - 1);
     const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     qint64 settled = 0;
     for (const Mapping& m : mappings()) {
         const bool anonymous = m.path.isEmpty() || isHeap(m) || m.path == "[stack]";
-        if (m.perms != "rw-p" || !anonymous || qint64(m.end - m.start) > largestMapping) continue;
-        if (pagemap >= 0)
+        if (m.perms != "rw-p" || !anonymous) continue;
+        if (pagemap >= 0 && qint64(m.end - m.start) <= largestMapping)
             for (const auto& [from, to] : presentRuns(pagemap, m.start, m.end)) settled += populate(from, to);
+        if (isHeap(m) && topFrom >= m.start && topTo <= m.end && topTo > topFrom) settled += populate(topFrom, topTo);
     }
     if (pagemap >= 0) ::close(pagemap);
-    // The heap's free top: it ends at the program break.
-    const quintptr brk = quintptr(::sbrk(0));
-    const quintptr top = brk - std::min<quintptr>(brk, quintptr(mallinfo2().keepcost));
-    const quintptr from = (top + kPage - 1) & ~(kPage - 1);
-    const quintptr to = std::min(brk, from + quintptr(std::max<qint64>(0, topBytes))) & ~(kPage - 1);
-    for (const Mapping& m : mappings())
-        if (isHeap(m) && from >= m.start && to <= m.end && to > from) settled += populate(from, to);
     return settled;
 }
 

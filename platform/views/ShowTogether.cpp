@@ -25,6 +25,14 @@ bool mayHideAMoment(QWidget* parent)
     return !(above && above->layout() && above->layout()->indexOf(parent) >= 0);
 }
 
+int shownChildren(const QWidget* parent)
+{
+    int shown = 0;
+    for (const QObject* child : parent->children())
+        shown += child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible();
+    return shown;
+}
+
 } // namespace
 
 void showTogether(QWidget* parent, const QList<QWidget*>& widgets)
@@ -36,17 +44,12 @@ void showTogether(QWidget* parent, const QList<QWidget*>& widgets)
     }
     // Hiding the parent hides and shows again what it already shows: worth it only when
     // more come than are there.
-    int alreadyShown = 0;
-    for (const QObject* child : parent ? parent->children() : QObjectList())
-        alreadyShown += child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible();
-    if (together.size() < 2 || together.size() <= alreadyShown || !mayHideAMoment(parent)) {
-        alone += together;
-        together.clear();
-    }
-    if (!together.isEmpty()) {
+    if (together.size() >= 2 && together.size() > shownChildren(parent) && mayHideAMoment(parent)) {
         parent->hide();
         for (QWidget* w : std::as_const(together)) w->show();
         parent->show();
+    } else {
+        alone += together;
     }
     for (QWidget* w : std::as_const(alone)) w->show();
 }
