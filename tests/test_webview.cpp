@@ -455,13 +455,24 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         QList<QUrl> refused;
         const auto watch = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
         events.clear();
-        view->loadHtml(QStringLiteral("<html><head><title>links</title></head><body style=\"margin:0\">"
+        // The page names itself "links" once the pointer reached it: a page just drawn
+        // may not take input yet, and a click before then is lost.
+        view->loadHtml(QStringLiteral("<html><head><title>drawn</title></head><body style=\"margin:0\">"
                                       "<a href=\"%1\" style=\"display:block;width:375px;height:300px;"
-                                      "background:#57bbd9\">go</a></body></html>")
+                                      "background:#57bbd9\">go</a><script>document.addEventListener('mousemove',"
+                                      "function(){document.title='links';});</script></body></html>")
                            .arg(c.href));
         ASSERT_TRUE(waitForLoadEnd());
         ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
         ASSERT_NE(view->childAt(QPoint(100, 100)), nullptr);
+        QWindow* window = rwa::test::windowOf(view.get());
+        int moves = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QTest::mouseMove(window, rwa::test::pointInWindow(view.get(), QPoint(100 + (++moves % 2), 100)));
+                return view->title() == QStringLiteral("links");
+            },
+            kLoadTimeoutMs));
         rwa::test::userClick(view.get(), QPoint(100, 100));
         if (c.loads) {
             ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("own"); }, kLoadTimeoutMs));
