@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 namespace rwa {
 
 namespace {
@@ -304,19 +306,23 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     app->change3 = countText(r, "ReachUntreatedCount");
     app->change4 = countText(r, "ReachTreatedCount");
 
-    // 9. The tab badges; a badge that reads "0" goes.
+    // 9. The tab badges; a badge that reads "0" goes. Each is set once, to what it ends
+    //    as: a badge shown and hidden again in one turn still costs its show.
     for (int i = 0; i < kTabCount; ++i) {
+        std::optional<QString> next;
         if (i == TabMessages) {
             const qint64 sum =
                 readCount(chats) + readCount(profileLikes) + readCount(photoLikes) + readCount(visitors) + readCount(notices);
-            setBadgeValue(i, QString::number(sum));
+            next = QString::number(sum);
         } else if (i == TabArrangement) {
-            setBadgeValue(i, QString::number(arrangementSum));
+            next = QString::number(arrangementSum);
         } else if (i == TabConfirmed && confirmed >= 1) {
-            setBadgeValue(i, confirmedText);
-            if (app->AFNetWorkNumber == TabConfirmed) post(notify::kConfirmedBadgeChanged);
+            next = confirmedText;
         }
-        if (badgeValue(i) == QLatin1String("0")) setBadgeValue(i, QString());
+        QString value = next.value_or(badgeValue(i));
+        if (value == QLatin1String("0")) value = QString();
+        if (next || value != badgeValue(i)) setBadgeValue(i, value);
+        if (i == TabConfirmed && confirmed >= 1 && app->AFNetWorkNumber == TabConfirmed) post(notify::kConfirmedBadgeChanged);
     }
 
     // 10. The notice counts for the messages tab.

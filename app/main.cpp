@@ -58,6 +58,7 @@
 #include "foundation/ui/AppFonts.h"
 #include "foundation/ui/IconFont.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/DescriptorTable.h"
 #include "platform/core/HeapPages.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/ModuleLoader.h"
@@ -109,6 +110,9 @@ namespace {
 // the allocator allows); up to this much freed memory at the heap's top stays mapped.
 constexpr int kHeapPicturesUpTo = 32 * 1024 * 1024;
 constexpr int kFreedMemoryKept = 64 * 1024 * 1024;
+// Places in the descriptor table from the start: the web engine's start brings the app
+// to about 70 open descriptors; 1024 is the usual limit on open files.
+constexpr int kDescriptorTable = 1024;
 // How long after the first frame the web engine's libraries start loading (on a worker).
 constexpr qint64 kWebEngineWarmUpAfterMs = 300;
 // How long a thread of Qt's shared pool, marked as background, waits for the others to be marked.
@@ -264,6 +268,10 @@ bool walkRoads(rwa::Window* window, const QString& shotsDir, const QStringList& 
 
 int main(int argc, char** argv)
 {
+    // The descriptor table grown while the process has one thread: grown later, with the
+    // web engine's threads about, each growth held a thread (and the main thread waiting
+    // on it) for tens of milliseconds (platform/core/DescriptorTable.h).
+    rwa::descriptors::reserveTable(kDescriptorTable);
     // Pictures (a window's worth is a megabyte) come from the heap and stay there once
     // freed, for the next: with the allocator's defaults each was mapped afresh and
     // faulted in page by page, up to a fifth of a first screen's paint in an X window.

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -101,18 +102,19 @@ struct OneByOneCase {
     bool inLayout;
     std::function<void(Scene&)> before; // what the member is doing
     std::function<void(Scene&)> after;  // checks that it is undisturbed, and ends it
+    bool holdsToo = true;               // a hold leaves the parent as it is too
 };
 
-TEST(ShowTogether, WidgetsAreShownOneByOneWhereHidingTheParentCouldBeFelt)
+std::vector<OneByOneCase> oneByOneCases()
 {
-    const OneByOneCase cases[] = {
-        {"a single widget", 1, false, nullptr, nullptr},
+    return {
+        {"a single widget", 1, false, nullptr, nullptr, false},
         {"the parent placed by a layout", 3, true, nullptr, nullptr},
         {"no more widgets coming than the parent shows", 3, false,
          [](Scene& s) {
              for (int i = 0; i < 3; ++i) (new QLabel(QStringLiteral("there"), s.parent))->show();
          },
-         nullptr},
+         nullptr, false},
         {"the focus in the parent", 3, false,
          [](Scene& s) {
              userClick(s.field);
@@ -128,7 +130,11 @@ TEST(ShowTogether, WidgetsAreShownOneByOneWhereHidingTheParentCouldBeFelt)
              QTest::mouseRelease(windowOf(s.parent), Qt::LeftButton, {}, pointInWindow(s.parent, QPoint(300, 300)));
          }},
     };
-    for (const OneByOneCase& c : cases) {
+}
+
+TEST(ShowTogether, WidgetsAreShownOneByOneWhereHidingTheParentCouldBeFelt)
+{
+    for (const OneByOneCase& c : oneByOneCases()) {
         SCOPED_TRACE(c.name);
         Scene s = makeScene(c.labels, c.inLayout);
         if (c.before) c.before(s);
@@ -138,6 +144,74 @@ TEST(ShowTogether, WidgetsAreShownOneByOneWhereHidingTheParentCouldBeFelt)
         for (int i = 0; i < c.labels; ++i) expected << QStringLiteral("label%1:show").arg(i);
         EXPECT_EQ(log.events.join(' '), expected.join(' '));
         for (QWidget* label : s.labels) EXPECT_TRUE(label->isVisible());
+        if (c.after) c.after(s);
+    }
+}
+
+// What a fill shows here and there under a held parent comes on screen within the
+// parent's one show at the hold's end; what it made and did not show, or hid, stays hidden.
+TEST(ShowsHeld, WhatIsShownWhileHeldComesWithTheParentsOneShow)
+{
+    Scene s = makeScene(3);
+    auto* box = new QWidget(s.parent);
+    box->setObjectName(QStringLiteral("box"));
+    box->setGeometry(0, 300, 375, 200);
+    box->show();
+    ShowLog log;
+    QLabel *madeShown = nullptr, *madeUnshown = nullptr, *inBox = nullptr, *inMadeBox = nullptr;
+    {
+        const ShowsHeld held(s.parent);
+        EXPECT_FALSE(s.parent->isVisible());
+        s.labels[0]->show();
+        s.labels[1]->show();
+        s.field->hide();
+        madeShown = new QLabel(QStringLiteral("made and shown"), s.parent);
+        madeShown->setObjectName(QStringLiteral("madeShown"));
+        madeShown->show();
+        madeUnshown = new QLabel(QStringLiteral("made"), s.parent);
+        madeUnshown->setObjectName(QStringLiteral("madeUnshown"));
+        inBox = new QLabel(QStringLiteral("made in a box"), box);
+        inBox->setObjectName(QStringLiteral("inBox"));
+        // A box made meanwhile, its label made before the box is shown: that shows with it.
+        auto* madeBox = new QWidget(s.parent);
+        madeBox->setObjectName(QStringLiteral("madeBox"));
+        inMadeBox = new QLabel(QStringLiteral("made in a new box"), madeBox);
+        inMadeBox->setObjectName(QStringLiteral("inMadeBox"));
+        madeBox->show();
+        EXPECT_EQ(log.events.value(0), QStringLiteral("parent:hide"));
+        EXPECT_FALSE(log.events.join(' ').contains(QStringLiteral(":show")))
+            << "nothing came on screen on its own: " << qPrintable(log.events.join(' '));
+    }
+    EXPECT_EQ(log.events.first(), QStringLiteral("parent:hide"));
+    EXPECT_EQ(log.events.last(), QStringLiteral("parent:show")) << qPrintable(log.events.join(' '));
+    EXPECT_EQ(log.events.count(QStringLiteral("parent:show")), 1);
+    EXPECT_TRUE(s.parent->isVisible());
+    EXPECT_TRUE(s.labels[0]->isVisible() && s.labels[1]->isVisible() && madeShown->isVisible() && box->isVisible());
+    EXPECT_TRUE(inMadeBox->isVisible()) << "made under a box not yet shown";
+    EXPECT_FALSE(s.labels[2]->isVisible()) << "never shown";
+    EXPECT_FALSE(madeUnshown->isVisible()) << "made and never shown";
+    EXPECT_FALSE(inBox->isVisible()) << "made and never shown";
+    EXPECT_FALSE(s.field->isVisible()) << "hidden";
+    // Shown later, each comes as it would have.
+    madeUnshown->show();
+    EXPECT_TRUE(madeUnshown->isVisible());
+}
+
+TEST(ShowsHeld, AHoldLeavesTheParentAsItIsWhereHidingItCouldBeFelt)
+{
+    for (const OneByOneCase& c : oneByOneCases()) {
+        if (!c.holdsToo) continue;
+        SCOPED_TRACE(c.name);
+        Scene s = makeScene(c.labels, c.inLayout);
+        if (c.before) c.before(s);
+        ShowLog log;
+        {
+            const ShowsHeld held(s.parent);
+            for (QWidget* label : s.labels) label->show();
+        }
+        QStringList expected;
+        for (int i = 0; i < c.labels; ++i) expected << QStringLiteral("label%1:show").arg(i);
+        EXPECT_EQ(log.events.join(' '), expected.join(' '));
         if (c.after) c.after(s);
     }
 }

@@ -3,6 +3,7 @@
 // double on loopback, the notifications the badge reply posts and the screens
 // that take them, the masked phone number, the screen openers and the clearing
 // of pop-ups and the keyboard before a push opens a screen.
+#include "tests/support/ShowsAndHides.h"
 #include "tests/support/SignedInTabsFixture.h"
 
 #include "foundation/ui/ATNavigationController.h"
@@ -280,6 +281,25 @@ TEST_F(TabBarTest, BadgeRepliesSetTheTabBadgesAndPostTheNoticeCounts)
         EXPECT_EQ(state().noticeArray, c.noticeArray);
         EXPECT_EQ(lastUserInfo(QStringLiteral("ActivityCount")), (QVariantMap{{QStringLiteral("ActivityCount"), c.activity}}));
     }
+}
+
+// A count that ends at zero never shows its badge, not even within the reply's turn (a
+// badge shown and hidden again still costs the display its show); one above zero does.
+TEST_F(TabBarTest, AZeroCountNeverShowsItsBadgeForAMoment)
+{
+    auto* tab = newTabBar();
+    ASSERT_TRUE(waitBadgeReplies(1));
+    for (int i = 0; i < kTabCount; ++i) ASSERT_TRUE(tab->badgeValue(i).isNull());
+    ShowsAndHides<QLabel> badges(QStringLiteral("badge"));
+    nc().post(QStringLiteral("getData"));
+    ASSERT_TRUE(waitBadgeReplies(2));
+    EXPECT_EQ(badges.shows, 0);
+
+    primary.on("GET", kBadgePath, Reply::json(badgeReply(R"("MessageCount":2,"DatingMatchCount":0)")));
+    nc().post(QStringLiteral("getData"));
+    ASSERT_TRUE(waitBadgeReplies(3));
+    EXPECT_EQ(tab->badgeValue(TabMessages), QStringLiteral("2"));
+    EXPECT_EQ(badges.shows, 1);
 }
 
 TEST_F(TabBarTest, HugeCountsAreReadIntoTheCountRangeBeforeTheyAreAddedUp)

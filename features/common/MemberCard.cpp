@@ -14,6 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ScreenRegistry.h"
+#include "platform/views/ShowTogether.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
@@ -356,8 +357,9 @@ void MemberCard::buildNextPart()
 
 void MemberCard::showWithParent(QWidget* made)
 {
-    // Qt leaves a child made after its parent showed hidden; one made before shows with it.
-    if (made->parentWidget() && made->parentWidget()->isVisible()) made->show();
+    // Qt leaves a child made after its parent showed hidden; one made before would show
+    // with it anyway.
+    made->show();
 }
 
 void MemberCard::buildTop()
@@ -528,6 +530,8 @@ bool MemberCard::eventFilter(QObject* watched, QEvent* event)
 
 void MemberCard::loadData(const PreviewModel& record)
 {
+    // The fill shows views all over the card: they come on screen with it, at once.
+    const ShowsHeld held(webView);
     finishControls();
     m_member = record;
     m_filled = true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QSet>
 #include <QWidget>
 
 namespace rwa {
@@ -33,13 +34,60 @@ int shownChildren(const QWidget* parent)
     return shown;
 }
 
+// A view shown because its parent was, never on its own.
+bool shownWithParent(const QWidget* w)
+{
+    return !w->isWindow() && !w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+// Whether `w` shows whenever `top` does: nothing between them is hidden.
+bool showsWith(const QWidget* w, const QWidget* top)
+{
+    for (; w && w != top; w = w->parentWidget())
+        if (w->isHidden() || w->isWindow()) return false;
+    return w == top;
+}
+
 } // namespace
+
+ShowsHeld::ShowsHeld(QWidget* parent)
+{
+    if (!parent || !mayHideAMoment(parent)) return;
+    m_parent = parent;
+    m_onScreen.append(parent);
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (w->isVisible()) m_onScreen.append(w);
+    parent->hide();
+}
+
+ShowsHeld::~ShowsHeld()
+{
+    if (!m_parent) return;
+    // A view made under a view on screen stays hidden until shown; made under the held
+    // parent's hidden views, it would show with them. One made meanwhile under a view
+    // that was on screen is hidden as it would have been.
+    QSet<const QWidget*> onScreen;
+    for (const QPointer<QWidget>& w : std::as_const(m_onScreen))
+        if (w) onScreen.insert(w);
+    for (QWidget* w : m_parent->findChildren<QWidget*>())
+        if (shownWithParent(w) && !onScreen.contains(w) && onScreen.contains(w->parentWidget())
+            && showsWith(w->parentWidget(), m_parent))
+            w->hide();
+    m_parent->show();
+}
 
 void showTogether(QWidget* parent, const QList<QWidget*>& widgets)
 {
     QList<QWidget*> together, alone;
     for (QWidget* w : widgets) {
-        if (!w || !w->isHidden()) continue;
+        if (!w) continue;
+        if (!w->isHidden()) {
+            // Made under a parent off screen, it would show with it; shown now on its
+            // own (no question asked off screen), it also stays shown should the parent
+            // be off screen only for a held fill (ShowsHeld).
+            if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+            continue;
+        }
         (parent && parent->isAncestorOf(w) ? together : alone).append(w);
     }
     // Hiding the parent hides and shows again what it already shows: worth it only when

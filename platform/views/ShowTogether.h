@@ -16,11 +16,29 @@
 // is inside it, a mouse button is held (a press or a drag keeps its widget), or a layout
 // places it among others.
 #include <QList>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace rwa {
 
 void showTogether(QWidget* parent, const QList<QWidget*>& widgets);
+
+// While it lives, what is shown under `parent` comes on screen with the parent's one
+// show at its end, for a fill that shows views here and there within it: the parent is
+// hidden for the moment, under the same rules as above (it stays as it is where hiding
+// it could be felt or it is not on screen). A widget made under the parent meanwhile and
+// never shown stays hidden, as it would have without the hold.
+class ShowsHeld {
+public:
+    explicit ShowsHeld(QWidget* parent);
+    ~ShowsHeld();
+    ShowsHeld(const ShowsHeld&) = delete;
+    ShowsHeld& operator=(const ShowsHeld&) = delete;
+
+private:
+    QPointer<QWidget> m_parent;
+    // The parent and the views under it on screen when the hold began.
+    QList<QPointer<QWidget>> m_onScreen;
+};
 
 } // namespace rwa

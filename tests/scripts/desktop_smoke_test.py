@@ -353,7 +353,9 @@ def check_invitation_sheet_cancel(desktop):
         time.sleep(1.0)  # the member's photos settle
         tab = desktop.dump()["tab"]
         desktop.click(*centre(invite[0]))
-        cancel = wait_for(lambda: [w for w in widgets(desktop.dump(), text="取消", in_has="inviteSheet")], 10, 0.5)
+        # The sheet slides up: its row is clicked once it is wholly on screen, as a member would.
+        cancel = wait_for(lambda: [w for w in widgets(desktop.dump(), text="取消", in_has="inviteSheet")
+                                   if w["shown"] > 0.99], 10, 0.5)
         desktop.screenshot("invitation-sheet")
         expect(cancel, "the invitation sheet did not show a \"取消\" row")
         desktop.click(*centre(cancel[0]))

@@ -1,0 +1,45 @@
+#include "platform/core/DescriptorTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace rwa::descriptors {
+
+int tableSize()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return -1;
+    char line[256];
+    int size = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "FDSize:", 7) == 0) {
+            size = std::atoi(line + 7);
+            break;
+        }
+    std::fclose(status);
+    return size;
+}
+
+int reserveTable(int count)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+    const rlim_t most = limit.rlim_cur == RLIM_INFINITY ? rlim_t(count) : std::min<rlim_t>(rlim_t(count), limit.rlim_cur);
+    if (most < 1) return tableSize();
+    // A descriptor at the table's last place makes the system grow it there; the copy is
+    // closed at once, and the table keeps its size for the process's life.
+    const int source = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (source < 0) return -1;
+    const int top = ::fcntl(source, F_DUPFD_CLOEXEC, int(most - 1));
+    ::close(source);
+    if (top < 0) return -1;
+    ::close(top);
+    return tableSize();
+}
+
+} // namespace rwa::descriptors

@@ -1,0 +1,69 @@
+// The descriptor table is grown to its reserved size at once, without leaving a
+// descriptor open, within the limit on open files; each case runs in a process of its
+// own, forked with one thread and the table of a fresh process.
+#include "platform/core/DescriptorTable.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rwa;
+
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+// Runs `body` in a child process and returns its exit status (0 when every check in it held).
+template <class Body>
+int inChild(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(DescriptorTable, TheTableIsGrownToItsReservedSizeWithNothingLeftOpen)
+{
+    const struct {
+        const char* name;
+        rlim_t softLimit; // 0: as it is
+        int reserve;
+        int atLeast; // the table's size afterwards
+        int below;   // and under this
+    } cases[] = {
+        {"1024 places", 0, 1024, 1024, 2048},
+        {"past the limit on open files: up to it", 300, 1024, 256, 1024},
+        {"fewer than the table holds: as it is", 0, 10, 64, 2048},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int failed = inChild([&] {
+            if (c.softLimit) {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = c.softLimit;
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+            }
+            const int before = descriptors::tableSize();
+            const int open = openDescriptors();
+            if (before <= 0) return 11;
+            const int size = descriptors::reserveTable(c.reserve);
+            if (size != descriptors::tableSize()) return 12;
+            if (size < c.atLeast || size < before || size >= c.below) return 13;
+            if (openDescriptors() != open) return 14;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+    }
+}
+
+} // namespace
