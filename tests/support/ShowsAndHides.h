@@ -1,7 +1,7 @@
 #pragma once
 // Counts the show and hide events that widgets of one class (and, when given, one object
-// name) get, application-wide, while it lives (each show of a widget under the pointer costs a round trip to the
-// window system).
+// name) get, application-wide, while it lives (each show of a widget under the pointer
+// costs a round trip to the window system).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
