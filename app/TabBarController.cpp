@@ -309,6 +309,7 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
     // 9. The tab badges; a badge that reads "0" goes. Each is set once, to what it ends
     //    as: a badge shown and hidden again in one turn still costs its show.
     for (int i = 0; i < kTabCount; ++i) {
+        const bool confirmedCount = i == TabConfirmed && confirmed >= 1;
         std::optional<QString> next;
         if (i == TabMessages) {
             const qint64 sum =
@@ -316,13 +317,13 @@ void TabBarController::applyBadgeReply(const QVariant& reply)
             next = QString::number(sum);
         } else if (i == TabArrangement) {
             next = QString::number(arrangementSum);
-        } else if (i == TabConfirmed && confirmed >= 1) {
+        } else if (confirmedCount) {
             next = confirmedText;
         }
         QString value = next.value_or(badgeValue(i));
         if (value == QLatin1String("0")) value = QString();
         if (next || value != badgeValue(i)) setBadgeValue(i, value);
-        if (i == TabConfirmed && confirmed >= 1 && app->AFNetWorkNumber == TabConfirmed) post(notify::kConfirmedBadgeChanged);
+        if (confirmedCount && app->AFNetWorkNumber == TabConfirmed) post(notify::kConfirmedBadgeChanged);
     }
 
     // 10. The notice counts for the messages tab.

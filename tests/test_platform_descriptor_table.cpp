@@ -56,8 +56,8 @@ TEST(DescriptorTable, TheTableIsGrownToItsReservedSizeWithNothingLeftOpen)
             const int before = descriptors::tableSize();
             const int open = openDescriptors();
             if (before <= 0) return 11;
-            const int size = descriptors::reserveTable(c.reserve);
-            if (size != descriptors::tableSize()) return 12;
+            if (!descriptors::reserveTable(c.reserve)) return 12;
+            const int size = descriptors::tableSize();
             if (size < c.atLeast || size < before || size >= c.below) return 13;
             if (openDescriptors() != open) return 14;
             return 0;

@@ -324,7 +324,8 @@ MemberCard* MemberCard::create(const Config& config, QWidget* container, const Q
         card->m_container = container;
         card->webView->setParent(container);
         card->webView->setGeometry(frame);
-        showWithParent(card->webView);
+        // Put under its host, the view stays hidden until shown again.
+        card->webView->show();
         delete holder;
         return card;
     }
@@ -353,13 +354,6 @@ void MemberCard::buildNextPart()
     }
     ++m_part;
     if (isBuilt()) relayout();
-}
-
-void MemberCard::showWithParent(QWidget* made)
-{
-    // Qt leaves a child made after its parent showed hidden; one made before would show
-    // with it anyway.
-    made->show();
 }
 
 void MemberCard::buildTop()
@@ -419,7 +413,7 @@ void MemberCard::buildTop()
     remarkImage->setObjectName(QStringLiteral("remarkImage"));
     remarkImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     setArrow(false, false);
-    showWithParent(webView);
+    webView->show();
 }
 
 void MemberCard::buildTermViews()
@@ -440,15 +434,15 @@ void MemberCard::buildTermViews()
     recommendview->numberLabel->setStyleSheet(QStringLiteral("color: rgb(240,151,163);"));
     ps::setBorderWithColor(recommendview->numberLabel, rgb255(240, 151, 163), 1);
     recommendview->actionIcon->hide();
-    showWithParent(goview);
-    showWithParent(recommendview);
+    goview->show();
+    recommendview->show();
 }
 
 void MemberCard::buildBasicInfo()
 {
     basicInfoView = new BasicInfoView(webView->content());
     basicInfoView->type = m_config.basicInfoType;
-    showWithParent(basicInfoView);
+    basicInfoView->show();
 }
 
 void MemberCard::initDatingEvent()
@@ -500,7 +494,7 @@ void MemberCard::initDatingEvent()
         setTextColour(noLbl, Qt::white);
         setTextColour(considerLbl, Qt::white);
     }
-    showWithParent(datingView);
+    datingView->show();
     datingView->raise();
 }
 

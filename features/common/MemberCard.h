@@ -201,8 +201,6 @@ private:
     void buildTop();
     void buildTermViews();
     void buildBasicInfo();
-    // A widget made into a parent that shows already shows with it.
-    static void showWithParent(QWidget* made);
 
     // A section of interests or sports: made on the first member that has it, hidden
     // (and out of the public pointers) while a member has none.

@@ -13,9 +13,8 @@ namespace rwa::descriptors {
 
 // Grows the descriptor table to hold at least `count` descriptors (at most the soft limit
 // on open files), opening nothing that stays open. Call at the very start of the process,
-// while it has one thread. Returns the number of descriptors the table holds afterwards
-// (at least what it held); -1 when the system refused.
-int reserveTable(int count);
+// while it has one thread. False when the system refused.
+bool reserveTable(int count);
 
 // The number of descriptors the table holds now ("FDSize" in /proc/self/status); -1
 // when it cannot be read.
