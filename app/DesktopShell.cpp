@@ -92,13 +92,17 @@ QString appName()
 
 void applyIdentity(QWidget* window)
 {
+    // The title bar shows the app's name from the start: Qt gives a window without a
+    // title of its own the application's display name (as UTF-8, in one request). The
+    // window's own title (which on X is also written in the older text encoding, its
+    // atoms asked of the X server one round trip at a time) and the icon go to the
+    // window system after the launch screen's first frame: on X a window made with an
+    // icon writes the icon's picture, decoded, at each of its sizes into the window's
+    // properties before the window is mapped.
     QApplication::setApplicationDisplayName(appName());
-    if (window) window->setWindowTitle(appName());
-    // The icon goes to the window system after the launch screen's first frame: on X a
-    // window made with an icon writes the icon's picture, decoded, at each of its sizes
-    // into the window's properties before the window is mapped.
     const QPointer<QWidget> target(window);
     LaunchPhase::afterFirstFrame([target] {
+        if (target) target->setWindowTitle(appName());
         const QIcon icon(new BundleIconEngine(QStringLiteral("AppIcon.png")));
         QApplication::setWindowIcon(icon);
         if (target) target->setWindowIcon(icon);

@@ -120,6 +120,8 @@ constexpr int kPoolMarkHoldMs = 2000;
 // How long the member gives no input, with nothing moving, before each piece of the web
 // engine's start that holds the main thread.
 constexpr qint64 kWebEngineIdleMs = 1000;
+// How long a start waits for the running app to take its arguments.
+constexpr int kHandOverTimeoutMs = 3000;
 
 // `rwa_app --push <json>` and `rwa_app --review ...`: hands the request to the running app.
 int sendPush(int argc, char** argv, const char* what = "push")
@@ -360,13 +362,14 @@ int main(int argc, char** argv)
 
     // One app per user: a later start hands over its arguments and ends. A road in
     // the window is an app of its own beside the member's (unless RWA_INSTANCE_SOCKET
-    // names one for both).
+    // names one for both). The name is taken now; the socket later starts reach opens
+    // once the first frame is out (a later start meanwhile waits for it).
     rwa::SingleInstance instance(walks && qEnvironmentVariableIsEmpty("RWA_INSTANCE_SOCKET")
                                      ? rwa::PrivateSocket::pathFor(QStringLiteral("rwa-road"), "RWA_INSTANCE_SOCKET")
                                      : rwa::SingleInstance::defaultPath());
     if (!road) {
         QString error;
-        switch (instance.start(arguments, &error)) {
+        switch (instance.start(arguments, &error, kHandOverTimeoutMs, rwa::SingleInstance::Listening::Later)) {
         case rwa::SingleInstance::Role::HandedOver:
             std::printf("the app is already running: its window comes forward\n");
             if (options.resetSample)
@@ -450,16 +453,6 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Pushes from the command line (rwa_app --push ...).
-    rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
-    if (QString why; !road && !push.listen(&why))
-        std::fprintf(stderr, "pushes from the command line are off: %s\n", qPrintable(why));
-    if (options.launchPush) {
-        const QJsonDocument doc = QJsonDocument::fromJson(options.launchPush->toUtf8());
-        if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());
-        else std::fprintf(stderr, "--launch-push needs a JSON object\n");
-    }
-
     // Screens left with deleteLater (popped, dismissed) when the event loop ends are
     // deleted once the window has gone, before the application: a web page among them
     // must go before the web engine's profile, which the application owns.
@@ -467,9 +460,29 @@ int main(int argc, char** argv)
         ~DeleteLeftOvers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     } deleteLeftOvers;
 
-    // The window, then the launch.
+    // The window goes to the screen first, empty: the window manager's part of showing
+    // it (framing and mapping it, a few milliseconds of round trips with the X server)
+    // runs while the launch screen is built into it below. Nothing is drawn before the
+    // event loop runs, so its first frame is the launch screen's.
     rwa::Window window;
     rwa::shell::applyIdentity(&window);
+    window.makeKeyAndVisible();
+
+    // Later starts and pushes from the command line (rwa_app --push ...) reach the app
+    // once its first frame is out.
+    rwa::LocalPushKit& push = rwa::LocalPushKit::instance();
+    rwa::LaunchPhase::afterFirstFrame([&instance, &push, road] {
+        if (QString why; instance.holdsName() && !instance.listenForLaterStarts(&why))
+            std::fprintf(stderr, "later starts cannot reach this app: %s\n", qPrintable(why));
+        if (QString why; !road && !push.listen(&why))
+            std::fprintf(stderr, "pushes from the command line are off: %s\n", qPrintable(why));
+    });
+    if (options.launchPush) {
+        const QJsonDocument doc = QJsonDocument::fromJson(options.launchPush->toUtf8());
+        if (doc.isObject()) push.setLaunchNotification(doc.object().toVariantMap());
+        else std::fprintf(stderr, "--launch-push needs a JSON object\n");
+    }
+
     // The web engine's start holds the main thread in one call (its profile: 0.2-0.5 s in
     // a window), so it never comes while the member acts. Its libraries load on a worker
     // a moment after the launch screen's first frame; the pieces it keeps to the main
@@ -513,7 +526,6 @@ int main(int argc, char** argv)
     const QVariantMap launchOptions = push.launchOptions();
     app->application_willFinishLaunchingWithOptions(launchOptions);
     app->application_didFinishLaunchingWithOptions(launchOptions);
-    window.makeKeyAndVisible();
 
     if (road) {
         QDir().mkpath(shotsDir);

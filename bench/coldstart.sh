@@ -3,12 +3,16 @@
 # size showing the same launch picture, decoded the same way (bench/bare_window.cpp).
 # Both start as a member's start does: a fresh data folder each round, the credential
 # store the app uses by default (no RWA_CREDENTIALS), a fresh private runtime folder.
-# Rounds are interleaved (each round runs both programs, in alternating order); two
-# rounds first warm the page cache and are not counted. Builds nothing: give it the two
-# binaries. Pin it to the quiet cores (`taskset -c 0,1 bash bench/coldstart.sh ...`):
+# Rounds are interleaved (each round runs every program, starting with the next one
+# each round, so that no program more often runs right after itself); two rounds first
+# warm the page cache and are not counted. Builds nothing: give it the binaries. Pin it to the quiet cores (`taskset -c 0,1 bash bench/coldstart.sh ...`):
 # the programs, the X server and the probe inherit the pinning.
 #
-#   bash bench/coldstart.sh <rwa_app> <rwa_bare_window> [runs=30] [platforms="xvfb offscreen"]
+#   bash bench/coldstart.sh <rwa_app> <rwa_bare_window> [runs=30] [platforms="xvfb offscreen"] [<earlier rwa_app>]
+#
+# With an earlier build's rwa_app as fifth argument, each round starts it too (the three
+# in turn), and it is reported against the same bare window: a change measured beside
+# the build before it, in one run.
 #
 # xvfb: an X server (Xvfb) with a window manager (openbox). A probe client on that
 #   server (bench/xframe_probe.py) watches from outside the program: the time runs from
@@ -33,6 +37,7 @@ APP="$(realpath "$1")"
 BARE="$(realpath "$2")"
 RUNS="${3:-30}"
 PLATFORMS="${4:-xvfb offscreen}"
+EARLIER="${5:+$(realpath "$5")}"
 MAX="${RWA_COLDSTART_MAX_RATIO:-1.3}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 
@@ -60,10 +65,13 @@ for platform in $PLATFORMS; do
     ;;
   *) echo "unknown platform $platform (xvfb or offscreen)" >&2; exit 2 ;;
   esac
-  PYTHONPATH="$HERE" python3 - "$APP" "$BARE" "$RUNS" "$MAX" "$platform" "$WORK" <<'PY' || status=1
+  PYTHONPATH="$HERE" python3 - "$APP" "$BARE" "$RUNS" "$MAX" "$platform" "$WORK" "$EARLIER" <<'PY' || status=1
 import os, signal, statistics, subprocess, sys, time
 app, bare, runs, limit, platform, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6]
+earlier = sys.argv[7]
 programs = {"bare window": bare, "rwa_app": app}
+if earlier:
+    programs["earlier rwa_app"] = earlier
 rounds = 0
 
 def fresh_env():
@@ -104,13 +112,16 @@ if platform == "xvfb":
     # Each program's launch picture: its window's frame once settled (the app's at once: on
     # a quiet machine its launch advertisement can cover the launch picture within 0.25 s).
     references = {bare: settled(bare), app: settled(app, 0.0)}
+    if earlier:
+        references[earlier] = settled(earlier, 0.0)
     for program, reference in references.items():
         if reference is None or len(set(reference[2])) < 8:
             sys.exit(f"{program}: its settled frame shows no picture")
-    alike = Probe.likeness(references[app], references[bare])
-    print(f"[{platform}] the app's launch frame against the bare window's: {alike:.0%} of the points alike")
-    if alike < 0.98:
-        sys.exit("the app's first frame is not the bare window's launch picture: the two would not end alike")
+    for program in [app] + ([earlier] if earlier else []):
+        alike = Probe.likeness(references[program], references[bare])
+        print(f"[{platform}] {program}'s launch frame against the bare window's: {alike:.0%} of the points alike")
+        if alike < 0.98:
+            sys.exit("the app's first frame is not the bare window's launch picture: the two would not end alike")
 
     def run(program):
         env = fresh_env()
@@ -145,7 +156,9 @@ times = {name: [] for name in programs}
 polled = 0
 order = list(programs)
 for i in range(runs):
-    for name in (order if i % 2 == 0 else order[::-1]):
+    # Each round starts with the next program: every program follows each of the others
+    # as often (with two, the order alternates).
+    for name in order[i % len(order):] + order[:i % len(order)]:
         took, by_poll = run(programs[name])
         times[name].append(took)
         polled += by_poll
@@ -164,6 +177,14 @@ print(f"  bare window: {describe(b)}")
 print(f"  rwa_app:     {describe(a)}")
 print(f"  ratio {ratio_median:.2f}x of the medians, {ratio_mean:.2f}x of the means; round by round "
       f"{pairs[len(pairs) // 10]:.2f}-{pairs[-1 - len(pairs) // 10]:.2f} (10-90%) (target <= {limit}x)")
+if earlier:
+    e = times["earlier rwa_app"]
+    pairs_e = sorted(x / y for x, y in zip(e, b))
+    print(f"  earlier:     {describe(e)}")
+    print(f"  earlier ratio {statistics.median(e) / statistics.median(b):.2f}x of the medians, "
+          f"{statistics.mean(e) / statistics.mean(b):.2f}x of the means; round by round "
+          f"{pairs_e[len(pairs_e) // 10]:.2f}-{pairs_e[-1 - len(pairs_e) // 10]:.2f} (10-90%); "
+          f"this build / earlier: {statistics.median(a) / statistics.median(e):.2f}x of the medians")
 sys.exit(0 if ratio_median <= limit else 1)
 PY
   stop_x

@@ -24,9 +24,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -133,19 +136,24 @@ TEST(DesktopWindow, ShowsTheAppsNameAndIcon)
     EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);
 }
 
-TEST(DesktopWindow, TheIconComesAfterTheLaunchScreensFirstFrame)
+TEST(DesktopWindow, TheTitleAndIconComeAfterTheLaunchScreensFirstFrame)
 {
     // At launch the work the first frame does not need is held: the window is made and
-    // mapped without its icon, which it gets once that frame is out.
+    // mapped with the app's name as the application's display name (what the title bar
+    // shows of a window without a title) and without its icon and own title, which it
+    // gets once that frame is out.
     QApplication::setWindowIcon(QIcon());
+    QApplication::setApplicationDisplayName(QString());
     LaunchPhase::holdUntilFirstFrame();
     Window w;
     shell::applyIdentity(&w);
-    EXPECT_EQ(w.windowTitle(), shell::appName());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), shell::appName());
+    EXPECT_TRUE(w.windowTitle().isEmpty());
     EXPECT_TRUE(w.windowIcon().isNull());
     EXPECT_TRUE(QApplication::windowIcon().isNull());
     LaunchPhase::markFirstFrame();
     processEvents(2);
+    EXPECT_EQ(w.windowTitle(), shell::appName());
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);
@@ -202,6 +210,62 @@ TEST(SingleInstanceTest, ALaterStartHandsOverItsArgumentsAndEnds)
     EXPECT_FALSE(shell::takeHandOver(&w, {QStringLiteral("--push"), QStringLiteral("[1")}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(NotificationCenter::defaultCenter().countPosted(PushKit::inAppMessageNotification()), 1);
+}
+
+TEST(SingleInstanceTest, OfTwoStartsAtOnceOneRunsAndTheOtherWaitsForItToListen)
+{
+    // The app takes the name at once and opens its socket after its first frame: a start
+    // meanwhile neither runs beside it nor gives up at once, but hands over once it listens.
+    const QString name = uniqueSocketName();
+    const QString lock = name + QStringLiteral(".lock");
+    {
+        SingleInstance first(name);
+        QString error;
+        ASSERT_EQ(first.start({}, &error, 3000, SingleInstance::Listening::Later), SingleInstance::Role::Running)
+            << error.toStdString();
+        EXPECT_TRUE(first.holdsName());
+        EXPECT_FALSE(first.isRunning());
+
+        // A second start that the first never answers does not run: it says so in time.
+        SingleInstance second(name);
+        QString why;
+        EXPECT_EQ(second.start({}, &why, 300), SingleInstance::Role::Failed);
+        EXPECT_FALSE(second.holdsName());
+        EXPECT_FALSE(why.isEmpty());
+
+        // A start and a hand-over from the command line wait for the first to listen.
+        QList<QStringList> received;
+        QObject::connect(&first, &SingleInstance::argumentsReceived, [&](const QStringList& a) { received << a; });
+        const QStringList startArguments{QStringLiteral("--open-url"), QStringLiteral("keweidating://pay?result=cancel")};
+        const QStringList pushArguments{QStringLiteral("--push"), QStringLiteral(R"({"inApp":{"content":"你好"}})")};
+        std::future<SingleInstance::Role> started =
+            std::async(std::launch::async, [&] { return SingleInstance(name).start(startArguments, nullptr, 10000); });
+        std::future<bool> handedOver =
+            std::async(std::launch::async, [&] { return SingleInstance(name).handOver(pushArguments, nullptr, 10000); });
+        processEvents(3);
+        QThread::msleep(100);
+        EXPECT_EQ(started.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        EXPECT_EQ(handedOver.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        EXPECT_TRUE(received.isEmpty());
+
+        ASSERT_TRUE(first.listenForLaterStarts(&error)) << error.toStdString();
+        EXPECT_TRUE(first.isRunning());
+        ASSERT_TRUE(waitFor([&] {
+            return started.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready
+                   && handedOver.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        }));
+        EXPECT_EQ(started.get(), SingleInstance::Role::HandedOver);
+        EXPECT_TRUE(handedOver.get());
+        ASSERT_EQ(received.size(), 2);
+        EXPECT_TRUE(received.contains(startArguments));
+        EXPECT_TRUE(received.contains(pushArguments));
+        EXPECT_TRUE(QFile::exists(lock));
+    }
+    // The name goes with the app that had it (its file too): the next start runs.
+    EXPECT_FALSE(QFile::exists(lock));
+    SingleInstance next(name);
+    EXPECT_EQ(next.start({}), SingleInstance::Role::Running);
+    EXPECT_TRUE(next.isRunning());
 }
 
 TEST(SingleInstanceTest, ALeftOverSocketFileIsTakenOverAndGarbageIsRefused)

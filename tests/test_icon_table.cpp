@@ -351,6 +351,44 @@ TEST(RWImageView, APictureStillBeingMadeIsTakenWhenFirstDrawnOrAskedFor)
     }
 }
 
+// Taken in the view's first paint, the picture is drawn by that paint: the view is not
+// painted again for it (the launch picture: no second full-window paint and flush a
+// moment after the first frame). A later change still repaints it.
+TEST(RWImageView, APictureTakenInThePaintIsNotPaintedTwice)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } count;
+    QWidget top;
+    top.resize(40, 30);
+    auto* view = new RWImageView(QRect(0, 0, 40, 30));
+    view->setParent(&top);
+    view->installEventFilter(&count);
+    int taken = 0;
+    view->setImageWhenDrawn([&] {
+        ++taken;
+        QPixmap pm(40, 30);
+        pm.fill(Qt::red);
+        return pm;
+    });
+    top.show();
+    ASSERT_TRUE(test::waitFor([&] { return count.paints > 0; }));
+    test::processEvents(10);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(count.paints, 1);
+
+    QPixmap blue(40, 30);
+    blue.fill(Qt::blue);
+    view->setImage(blue);
+    ASSERT_TRUE(test::waitFor([&] { return count.paints > 1; }));
+    EXPECT_EQ(QColor(view->grab().toImage().pixel(20, 15)), QColor(Qt::blue));
+}
+
 // --- HyperlinksButton and LineThrouthLabel -----------------------------------
 
 namespace {

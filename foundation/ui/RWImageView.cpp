@@ -69,11 +69,22 @@ DisplaySize RWImageView::displaySizeFor(const QSizeF& points, qreal ratio, Conte
     return display;
 }
 
-void RWImageView::takePendingImage() const
+bool RWImageView::takePendingImage() const
 {
-    if (!m_pending) return;
+    if (!m_pending) return false;
     const std::function<QPixmap()> take = std::exchange(m_pending, {});
     const_cast<RWImageView*>(this)->setPixmap(take());
+    return true;
+}
+
+bool RWImageView::event(QEvent* e)
+{
+    // A repaint asked for from inside a paint comes as a later event: the one that
+    // taking the picture asked for is not needed when that paint drew the whole view
+    // with it (a full-window repaint and flush for the launch picture, a frame after its
+    // first).
+    if (e->type() == QEvent::UpdateLater && std::exchange(m_drawnWholeWithTakenPicture, false)) return true;
+    return QLabel::event(e);
 }
 
 void RWImageView::setImageWithURL(const QUrl& url, const QPixmap& placeholder)
@@ -166,7 +177,7 @@ void RWImageView::setCornerRadius(double radius)
 
 void RWImageView::paintEvent(QPaintEvent* e)
 {
-    takePendingImage();
+    if (takePendingImage()) m_drawnWholeWithTakenPicture = e->region().contains(rect());
     const QPixmap pm = pixmap();
     if (pm.isNull()) {
         QLabel::paintEvent(e);

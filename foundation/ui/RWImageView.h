@@ -88,13 +88,15 @@ public:
     static void setPaintScaleWatch(PaintScaleWatch watch);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void takePendingImage() const;
+    // Takes the picture still being made, if any; true when one was taken.
+    bool takePendingImage() const;
     // Asks for the picture again at the view's size once it has held a moment.
     void scheduleRefit();
     void refit();
@@ -102,6 +104,9 @@ private:
     QPointer<QObject> m_target;
     Action m_action;
     mutable std::function<QPixmap()> m_pending;
+    // The paint that took the pending picture drew the whole view: the repaint that
+    // setting the picture asks for from inside that paint would draw it again.
+    bool m_drawnWholeWithTakenPicture = false;
     QUrl m_url;
     DisplaySize m_display; // the box the shown URL's picture was asked for
     quint64 m_refitTask = 0;

@@ -4,16 +4,27 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/LogCategories.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rwa {
 
 namespace {
 constexpr int kSilentConnectionMs = 5000; // a connection that sends nothing is dropped
+// How often a start asks again while the app that has the name does not listen yet.
+constexpr int kAskAgainMs = 10;
 
 // Why the socket has no place: what is wrong with the runtime folder.
 QString noPlaceReason()
@@ -30,6 +41,11 @@ SingleInstance::SingleInstance(const QString& path, QObject* parent) : QObject(p
 SingleInstance::~SingleInstance()
 {
     if (m_server) m_server->close();
+    if (m_lock >= 0) {
+        // The name goes with the file (a start waiting on it then takes it anew).
+        ::unlink(QFile::encodeName(lockPath()).constData());
+        ::close(m_lock);
+    }
 }
 
 QString SingleInstance::defaultPath(QString* why)
@@ -42,7 +58,7 @@ bool SingleInstance::isRunning() const
     return m_server && m_server->isListening();
 }
 
-SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString* error, int timeoutMs)
+SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString* error, int timeoutMs, Listening listening)
 {
     if (isRunning()) return Role::Running;
     // A place another user has (or could have) a hand in is never used: the app runs
@@ -52,18 +68,88 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments, QString
         if (error) *error = problem;
         return Role::Alone;
     }
-    // First ask: listening puts a new socket file over an existing one, so the name is
-    // only taken when nothing answers on it. Twice: a start that ends between our failed
-    // hand-over and our listening frees the name.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        LocalLine::Result result = LocalLine::Result::NotListening;
-        if (send(arguments, error, timeoutMs, &result)) return Role::HandedOver;
-        if (result == LocalLine::Result::Refused) return Role::Alone;
-        if (result != LocalLine::Result::NotListening) return Role::Failed; // an app answers but did not take them
-        if (listen()) return Role::Running;
+    if (!holdsName()) {
+        // First ask: an app that answers has the name. Nobody answering, the name is
+        // taken with the lock; held elsewhere, its holder is starting and will listen.
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            LocalLine::Result result = LocalLine::Result::NotListening;
+            if (sendOnce(arguments, error, int(deadline.remainingTime()), &result)) return Role::HandedOver;
+            if (result == LocalLine::Result::Refused) return Role::Alone;
+            if (result != LocalLine::Result::NotListening) return Role::Failed; // an app answers but did not take them
+            QString why;
+            if (takeName(&why)) break;
+            if (!why.isNull()) {
+                if (error) *error = why;
+                return Role::Failed;
+            }
+            if (deadline.hasExpired()) {
+                if (error) *error = QStringLiteral("the running app does not answer on %1").arg(m_path);
+                return Role::Failed;
+            }
+            QThread::msleep(kAskAgainMs);
+        }
     }
+    if (listening == Listening::Later) return Role::Running;
+    return listenForLaterStarts(error) ? Role::Running : Role::Failed;
+}
+
+bool SingleInstance::listenForLaterStarts(QString* error)
+{
+    if (isRunning()) return true;
+    if (!holdsName()) {
+        if (error) *error = QStringLiteral("the name at %1 is not this app's").arg(m_path);
+        return false;
+    }
+    if (listen()) return true;
     if (error) *error = QStringLiteral("could not listen on %1").arg(m_path);
-    return Role::Failed;
+    return false;
+}
+
+bool SingleInstance::takeName(QString* why)
+{
+    if (holdsName()) return true;
+    const QByteArray path = QFile::encodeName(lockPath());
+    // The holder removes the file as it lets the name go: a lock taken on a file that is
+    // no longer at the path (removed, or made anew, meanwhile) is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            *why = QStringLiteral("the lock %1 cannot be opened (%2)").arg(lockPath(), QString::fromLocal8Bit(::strerror(errno)));
+            return false;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+            ::close(fd);
+            *why = QStringLiteral("the lock %1 is not a file of this user's").arg(lockPath());
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int failure = errno;
+            ::close(fd);
+            if (failure != EWOULDBLOCK)
+                *why = QStringLiteral("the lock %1 cannot be taken (%2)")
+                           .arg(lockPath(), QString::fromLocal8Bit(::strerror(failure)));
+            return false;
+        }
+        struct stat atPath {};
+        if (::lstat(path.constData(), &atPath) == 0 && atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino) {
+            m_lock = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+bool SingleInstance::nameHeldElsewhere() const
+{
+    if (holdsName()) return false;
+    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 bool SingleInstance::listen()
@@ -117,6 +203,19 @@ LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& lin
 }
 
 bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome)
+{
+    // An app that has the name but does not listen yet is starting: it is asked again.
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        LocalLine::Result result = LocalLine::Result::NotListening;
+        const bool sent = sendOnce(arguments, error, int(deadline.remainingTime()), &result);
+        if (outcome) *outcome = result;
+        if (sent || result != LocalLine::Result::NotListening || deadline.hasExpired() || !nameHeldElsewhere()) return sent;
+        QThread::msleep(kAskAgainMs);
+    }
+}
+
+bool SingleInstance::sendOnce(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome)
 {
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
     QByteArray answer;

@@ -3,8 +3,10 @@
 // on a local socket in the user's runtime folder (see PrivateSocket); a later start
 // hands its command-line arguments to it (argumentsReceived) and ends, so that the
 // running window comes forward and everything sent from the command line (e.g. pushes)
-// reaches one receiver. Each end checks that the other runs as the same user; when the
-// socket's place is not the user's alone, the app runs alone (Role::Alone) and says why.
+// reaches one receiver. Which start runs is settled by a lock on a file beside the
+// socket (one holder at a time; the kernel lets it go with its process). Each end checks
+// that the other runs as the same user; when the socket's place is not the user's alone,
+// the app runs alone (Role::Alone) and says why.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,13 +41,26 @@ public:
     explicit SingleInstance(const QString& path = defaultPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // When the running instance opens its socket: at once, or once listenForLaterStarts()
+    // is called (a start that comes meanwhile waits for it, up to its time-out).
+    enum class Listening { Now, Later };
+
     // Becomes the running instance, or hands `arguments` to the one already running
     // and waits for its receipt. Alone: the socket's place or the app answering there is
     // not this user's, and neither is done; Failed: neither either (the reason in *error).
-    Role start(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000);
+    // The name is a lock on a file beside the socket, held for this object's life: of two
+    // starts at the same moment one runs, and the other hands over once it listens.
+    Role start(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000,
+               Listening listening = Listening::Now);
+    // Opens the socket of a running instance started with Listening::Later.
+    bool listenForLaterStarts(QString* error = nullptr);
+    // Listening on the socket.
     bool isRunning() const;
+    // The name is this instance's (it runs, or will listen).
+    bool holdsName() const { return m_lock >= 0; }
     QString path() const { return m_path; }
-    // Only hands `arguments` to the running instance (never becomes it); false with the reason.
+    // Only hands `arguments` to the running instance (never becomes it), waiting for one
+    // that has the name but does not listen yet; false with the reason.
     bool handOver(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000);
 
 signals:
@@ -54,12 +69,21 @@ signals:
 
 private:
     bool listen();
-    // Hands the arguments over; *outcome tells how far the exchange went.
+    // Takes the lock beside the socket unless another start holds it; false with the
+    // reason in *why when the lock file cannot be used at all.
+    bool takeName(QString* why);
+    QString lockPath() const { return m_path + QStringLiteral(".lock"); }
+    // Another process holds the name (it runs, or is about to listen).
+    bool nameHeldElsewhere() const;
+    // Hands the arguments over, waiting up to `timeoutMs` while the name is held
+    // elsewhere and nobody listens yet; *outcome tells how far the last try went.
     bool send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome);
+    bool sendOnce(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome);
     void acceptConnections();
 
     QString m_path;
     QPointer<QLocalServer> m_server;
+    int m_lock = -1;
 };
 
 } // namespace rwa
