@@ -57,6 +57,9 @@ private:
 // Watches the paint events of a window and everything in it (a screen that covers the
 // whole window paints in its place); after the first one, runs its task on the main
 // queue, once the frame this paint belongs to is done, and stops watching.
+// How long after its paint a frame is on screen: one frame of a 60 Hz display.
+constexpr qint64 kFrameOnScreenMs = 16;
+
 class FirstFrameWatch : public QObject {
 public:
     // `now`: the task runs as the frame is painted, not on the next turn of the queue.
@@ -161,7 +164,11 @@ void holdLaunchWorkUntilFirstFrame()
 
 void releaseLaunchWorkAfterFirstFrame(QWidget* window)
 {
-    if (window) new FirstFrameWatch(window, [] { LaunchPhase::markFirstFrame(); });
+    // A frame after the first one was painted: the window system has it on screen by
+    // then. Begun at once, the launch work's workers took the cores from the X server as
+    // it drew that frame.
+    if (window)
+        new FirstFrameWatch(window, [] { Scheduler::shared().after(kFrameOnScreenMs, [] { LaunchPhase::markFirstFrame(); }); });
     else LaunchPhase::markFirstFrame();
 }
 

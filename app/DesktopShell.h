@@ -28,7 +28,7 @@ QString argumentValue(const QStringList& arguments, const QString& flag);
 void quitAfterFirstFrame(QWidget* window);
 // Holds the launch work that the first frame does not need (LaunchPhase)...
 void holdLaunchWorkUntilFirstFrame();
-// ...until the window has painted its first frame.
+// ...until the window has painted its first frame and that frame is on screen.
 void releaseLaunchWorkAfterFirstFrame(QWidget* window);
 
 } // namespace rwa::shell

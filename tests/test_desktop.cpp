@@ -9,6 +9,7 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PrivateSocket.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
 #include "platform/views/DesktopKeys.h"
@@ -157,6 +158,37 @@ TEST(DesktopWindow, TheTitleAndIconComeAfterTheLaunchScreensFirstFrame)
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_GE(w.windowIcon().pixmap(64, 64).width(), 64);
+}
+
+TEST(DesktopWindow, TheLaunchWorkWaitsForTheFirstFrameToBeOnScreen)
+{
+    // Held at launch, the work the first frame does not need begins a frame after the
+    // window's first paint, not beside it.
+    LaunchPhase::holdUntilFirstFrame();
+    bool ran = false;
+    LaunchPhase::afterFirstFrame([&] { ran = true; });
+    Window w;
+    shell::releaseLaunchWorkAfterFirstFrame(&w);
+    processEvents(2);
+    EXPECT_FALSE(ran) << "nothing painted yet";
+    struct FirstPaint : QObject {
+        qint64 at = -1;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && at < 0) at = Scheduler::shared().nowMs();
+            return false;
+        }
+    } paint;
+    w.installEventFilter(&paint);
+    w.show();
+    qint64 ranAt = -1;
+    ASSERT_TRUE(waitFor([&] {
+        if (ran && ranAt < 0) ranAt = Scheduler::shared().nowMs();
+        return ran;
+    }));
+    ASSERT_GE(paint.at, 0);
+    EXPECT_GE(ranAt - paint.at, 16);
+    EXPECT_FALSE(LaunchPhase::isHolding());
 }
 
 // ---- one running app --------------------------------------------------------------------

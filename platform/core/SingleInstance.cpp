@@ -185,6 +185,9 @@ LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& lin
         if (why) *why = problem;
         return Result::Refused;
     }
+    // Nothing at the path: nobody listens there (asked without a socket of our own).
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return Result::NotListening;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs)) return Result::NotListening;
