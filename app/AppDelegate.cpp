@@ -5,6 +5,7 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/TabIndex.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
@@ -29,10 +30,15 @@ AppDelegate::AppDelegate()
     resetToLaunchValues();
     AppShell::install(this);
     installScreenCatalogue();
-    // A session the service ended leads to the login screen, unless it is on view.
-    connect(&CKHttpCommunicate::sharedInstance(), &CKHttpCommunicate::sessionLost, this, [this] {
-        if (AppState::shared()->AFNetWorkNumber != ScreenCodeLogin) showWindowHome();
-    });
+    // A session the service ended leads to the login screen, unless it is on view. The
+    // client is not made for it before the launch screen's first frame.
+    LaunchPhase::afterFirstFrame(
+        [this] {
+            connect(&CKHttpCommunicate::sharedInstance(), &CKHttpCommunicate::sessionLost, this, [this] {
+                if (AppState::shared()->AFNetWorkNumber != ScreenCodeLogin) showWindowHome();
+            });
+        },
+        this);
     // The system hands device tokens and remote notifications to the application delegate.
     PushRouting::connectSystemCallbacks(this);
 }

@@ -16,6 +16,7 @@
 #include "foundation/ui/Alert.h"
 #include "platform/kits/KitSettings.h"
 #include "platform/core/CredentialStore.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/kits/PaymentKit.h"
@@ -82,15 +83,20 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& 
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
-    // 0. the client, made now rather than on its first use; the session's secrets, read
-    // once and in the background (the stored-session check waits for them)
-    CKHttpCommunicate& client = CKHttpCommunicate::sharedInstance();
-    // The conversation cache is emptied whenever a session ends.
-    RWADataBase::watchSessionEnd();
-    QPointer<CKHttpCommunicate> clientAlive(&client);
-    CredentialStore::shared().load(CKHttpCommunicate::sessionSecretKeys(), [clientAlive] {
-        if (clientAlive) clientAlive->sessionCredentialsLoaded();
-    });
+    // 0. once the launch screen's first frame is out: the client (unless a request made
+    // it already); the session's secrets, read once and in the background (the
+    // stored-session check waits for them)
+    LaunchPhase::afterFirstFrame(
+        [] {
+            CKHttpCommunicate& client = CKHttpCommunicate::sharedInstance();
+            // The conversation cache is emptied whenever a session ends.
+            RWADataBase::watchSessionEnd();
+            QPointer<CKHttpCommunicate> clientAlive(&client);
+            CredentialStore::shared().load(CKHttpCommunicate::sessionSecretKeys(), [clientAlive] {
+                if (clientAlive) clientAlive->sessionCredentialsLoaded();
+            });
+        },
+        this);
 
     // 1. image prefix
     state()->imgdomain = ServiceConfig::imageRoot();

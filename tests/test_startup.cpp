@@ -14,6 +14,7 @@
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/ImageLoader.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/kits/CredentialStoreDriver.h"
 #include "platform/kits/KitSettings.h"
 #include "platform/core/NotificationCenter.h"
@@ -446,6 +447,33 @@ TEST_F(StartupTest, TheCheckWaitsForALateCredentialStoreAndCarriesTheStoredSessi
     ASSERT_TRUE(waitFor([&] { return rootName() == QStringLiteral("TabBarController"); }));
     EXPECT_EQ(store.reads.count(QStringLiteral("rwaToken")), 1) << "read once a run";
     clock.advance(10000);
+}
+
+TEST_F(StartupTest, TheSessionsSecretsAreReadOnceTheLaunchScreensFirstFrameIsOut)
+{
+    // At launch the work the first frame does not need is held: the client and the
+    // read of the stored session wait for that frame, and are done once it is out.
+    CredentialStoreDriver store;
+    store.backend.insert(QStringLiteral("rwaToken"), QStringLiteral("tok-stored"));
+    store.holdReads = true;
+    CredentialStore::install(&store);
+    struct Restore {
+        ~Restore()
+        {
+            LaunchPhase::markFirstFrame();
+            CredentialStore::install(nullptr);
+        }
+    } restore;
+
+    LaunchPhase::holdUntilFirstFrame();
+    launch();
+    processEvents();
+    EXPECT_EQ(store.heldReads(), 0) << "nothing read before the first frame";
+    LaunchPhase::markFirstFrame();
+    processEvents();
+    EXPECT_EQ(store.heldReads(), 2) << "the token and the session cookie, once the frame is out";
+    store.answerReads();
+    processEvents();
 }
 
 // ---- the delegate's other duties ------------------------------------------------------
