@@ -238,9 +238,21 @@ void RWAGuideViewController::loadView()
     picture->setContentMode(RWImageView::ScaleAspectFill);
     m_qidongtuImage = picture;
 
+    setView(root);
+    // The skip view waits, hidden, for an advertisement: the first frame shows the
+    // picture only, and the skip view is made once it is out.
+    LaunchPhase::afterFirstFrame([this] { makeSkipView(); }, this);
+}
+
+void RWAGuideViewController::makeSkipView()
+{
+    QWidget* root = view();
+    if (!root || m_passView) return;
+    const QSize screen = Application::mainScreenSize();
     // The skip view: "跳过" and the seconds left, top right.
     auto* pass = new QWidget(root);
     pass->setObjectName(QStringLiteral("passView"));
+    pass->hide();
     pass->setGeometry(screen.width() - 82, 30, 66, 30);
     pass->setAttribute(Qt::WA_StyledBackground, true);
     // Corner radius 10, the contents clipped to it.
@@ -261,7 +273,10 @@ void RWAGuideViewController::loadView()
     m_passView = pass;
     m_passNumber = number;
     setSkipFonts();
-    setView(root);
+    m_skipTap = new TapGestureRecognizer(pass);
+    m_skipTap->setAction([this](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::Ended) onTap2(m_passView);
+    });
 }
 
 void RWAGuideViewController::setSkipFonts()
@@ -279,9 +294,6 @@ void RWAGuideViewController::viewDidLoad()
     ViewController::viewDidLoad();
     array.clear();
 
-    // The skip view waits, hidden, for an advertisement.
-    if (m_passView) m_passView->hide();
-
     pagesize();
 
     // The launch picture is all the first frame shows: the stored advertisement and the
@@ -295,12 +307,6 @@ void RWAGuideViewController::viewDidLoad()
         },
         this);
 
-    if (m_passView) {
-        m_skipTap = new TapGestureRecognizer(m_passView);
-        m_skipTap->setAction([this](GestureRecognizer& g) {
-            if (g.state() == GestureRecognizer::State::Ended) onTap2(m_passView);
-        });
-    }
     // The tap on the picture.
     if (m_qidongtuImage) m_qidongtuImage->addTarget(this, [this](RWImageView* sender) { onTap1(sender); });
 }

@@ -112,6 +112,8 @@ private:
     void startCountdown();
     void replaceStoredRow(const QVariantMap& reply);
     void setSkipFonts();
+    // Makes the skip view, hidden (once the launch screen's first frame is out).
+    void makeSkipView();
 
     QPointer<RWImageView> m_qidongtuImage;
     QPointer<QWidget> m_passView;

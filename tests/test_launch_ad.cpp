@@ -9,6 +9,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
+#include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/Scheduler.h"
@@ -182,6 +183,29 @@ TEST_F(LaunchAdTest, AsksForTheAdvertisementOfItsSizeAndShowsTheLaunchPictureFir
     EXPECT_TRUE(coversWithThePicture(guide->qidongtuImage()->image(), QStringLiteral("imageUrl3.jpg"), QSize(750, 1334)));
     EXPECT_FALSE(guide->passView()->isVisible()) << "hidden until an advertisement arrives";
     EXPECT_EQ(guide->passNumber()->text(), QStringLiteral("5")) << "the label keeps its first text until the first tick";
+    primary.releaseHung();
+}
+
+TEST_F(LaunchAdTest, AtLaunchTheSkipViewIsMadeOnceTheFirstFrameIsOut)
+{
+    // The first frame shows the launch picture only: the skip view (a style sheet, two
+    // labels) is made, hidden, once that frame is out, before the advertisement is asked for.
+    primary.on("GET", kAdPath, Reply{.hang = true});
+    LaunchPhase::holdUntilFirstFrame();
+    struct Release {
+        ~Release() { LaunchPhase::markFirstFrame(); }
+    } release;
+    RWAGuideViewController* guide = showGuide();
+    EXPECT_EQ(guide->passView(), nullptr);
+    EXPECT_EQ(guide->view()->findChild<QWidget*>(QStringLiteral("passView")), nullptr);
+    LaunchPhase::markFirstFrame();
+    clock.flush();
+    ASSERT_NE(guide->passView(), nullptr);
+    EXPECT_EQ(guide->view()->findChild<QWidget*>(QStringLiteral("passView")), guide->passView());
+    EXPECT_FALSE(guide->passView()->isVisible()) << "hidden until an advertisement arrives";
+    EXPECT_EQ(guide->passNumber()->text(), QStringLiteral("5"));
+    EXPECT_EQ(guide->passView()->findChild<QLabel*>(QStringLiteral("passTitle"))->text(), QStringLiteral("跳过"));
+    ASSERT_TRUE(waitRequests(kAdPath, 1));
     primary.releaseHung();
 }
 
