@@ -362,8 +362,8 @@ int main(int argc, char** argv)
 
     // One app per user: a later start hands over its arguments and ends. A road in
     // the window is an app of its own beside the member's (unless RWA_INSTANCE_SOCKET
-    // names one for both). The name is taken now; the socket later starts reach opens
-    // once the first frame is out (a later start meanwhile waits for it).
+    // names one for both). The name is taken now; the socket that later starts reach is
+    // opened once the first frame is out (a later start meanwhile waits for it).
     rwa::SingleInstance instance(walks && qEnvironmentVariableIsEmpty("RWA_INSTANCE_SOCKET")
                                      ? rwa::PrivateSocket::pathFor(QStringLiteral("rwa-road"), "RWA_INSTANCE_SOCKET")
                                      : rwa::SingleInstance::defaultPath());

@@ -177,7 +177,9 @@ void RWImageView::setCornerRadius(double radius)
 
 void RWImageView::paintEvent(QPaintEvent* e)
 {
-    if (takePendingImage()) m_drawnWholeWithTakenPicture = e->region().contains(rect());
+    // Set by each paint: only the repaint asked for from within the one that took the
+    // picture is dropped.
+    m_drawnWholeWithTakenPicture = takePendingImage() && e->region().contains(rect());
     const QPixmap pm = pixmap();
     if (pm.isNull()) {
         QLabel::paintEvent(e);
