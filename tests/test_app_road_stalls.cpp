@@ -4,6 +4,7 @@
 #include "app/roads/RoadStalls.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,32 @@ TEST(RoadStalls, TheRoadsOwnWorkIsLeftOutOfAStretchsLengthAndProcessorTime)
     EXPECT_LT(ms, 180.0) << "the screenshot counted: " << qPrintable(report);
     EXPECT_GE(cpu, 19.0) << qPrintable(report);
     EXPECT_LT(cpu, ms - 20.0) << "the screenshot's processor time counted: " << qPrintable(report);
+}
+
+// What held the loop is named: the event whose delivery took most of the stretch.
+TEST(RoadStalls, AStretchNamesTheEventItWentTo)
+{
+    struct Slow : QObject {
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            spin(40);
+            return true;
+        }
+    } slow;
+    slow.setObjectName(QStringLiteral("slow"));
+    qputenv("RWA_STALL_REPORT", "1");
+    RoadStalls::start(QStringLiteral("watched"));
+    QTest::qWait(30);
+    QCoreApplication::postEvent(&slow, new QEvent(QEvent::User));
+    QTest::qWait(200);
+    const QString report = RoadStalls::finish();
+    qunsetenv("RWA_STALL_REPORT");
+
+    const QRegularExpression named(QStringLiteral(R"(most of it in a User event to QObject \(([0-9.]+) ms\))"));
+    const QRegularExpressionMatch m = named.match(report);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(report);
+    EXPECT_GE(m.captured(1).toDouble(), 39.0) << qPrintable(report);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "platform/views/MemberIdle.h"
 #include "platform/views/WebView.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace rwa::RoadStalls {
@@ -28,6 +33,7 @@ struct Stretch {
     double atSeconds;
     QString after;
     QString on;
+    QString heldBy;       // the event the most of it went to
     double fromMonotonic; // seconds on CLOCK_MONOTONIC
     double toMonotonic;
 };
@@ -51,6 +57,57 @@ double monotonicSeconds()
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// An event the main thread began to deliver: when, to what, of which type.
+struct Delivery {
+    qint64 ns; // on the watch's clock
+    const char* receiver;
+    int type;
+};
+
+// Notes every event the application delivers, the last ones kept: a long stretch is
+// mostly the one after which no other began for longest.
+class Deliveries : public QObject {
+public:
+    static constexpr size_t kKept = 1024;
+    explicit Deliveries(const QElapsedTimer* clock) : m_clock(clock) { m_kept.reserve(kKept); }
+
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const Delivery d{m_clock->nsecsElapsed(), receiver->metaObject()->className(), int(e->type())};
+        if (m_kept.size() < kKept) m_kept.push_back(d);
+        else m_kept[m_next] = d;
+        m_next = (m_next + 1) % kKept;
+        return false;
+    }
+
+    // The delivery begun within (from, to] after which none began for longest, and for
+    // how long; none when none began then.
+    std::optional<std::pair<Delivery, qint64>> longestIn(qint64 from, qint64 to) const
+    {
+        std::vector<Delivery> in;
+        for (const Delivery& d : m_kept)
+            if (d.ns > from && d.ns <= to) in.push_back(d);
+        std::sort(in.begin(), in.end(), [](const Delivery& a, const Delivery& b) { return a.ns < b.ns; });
+        std::optional<std::pair<Delivery, qint64>> longest;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const qint64 gap = (i + 1 < in.size() ? in[i + 1].ns : to) - in[i].ns;
+            if (!longest || gap > longest->second) longest = std::make_pair(in[i], gap);
+        }
+        return longest;
+    }
+
+private:
+    const QElapsedTimer* m_clock;
+    std::vector<Delivery> m_kept;
+    size_t m_next = 0;
+};
+
+QString eventName(int type)
+{
+    const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+    return key ? QString::fromLatin1(key) : QString::number(type);
 }
 
 // A piece of the web engine's start that ran on the main thread.
@@ -78,6 +135,7 @@ struct Watch {
     double startMonotonic = 0;
     std::vector<Stretch> over;
     std::vector<EnginePiece> pieces;
+    std::unique_ptr<Deliveries> deliveries;
 
     // The engine's pieces that ended within (from, to], named for the report.
     QString enginePiecesIn(qint64 from, qint64 to) const
@@ -111,9 +169,14 @@ struct Watch {
         }
         if (ms > kFrameMs) {
             QString on = where ? where() : QString();
+            QString heldBy;
             if (const QString engine = enginePiecesIn(from, now); !engine.isEmpty())
                 on += (on.isEmpty() ? QString() : QStringLiteral(", in ")) + engine;
-            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on, startMonotonic + double(from) / 1e9,
+            else if (const auto d = deliveries ? deliveries->longestIn(from, now) : std::nullopt)
+                heldBy = QStringLiteral("a %1 event to %2 (%3 ms)")
+                             .arg(eventName(d->first.type), QString::fromLatin1(d->first.receiver))
+                             .arg(std::min(double(d->second) / 1e6, ms), 0, 'f', 1);
+            over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on, heldBy, startMonotonic + double(from) / 1e9,
                             startMonotonic + double(now) / 1e9});
         }
     }
@@ -139,6 +202,8 @@ void start(const QString& road, std::function<QString()> where)
     QObject::connect(&watch->timer, &QTimer::timeout, [w] { w->tick(); });
     watch->startMonotonic = monotonicSeconds();
     watch->clock.start();
+    watch->deliveries = std::make_unique<Deliveries>(&watch->clock);
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(watch->deliveries.get());
     watch->lastCpu = threadCpuNs();
     watch->timer.start();
     // The engine's start, told piece by piece, is named where it makes a long stretch.
@@ -182,7 +247,8 @@ QString finish()
         "stalls on road \"%s\": %.1f s watched, longest stretch %.1f ms (processor %.1f ms), %zu over %.0f ms\n",
         qPrintable(w->road), double(w->clock.nsecsElapsed()) / 1e9, w->longest, w->longestCpu, w->over.size(), kFrameMs);
     for (const Stretch& s : w->over) {
-        const QString on = s.on.isEmpty() ? QString() : QStringLiteral(", on %1").arg(s.on);
+        QString on = s.on.isEmpty() ? QString() : QStringLiteral(", on %1").arg(s.on);
+        if (!s.heldBy.isEmpty()) on += QStringLiteral(", most of it in %1").arg(s.heldBy);
         report += QString::asprintf("  %.1f ms (processor %.1f ms) at %.2f s, after %s%s (monotonic %.4f-%.4f)\n", s.ms, s.cpuMs,
                                     s.atSeconds, qPrintable(s.after), qPrintable(on), s.fromMonotonic, s.toMonotonic);
     }

@@ -3,7 +3,9 @@
 // A late tick means the main thread did not turn its loop that long. The road's own
 // doings are left out: its pauses between polls and its screenshots. At the end of the
 // road it prints the longest stretch and every stretch longer than a frame (16 ms), with
-// the time into the road, the last screenshot before it, the screen on top when it ended
+// the time into the road, the last screenshot before it, the screen on top when it ended,
+// the event the app began to deliver after which no other began for longest (what most
+// of the stretch went to; the web engine's pieces are named instead where they ran)
 // and the span on the system's monotonic clock (the clock `perf record -k
 // CLOCK_MONOTONIC` stamps its samples with: bench/road_stalls_perf.sh reads them), to
 // standard error.
