@@ -54,12 +54,12 @@ private:
     QIcon m_icon;
 };
 
-// Watches the paint events of a window and everything in it (a screen that covers the
-// whole window paints in its place); after the first one, runs its task on the main
-// queue, once the frame this paint belongs to is done, and stops watching.
 // How long after its paint a frame is on screen: one frame of a 60 Hz display.
 constexpr qint64 kFrameOnScreenMs = 16;
 
+// Watches the paint events of a window and everything in it (a screen that covers the
+// whole window paints in its place); after the first one, runs its task on the main
+// queue, once the frame this paint belongs to is done, and stops watching.
 class FirstFrameWatch : public QObject {
 public:
     // `now`: the task runs as the frame is painted, not on the next turn of the queue.

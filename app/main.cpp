@@ -120,8 +120,6 @@ constexpr int kPoolMarkHoldMs = 2000;
 // How long the member gives no input, with nothing moving, before each piece of the web
 // engine's start that holds the main thread.
 constexpr qint64 kWebEngineIdleMs = 1000;
-// How long a start waits for the running app to take its arguments.
-constexpr int kHandOverTimeoutMs = 3000;
 
 // `rwa_app --push <json>` and `rwa_app --review ...`: hands the request to the running app.
 int sendPush(int argc, char** argv, const char* what = "push")
@@ -369,7 +367,8 @@ int main(int argc, char** argv)
                                      : rwa::SingleInstance::defaultPath());
     if (!road) {
         QString error;
-        switch (instance.start(arguments, &error, kHandOverTimeoutMs, rwa::SingleInstance::Listening::Later)) {
+        switch (
+            instance.start(arguments, &error, rwa::SingleInstance::kHandOverTimeoutMs, rwa::SingleInstance::Listening::Later)) {
         case rwa::SingleInstance::Role::HandedOver:
             std::printf("the app is already running: its window comes forward\n");
             if (options.resetSample)

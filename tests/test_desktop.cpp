@@ -253,7 +253,8 @@ TEST(SingleInstanceTest, OfTwoStartsAtOnceOneRunsAndTheOtherWaitsForItToListen)
     {
         SingleInstance first(name);
         QString error;
-        ASSERT_EQ(first.start({}, &error, 3000, SingleInstance::Listening::Later), SingleInstance::Role::Running)
+        ASSERT_EQ(first.start({}, &error, SingleInstance::kHandOverTimeoutMs, SingleInstance::Listening::Later),
+                  SingleInstance::Role::Running)
             << error.toStdString();
         EXPECT_TRUE(first.holdsName());
         EXPECT_FALSE(first.isRunning());

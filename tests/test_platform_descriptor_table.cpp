@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,23 @@
 using namespace rwa;
 
 namespace {
+
+// The number of descriptors the table holds now ("FDSize" in /proc/self/status); -1
+// when it cannot be read. Plain calls only: it runs in a forked child.
+int tableSize()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return -1;
+    char line[256];
+    int size = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "FDSize:", 7) == 0) {
+            size = std::atoi(line + 7);
+            break;
+        }
+    std::fclose(status);
+    return size;
+}
 
 int openDescriptors()
 {
@@ -53,11 +73,11 @@ TEST(DescriptorTable, TheTableIsGrownToItsReservedSizeWithNothingLeftOpen)
                 limit.rlim_cur = c.softLimit;
                 if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
             }
-            const int before = descriptors::tableSize();
+            const int before = tableSize();
             const int open = openDescriptors();
             if (before <= 0) return 11;
             if (!descriptors::reserveTable(c.reserve)) return 12;
-            const int size = descriptors::tableSize();
+            const int size = tableSize();
             if (size < c.atLeast || size < before || size >= c.below) return 13;
             if (openDescriptors() != open) return 14;
             return 0;

@@ -1,29 +1,11 @@
 #include "platform/core/DescriptorTable.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace rwa::descriptors {
-
-int tableSize()
-{
-    FILE* status = std::fopen("/proc/self/status", "re");
-    if (!status) return -1;
-    char line[256];
-    int size = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "FDSize:", 7) == 0) {
-            size = std::atoi(line + 7);
-            break;
-        }
-    std::fclose(status);
-    return size;
-}
 
 bool reserveTable(int count)
 {

@@ -16,8 +16,4 @@ namespace rwa::descriptors {
 // while it has one thread. False when the system refused.
 bool reserveTable(int count);
 
-// The number of descriptors the table holds now ("FDSize" in /proc/self/status); -1
-// when it cannot be read.
-int tableSize();
-
 } // namespace rwa::descriptors

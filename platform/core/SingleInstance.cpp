@@ -175,7 +175,7 @@ bool SingleInstance::handOver(const QStringList& arguments, QString* error, int 
         if (error) *error = noPlaceReason();
         return false;
     }
-    return send(arguments, error, timeoutMs, nullptr);
+    return send(arguments, error, timeoutMs);
 }
 
 LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& line, int timeoutMs, qint64 maxBytes,
@@ -205,14 +205,13 @@ LocalLine::Result LocalLine::exchange(const QString& path, const QByteArray& lin
     return Result::Answered;
 }
 
-bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome)
+bool SingleInstance::send(const QStringList& arguments, QString* error, int timeoutMs)
 {
     // An app that has the name but does not listen yet is starting: it is asked again.
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         LocalLine::Result result = LocalLine::Result::NotListening;
         const bool sent = sendOnce(arguments, error, int(deadline.remainingTime()), &result);
-        if (outcome) *outcome = result;
         if (sent || result != LocalLine::Result::NotListening || deadline.hasExpired() || !nameHeldElsewhere()) return sent;
         QThread::msleep(kAskAgainMs);
     }

@@ -32,6 +32,8 @@ public:
     // Alone: runs without taking or handing over anything (the reason in the error).
     enum class Role { Running, HandedOver, Alone, Failed };
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
+    // How long a start or a hand-over waits for the running app to take its arguments.
+    static constexpr int kHandOverTimeoutMs = 3000;
 
     // "<runtime folder>/rwa-app"; RWA_INSTANCE_SOCKET names another (an absolute path,
     // or a name in the runtime folder). Empty when there is no private runtime folder.
@@ -50,7 +52,7 @@ public:
     // not this user's, and neither is done; Failed: neither either (the reason in *error).
     // The name is a lock on a file beside the socket, held for this object's life: of two
     // starts at the same moment one runs, and the other hands over once it listens.
-    Role start(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000,
+    Role start(const QStringList& arguments, QString* error = nullptr, int timeoutMs = kHandOverTimeoutMs,
                Listening listening = Listening::Now);
     // Opens the socket of a running instance started with Listening::Later.
     bool listenForLaterStarts(QString* error = nullptr);
@@ -61,7 +63,7 @@ public:
     QString path() const { return m_path; }
     // Only hands `arguments` to the running instance (never becomes it), waiting for one
     // that has the name but does not listen yet; false with the reason.
-    bool handOver(const QStringList& arguments, QString* error = nullptr, int timeoutMs = 3000);
+    bool handOver(const QStringList& arguments, QString* error = nullptr, int timeoutMs = kHandOverTimeoutMs);
 
 signals:
     // A later start handed over its arguments (without the program name).
@@ -76,8 +78,9 @@ private:
     // Another process holds the name (it runs, or is about to listen).
     bool nameHeldElsewhere() const;
     // Hands the arguments over, waiting up to `timeoutMs` while the name is held
-    // elsewhere and nobody listens yet; *outcome tells how far the last try went.
-    bool send(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome);
+    // elsewhere and nobody listens yet.
+    bool send(const QStringList& arguments, QString* error, int timeoutMs);
+    // One try; *outcome tells how far the exchange went.
     bool sendOnce(const QStringList& arguments, QString* error, int timeoutMs, LocalLine::Result* outcome);
     void acceptConnections();
 
