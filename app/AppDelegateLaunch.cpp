@@ -60,9 +60,6 @@ void AppDelegate::setRoot(ViewController* vc)
 
 bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
-    // The kits' keys, ids and secrets: read once, now.
-    KitSettings::reload();
-
     // The platform's calls into the delegate: life cycle and the push kit's system callbacks.
     Application& app = Application::shared();
     connect(&app, &Application::didEnterBackground, this, &AppDelegate::applicationDidEnterBackground, Qt::UniqueConnection);
@@ -70,10 +67,19 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap& 
     PushRouting::connectSystemCallbacks(this);
     PushRouting::shared().resetToLaunchValues();
 
-    PushKit& push = PushKit::shared();
-    push.registerForRemoteNotificationTypes(PushKit::TypeBadge | PushKit::TypeSound | PushKit::TypeAlert);
-    push.setupWithOption(launchOptions, KitSettings::require(KitSettings::PushAppKey, QStringLiteral("Push notifications")),
-                         KitSettings::value(KitSettings::Channel), true);
+    // The kits' keys, ids and secrets, read once (two settings files), and the push
+    // kit's set-up with them: once the launch screen's first frame is out, which needs
+    // neither, and before the launch work that may use them.
+    LaunchPhase::afterFirstFrame(
+        [launchOptions] {
+            KitSettings::reload();
+            PushKit& push = PushKit::shared();
+            push.registerForRemoteNotificationTypes(PushKit::TypeBadge | PushKit::TypeSound | PushKit::TypeAlert);
+            push.setupWithOption(launchOptions,
+                                 KitSettings::require(KitSettings::PushAppKey, QStringLiteral("Push notifications")),
+                                 KitSettings::value(KitSettings::Channel), true);
+        },
+        this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.removeObserver(this, PushKit::inAppMessageNotification());
     center.addObserver(this, PushKit::inAppMessageNotification(),
@@ -172,10 +178,15 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& l
     // 10. the kits
     PaymentKit::shared().setDebugMode(false);
     PhotoEditKit::shared().start();
-    UsageStats::shared().start(KitSettings::require(KitSettings::StatsAppKey, QStringLiteral("Usage statistics")),
-                               KitSettings::value(KitSettings::Channel), ServiceConfig::shortVersion(), false);
     PushKit::shared().setBadge(0);
-    SocialKit::shared().registerFromSettings();
+    // Those that take the kits' settings, after the settings are read (see above).
+    LaunchPhase::afterFirstFrame(
+        [] {
+            UsageStats::shared().start(KitSettings::require(KitSettings::StatsAppKey, QStringLiteral("Usage statistics")),
+                                       KitSettings::value(KitSettings::Channel), ServiceConfig::shortVersion(), false);
+            SocialKit::shared().registerFromSettings();
+        },
+        this);
 
     // 11. sign-ins and log-outs
     center.removeObserver(this, notify::kSignedIn);

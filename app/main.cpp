@@ -531,7 +531,12 @@ int main(int argc, char** argv)
         std::printf("screenshots go to %s\n", qPrintable(QDir(shotsDir).absolutePath()));
         const bool ok = walkRoads(&window, shotsDir, roadNames, openClass);
         rwa::finishEmbeddedService();
-        if (ok) std::printf("the walk reached its end\n");
+        if (ok) {
+            // Out before the exit's own work (the leak checker's, in a test build), which
+            // may end the process before the buffered output is written.
+            std::printf("the walk reached its end\n");
+            std::fflush(stdout);
+        }
         return ok ? 0 : 1;
     }
     // With a display, a named road or screen plays in the window, which then stays;

@@ -62,7 +62,11 @@ if(_rwa_linker)
   foreach(_rwa_target IN LISTS _rwa_targets)
     get_target_property(_rwa_type ${_rwa_target} TYPE)
     if(_rwa_type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
-      target_link_options(${_rwa_target} PRIVATE -fuse-ld=${_rwa_linker})
+      # The static initialisers (the compiler's .text.startup of each source) are kept
+      # together rather than each beside its source's code: the app's ran over the whole
+      # of its code, a page fault for most of them, a fifth of a millisecond of its start
+      # (the default linker's script groups them already).
+      target_link_options(${_rwa_target} PRIVATE -fuse-ld=${_rwa_linker} -Wl,-z,keep-text-section-prefix)
     endif()
   endforeach()
 endif()

@@ -874,7 +874,14 @@ TEST_F(RegistrationStepsTest, BrokenRepliesLeaveEveryStepUsableWithItsEntries)
             step.send(vc);
             if (!r.stopServer) ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(step.path).empty(); }));
             if (r.reply.hang) clock.advance(16000);
-            ASSERT_TRUE(waitFor([&] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 20000));
+            // Every call answered and handled (the indicator alone may be put out by an
+            // earlier case's call while this one's reply is still being read).
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0
+                           && !NetworkActivity::shared().isNetworkActivityIndicatorVisible();
+                },
+                20000));
             processEvents(5);
             clock.advance(2000);
             step.check(vc, r.name);

@@ -1,5 +1,6 @@
 // The SQLite wrapper on real files: bound values stay data, columns are read by
 // name, and files that are no database or are damaged end in errors, never in a crash.
+// The library itself comes with the first database opened.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,16 +9,60 @@
 #include <QTemporaryDir>
 
 #include "platform/core/SqliteDatabase.h"
+#include "platform/core/SqliteLibrary.h"
 
 using namespace rwa;
 
 namespace {
+
+// Whether SQLite's library is mapped into this process.
+bool sqliteIsMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libsqlite3.so");
+}
 
 class SqliteTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
+
+// First in the file: each test runs in a process of its own, and in a run of them all
+// in one process this one comes before any other opens a database.
+TEST_F(SqliteTest, TheLibraryComesWithTheFirstDatabaseOpened)
+{
+    EXPECT_FALSE(sqliteIsMapped()) << "the program starts without SQLite";
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path("first.db"))) << qPrintable(db.lastErrorMessage());
+    EXPECT_TRUE(sqliteIsMapped());
+    EXPECT_TRUE(db.executeStatements(QStringLiteral("create table T (A text)")));
+}
+
+TEST(SqliteLibrary, ALibraryThatCannotServeIsRefusedWithTheReason)
+{
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"librwa-no-such-sqlite.so.0", "cannot be loaded"},
+        {"./libsqlite3.so.0", "file name alone"},
+        {"/usr/lib/x86_64-linux-gnu/libsqlite3.so.0", "file name alone"},
+        {"", "file name alone"},
+        {"libm.so.6", "has no sqlite3_open_v2"},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_EQ(sqlitelib::load(c.file, &why), nullptr) << c.file;
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << c.file << ": " << qPrintable(why);
+    }
+    QString why;
+    const sqlitelib::Functions* shared = sqlitelib::shared(&why);
+    ASSERT_NE(shared, nullptr) << qPrintable(why);
+    EXPECT_EQ(sqlitelib::shared(), shared) << "loaded once";
+    EXPECT_NE(shared->open_v2, nullptr);
+    EXPECT_NE(shared->changes, nullptr);
+}
 
 TEST_F(SqliteTest, BoundTextValuesStayDataAndComeBackByColumnName)
 {

@@ -449,10 +449,17 @@ TEST_F(StartupTest, TheCheckWaitsForALateCredentialStoreAndCarriesTheStoredSessi
     clock.advance(10000);
 }
 
-TEST_F(StartupTest, TheSessionsSecretsAreReadOnceTheLaunchScreensFirstFrameIsOut)
+TEST_F(StartupTest, TheSessionsSecretsAndTheKitsSettingsAreReadOnceTheLaunchScreensFirstFrameIsOut)
 {
-    // At launch the work the first frame does not need is held: the client and the
-    // read of the stored session wait for that frame, and are done once it is out.
+    // At launch the work the first frame does not need is held: the client, the read of
+    // the stored session and of the kits' settings (and the kits set up with them) wait
+    // for that frame, and are done once it is out.
+    const QByteArray pushKey = "RWA_KIT_PUSH_APP_KEY", statsKey = "RWA_KIT_STATS_APP_KEY";
+    qputenv(pushKey.constData(), "push-key-1");
+    qputenv(statsKey.constData(), "stats-key-1");
+    kits().push.reset();
+    kits().push.withholdRegistration(true);
+    kits().stats.reset();
     CredentialStoreDriver store;
     store.backend.insert(QStringLiteral("rwaToken"), QStringLiteral("tok-stored"));
     store.holdReads = true;
@@ -462,6 +469,9 @@ TEST_F(StartupTest, TheSessionsSecretsAreReadOnceTheLaunchScreensFirstFrameIsOut
         {
             LaunchPhase::markFirstFrame();
             CredentialStore::install(nullptr);
+            qunsetenv("RWA_KIT_PUSH_APP_KEY");
+            qunsetenv("RWA_KIT_STATS_APP_KEY");
+            KitSettings::reload();
         }
     } restore;
 
@@ -469,9 +479,13 @@ TEST_F(StartupTest, TheSessionsSecretsAreReadOnceTheLaunchScreensFirstFrameIsOut
     launch();
     processEvents();
     EXPECT_EQ(store.heldReads(), 0) << "nothing read before the first frame";
+    EXPECT_FALSE(kits().push.isSetUp()) << "the push kit waits for its key";
+    EXPECT_FALSE(kits().stats.started());
     LaunchPhase::markFirstFrame();
     processEvents();
     EXPECT_EQ(store.heldReads(), 2) << "the token and the session cookie, once the frame is out";
+    EXPECT_TRUE(kits().push.isSetUp()) << "set up with the key read once the frame is out";
+    EXPECT_EQ(kits().stats.appKey(), QStringLiteral("stats-key-1"));
     store.answerReads();
     processEvents();
 }

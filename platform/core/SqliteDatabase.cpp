@@ -9,9 +9,18 @@
 
 #include <limits>
 
-#include <sqlite3.h>
+#include "platform/core/SqliteLibrary.h"
 
 namespace rwa {
+
+namespace {
+// SQLite's functions. Called only once a database is open: the library then is loaded
+// (SqliteDatabase::open fails, calling nothing else, when it cannot be).
+const sqlitelib::Functions& lib()
+{
+    return *sqlitelib::shared();
+}
+} // namespace
 
 // ---- result set ---------------------------------------------------------------------
 
@@ -25,7 +34,7 @@ struct SqliteResultSet::Holder {
 
     void finalize()
     {
-        if (stmt) sqlite3_finalize(stmt);
+        if (stmt) lib().finalize(stmt);
         stmt = nullptr;
         db = nullptr;
     }
@@ -65,7 +74,7 @@ bool SqliteResultSet::next()
 {
     m_hasRow = false;
     if (!isValid() || m_holder->done) return false;
-    const int rc = sqlite3_step(m_holder->stmt);
+    const int rc = lib().step(m_holder->stmt);
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
         return true;
@@ -99,9 +108,9 @@ int SqliteResultSet::columnIndexForName(const QString& name) const
 QString SqliteResultSet::stringForColumnIndex(int index) const
 {
     if (!m_hasRow || !isValid() || index < 0 || index >= m_holder->names.size()) return QString();
-    if (sqlite3_column_type(m_holder->stmt, index) == SQLITE_NULL) return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_holder->stmt, index));
-    const int bytes = sqlite3_column_bytes(m_holder->stmt, index);
+    if (lib().column_type(m_holder->stmt, index) == SQLITE_NULL) return QString();
+    const auto* text = reinterpret_cast<const char*>(lib().column_text(m_holder->stmt, index));
+    const int bytes = lib().column_bytes(m_holder->stmt, index);
     if (!text) return QString();
     QString s = QString::fromUtf8(text, bytes);
     if (s.isNull()) s = QLatin1String(""); // an empty text stays a text, not NULL
@@ -117,7 +126,7 @@ bool SqliteResultSet::columnIsNull(const QString& name) const
 {
     const int index = columnIndexForName(name);
     if (!m_hasRow || !isValid() || index < 0) return true;
-    return sqlite3_column_type(m_holder->stmt, index) == SQLITE_NULL;
+    return lib().column_type(m_holder->stmt, index) == SQLITE_NULL;
 }
 
 QVariantMap SqliteResultSet::rowDictionary() const
@@ -125,7 +134,7 @@ QVariantMap SqliteResultSet::rowDictionary() const
     QVariantMap row;
     if (!m_hasRow || !isValid()) return row;
     for (int i = 0; i < m_holder->names.size(); ++i) {
-        if (sqlite3_column_type(m_holder->stmt, i) == SQLITE_NULL) continue;
+        if (lib().column_type(m_holder->stmt, i) == SQLITE_NULL) continue;
         row.insert(m_holder->names[i], stringForColumnIndex(i));
     }
     return row;
@@ -155,23 +164,30 @@ bool SqliteDatabase::open(const QString& path)
         m_lastMessage = QStringLiteral("no database path");
         return false;
     }
+    QString why;
+    if (!sqlitelib::shared(&why)) {
+        m_lastCode = SQLITE_CANTOPEN;
+        m_lastMessage = why;
+        qCDebug(lcDb, "could not open %s: %s", qPrintable(path), qPrintable(why));
+        return false;
+    }
     const QFileInfo info(path);
     if (!info.dir().exists()) QDir().mkpath(info.absolutePath());
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = lib().open_v2(QFile::encodeName(path).constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_lastCode = rc;
-        m_lastMessage = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        if (db) sqlite3_close_v2(db);
+        m_lastMessage = db ? QString::fromUtf8(lib().errmsg(db)) : QString::fromUtf8(lib().errstr(rc));
+        if (db) lib().close_v2(db);
         qCDebug(lcDb, "could not open %s: %s", qPrintable(path), qPrintable(m_lastMessage));
         return false;
     }
     qCDebug(lcDb, "opened %s", qPrintable(path));
     m_db = db;
-    sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, 2000);
+    lib().extended_result_codes(m_db, 0);
+    lib().busy_timeout(m_db, 2000);
     if (QFileInfo::exists(path)) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     noteOk();
     return true;
@@ -179,13 +195,13 @@ bool SqliteDatabase::open(const QString& path)
 
 void SqliteDatabase::close()
 {
-    if (m_updateStmt) sqlite3_finalize(m_updateStmt);
+    if (m_updateStmt) lib().finalize(m_updateStmt);
     m_updateStmt = nullptr;
     m_updateSql.clear();
     for (auto& weak : m_open)
         if (auto holder = weak.lock()) holder->finalize();
     m_open.clear();
-    if (m_db) sqlite3_close_v2(m_db);
+    if (m_db) lib().close_v2(m_db);
     m_db = nullptr;
 }
 
@@ -198,7 +214,7 @@ void SqliteDatabase::noteOk()
 void SqliteDatabase::noteError(int code)
 {
     m_lastCode = code;
-    m_lastMessage = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    m_lastMessage = m_db ? QString::fromUtf8(lib().errmsg(m_db)) : QString::fromUtf8(lib().errstr(code));
 }
 
 bool SqliteDatabase::isCorruptionCode(int code)
@@ -215,39 +231,39 @@ bool SqliteDatabase::lastErrorIsCorruption() const
 namespace {
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index);
+    if (!v.isValid() || v.isNull()) return lib().bind_null(stmt, index);
     switch (v.metaType().id()) {
     case QMetaType::Bool:
-        return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        return lib().bind_int(stmt, index, v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+        return lib().bind_int64(stmt, index, v.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const qulonglong u = v.toULongLong();
         if (u > qulonglong(std::numeric_limits<qint64>::max()))
-            return sqlite3_bind_text64(stmt, index, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT, SQLITE_UTF8);
-        return sqlite3_bind_int64(stmt, index, qint64(u));
+            return lib().bind_text64(stmt, index, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT, SQLITE_UTF8);
+        return lib().bind_int64(stmt, index, qint64(u));
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
+        return lib().bind_double(stmt, index, v.toDouble());
     case QMetaType::QString:
-        if (v.toString().isNull()) return sqlite3_bind_null(stmt, index);
+        if (v.toString().isNull()) return lib().bind_null(stmt, index);
         break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = v.toByteArray();
-        return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return lib().bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
     default:
         break;
     }
     const QByteArray utf8 = v.toString().toUtf8();
-    return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return lib().bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 } // namespace
 
@@ -260,14 +276,14 @@ sqlite3_stmt* SqliteDatabase::prepare(const QString& sql, const QVariantList& ar
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
+    int rc = lib().prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         noteError(rc == SQLITE_OK ? SQLITE_MISUSE : rc);
-        if (stmt) sqlite3_finalize(stmt);
+        if (stmt) lib().finalize(stmt);
         return nullptr;
     }
     if (!bindArguments(stmt, args)) {
-        sqlite3_finalize(stmt);
+        lib().finalize(stmt);
         return nullptr;
     }
     return stmt;
@@ -275,7 +291,7 @@ sqlite3_stmt* SqliteDatabase::prepare(const QString& sql, const QVariantList& ar
 
 bool SqliteDatabase::bindArguments(sqlite3_stmt* stmt, const QVariantList& args)
 {
-    const int expected = sqlite3_bind_parameter_count(stmt);
+    const int expected = lib().bind_parameter_count(stmt);
     if (expected != args.size()) {
         m_lastCode = SQLITE_RANGE;
         m_lastMessage = QStringLiteral("statement takes %1 values, %2 given").arg(expected).arg(args.size());
@@ -297,25 +313,25 @@ bool SqliteDatabase::executeUpdate(const QString& sql, const QVariantList& args)
     if (m_db && m_updateStmt && sql == m_updateSql) {
         // The same statement again: new values into the prepared one.
         stmt = m_updateStmt;
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
+        lib().reset(stmt);
+        lib().clear_bindings(stmt);
         if (!bindArguments(stmt, args)) return false;
     } else {
         stmt = prepare(sql, args);
         if (!stmt) return false;
-        if (m_updateStmt) sqlite3_finalize(m_updateStmt);
+        if (m_updateStmt) lib().finalize(m_updateStmt);
         m_updateStmt = stmt;
         m_updateSql = sql;
     }
     int rc;
     do {
-        rc = sqlite3_step(stmt);
+        rc = lib().step(stmt);
     } while (rc == SQLITE_ROW);
     const bool ok = rc == SQLITE_DONE;
     if (ok) noteOk();
     else noteError(rc);
     // Kept for the next run of the same SQL; reset so that it holds no lock meanwhile.
-    sqlite3_reset(stmt);
+    lib().reset(stmt);
     return ok;
 }
 
@@ -327,13 +343,13 @@ bool SqliteDatabase::executeStatements(const QString& sql)
         return false;
     }
     char* err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const int rc = lib().exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc == SQLITE_OK) noteOk();
     else {
         m_lastCode = rc;
-        m_lastMessage = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        m_lastMessage = err ? QString::fromUtf8(err) : QString::fromUtf8(lib().errstr(rc));
     }
-    if (err) sqlite3_free(err);
+    if (err) lib().free(err);
     return rc == SQLITE_OK;
 }
 
@@ -345,8 +361,8 @@ SqliteResultSet SqliteDatabase::executeQuery(const QString& sql, const QVariantL
     auto holder = std::make_shared<SqliteResultSet::Holder>();
     holder->stmt = stmt;
     holder->db = this;
-    const int n = sqlite3_column_count(stmt);
-    for (int i = 0; i < n; ++i) holder->names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const int n = lib().column_count(stmt);
+    for (int i = 0; i < n; ++i) holder->names << QString::fromUtf8(lib().column_name(stmt, i));
     // Forget statements that are already gone, keep the list short.
     std::erase_if(m_open, [](const std::weak_ptr<SqliteResultSet::Holder>& w) { return w.expired(); });
     m_open.push_back(holder);
@@ -355,7 +371,7 @@ SqliteResultSet SqliteDatabase::executeQuery(const QString& sql, const QVariantL
 
 int SqliteDatabase::changes() const
 {
-    return m_db ? sqlite3_changes(m_db) : 0;
+    return m_db ? lib().changes(m_db) : 0;
 }
 
 namespace {

@@ -13,8 +13,9 @@
 //
 // Nothing here throws or aborts: a missing folder, a file that is no database,
 // a corrupt database or bad SQL end in `false` / an empty result, with the
-// SQLite error kept in lastErrorCode() / lastErrorMessage(). Used on one thread
-// at a time (the main thread).
+// SQLite error kept in lastErrorCode() / lastErrorMessage(); so does an open when
+// the SQLite library, loaded by the first one (SqliteLibrary.h), cannot be. Used on one
+// thread at a time.
 #include <QList>
 #include <QString>
 #include <QStringList>
