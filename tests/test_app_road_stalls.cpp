@@ -95,4 +95,36 @@ TEST(RoadStalls, AStretchNamesTheEventItWentTo)
     EXPECT_GE(m.captured(1).toDouble(), 39.0) << qPrintable(report);
 }
 
+TEST(RoadStalls, AStretchOfManyShortEventsNamesWhatFloodedIt)
+{
+    // Each event brief (a tenth of a millisecond), many of them queued at once: they are
+    // delivered in one pass, which no one of them holds.
+    struct Flood : QObject {
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            timespec t{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            const qint64 until = qint64(t.tv_sec) * 1000000000 + t.tv_nsec + 100000;
+            do ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            while (qint64(t.tv_sec) * 1000000000 + t.tv_nsec < until);
+            return true;
+        }
+    } flood;
+    qputenv("RWA_STALL_REPORT", "1");
+    RoadStalls::start(QStringLiteral("watched"));
+    QTest::qWait(30);
+    for (int i = 0; i < 400; ++i) QCoreApplication::postEvent(&flood, new QEvent(QEvent::User));
+    QTest::qWait(200);
+    const QString report = RoadStalls::finish();
+    qunsetenv("RWA_STALL_REPORT");
+
+    const QRegularExpression named(
+        QStringLiteral(R"(among (at least )?([0-9]+) deliveries, ([0-9]+) of them User events to QObject)"));
+    const QRegularExpressionMatch m = named.match(report);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(report);
+    EXPECT_GE(m.captured(3).toInt(), 100) << qPrintable(report);
+    EXPECT_LE(m.captured(3).toInt(), m.captured(2).toInt());
+}
+
 } // namespace

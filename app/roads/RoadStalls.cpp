@@ -98,6 +98,33 @@ public:
         return longest;
     }
 
+    // How many deliveries began within (from, to] (at most the ones kept), and the kind
+    // (type and receiver) most of them were, with its count: a stretch of many short
+    // events is named by what flooded it.
+    struct Count {
+        int all = 0;
+        Delivery most{};
+        int mostCount = 0;
+    };
+    Count countIn(qint64 from, qint64 to) const
+    {
+        Count c;
+        std::vector<std::pair<std::pair<const char*, int>, int>> kinds;
+        for (const Delivery& d : m_kept) {
+            if (d.ns <= from || d.ns > to) continue;
+            ++c.all;
+            auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) {
+                return k.first.second == d.type && qstrcmp(k.first.first, d.receiver) == 0;
+            });
+            if (it == kinds.end()) it = kinds.insert(kinds.end(), {{d.receiver, d.type}, 0});
+            if (++it->second > c.mostCount) {
+                c.mostCount = it->second;
+                c.most = d;
+            }
+        }
+        return c;
+    }
+
 private:
     const QElapsedTimer* m_clock;
     std::vector<Delivery> m_kept;
@@ -172,10 +199,21 @@ struct Watch {
             QString heldBy;
             if (const QString engine = enginePiecesIn(from, now); !engine.isEmpty())
                 on += (on.isEmpty() ? QString() : QStringLiteral(", in ")) + engine;
-            else if (const auto d = deliveries ? deliveries->longestIn(from, now) : std::nullopt)
+            else if (const auto d = deliveries ? deliveries->longestIn(from, now) : std::nullopt) {
+                const double longestMs = std::min(double(d->second) / 1e6, ms);
                 heldBy = QStringLiteral("a %1 event to %2 (%3 ms)")
                              .arg(eventName(d->first.type), QString::fromLatin1(d->first.receiver))
-                             .arg(std::min(double(d->second) / 1e6, ms), 0, 'f', 1);
+                             .arg(longestMs, 0, 'f', 1);
+                // No one event held it: many did, each briefly.
+                if (longestMs < ms / 4) {
+                    const Deliveries::Count c = deliveries->countIn(from, now);
+                    heldBy += QStringLiteral(", among %1%2 deliveries, %3 of them %4 events to %5")
+                                  .arg(c.all >= int(Deliveries::kKept) ? QStringLiteral("at least ") : QString())
+                                  .arg(c.all)
+                                  .arg(c.mostCount)
+                                  .arg(eventName(c.most.type), QString::fromLatin1(c.most.receiver));
+                }
+            }
             over.push_back({ms, std::min(cpuMs, ms), double(now) / 1e9, lastShot, on, heldBy, startMonotonic + double(from) / 1e9,
                             startMonotonic + double(now) / 1e9});
         }
