@@ -18,7 +18,8 @@ namespace {
 // (SqliteDatabase::open fails, calling nothing else, when it cannot be).
 const sqlitelib::Functions& lib()
 {
-    return *sqlitelib::shared();
+    static const sqlitelib::Functions& loaded = *sqlitelib::shared();
+    return loaded;
 }
 } // namespace
 
