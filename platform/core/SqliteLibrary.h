@@ -2,7 +2,7 @@
 // The SQLite library, loaded by the first database opened rather than with the app.
 // It is built to bind all of its 1,600 symbols as it loads, about a quarter of a
 // millisecond that every start paid before its first frame for a library no first
-// screen uses; the local databases are opened later, on workers.
+// frame needs; the local databases are opened once that frame is out.
 //
 // Only SqliteDatabase calls SQLite, and only through the table below.
 #include <QString>
