@@ -5,8 +5,9 @@
 # store the app uses by default (no RWA_CREDENTIALS), a fresh private runtime folder.
 # Rounds are interleaved (each round runs every program, starting with the next one
 # each round, so that no program more often runs right after itself); two rounds first
-# warm the page cache and are not counted. Builds nothing: give it the binaries. Pin it to the quiet cores (`taskset -c 0,1 bash bench/coldstart.sh ...`):
-# the programs, the X server and the probe inherit the pinning.
+# warm the page cache and are not counted. Builds nothing: give it the binaries. Pin it
+# to the quiet cores (`taskset -c 0,1 bash bench/coldstart.sh ...`): the programs, the
+# X server and the probe inherit the pinning.
 #
 #   bash bench/coldstart.sh <rwa_app> <rwa_bare_window> [runs=30] [platforms="xvfb offscreen"] [<earlier rwa_app>]
 #
@@ -168,23 +169,24 @@ def describe(v):
     q = statistics.quantiles(v, n=10)
     return (f"median {statistics.median(v):.1f} ms, mean {statistics.mean(v):.1f} ms, sd {statistics.stdev(v):.1f}, "
             f"min {min(v):.1f}, 10-90% {q[0]:.1f}-{q[-1]:.1f}")
-ratio_mean = statistics.mean(a) / statistics.mean(b)
-ratio_median = statistics.median(a) / statistics.median(b)
-pairs = sorted(x / y for x, y in zip(a, b))
+def ratios(v):
+    """A program's times against the bare window's: the ratio of the medians, and the
+    line telling it with the ratio of the means and the round-by-round spread."""
+    pairs = sorted(x / y for x, y in zip(v, b))
+    median = statistics.median(v) / statistics.median(b)
+    return median, (f"{median:.2f}x of the medians, {statistics.mean(v) / statistics.mean(b):.2f}x of the means; "
+                    f"round by round {pairs[len(pairs) // 10]:.2f}-{pairs[-1 - len(pairs) // 10]:.2f} (10-90%)")
+ratio_median, told = ratios(a)
 print(f"[{platform}] {runs} interleaved rounds; load {load_before[0]:.1f} before, {load_after[0]:.1f} after"
       + (f"; {polled} ends seen by the poll, not a damage report" if platform == "xvfb" else ""))
 print(f"  bare window: {describe(b)}")
 print(f"  rwa_app:     {describe(a)}")
-print(f"  ratio {ratio_median:.2f}x of the medians, {ratio_mean:.2f}x of the means; round by round "
-      f"{pairs[len(pairs) // 10]:.2f}-{pairs[-1 - len(pairs) // 10]:.2f} (10-90%) (target <= {limit}x)")
+print(f"  ratio {told} (target <= {limit}x)")
 if earlier:
     e = times["earlier rwa_app"]
-    pairs_e = sorted(x / y for x, y in zip(e, b))
     print(f"  earlier:     {describe(e)}")
-    print(f"  earlier ratio {statistics.median(e) / statistics.median(b):.2f}x of the medians, "
-          f"{statistics.mean(e) / statistics.mean(b):.2f}x of the means; round by round "
-          f"{pairs_e[len(pairs_e) // 10]:.2f}-{pairs_e[-1 - len(pairs_e) // 10]:.2f} (10-90%); "
-          f"this build / earlier: {statistics.median(a) / statistics.median(e):.2f}x of the medians")
+    print(f"  earlier ratio {ratios(e)[1]}; this build / earlier: "
+          f"{statistics.median(a) / statistics.median(e):.2f}x of the medians")
 sys.exit(0 if ratio_median <= limit else 1)
 PY
   stop_x

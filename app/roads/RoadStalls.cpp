@@ -82,14 +82,20 @@ public:
         return false;
     }
 
-    // The delivery begun within (from, to] after which none began for longest, and for
-    // how long; none when none began then.
-    std::optional<std::pair<Delivery, qint64>> longestIn(qint64 from, qint64 to) const
+    // The deliveries begun within (from, to] that are kept, in the order they began.
+    std::vector<Delivery> within(qint64 from, qint64 to) const
     {
         std::vector<Delivery> in;
         for (const Delivery& d : m_kept)
             if (d.ns > from && d.ns <= to) in.push_back(d);
         std::sort(in.begin(), in.end(), [](const Delivery& a, const Delivery& b) { return a.ns < b.ns; });
+        return in;
+    }
+
+    // Of `in` (deliveries in the order they began, up to `to`), the one after which none
+    // began for longest, and for how long; none when `in` is empty.
+    static std::optional<std::pair<Delivery, qint64>> longestOf(const std::vector<Delivery>& in, qint64 to)
+    {
         std::optional<std::pair<Delivery, qint64>> longest;
         for (size_t i = 0; i < in.size(); ++i) {
             const qint64 gap = (i + 1 < in.size() ? in[i + 1].ns : to) - in[i].ns;
@@ -98,21 +104,17 @@ public:
         return longest;
     }
 
-    // How many deliveries began within (from, to] (at most the ones kept), and the kind
-    // (type and receiver) most of them were, with its count: a stretch of many short
-    // events is named by what flooded it.
+    // Of `in`, the kind (type and receiver) most of them were, with its count: a stretch
+    // of many short events is named by what flooded it.
     struct Count {
-        int all = 0;
         Delivery most{};
         int mostCount = 0;
     };
-    Count countIn(qint64 from, qint64 to) const
+    static Count mostOf(const std::vector<Delivery>& in)
     {
         Count c;
         std::vector<std::pair<std::pair<const char*, int>, int>> kinds;
-        for (const Delivery& d : m_kept) {
-            if (d.ns <= from || d.ns > to) continue;
-            ++c.all;
+        for (const Delivery& d : in) {
             auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) {
                 return k.first.second == d.type && qstrcmp(k.first.first, d.receiver) == 0;
             });
@@ -199,17 +201,18 @@ struct Watch {
             QString heldBy;
             if (const QString engine = enginePiecesIn(from, now); !engine.isEmpty())
                 on += (on.isEmpty() ? QString() : QStringLiteral(", in ")) + engine;
-            else if (const auto d = deliveries ? deliveries->longestIn(from, now) : std::nullopt) {
+            else if (const std::vector<Delivery> in = deliveries ? deliveries->within(from, now) : std::vector<Delivery>();
+                     const auto d = Deliveries::longestOf(in, now)) {
                 const double longestMs = std::min(double(d->second) / 1e6, ms);
                 heldBy = QStringLiteral("a %1 event to %2 (%3 ms)")
                              .arg(eventName(d->first.type), QString::fromLatin1(d->first.receiver))
                              .arg(longestMs, 0, 'f', 1);
                 // No one event held it: many did, each briefly.
                 if (longestMs < ms / 4) {
-                    const Deliveries::Count c = deliveries->countIn(from, now);
+                    const Deliveries::Count c = Deliveries::mostOf(in);
                     heldBy += QStringLiteral(", among %1%2 deliveries, %3 of them %4 events to %5")
-                                  .arg(c.all >= int(Deliveries::kKept) ? QStringLiteral("at least ") : QString())
-                                  .arg(c.all)
+                                  .arg(in.size() >= Deliveries::kKept ? QStringLiteral("at least ") : QString())
+                                  .arg(in.size())
                                   .arg(c.mostCount)
                                   .arg(eventName(c.most.type), QString::fromLatin1(c.most.receiver));
                 }
