@@ -28,10 +28,10 @@ TEST_F(ArrangeWarmUpTest, OneKindAFrameAfterAListShowsStoppedByItsGoingAndFinish
 {
     ASSERT_EQ(ArrangementRowWarmUp::stepsDone(), 0);
     ASSERT_GT(ArrangementRowWarmUp::stepCount(), 2);
+    const int widgets = topLevelWidgets();
     showArrange();
     ASSERT_TRUE(waitRequests(kConsider, 1));
     settle();
-    const int widgets = topLevelWidgets();
     // A kind a frame: never two in one turn of the loop.
     EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), 0);
     clock.advance(ArrangementRowWarmUp::kStepMs);
@@ -48,7 +48,8 @@ TEST_F(ArrangeWarmUpTest, OneKindAFrameAfterAListShowsStoppedByItsGoingAndFinish
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_TRUE(w == window.get() || !w->isVisible());
 
     // The screen goes, and its rows drawn ahead with it: nothing more is drawn for it.
-    dropRoot();
+    window->setRootViewController(new ViewController());
+    window->deleteRetiredRoots();
     EXPECT_EQ(topLevelWidgets(), widgets);
     clock.advance(ArrangementRowWarmUp::kStepMs * 4);
     EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), partway);
@@ -68,6 +69,9 @@ TEST_F(ArrangeWarmUpTest, OneKindAFrameAfterAListShowsStoppedByItsGoingAndFinish
     showArrange();
     settle();
     clock.advance(ArrangementRowWarmUp::kStepMs * 4);
+    awaitRetiredRoots();
     EXPECT_EQ(ArrangementRowWarmUp::stepsDone(), ArrangementRowWarmUp::stepCount());
+    // Once the last list goes, nothing drawn ahead is left.
+    dropRoot();
     EXPECT_EQ(topLevelWidgets(), widgets);
 }

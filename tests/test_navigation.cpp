@@ -4,6 +4,7 @@
 #include "foundation/ui/ATNavigationController.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
@@ -335,6 +336,61 @@ TEST_F(NavigationTest, ReplacingTheStackKeepsAFreshShotOfTheTopAndDropsRemovedSc
     EXPECT_EQ(QSet<QString>(after.begin(), after.end()),
               (QSet<QString>{ATNavigationController::pointer(a), ATNavigationController::pointer(e)}))
         << "C's shot is dropped with C; E, on top and kept, was shot again";
+}
+
+// Signing in or out replaces the window's root: the old screens leave the window and stop
+// hearing the app's notifications at once, and are deleted (with what they present) only
+// once the new root has been up for a moment and the member pauses.
+TEST_F(NavigationTest, AReplacedRootLeavesAtOnceAndIsDeletedOnceTheMemberPauses)
+{
+    auto* nav = makeStack();
+    QPointer<ViewController> a = nav->viewControllers().first();
+    QPointer<ViewController> oldRoot = nav;
+    QPointer<RecordingScreen> sheet = screen(QStringLiteral("S"));
+    nav->presentViewController(sheet, false);
+    auto* field = new QPushButton(a->view());
+    field->setObjectName(QStringLiteral("oldField"));
+    int heardByOld = 0, heardByNew = 0;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(a, QStringLiteral("probe"), [&](const Notification&) { ++heardByOld; });
+    center.addObserver(field, QStringLiteral("probe"), [&](const Notification&) { ++heardByOld; });
+    center.addObserver(sheet, QStringLiteral("probe"), [&](const Notification&) { ++heardByOld; });
+    log.clear();
+
+    auto* next = screen(QStringLiteral("N"));
+    center.addObserver(next, QStringLiteral("probe"), [&](const Notification&) { ++heardByNew; });
+    window->setRootViewController(ATNavigationController::createAppNavigationController(next));
+    EXPECT_EQ(log, (Log{"S.willDisappear(0)", "S.didDisappear(0)", "N.load", "N.willAppear(0)", "N.didAppear(0)"}));
+    EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("oldField")), nullptr) << "off the window at once";
+    ASSERT_TRUE(sheet && sheet->isViewLoaded());
+    EXPECT_FALSE(sheet->view()->isVisible());
+    EXPECT_FALSE(window->isAncestorOf(sheet->view()));
+    center.post(QStringLiteral("probe"));
+    EXPECT_EQ(heardByOld, 0);
+    EXPECT_EQ(heardByNew, 1);
+
+    // Not in the turn that replaced it, nor while the member goes on clicking.
+    QCoreApplication::processEvents();
+    flushDeletes();
+    EXPECT_TRUE(oldRoot && a && sheet);
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(100);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 600));
+    }
+    flushDeletes();
+    EXPECT_TRUE(oldRoot && a && sheet) << "deleted while the member was still clicking";
+    EXPECT_EQ(window->retiredRootCount(), 1);
+    clock.advance(Window::kRetiredRootQuietMs + 1);
+    flushDeletes();
+    EXPECT_FALSE(oldRoot || a || sheet);
+    EXPECT_EQ(window->retiredRootCount(), 0);
+    EXPECT_EQ(window->rootViewController()->view()->isVisible(), true);
+
+    // A root replaced just before the window goes goes with the window.
+    QPointer<ViewController> second = window->rootViewController();
+    window->setRootViewController(new ViewController());
+    window.reset();
+    EXPECT_FALSE(second);
 }
 
 TEST_F(NavigationTest, InATabBarTheShotShowsTheWholeTabBarScreen)

@@ -33,6 +33,16 @@ void NotificationCenter::removeObserver(QObject* owner, const QString& name)
                       m_observers.end());
 }
 
+void NotificationCenter::removeObserversWithin(const QList<QObject*>& roots)
+{
+    const auto within = [&roots](const Observer& o) {
+        for (const QObject* p = o.owner.data(); p; p = p->parent())
+            if (roots.contains(p)) return true;
+        return false;
+    };
+    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(), within), m_observers.end());
+}
+
 bool NotificationCenter::isObserving(QObject* owner, const QString& name) const
 {
     return std::any_of(m_observers.begin(), m_observers.end(),

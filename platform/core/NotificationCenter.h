@@ -27,6 +27,8 @@ public:
     void addObserver(QObject* owner, const QString& name, Handler handler, QObject* sender = nullptr);
     void removeObserver(QObject* owner);
     void removeObserver(QObject* owner, const QString& name);
+    // Removes every owner that is one of `roots` or lies under one of them (by its parents).
+    void removeObserversWithin(const QList<QObject*>& roots);
     bool isObserving(QObject* owner, const QString& name) const;
 
     void post(const QString& name, QObject* object = nullptr, const QVariantMap& userInfo = {});

@@ -6,8 +6,13 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/MemberIdle.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
 
 #include <QDesktopServices>
+#include <algorithm>
+#include <utility>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -84,47 +89,73 @@ Window::~Window()
         m_root = nullptr;
         delete root;
     }
+    deleteRetiredRoots();
 }
 
 void Window::setRootViewController(ViewController* vc)
 {
     if (vc == m_root) return;
-    ViewController* old = m_root;
-    if (old) {
-        // Screens presented over the old root leave with it, top first.
-        QList<ViewController*> chain;
-        for (ViewController* c = old->presentedViewController(); c; c = c->presentedViewController()) chain.prepend(c);
-        for (ViewController* c : chain) {
-            if (c->isViewLoaded() && c->isOnScreen()) {
-                c->beginAppearanceTransition(false, false);
-                c->view()->hide();
-                c->endAppearanceTransition();
-            }
-            if (c->isViewLoaded()) c->view()->hide();
-        }
-        if (old->isViewLoaded() && old->isOnScreen()) {
-            old->beginAppearanceTransition(false, false);
-            old->view()->hide();
-            old->endAppearanceTransition();
-        }
-        // Whatever the old root presented goes with it.
-        if (old->isViewLoaded()) old->view()->setParent(nullptr);
-        old->deleteLater();
-    }
+    if (ViewController* old = m_root) retire(old);
     m_root = vc;
     if (!vc) return;
     vc->setParent(this);
     QWidget* v = vc->view();
     v->setParent(this);
     v->setGeometry(rect());
-    const bool visible = isVisible() || testAttribute(Qt::WA_WState_ExplicitShowHide) || true;
-    if (visible) {
-        vc->beginAppearanceTransition(true, false);
-        v->show();
-        v->lower();
-        vc->endAppearanceTransition();
-    }
+    vc->beginAppearanceTransition(true, false);
+    v->show();
+    v->lower();
+    vc->endAppearanceTransition();
     raiseOverlays();
+}
+
+void Window::retire(ViewController* old)
+{
+    // Screens presented over the old root leave with it, top first.
+    QList<ViewController*> chain;
+    for (ViewController* c = old->presentedViewController(); c; c = c->presentedViewController()) chain.prepend(c);
+    chain << old;
+    QList<QObject*> leaving;
+    for (ViewController* c : chain) {
+        leaving << c;
+        if (!c->isViewLoaded()) continue;
+        if (c->isOnScreen()) {
+            c->beginAppearanceTransition(false, false);
+            c->view()->hide();
+            c->endAppearanceTransition();
+        }
+        c->view()->hide();
+        // Off the window at once: nothing looked up in the window finds them any more.
+        c->view()->setParent(nullptr);
+        leaving << c->view();
+    }
+    // From now on they hear nothing the app posts, as if they were gone already.
+    NotificationCenter::defaultCenter().removeObserversWithin(leaving);
+    // Deleting a whole session's screens takes several milliseconds: it waits until the
+    // new root has been drawn and the member pauses, so that it is neither in the way of
+    // the new screens' first frame nor of what the member does next.
+    old->setParent(nullptr);
+    m_retired.removeIf([](const QPointer<ViewController>& r) { return r.isNull(); });
+    m_retired << QPointer<ViewController>(old);
+    Scheduler::shared().after(
+        kRetiredRootGraceMs,
+        [old] {
+            MemberIdle::whenIdle(
+                kRetiredRootQuietMs, [old] { delete old; }, {}, old);
+        },
+        old);
+}
+
+int Window::retiredRootCount() const
+{
+    return int(std::count_if(m_retired.begin(), m_retired.end(), [](const QPointer<ViewController>& r) { return !r.isNull(); }));
+}
+
+void Window::deleteRetiredRoots()
+{
+    const QList<QPointer<ViewController>> retired = std::exchange(m_retired, {});
+    for (const QPointer<ViewController>& old : retired)
+        if (old) delete old.data();
 }
 
 void Window::makeKeyAndVisible()

@@ -28,7 +28,15 @@ public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
 
-    void setRootViewController(ViewController* vc); // the window owns its root
+    // The window owns its root. A root replaced by another leaves the window at once and
+    // is deleted, with all it presents, kRetiredRootGraceMs later once the member has been
+    // idle (MemberIdle) for kRetiredRootQuietMs.
+    void setRootViewController(ViewController* vc);
+    static constexpr qint64 kRetiredRootGraceMs = 50;
+    static constexpr qint64 kRetiredRootQuietMs = 150;
+    // Replaced roots not deleted yet; deleting them now.
+    int retiredRootCount() const;
+    void deleteRetiredRoots();
     ViewController* rootViewController() const { return m_root; }
     void makeKeyAndVisible();
 
@@ -47,7 +55,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void retire(ViewController* old);
+
     QPointer<ViewController> m_root;
+    QList<QPointer<ViewController>> m_retired; // replaced roots not yet deleted
     QPointer<QWidget> m_keyField;
 };
 

@@ -9,6 +9,8 @@
 #include "foundation/models/AppState.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/views/Animation.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 
@@ -105,6 +107,25 @@ protected:
     {
         window->setRootViewController(new ViewController());
         processEvents(2);
+        awaitRetiredRoots();
+    }
+
+    // A replaced root is deleted a moment later, once the member pauses and nothing moves
+    // (a toast on view counts): the clock moves on until it is gone, or on a real clock
+    // the test waits for it.
+    void awaitRetiredRoots()
+    {
+        const auto gone = [&] { return window->retiredRootCount() == 0; };
+        if (Scheduler::shared().isVirtual()) {
+            clock.advance(Window::kRetiredRootGraceMs + Window::kRetiredRootQuietMs);
+            for (int i = 0; i < 400 && !gone(); ++i) {
+                processEvents(1);
+                clock.advance(Animation::kFrameMs);
+            }
+        } else {
+            waitFor(gone, 10000);
+        }
+        ASSERT_TRUE(gone()) << "animations " << Animation::runningCount() << ", quiet for " << MemberIdle::quietMs() << " ms";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         processEvents(2);
     }
