@@ -78,12 +78,15 @@ protected:
         return screen;
     }
 
+    // The card, and a frame later what lies below the first screenful.
     void waitCard()
     {
         ASSERT_TRUE(waitFor([&] {
             drain(1);
             return screen->deter() != nullptr;
         }));
+        drain();
+        clock.advance(DeterDetailViewController::kBelowTheFoldAfterMs);
         drain();
     }
 
@@ -178,6 +181,49 @@ TEST_F(ConfirmedDetailTest, WithoutPicturesTheCardShowsThePlaceholder)
         EXPECT_EQ(placeholder->size(), QSize(359, 359));
         window->setRootViewController(new ViewController());
         processEvents(2);
+    }
+}
+
+// The reply's own turn makes the card and the restaurant's strips; the rows and the two
+// boxes, below the first screenful, come a frame later. A screen that goes before makes none.
+TEST_F(ConfirmedDetailTest, WhatLiesBelowTheFirstScreenfulComesAFrameAfterTheCard)
+{
+    primary.on("GET", v5(kDetail), Reply::json(reply(detail())));
+    for (const bool staysOpen : {true, false}) {
+        SCOPED_TRACE(staysOpen);
+        open();
+        ASSERT_TRUE(waitFor([&] {
+            drain(1);
+            return screen->deter() != nullptr;
+        }));
+        drain();
+        ASSERT_NE(screen->menuscroll(), nullptr);
+        EXPECT_EQ(screen->presentview(), nullptr);
+        EXPECT_EQ(screen->kefuView(), nullptr);
+        EXPECT_EQ(screen->promptView(), nullptr);
+        const int stripsBottom = screen->menuscroll()->y() + screen->menuscroll()->height();
+        EXPECT_DOUBLE_EQ(screen->scrollview()->contentSize().height(), stripsBottom);
+        if (!staysOpen) {
+            QPointer<DeterDetailViewController> gone = screen;
+            nav->popViewControllerAnimated(false);
+            processEvents(2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(gone.isNull());
+            clock.advance(DeterDetailViewController::kBelowTheFoldAfterMs);
+            drain();
+            continue;
+        }
+        clock.advance(DeterDetailViewController::kBelowTheFoldAfterMs - 1);
+        EXPECT_EQ(screen->presentview(), nullptr);
+        clock.advance(1);
+        drain();
+        ASSERT_NE(screen->presentview(), nullptr);
+        ASSERT_NE(screen->promptView(), nullptr);
+        // It was out of sight: the rows begin below the scroll view's first screenful.
+        EXPECT_GE(screen->presentview()->y(), screen->scrollview()->height());
+        EXPECT_EQ(screen->presentview()->y(), stripsBottom + 5);
+        EXPECT_DOUBLE_EQ(screen->scrollview()->contentSize().height(),
+                         screen->promptView()->y() + screen->promptView()->height() + 20);
     }
 }
 

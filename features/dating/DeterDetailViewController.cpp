@@ -16,6 +16,7 @@
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
@@ -106,7 +107,19 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
     m_menuscroll->setDatePictures(pathsOf(m_detail.ServiceImgInfo), pathsOf(m_detail.foodImgMin));
     m_menuscroll->setGeometry(10, m_deter->y() + m_deter->height() + 10, int(W - 20), int(RestScrollCell::panelHeight()));
     m_menuscroll->show();
+    m_scroll->setContentSize(QSizeF(0, m_menuscroll->y() + m_menuscroll->height()));
 
+    // The restaurant's rows and the two boxes lie below the first screenful: they are made
+    // a frame later, so that the reply's own turn draws the card and the strips sooner.
+    Scheduler::shared().after(
+        kBelowTheFoldAfterMs, [this] { makeBelowTheFold(); }, this);
+}
+
+void DeterDetailViewController::makeBelowTheFold()
+{
+    if (m_presentview || !m_menuscroll) return;
+    QWidget* content = m_scroll->contentView();
+    const double W = screenWidth();
     m_presentview = new RestDetailCell2(content);
     m_presentview->refreshDeterDatilUI(m_detail);
     m_presentview->setGeometry(10, m_menuscroll->y() + m_menuscroll->height() + 5, int(W - 20), 500);

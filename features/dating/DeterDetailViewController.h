@@ -27,6 +27,8 @@ class DeterDetailViewController : public OneBaseViewController, public DeterDeta
     Q_OBJECT
 public:
     static constexpr qint64 kScreenCode = 6;
+    // The restaurant's rows and the boxes under them come this long after the card.
+    static constexpr qint64 kBelowTheFoldAfterMs = 16;
 
     explicit DeterDetailViewController(QObject* parent = nullptr);
     ~DeterDetailViewController() override;
@@ -65,6 +67,7 @@ protected:
 
 private:
     void handleReply(const QVariantMap& reply);
+    void makeBelowTheFold();
     void placeBoxes();
     QWidget* makeBox(const char* name, char16_t glyph, double glyphSide, double glyphFont, double titleWidth,
                      const QString& title, QPointer<QPushButton>& titleButton);

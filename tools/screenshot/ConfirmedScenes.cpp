@@ -113,7 +113,8 @@ DeterDetailViewController* detailOf(Window* window, long long datingNo)
     // The shot waits for the pictures too, the pager's and the strips', so no strip is
     // shot while its pictures are on their way.
     waitFor([&] {
-        return detail->deter() != nullptr && (!detail->presentview() || detail->presentview()->i > 0)
+        // With a restaurant, its rows come a frame after the card and size themselves.
+        return detail->deter() != nullptr && (!detail->menuscroll() || (detail->presentview() && detail->presentview()->i > 0))
                && ImageLoader::shared().pendingCount() == 0;
     });
     return detail;
