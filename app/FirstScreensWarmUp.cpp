@@ -9,8 +9,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/MadeAhead.h"
 
-#include <QApplication>
-#include <QStyle>
 
 #include <utility>
 
@@ -62,10 +60,6 @@ void startFirstScreensWarmUp()
     // Then the landing and login screens themselves, made ahead a step each.
     TextWarmUp::start(std::exchange(texts, {}));
     TextWarmUp::startWork([] { MadeAhead<GuideViewController>::make(); });
-    // The login screen's fields clear with the style's clear icon, which is looked up in
-    // the desktop's icon theme: the first lookup reads the theme's index files (5 ms and
-    // more), so it is a step of its own.
-    TextWarmUp::startWork([] { QApplication::style()->standardIcon(QStyle::SP_LineEditClearButton); });
     TextWarmUp::startWork([] { MadeAhead<LoginViewController>::make(); });
     // The tab bar, the proposals and their first card.
     for (int px : {10, 11}) texts.push_back(system(px));

@@ -409,8 +409,12 @@ int main(int argc, char** argv)
         // background work, marked by tasks of its own: the main thread does not wait.
         rwa::systemthreads::runPoolAsBackground(QThreadPool::globalInstance(), kPoolMarkHoldMs);
         // The heap in huge pages, advised again as it grows (platform/core/HeapPages.h);
-        // the process's map is read on a worker.
-        rwa::Scheduler::shared().global([] { rwa::heappages::adviseHeap(); });
+        // the process's map is read on a worker, which also readies the heap's free top
+        // for the first screens' faces (loading a face fills fresh pages).
+        rwa::Scheduler::shared().global([] {
+            rwa::heappages::adviseHeap();
+            rwa::heappages::settlePages();
+        });
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

@@ -1,6 +1,7 @@
 #include "platform/views/Window.h"
 
 #include "platform/views/DesktopKeys.h"
+#include "platform/views/FieldClearIcon.h"
 #include "platform/views/LabelEliding.h"
 #include "platform/views/SingleLineFields.h"
 #include "platform/views/NavigationController.h"
@@ -79,6 +80,8 @@ Window::Window(QWidget* parent) : QWidget(parent)
     LabelEliding::install();
     // A one-line field takes what is pasted into it without its line breaks.
     SingleLineFields::install();
+    // A field's clear button is the phone's, drawn, not looked up in the desktop's theme.
+    FieldClearIcon::install();
 }
 
 Window::~Window()
