@@ -1,23 +1,24 @@
 #include "platform/views/Window.h"
 
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
 #include "platform/views/DesktopKeys.h"
 #include "platform/views/FieldClearIcon.h"
 #include "platform/views/LabelEliding.h"
-#include "platform/views/SingleLineFields.h"
+#include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/SingleLineFields.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
-#include "platform/views/MemberIdle.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Scheduler.h"
 
-#include <QDesktopServices>
-#include <algorithm>
-#include <utility>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace rwa {
 
