@@ -386,6 +386,19 @@ TEST_F(NavigationTest, AReplacedRootLeavesAtOnceAndIsDeletedOnceTheMemberPauses)
     EXPECT_EQ(window->retiredRootCount(), 0);
     EXPECT_EQ(window->rootViewController()->view()->isVisible(), true);
 
+    // A replaced root set again before it is deleted stays.
+    QPointer<ViewController> again = window->rootViewController();
+    QPointer<ViewController> between = new ViewController();
+    window->setRootViewController(between);
+    window->setRootViewController(again);
+    clock.advance(Window::kRetiredRootGraceMs + Window::kRetiredRootQuietMs + 1);
+    flushDeletes();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(window->rootViewController(), again.data());
+    EXPECT_TRUE(again->view()->isVisible());
+    EXPECT_FALSE(between) << "the root in between is deleted as any replaced one";
+    EXPECT_EQ(window->retiredRootCount(), 0);
+
     // A root replaced just before the window goes goes with the window.
     QPointer<ViewController> second = window->rootViewController();
     window->setRootViewController(new ViewController());

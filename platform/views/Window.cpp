@@ -102,6 +102,8 @@ void Window::setRootViewController(ViewController* vc)
     if (ViewController* old = m_root) retire(old);
     m_root = vc;
     if (!vc) return;
+    // A replaced root set again is not deleted.
+    m_retired.removeAll(QPointer<ViewController>(vc));
     vc->setParent(this);
     QWidget* v = vc->view();
     v->setParent(this);
@@ -141,12 +143,13 @@ void Window::retire(ViewController* old)
     old->setParent(nullptr);
     m_retired.removeIf([](const QPointer<ViewController>& r) { return r.isNull(); });
     m_retired << QPointer<ViewController>(old);
+    const auto deleteIfRetired = [this, old] {
+        if (!m_retired.contains(old)) return;
+        m_retired.removeAll(QPointer<ViewController>(old));
+        delete old;
+    };
     Scheduler::shared().after(
-        kRetiredRootGraceMs,
-        [old] {
-            MemberIdle::whenIdle(
-                kRetiredRootQuietMs, [old] { delete old; }, {}, old);
-        },
+        kRetiredRootGraceMs, [old, deleteIfRetired] { MemberIdle::whenIdle(kRetiredRootQuietMs, deleteIfRetired, {}, old); },
         old);
 }
 
