@@ -1,7 +1,7 @@
 #pragma once
 // A text field's clear button, as a phone draws it: a light grey disc with a white cross,
 // the same on every desktop. Qt's styles look the button up in the desktop's icon theme
-// first, and the first lookup reads the theme's index files (8-18 ms on the main thread,
+// first, and the first lookup reads the theme's index files (10-19 ms on the main thread,
 // most of it filling fresh memory), only to find, on most desktops, no such icon and take
 // their own. Once install() has run (every Window runs it), the application's style
 // gives the drawn icon without a lookup and is otherwise the style it was.
