@@ -12,8 +12,8 @@ namespace rwa::FieldClearIcon {
 namespace {
 
 // The disc's grey and the cross's white, as a phone's clear button.
-const QColor kDisc(199, 199, 204);
-const QColor kCross(Qt::white);
+constexpr QRgb kDisc = qRgb(199, 199, 204);
+constexpr QRgb kCross = qRgb(255, 255, 255);
 
 QPixmap drawn(int side)
 {
@@ -22,10 +22,10 @@ QPixmap drawn(int side)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(kDisc);
+    p.setBrush(QColor(kDisc));
     const double margin = side / 16.0;
     p.drawEllipse(QRectF(margin, margin, side - 2 * margin, side - 2 * margin));
-    QPen pen(kCross, side / 10.0, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(QColor(kCross), side / 10.0, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     const double a = side * 0.34, b = side - a;
     p.drawLine(QPointF(a, a), QPointF(b, b));
