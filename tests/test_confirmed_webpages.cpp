@@ -10,6 +10,7 @@
 #include "platform/views/WebView.h"
 
 #include <QApplication>
+#include <QTest>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -149,6 +150,34 @@ TEST_F(WebPagesTest, ThePageGoesOnlyToItsOwnContentAndTheService)
             if (qobject_cast<LittleTipView*>(w)) delete w;
         processEvents(5);
     }
+}
+
+// A member who clicked in the tips' page, which then has the keys, closes the pop-up with
+// Escape as anywhere else; the date's detail under it stays.
+TEST_F(WebPagesTest, EscapeClosesTheTipsAfterAClickInTheirPage)
+{
+    auto* detailScreen = new ViewController();
+    NavigationController* nav = pushOnStack(detailScreen);
+    WebView* web = show(Screen::Tips, QStringLiteral("<p>请提前 10 分钟到达餐厅</p>"));
+    ASSERT_NE(web, nullptr);
+    QPointer<LittleTipView> tips = window->findChild<LittleTipView*>();
+    ASSERT_NE(tips, nullptr) << "the tips lie on the window";
+    clock.advance(PopupCardPresentation::kScaleDurationMs + PopupCardPresentation::kFrameIntervalMs);
+    ASSERT_FALSE(tips->isAnimating());
+
+    const QPoint inPage = web->mapTo(window.get(), web->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inPage);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && web->isAncestorOf(focused);
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] {
+        drain(1);
+        clock.advance(PopupCardPresentation::kFrameIntervalMs);
+        return !tips || !tips->isVisible();
+    }));
+    EXPECT_EQ(nav->topViewController(), detailScreen);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/views/SingleLineFields.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/WebView.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -205,7 +206,24 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
         auto* field = static_cast<QWidget*>(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isAncestorOf(field)) m_keyField = field;
     }
+    // A web page with the focus takes every key and hands none back: Escape there closes
+    // the pop-up or leaves the screen as anywhere else in the window.
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))
+        && isEscape(static_cast<QKeyEvent*>(e))) {
+        for (QObject* o = watched; o && o != this; o = o->parent())
+            if (qobject_cast<WebView*>(o)) return escape();
+    }
     return QWidget::eventFilter(watched, e);
+}
+
+bool Window::isEscape(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool Window::escape()
+{
+    return desktop::closeTopOverlay(this) || desktop::goBack(this);
 }
 
 void Window::changeEvent(QEvent* e)
@@ -223,7 +241,7 @@ void Window::keyPressEvent(QKeyEvent* e)
     QWidget* field = m_keyField ? m_keyField.data() : focusWidget();
     m_keyField = nullptr;
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && e->key() == Qt::Key_Escape && (desktop::closeTopOverlay(this) || desktop::goBack(this))) {
+    if (isEscape(e) && escape()) {
         e->accept();
         return;
     }

@@ -56,6 +56,9 @@ protected:
 
 private:
     void retire(ViewController* old);
+    // Escape with no modifier; what it does: closes the top overlay, else goes back.
+    static bool isEscape(const QKeyEvent* e);
+    bool escape();
 
     QPointer<ViewController> m_root;
     QList<QPointer<ViewController>> m_retired; // replaced roots not yet deleted
