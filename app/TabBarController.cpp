@@ -140,10 +140,7 @@ void TabBarController::viewDidLoad()
     afterIdle([this] { buildNextTabAhead(); });
     // The heap has grown with the signed-in screens: the new part in huge pages too, and
     // its free top ready for the tabs' first pictures.
-    Scheduler::shared().global([] {
-        heappages::adviseHeap();
-        heappages::settlePages();
-    });
+    heappages::readyOnAWorker();
 }
 
 void TabBarController::afterIdle(std::function<void()> step)

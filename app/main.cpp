@@ -411,10 +411,7 @@ int main(int argc, char** argv)
         // The heap in huge pages, advised again as it grows (platform/core/HeapPages.h);
         // the process's map is read on a worker, which also readies the heap's free top
         // for the first screens' faces (loading a face fills fresh pages).
-        rwa::Scheduler::shared().global([] {
-            rwa::heappages::adviseHeap();
-            rwa::heappages::settlePages();
-        });
+        rwa::heappages::readyOnAWorker();
         rwa::Scheduler::shared().global([] { FcInit(); },
                                         [] {
                                             rwa::registerIconFont();

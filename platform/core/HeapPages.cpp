@@ -1,5 +1,7 @@
 #include "platform/core/HeapPages.h"
 
+#include "platform/core/Scheduler.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -150,6 +152,14 @@ qint64 settlePages(qint64 topBytes, qint64 largestMapping)
     }
     if (pagemap >= 0) ::close(pagemap);
     return settled;
+}
+
+void readyOnAWorker()
+{
+    Scheduler::shared().global([] {
+        adviseHeap();
+        settlePages();
+    });
 }
 
 } // namespace rwa::heappages

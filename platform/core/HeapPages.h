@@ -37,4 +37,8 @@ qint64 adviseHeap();
 // next writes. Returns the bytes it went over; 0 where the system cannot do it.
 qint64 settlePages(qint64 topBytes = kSettledTop, qint64 largestMapping = 512LL * 1024 * 1024);
 
+// Both, on a worker, for a moment the heap may have grown or the process has forked:
+// the new part of the heap in huge pages, and its free top ready for the next writes.
+void readyOnAWorker();
+
 } // namespace rwa::heappages

@@ -117,14 +117,11 @@ void tellPiece(const QString& piece, bool onMainThread, qint64 ns)
     // The helper processes the piece may have started (the zygote, the renderer, the
     // GPU process) give way to the window's main thread on a busy processor; looked
     // for on a worker.
+    Scheduler::shared().global([] { systemthreads::lowerChildProcesses(kEngineHelperNicenessSteps); });
     // The heap has grown with the engine: the new part in huge pages too. A process
     // launch forked this one: the pages the main thread writes next are made writable
-    // here rather than at its writes.
-    Scheduler::shared().global([] {
-        systemthreads::lowerChildProcesses(kEngineHelperNicenessSteps);
-        heappages::adviseHeap();
-        heappages::settlePages();
-    });
+    // on a worker rather than at its writes.
+    heappages::readyOnAWorker();
     qCInfo(lcWarmUp, "web engine warm-up: %s %.1f ms on the %s", qPrintable(piece), double(ns) / 1e6,
            onMainThread ? "main thread" : "worker");
     if (const WebView::WarmUpObserver& observer = warmUpState().observer) observer(piece, onMainThread, ns);
