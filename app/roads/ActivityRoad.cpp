@@ -19,33 +19,6 @@ namespace rwa {
 
 namespace {
 
-// Opens the detail of the row with that title, from the list on top.
-ActivityDetailController* openDetail(DemoRoad& road, ActivityViewController* list, const QString& title, const QString& shot)
-{
-    const int row = activityRow(list, title);
-    if (row < 0) {
-        road.fail(QStringLiteral("no activity %1 in the list").arg(title));
-        return nullptr;
-    }
-    list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(300);
-    auto* cell = qobject_cast<ActivityCell*>(list->tableView()->cellForRow(IndexPath{0, row}));
-    if (!cell) {
-        road.fail(QStringLiteral("the row of %1 is not on view").arg(title));
-        return nullptr;
-    }
-    DemoRoad::tap(cell->actionBtn());
-    auto* detail = road.waitForTop<ActivityDetailController>();
-    if (!detail || !DemoRoad::waitUntil([detail] { return detail->isDetailLoaded(); }, 6000)) {
-        road.fail(QStringLiteral("the detail of %1 did not load").arg(title));
-        return nullptr;
-    }
-    if (WebView* web = detail->webView()) DemoRoad::waitUntil([web] { return !web->isLoading(); }, 15000);
-    DemoRoad::settle(800);
-    road.shoot(shot);
-    return detail;
-}
-
 bool activityRoad(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
@@ -64,7 +37,8 @@ bool activityRoad(DemoRoad& road)
     road.shoot(QStringLiteral("list-page-2"));
 
     // A free activity: the question, the join, then the share sheet.
-    ActivityDetailController* free = openDetail(road, list, QStringLiteral("周末户外徒步"), QStringLiteral("detail-free"));
+    ActivityDetailController* free =
+        openActivityDetail(road, list, QStringLiteral("周末户外徒步"), QStringLiteral("detail-free"));
     if (!free) return false;
     DemoRoad::tap(free->goSignupBtn());
     Alert* question = alertOn(road.window(), QStringLiteral("freeJoinAlert"));
@@ -87,7 +61,8 @@ bool activityRoad(DemoRoad& road)
     // A paid activity: past the checks to the payment screen, and back.
     auto* again = road.waitForTop<ActivityViewController>();
     if (!again) return road.fail(QStringLiteral("not back on the list"));
-    ActivityDetailController* paid = openDetail(road, again, QStringLiteral("红酒品鉴之夜"), QStringLiteral("detail-paid"));
+    ActivityDetailController* paid =
+        openActivityDetail(road, again, QStringLiteral("红酒品鉴之夜"), QStringLiteral("detail-paid"));
     if (!paid) return false;
     DemoRoad::tap(paid->goSignupBtn());
     auto* pay = road.waitForTop<ActivityParViewController>();

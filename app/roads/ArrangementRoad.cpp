@@ -3,6 +3,7 @@
 // dates with a re-activation, and the invited sample member answering from its side.
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/RoadWaits.h"
 #include "app/TabBarController.h"
@@ -35,18 +36,6 @@ DatingArrangeController* arrangeScreen(TabBarController* tabs)
     NavigationController* nav = arrangeStack(tabs);
     return nav && !nav->viewControllers().isEmpty() ? qobject_cast<DatingArrangeController*>(nav->viewControllers().first())
                                                     : nullptr;
-}
-
-bool switchTo(DemoRoad& road, DatingArrangeController* screen, int segment, int rowsAtLeast)
-{
-    // As a touch on the segment does.
-    screen->segmentTitle()->setSelectedSegmentIndex(segment);
-    screen->changeTitleNav(segment);
-    if (!DemoRoad::waitUntil(
-            [&] { return screen->selectedSegment() == segment && screen->listOf(segment).size() >= rowsAtLeast; }, 6000))
-        return road.fail(QStringLiteral("list %1 did not load").arg(segment));
-    DemoRoad::settle(700);
-    return true;
 }
 
 // Signs a member in by phone, as the login screen does, and waits for its tab bar.
@@ -101,7 +90,7 @@ bool walkArrangement(DemoRoad& road)
     DemoRoad::settle(1500);
 
     // Pending: received invitations first, then the sent ones.
-    if (!switchTo(road, screen, 1, 3)) return false;
+    if (!switchArrangementList(road, screen, 1, 3)) return false;
     if (!road.shoot(QStringLiteral("pending"))) return false;
     if (auto* received = qobject_cast<DatingCell*>(screen->tableView()->cellForRow({1, 0}))) {
         DemoRoad::tap(received->callView);
@@ -116,7 +105,7 @@ bool walkArrangement(DemoRoad& road)
     }
 
     // To pay: hurry the other side.
-    if (!switchTo(road, screen, 2, 3)) return false;
+    if (!switchArrangementList(road, screen, 2, 3)) return false;
     if (!road.shoot(QStringLiteral("to-pay"))) return false;
     for (int row = 0; row < int(screen->reachArr().size()); ++row) {
         auto* cell = qobject_cast<DatingArrangeCell*>(screen->tableView()->cellForRow({1, row}));
@@ -156,12 +145,12 @@ bool walkArrangement(DemoRoad& road)
     DatingArrangeController* partnerScreen = arrangeScreen(partnerTabs);
     if (!partnerScreen) return road.fail(QStringLiteral("no arrangement tab for the partner"));
     DemoRoad::settle(800);
-    if (!switchTo(road, partnerScreen, 1, 1)) return false;
+    if (!switchArrangementList(road, partnerScreen, 1, 1)) return false;
     if (!road.shoot(QStringLiteral("partner-pending"))) return false;
     if (auto* invitation = qobject_cast<DatingCell*>(partnerScreen->tableView()->cellForRow({1, 0}))) {
         DemoRoad::tap(invitation->acctptView);
         DemoRoad::waitUntil([&] { return partnerScreen->pendingArr().isEmpty(); }, 6000);
-        if (!switchTo(road, partnerScreen, 2, 1)) return false;
+        if (!switchArrangementList(road, partnerScreen, 2, 1)) return false;
         if (!road.shoot(QStringLiteral("partner-to-pay"))) return false;
     }
 

@@ -3,6 +3,7 @@
 // after a date (by a push), and the partner restaurants from the "我的" tab.
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/RoadWaits.h"
 #include "app/TabBarController.h"
@@ -30,12 +31,6 @@
 namespace rwa {
 
 namespace {
-
-void chooseSegment(DatingConfirmController* list, int index)
-{
-    list->segment()->setSelectedSegmentIndex(index);
-    list->changeTitleNav(index);
-}
 
 template <class T>
 T* findTopLevel(const QString& name = {})
@@ -69,15 +64,8 @@ bool walkConfirmed(DemoRoad& road)
     DemoRoad::settle(400);
 
     // The arranged dates, and one of them in detail.
-    chooseSegment(list, 1);
-    if (!DemoRoad::waitUntil([&] { return !list->data().isEmpty() && list->GetType() == 1; }, 8000))
-        return road.fail(QStringLiteral("the arranged dates did not load"));
-    road.shoot(QStringLiteral("arranged"));
-    if (TableViewCell* cell = list->tableview()->cellForRow({0, 0})) DemoRoad::tap(cell);
-    auto* detail = road.waitForTop<DeterDetailViewController>();
-    if (!detail) return road.fail(QStringLiteral("the date detail did not open"));
-    DemoRoad::waitUntil([&] { return detail->promptView() != nullptr; }, 8000);
-    DemoRoad::settle(800);
+    DeterDetailViewController* detail = openArrangedDate(road, list, QStringLiteral("arranged"));
+    if (!detail) return false;
     road.shoot(QStringLiteral("date-detail"));
     if (detail->menuscroll()) {
         DemoRoad::tap(detail->menuscroll()->button4());
@@ -135,19 +123,11 @@ bool walkConfirmed(DemoRoad& road)
     DemoRoad::settle(500);
 
     // The partner restaurants, from the "我的" tab.
-    tabs->setSelectedIndex(TabMine);
-    MineViewController* mine = road.waitForTop<MineViewController>();
+    bool loaded = false;
+    MineViewController* mine = openMineTab(road, tabs, 4000, 600, loaded);
     if (!mine) return road.fail(QStringLiteral("the 我的 tab did not come"));
-    DemoRoad::waitUntil([mine] { return mine->ownDataLoaded(); }, 4000);
-    DemoRoad::settle(600);
-    const IndexPath restaurantsRow{3, 1}; // "约会餐厅展示"
-    mine->tableview()->scrollToRow(restaurantsRow, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(300);
-    if (TableViewCell* row = mine->tableview()->cellForRow(restaurantsRow)) DemoRoad::tap(row);
-    auto* restaurants = road.waitForTop<RestaurantViewController>();
-    if (!restaurants) return road.fail(QStringLiteral("the restaurants did not open"));
-    DemoRoad::waitUntil([&] { return !restaurants->data().isEmpty(); }, 8000);
-    DemoRoad::settle(800);
+    RestaurantViewController* restaurants = openRestaurants(road, mine);
+    if (!restaurants) return false;
     road.shoot(QStringLiteral("restaurants"));
     if (TableViewCell* cell = restaurants->tableview()->cellForRow({0, 0})) DemoRoad::tap(cell);
     if (auto* shop = road.waitForTop<RestDetailController>()) {

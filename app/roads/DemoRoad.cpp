@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/EmbeddedService.h"
-#include "app/OpenedScreen.h"
 #include "app/RWAGuideViewController.h"
 #include "app/RoadWaits.h"
 #include "app/roads/RoadStalls.h"
@@ -10,7 +9,6 @@
 #include "features/account/GuideViewController.h"
 #include "features/account/LoginViewController.h"
 #include "platform/views/MemberIdle.h"
-#include "platform/views/ScreenRegistry.h"
 #include "platform/views/Window.h"
 
 #include <QApplication>
@@ -141,19 +139,6 @@ TabBarController* DemoRoad::toTabBar(bool shootOnTheWay)
     settle(1500); // badge counts and the first tab's content
     if (shootOnTheWay && !shoot(QStringLiteral("tab-bar"))) return nullptr;
     return tabBar();
-}
-
-bool openScreenForSampleMember(DemoRoad& road, const QString& className)
-{
-    if (!ScreenRegistry::knows(className))
-        return road.fail(QStringLiteral("no screen class \"%1\"; known: %2")
-                             .arg(className, ScreenRegistry::classNames().join(QStringLiteral(", "))));
-    TabBarController* tabs = road.toTabBar();
-    if (!tabs) return false;
-    ViewController* screen = ScreenRegistry::create(className);
-    if (!showOpenedScreen(tabs, screen)) return road.fail(QStringLiteral("could not open %1").arg(className));
-    DemoRoad::settle(1200);
-    return road.shoot(className);
 }
 
 } // namespace rwa

@@ -95,7 +95,8 @@ const QList<DemoRoadEntry>& demoRoads();
 void addDemoRoad(DemoRoadEntry entry);
 
 // `--open <class>`: the sample member's tab bar with that screen shown over it (a screen
-// that is a tab root selects its tab).
+// that is a tab root selects its tab; one that shows one thing, such as a date, is
+// reached through its list with the first one tapped). OpenScreen.cpp.
 bool openScreenForSampleMember(DemoRoad& road, const QString& className);
 
 } // namespace rwa

@@ -13,7 +13,6 @@
 #include "platform/views/PagedScrollView.h"
 #include "features/common/ImageBrowserController.h"
 #include "features/profile/MineViewController.h"
-#include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/kits/SocialKit.h"
 #include "platform/views/NavigationController.h"
@@ -25,13 +24,6 @@
 namespace rwa {
 
 namespace {
-
-// Waits until the page's load HUD has gone (the page is in, or failed).
-bool pageLoaded(ASViewController* page)
-{
-    DemoRoad::settle(300);
-    return DemoRoad::waitUntil([page] { return HUDView::allIn(page->view()).isEmpty(); }, 20000);
-}
 
 bool infoRoad(DemoRoad& road)
 {

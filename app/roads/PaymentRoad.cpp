@@ -36,20 +36,10 @@ bool paymentRoad(DemoRoad& road)
     // The paid activity in the list (on a later page if need be).
     ActivityViewController* list = openActivities(road, mine);
     if (!list) return false;
-    for (int page = 0; activityRow(list, kPaidTitle) < 0 && page < 3; ++page) pullUp(list);
-    const int row = activityRow(list, kPaidTitle);
-    if (row < 0) return road.fail(QStringLiteral("no activity %1 in the list").arg(kPaidTitle));
-    list->tableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
-    DemoRoad::settle(300);
-    auto* cell = qobject_cast<ActivityCell*>(list->tableView()->cellForRow(IndexPath{0, row}));
-    if (!cell) return road.fail(QStringLiteral("the row of %1 is not on view").arg(kPaidTitle));
-    DemoRoad::tap(cell->actionBtn());
-    auto* detail = road.waitForTop<ActivityDetailController>();
-    if (!detail || !DemoRoad::waitUntil([detail] { return detail->isDetailLoaded(); }, 6000))
-        return road.fail(QStringLiteral("the detail did not load"));
-    if (WebView* web = detail->webView()) DemoRoad::waitUntil([web] { return !web->isLoading(); }, 15000);
-    DemoRoad::settle(800);
-    road.shoot(QStringLiteral("detail"));
+    if (activityRowOnSomePage(list, kPaidTitle, 3) < 0)
+        return road.fail(QStringLiteral("no activity %1 in the list").arg(kPaidTitle));
+    ActivityDetailController* detail = openActivityDetail(road, list, kPaidTitle, QStringLiteral("detail"));
+    if (!detail) return false;
 
     // "立即参加" → the payment screen; a channel; confirm.
     DemoRoad::tap(detail->goSignupBtn());

@@ -1,6 +1,7 @@
 // The road of the day's proposals: the filled proposals tab, the photo viewer on
 // the first member's photos, a pass, and the second proposed member.
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/common/ImageBrowserController.h"
@@ -30,21 +31,8 @@ bool walkProposals(DemoRoad& road)
     road.shoot(QStringLiteral("proposals"));
 
     // The viewer on the first photo.
-    QList<RWImageView*> pages = dating->card()->pager()->visibleImageViews();
-    RWImageView* page = nullptr;
-    for (RWImageView* p : pages)
-        if (!page || p->x() < page->x()) page = p;
-    if (!page) return road.fail(QStringLiteral("no photo page"));
-    dating->card()->pager()->onClick(page);
-    auto* viewer = road.waitForTop<ImageBrowserController>();
-    if (!viewer) return road.fail(QStringLiteral("the photo viewer did not open"));
-    DemoRoad::waitUntil(
-        [&] {
-            for (ZoomingPhotoPage* p : viewer->visibleImageViews())
-                if (p->hasLoadedImage()) return true;
-            return false;
-        },
-        6000);
+    ImageBrowserController* viewer = openFirstPhoto(road, dating);
+    if (!viewer) return false;
     road.shoot(QStringLiteral("viewer"));
     if (NavigationController* nav = viewer->navigationController()) nav->popViewControllerAnimated(false);
     if (!road.waitForTop<DatingController>()) return road.fail(QStringLiteral("back from the viewer failed"));

@@ -10,8 +10,16 @@
 
 namespace rwa {
 
+class ActivityDetailController;
+class ASViewController;
+class DatingArrangeController;
 class ActivityViewController;
 class Alert;
+class DatingConfirmController;
+class DatingController;
+class DeterDetailViewController;
+class ImageBrowserController;
+class RestaurantViewController;
 class DemoRoad;
 class MineViewController;
 class TabBarController;
@@ -66,5 +74,38 @@ int activityRow(ActivityViewController* list, const QString& title);
 
 // Pulls the activities list up for its next page; true when an answer was handled.
 bool pullUp(ActivityViewController* list);
+
+// The row of the activity with that title, pulling the list up for later pages (at most
+// `pages` of them) until it is there; -1 when it never came.
+int activityRowOnSomePage(ActivityViewController* list, const QString& title, int pages);
+
+// From the activities list on top, the detail of the activity with that title, by its
+// row's button, waited for with its page; shot as `shot` when given. Null (the road
+// failed) when the row or the detail did not come.
+ActivityDetailController* openActivityDetail(DemoRoad& road, ActivityViewController* list, const QString& title,
+                                             const QString& shot = {});
+
+// The confirmed dates' list showing its segment `index`, as a touch on the segment does.
+void chooseSegment(DatingConfirmController* list, int index);
+
+// From the confirmed dates' list: the arranged dates (shot as `listShot` when given),
+// the first one tapped, its detail waited for with its card. Null (the road failed)
+// when the list or the detail did not come.
+DeterDetailViewController* openArrangedDate(DemoRoad& road, DatingConfirmController* list, const QString& listShot = {});
+
+// From the "我的" tab: "约会餐厅展示", the partner restaurants, waited for with their
+// rows. Null (the road failed) when the row or the list did not come.
+RestaurantViewController* openRestaurants(DemoRoad& road, MineViewController* mine);
+
+// Shows the arrangement list `segment`, as a touch on the segment does, and waits for at
+// least `rowsAtLeast` rows in it; false (the road failed) when they did not come.
+bool switchArrangementList(DemoRoad& road, DatingArrangeController* screen, int segment, int rowsAtLeast);
+
+// Waits until an information page's load indicator has gone (the page is in, or failed).
+bool pageLoaded(ASViewController* page);
+
+// From the proposals tab with a member on show: the photo viewer on the card's first
+// photo, waited for with a photo drawn. Null (the road failed) when it did not open.
+ImageBrowserController* openFirstPhoto(DemoRoad& road, DatingController* dating);
 
 } // namespace rwa
