@@ -108,6 +108,44 @@ TEST_F(IdentityTest, TheScreenShowsThePartsOfEachReviewPair)
     EXPECT_EQ(AppState::shared()->AFNetWorkNumber, AuthentiController::kNoScreenCode);
 }
 
+// With the name approved and no card photo under review or approved, the bar offers
+// "认证状态": the status screen, whose identity button leads on to the photo verification.
+TEST_F(IdentityTest, WhileThePhotoStepIsOpenTheBarLeadsToTheStatusScreenAndOnToThePhotos)
+{
+    const struct {
+        int name, photo;
+        bool item;
+    } cases[] = {
+        {-1, -1, false}, {0, 0, false}, {2, 1, false}, {1, 0, false}, {1, 1, false}, {1, 2, true}, {1, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.photo);
+        review(c.name, c.photo);
+        AuthentiController* s = openIdentity();
+        waitFor([&] { return s->IDApproved() == c.name && s->IDImgApproved() == c.photo; }, 3000);
+        settle();
+        QPushButton* item = nullptr;
+        for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("certificationItem")))
+            if (b->isVisible()) item = b;
+        EXPECT_EQ(item != nullptr, c.item);
+        if (item) {
+            EXPECT_EQ(item->text(), QStringLiteral("认证状态"));
+            userClick(item);
+            settle();
+            auto* status = qobject_cast<CertificationViewController*>(nav->topViewController());
+            ASSERT_NE(status, nullptr);
+            ASSERT_TRUE(waitFor([&] { return status->loaded(); }, 5000));
+            settle();
+            ASSERT_TRUE(status->userBtn()->isVisible());
+            userClick(status->userBtn());
+            settle();
+            EXPECT_EQ(nav->topViewController()->className().toStdString(), "IdentityViewController");
+        }
+        nav->setViewControllers({base}, false);
+        settle();
+    }
+}
+
 TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
 {
     AuthentiController* s = openIdentity();

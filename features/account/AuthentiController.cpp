@@ -1,6 +1,7 @@
 #include "features/account/AuthentiController.h"
 
 #include "features/account/AuthentiCell.h"
+#include "features/account/CertificationViewController.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/RWImageView.h"
@@ -141,6 +142,21 @@ void AuthentiController::applyStatus(const IdentityStatus& status)
     // left to send: no submit button that would only send the same data again.
     c->commint->setVisible(!(m_status.IDApproved == IdentityApproved && c->PassPhotoView->isVisibleTo(c)));
     c->relayout();
+    // The photo step is open: the status screen leads to the photo verification too.
+    if (m_status.IDApproved == IdentityApproved && !c->PassPhotoView->isVisibleTo(c)) setRightItem(certificationItem());
+    else hiderightItem();
+}
+
+QPushButton* AuthentiController::certificationItem()
+{
+    return m_certificationItem.getOrMake([this] {
+        QPushButton* item = textBarItem(QStringLiteral("certificationItem"), QStringLiteral("认证状态"), 70);
+        connect(item, &QPushButton::clicked, this, [this] {
+            if (NavigationController* nav = navigationController())
+                nav->pushViewController(new CertificationViewController(), false);
+        });
+        return item;
+    });
 }
 
 void AuthentiController::setImage()

@@ -1,7 +1,11 @@
 #pragma once
 // The identity verification screen "实名认证": the member submits the legal name,
 // the ID-card number and a photo of the ID card, and sees the review state of
-// each. It loads the states when built and again on "usercheck".
+// each. It loads the states when built and again on "usercheck". With the name approved
+// and no card photo under review, its bar offers "认证状态": the verification status
+// screen, from which the photo verification (the member holding the card, and the upper
+// body) is the other way to finish.
+#include "foundation/ui/BarItems.h"
 #include "foundation/ui/OneBaseViewController.h"
 #include "features/common/IdentityForm.h"
 
@@ -38,6 +42,9 @@ public:
     void OnTouchViewHideKeyBoard();
     // Shows the parts a status reply calls for.
     void applyStatus(const IdentityStatus& status);
+    // The bar's "认证状态" (object name "certificationItem"), on the bar while the photo
+    // step is open; it pushes the status screen.
+    QPushButton* certificationItem();
 
 protected:
     void viewDidLoad() override;
@@ -52,6 +59,7 @@ private:
     QPointer<GestureRecognizer> m_photoTap;
     IdentityStatus m_status;
     QImage m_chosenPhoto; // in memory only, gone with the screen
+    BarItemHolder<> m_certificationItem;
 };
 
 } // namespace rwa

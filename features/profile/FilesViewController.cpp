@@ -115,14 +115,7 @@ void FilesViewController::viewDidLoad()
     m_tableview->setObjectName(QStringLiteral("tableview"));
     setFrame(m_tableview, QRectF(0, 64, screen.width(), screen.height() - 64));
 
-    m_saveButton = new QPushButton(QStringLiteral("完成"));
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setFlat(true);
-    m_saveButton->setFocusPolicy(Qt::NoFocus);
-    m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; }"
-                       "QPushButton:disabled { color: rgba(255,255,255,110); }"));
-    m_saveButton->resize(40, 30);
+    m_saveButton = textBarItem(QStringLiteral("saveButton"), QStringLiteral("完成"), 40);
     m_saveButton->setEnabled(false);
     connect(m_saveButton, &QPushButton::clicked, this, &FilesViewController::Modify);
     setRightItem(m_saveButton);

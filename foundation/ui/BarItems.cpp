@@ -22,4 +22,16 @@ QPushButton* emptyBarItem(const QString& name)
     return b;
 }
 
+QPushButton* textBarItem(const QString& name, const QString& title, int width)
+{
+    auto* b = new QPushButton(title);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; font-size: 16px; }"
+                                    "QPushButton:disabled { color: rgba(255,255,255,110); }"));
+    b->resize(width, 30);
+    return b;
+}
+
 } // namespace rwa

@@ -65,4 +65,8 @@ QPushButton* backBarItem(QObject* target, std::function<void()> action, const QC
 // no focus): the spacer a screen puts beside its back or edit item.
 QPushButton* emptyBarItem(const QString& name);
 
+// A text item named `name`: `title` in white at 16 pixels (paler while disabled), flat,
+// taking no focus, `width` x 30.
+QPushButton* textBarItem(const QString& name, const QString& title, int width);
+
 } // namespace rwa

@@ -247,6 +247,14 @@ RWA_SCENE("account.identity.review")
     return window;
 }
 
+// The name approved, the card photo still to send: the bar offers "认证状态".
+RWA_SCENE("account.identity.name-approved")
+{
+    auto* s = onStack(window, new AuthentiController());
+    s->applyStatus(status(1, -1));
+    return window;
+}
+
 RWA_SCENE("account.identity.approved")
 {
     auto* s = onStack(window, new AuthentiController());
