@@ -1,5 +1,6 @@
 #include "app/OpenedScreen.h"
 
+#include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"
 #include "features/account/BarcodeViewController.h"
 #include "features/account/BindViewController.h"
@@ -46,10 +47,11 @@ bool showOpenedScreen(TabBarController* tabs, ViewController* screen)
         }
     }
     // Whole pages that the app shows as the window's root or presents, never pushes: the
-    // registration steps, the landing screen and the login screen. Pushed on a tab's
-    // stack, the tab bar and the tab's bar would stay around them.
-    if (qobject_cast<RegistrationStep*>(screen) || qobject_cast<GuideViewController*>(screen)
-        || qobject_cast<LoginViewController*>(screen)) {
+    // registration steps, the launch advertisement, the landing screen and the login
+    // screen. Pushed on a tab's stack, the tab bar and the tab's bar would stay around
+    // them (the bar over the advertisement's skip button).
+    if (qobject_cast<RegistrationStep*>(screen) || qobject_cast<RWAGuideViewController*>(screen)
+        || qobject_cast<GuideViewController*>(screen) || qobject_cast<LoginViewController*>(screen)) {
         tabs->presentViewController(screen, true);
         return true;
     }

@@ -39,13 +39,14 @@ std::vector<std::string> screenClassNames()
 
 // The screens that show no back item when opened by name: the tab bar and the tabs'
 // roots, the screens that show none when opened alone (as the walk over every screen
-// found them), the landing screen (a visitor's window root), and the restaurant's
-// screen, which opened with no restaurant says "没有该餐厅信息" and leaves at once.
+// found them), the landing screen (a visitor's window root), the launch advertisement
+// (a whole page, left by its skip button), and the restaurant's screen, which opened
+// with no restaurant says "没有该餐厅信息" and leaves at once.
 const std::set<std::string> kWithoutBackItem = {
     "TabBarController",      "DatingController",    "DatingArrangeController", "DatingConfirmController",
     "MessageViewController", "MineViewController",  "MemberViewController",    "ContentViewController",
     "EmailViewController",   "PhotoViewController", "PresentViewController",   "RadioViewController",
-    "RestDetailController",  "GuideViewController",
+    "RestDetailController",  "GuideViewController", "RWAGuideViewController",
 };
 
 class OpenEveryScreenTest : public SignedInTabsFixture, public ::testing::WithParamInterface<std::string> {

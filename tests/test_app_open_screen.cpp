@@ -61,8 +61,8 @@ protected:
 
 } // namespace
 
-// A registration step, the landing screen and the login screen are whole pages the app
-// presents or makes the window's root: opened by name, each fills the window over the
+// A registration step, the launch advertisement, the landing screen and the login screen
+// are whole pages the app presents or makes the window's root: opened by name, each fills the window over the
 // tabs, which no tab's stack takes.
 TEST_F(OpenScreenTest, AWholePageFillsTheWindowWithNoTabBarInSight)
 {
@@ -70,9 +70,9 @@ TEST_F(OpenScreenTest, AWholePageFillsTheWindowWithNoTabBarInSight)
     const struct {
         const char* name;
         bool backLeaves; // the login screen's back button presents the landing screen instead
-    } pages[] = {{"RegisterViewController", true}, {"PhotoViewController", true}, {"RadioViewController", true},
-                 {"PresentViewController", true},  {"EmailViewController", true}, {"ContentViewController", true},
-                 {"GuideViewController", true},    {"LoginViewController", false}};
+    } pages[] = {{"RegisterViewController", true}, {"PhotoViewController", true},  {"RadioViewController", true},
+                 {"PresentViewController", true},  {"EmailViewController", true},  {"ContentViewController", true},
+                 {"GuideViewController", true},    {"LoginViewController", false}, {"RWAGuideViewController", false}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
         ViewController* screen = ScreenRegistry::create(QString::fromLatin1(page.name));
