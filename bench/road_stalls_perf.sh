@@ -6,7 +6,9 @@
 # the innermost ones and the callers that hold most of it. With RWA_PERF_OFFCPU=1 it also
 # records each time the main thread leaves the processor, and lists for each stretch the
 # time it spent off it: preempted (runnable, another thread or process had the core) or
-# waiting (asleep: on the X server's reply, a lock, a worker), by the call it left from.
+# waiting (asleep: on the X server's reply, a lock, a worker), by the call it left from,
+# and the time it was neither sampled nor switched out (on a virtual machine that reports
+# no stolen time: the host holding the processor).
 #
 #   bash bench/road_stalls_perf.sh <rwa_app> <road> [more environment, e.g. RWA_WEBENGINE_WARMUP=0]
 #   (in an X window: add QT_QPA_PLATFORM=xcb DISPLAY=:N)
@@ -87,6 +89,22 @@ def off_processor(start, end):
         by_call[(kind, " < ".join(calls) or "?")] += ms
     return by_state, by_call
 
+def unseen(start, end):
+    # The time the thread was neither sampled nor switched out: on a virtual machine, the
+    # host holding the processor (the guest's clock runs on, its sampling timer does not).
+    # The thread is on the processor at each of its samples and just before each switch
+    # out; a gap from such a point to the next, less one sampling period, is unseen, except
+    # after a switch out (off the processor until it runs again).
+    points = sorted([(t, False) for t in ticks if start <= t <= end] + [(s[0], True) for s in switches if start <= s[0] <= end])
+    points = [(start, False)] + points + [(end, False)]
+    total = longest = 0.0
+    for (a, a_out), (b, _) in zip(points, points[1:]):
+        gap = (b - a) * 1000
+        if not a_out and gap > 2.0:
+            total += gap - 1.0
+            longest = max(longest, gap)
+    return total, longest
+
 for start, end, line in stretches:
     inside = [stack for t, stack in samples if start <= t <= end]
     print(f"\n{line.strip()}: {len(inside)} samples of the main thread")
@@ -103,6 +121,9 @@ for start, end, line in stretches:
     if switches:
         by_state, by_call = off_processor(start, end)
         print("  off the processor: " + ", ".join(f"{k} {v:.1f} ms" for k, v in by_state.items()))
+        lost, longest = unseen(start, end)
+        if lost >= 1.0:
+            print(f"  unseen (no sample, no switch: the host held the processor): {lost:.1f} ms, longest gap {longest:.1f} ms")
         for (kind, call), ms in by_call.most_common(5):
             if ms >= 1.0:
                 print(f"    {ms:5.1f} ms {kind}: {call[:240]}")
