@@ -123,7 +123,7 @@ for start, end, line in stretches:
         print("  off the processor: " + ", ".join(f"{k} {v:.1f} ms" for k, v in by_state.items()))
         lost, longest = unseen(start, end)
         if lost >= 1.0:
-            print(f"  unseen (no sample, no switch: the host held the processor): {lost:.1f} ms, longest gap {longest:.1f} ms")
+            print(f"  unseen (no sample, no switch; on a virtual machine mostly the host holding the processor): {lost:.1f} ms, longest gap {longest:.1f} ms")
         for (kind, call), ms in by_call.most_common(5):
             if ms >= 1.0:
                 print(f"    {ms:5.1f} ms {kind}: {call[:240]}")

@@ -6,6 +6,11 @@
 # helper processes (QtWebEngineProcess) it started. Prints the machine's load before and
 # after. Builds nothing: give it the app.
 #
+# With RWA_ROADS_UNSEEN=1 the app runs under `perf record` (processor samples and switches
+# of every thread, no call stacks), and each long stretch also gives the time its thread
+# was neither sampled nor switched out ("unseen": on a virtual machine, the host holding
+# the processor), with a count of the stretches still over 16 ms once that is taken out.
+#
 #   bash bench/roads.sh <rwa_app> [offscreen|xvfb]
 set -euo pipefail
 if [ $# -lt 1 ]; then
@@ -32,9 +37,11 @@ export RWA_CREDENTIALS=memory RWA_STALL_REPORT=1
 export RWA_DATA_DIR="$WORK/data" RWA_INSTANCE_SOCKET="rwa-roads-$$"
 unset RWA_API_ROOT
 mkdir -p "$RWA_DATA_DIR" "$WORK/shots"
-python3 - "$APP" "$WORK/shots" "$PLATFORM" <<'PY'
-import os, subprocess, sys, time
-app, shots, platform = sys.argv[1], sys.argv[2], sys.argv[3]
+PERF_DATA=""
+[ -n "${RWA_ROADS_UNSEEN:-}" ] && PERF_DATA="$WORK/perf.data"
+python3 - "$APP" "$WORK/shots" "$PLATFORM" "$PERF_DATA" <<'PY'
+import bisect, collections, os, re, subprocess, sys, time
+app, shots, platform, perf_data = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
 def status(pid):
     try:
@@ -58,10 +65,15 @@ def children(pid):
 
 load_before = os.getloadavg()
 env = dict(os.environ, RWA_SHOTS_DIR=shots)
-runner = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+command = [app]
+if perf_data:
+    command = ["perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-e", "cpu-clock", "-F", "999", "-e",
+               "sched:sched_switch", "-o", perf_data, "--", app]
+runner = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 roads = {}  # road process id -> [app peak kB, app + helpers peak kB, helpers seen]
 while runner.poll() is None:
-    for road in children(runner.pid):
+    top = runner.pid if not perf_data else (children(runner.pid) or [None])[0]
+    for road in children(top) if top else []:
         s = status(road)
         if not s:
             continue
@@ -89,7 +101,43 @@ err = runner.stderr.read()
 load_after = os.getloadavg()
 stall_lines = [l for l in err.splitlines() if l.startswith("stalls on road") or l.startswith("  ")]
 print(f"[{platform}] load {load_before[0]:.1f} before, {load_after[0]:.1f} after; exit status {runner.returncode}")
-print("\n".join(stall_lines))
+
+def unseen_by_stretch():
+    # Each thread's samples and switches out; the thread is on the processor at each
+    # sample and just before each switch out. A gap from such a point to the next, less a
+    # sampling period, is unseen, except after a switch out. A stretch is the main
+    # thread's of the road process that was sampled most within it.
+    script = subprocess.run(["perf", "script", "-i", perf_data, "-F", "pid,tid,time,event"], capture_output=True,
+                            text=True).stdout
+    points = collections.defaultdict(list)
+    for line in script.splitlines():
+        m = re.match(r"\s*(\d+)/(\d+)\s+(\d+\.\d+):\s+(\S+):", line)
+        if m and m.group(1) == m.group(2):
+            points[int(m.group(1))].append((float(m.group(3)), m.group(4).startswith("sched")))
+    for p in points.values():
+        p.sort()
+    result = {}
+    for line in stall_lines:
+        m = re.search(r"monotonic ([0-9.]+)-([0-9.]+)", line)
+        if not m:
+            continue
+        start, end = float(m.group(1)), float(m.group(2))
+        inside = lambda p: p[bisect.bisect_left(p, (start, False)):bisect.bisect_right(p, (end, True))]
+        tid = max(points, key=lambda t: len(inside(points[t])), default=None)
+        if tid is None:
+            continue
+        seq = [(start, False)] + inside(points[tid]) + [(end, False)]
+        lost = sum((b - a) * 1000 - 1.0 for (a, out), (b, _) in zip(seq, seq[1:]) if not out and (b - a) * 1000 > 2.0)
+        result[line] = lost
+    return result
+
+unseen = unseen_by_stretch() if perf_data and runner.returncode == 0 else {}
+for line in stall_lines:
+    print(line + (f" [unseen {unseen[line]:.1f} ms]" if line in unseen else ""))
+if perf_data:
+    own = [l for l in unseen if "the web engine's" not in l]
+    left = [l for l in own if float(l.split()[0]) - unseen[l] > 16.0]
+    print(f"stretches over 16 ms besides the web engine's pieces: {len(own)}; over 16 ms with the unseen time taken out: {len(left)}")
 for pid, (peak, tree, helpers, name) in sorted(roads.items()):
     print(f"road \"{name}\": app peak {peak / 1024:.0f} MB, app with {helpers} helper processes {tree / 1024:.0f} MB")
 if roads:
