@@ -112,3 +112,57 @@ TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndFillsTheBackdropUnderIt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// While the entrance runs, what lies under the pop-up is drawn once, into a still picture
+// the window shows under it: the frames do not paint the screens beneath again. When the
+// entrance ends the picture goes and the screens beneath are live under the backdrop.
+TEST(PopupPicture, TheScreensBeneathAreDrawnOnceForTheWholeEntrance)
+{
+    for (const auto target : {PopupCardPresentation::ScaleTarget::Card, PopupCardPresentation::ScaleTarget::WholeView}) {
+        SCOPED_TRACE(target == PopupCardPresentation::ScaleTarget::Card ? "the card alone" : "the whole view");
+        VirtualClock clock;
+        Window window;
+        auto* beneath = new CountingLabel(&window);
+        beneath->setGeometry(window.rect());
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+        ASSERT_GE(beneath->paints, 1) << "the window paints what it shows";
+
+        QPointer<CardPopup> popup = new CardPopup;
+        popup->setScaleTarget(target);
+        popup->show();
+        clock.flush();
+        ASSERT_TRUE(popup->isAnimating());
+        QCoreApplication::processEvents();
+        QWidget* still = window.findChild<QWidget*>(QStringLiteral("popupStillBeneath"));
+        ASSERT_TRUE(still && still->isVisible()) << "a still picture of what lies beneath";
+        const int atTheStart = beneath->paints;
+        int frames = 0;
+        for (qint64 at = PopupCardPresentation::kFrameIntervalMs; at < PopupCardPresentation::kScaleDurationMs;
+             at += PopupCardPresentation::kFrameIntervalMs) {
+            clock.advance(PopupCardPresentation::kFrameIntervalMs);
+            QCoreApplication::processEvents();
+            ++frames;
+        }
+        ASSERT_TRUE(popup->isAnimating());
+        ASSERT_GT(frames, 20);
+        EXPECT_EQ(beneath->paints, atTheStart) << "the frames painted the screen beneath again";
+
+        // What the window shows beside the card: the screen beneath under the backdrop.
+        const QPoint besideTheCard(187, 120);
+        const QColor backdrop = popup->backdropColor();
+        const QRgb shown = window.grab().toImage().pixel(besideTheCard);
+        const QColor under(Qt::darkCyan);
+        EXPECT_NEAR(qGreen(shown), backdrop.green() * backdrop.alphaF() + under.green() * (1 - backdrop.alphaF()), 2.0);
+
+        clock.advance(PopupCardPresentation::kScaleDurationMs);
+        ASSERT_FALSE(popup->isAnimating());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("popupStillBeneath")), nullptr);
+        beneath->update();
+        QCoreApplication::processEvents();
+        EXPECT_GT(beneath->paints, atTheStart) << "live again once the entrance has ended";
+        popup->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

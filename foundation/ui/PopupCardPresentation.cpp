@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QGraphicsEffect>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -86,6 +87,50 @@ private:
     std::function<QColor()> m_backdrop;
 };
 
+namespace {
+
+// What lies under a pop-up as its entrance starts, drawn once: while the entrance runs
+// the window shows this picture under the pop-up instead of painting the screens beneath
+// again for every frame (a widget with an effect, as the pop-up is meanwhile, is never
+// taken as covering what lies under it). The overlays (toasts, indicators) stay live
+// above; they are left out of the picture.
+class StillBeneath : public QWidget {
+public:
+    StillBeneath(QWidget* window, const QRect& area) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("popupStillBeneath"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(area);
+        const qreal dpr = window->devicePixelRatioF();
+        m_picture = QPixmap(area.size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(window->palette().color(window->backgroundRole()));
+        for (QObject* child : window->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w == this || !w->isVisible() || w->isWindow() || w->property("rwaOverlay").toBool()) continue;
+            const QRect part = w->geometry().intersected(area);
+            if (part.isEmpty()) continue;
+            w->render(&m_picture, part.topLeft() - area.topLeft(), QRegion(part.translated(-w->pos())),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        for (const QRect& r : e->region())
+            p.drawPixmap(r, m_picture,
+                         QRectF(r.topLeft() * m_picture.devicePixelRatio(), r.size() * m_picture.devicePixelRatio()));
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+} // namespace
+
 PopupCardPresentation::PopupCardPresentation(QWidget* parent) : QWidget(parent)
 {
     setProperty("rwaOverlay", true);
@@ -95,6 +140,8 @@ PopupCardPresentation::PopupCardPresentation(QWidget* parent) : QWidget(parent)
 PopupCardPresentation::~PopupCardPresentation()
 {
     if (m_animTask) Scheduler::shared().cancel(m_animTask);
+    // Gone mid-entrance: the picture of what lay beneath must not stay over the screens.
+    delete m_still.data();
 }
 
 void PopupCardPresentation::setInitialBackdrop(const QColor& c)
@@ -115,6 +162,11 @@ void PopupCardPresentation::show()
             if (!window) window = Application::shared().lastWindow();
             if (window) {
                 if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+                // Taken before the pop-up is on the window; gone when the entrance ends.
+                if (!self->m_still) {
+                    self->m_still = new StillBeneath(window, self->geometry());
+                    self->m_still->show();
+                }
                 self->setParent(window);
                 self->QWidget::show();
                 self->raise();
@@ -186,7 +238,10 @@ void PopupCardPresentation::step()
     }
 
     applyScale(scaleAt(elapsed));
-    if (elapsed >= kScaleDurationMs) stopAnimation();
+    if (elapsed >= kScaleDurationMs) {
+        stopAnimation();
+        dropStill();
+    }
 }
 
 void PopupCardPresentation::applyScale(double scale)
@@ -207,9 +262,20 @@ void PopupCardPresentation::stopAnimation()
     m_scaled = nullptr;
 }
 
+void PopupCardPresentation::dropStill()
+{
+    // The screens beneath show live again under the backdrop.
+    if (m_still) {
+        m_still->hide();
+        m_still->deleteLater();
+        m_still = nullptr;
+    }
+}
+
 void PopupCardPresentation::dismiss()
 {
     stopAnimation();
+    dropStill();
     hide();
     setParent(nullptr);
     emit dismissed();

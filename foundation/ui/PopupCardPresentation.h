@@ -17,6 +17,10 @@
 //     };
 //     (new TipPopup)->show();                             // the key window owns it
 //
+// While the entrance runs, what lies under the pop-up is a still picture taken as it
+// starts (the screens beneath are not painted again for every frame); they are live
+// again once it ends.
+//
 // Every animation step goes through rwa::Scheduler (tests drive it with VirtualClock).
 #include <QColor>
 #include <QPointer>
@@ -105,6 +109,7 @@ private:
     void step();
     void applyScale(double scale);
     void stopAnimation();
+    void dropStill();
 
     QPointer<QWidget> m_card;
     ScaleTarget m_scaleTarget = ScaleTarget::WholeView;
@@ -118,6 +123,7 @@ private:
     Scheduler::TaskId m_animTask = 0;
     QPointer<QWidget> m_scaled;
     QPointer<PopupScaleEffect> m_effect;
+    QPointer<QWidget> m_still; // what lies beneath, drawn once, while the entrance runs
 };
 
 } // namespace rwa
