@@ -118,12 +118,28 @@ TEST(PopupPicture, TheEntranceDrawsAPictureTakenOnceAndFillsTheBackdropUnderIt)
 // entrance ends the picture goes and the screens beneath are live under the backdrop.
 TEST(PopupPicture, TheScreensBeneathAreDrawnOnceForTheWholeEntrance)
 {
-    for (const auto target : {PopupCardPresentation::ScaleTarget::Card, PopupCardPresentation::ScaleTarget::WholeView}) {
-        SCOPED_TRACE(target == PopupCardPresentation::ScaleTarget::Card ? "the card alone" : "the whole view");
+    struct Case {
+        const char* name;
+        PopupCardPresentation::ScaleTarget target;
+        bool overlay; // a toast on the window: the picture is drawn anew, not copied from the last frame
+    };
+    const Case cases[] = {
+        {"the card alone", PopupCardPresentation::ScaleTarget::Card, false},
+        {"the whole view", PopupCardPresentation::ScaleTarget::WholeView, false},
+        {"the whole view, a toast on the window", PopupCardPresentation::ScaleTarget::WholeView, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = c.target;
         VirtualClock clock;
         Window window;
         auto* beneath = new CountingLabel(&window);
         beneath->setGeometry(window.rect());
+        if (c.overlay) {
+            auto* toast = new QWidget(&window);
+            toast->setProperty("rwaOverlay", true);
+            toast->setGeometry(100, 560, 175, 40);
+        }
         window.makeKeyAndVisible();
         QCoreApplication::processEvents();
         ASSERT_GE(beneath->paints, 1) << "the window paints what it shows";

@@ -6,6 +6,7 @@
 #include "platform/views/Window.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -103,6 +104,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(area);
         const qreal dpr = window->devicePixelRatioF();
+        if (copyFromBackingStore(window, area, dpr)) return;
         m_picture = QPixmap(area.size() * dpr);
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(window->palette().color(window->backgroundRole()));
@@ -114,6 +116,28 @@ public:
             w->render(&m_picture, part.topLeft() - area.topLeft(), QRegion(part.translated(-w->pos())),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
+    }
+
+private:
+    // The window's last drawn frame, copied from its backing store (no drawing again),
+    // when it holds the area in memory and no overlay lies over it (a fading toast would
+    // stay in the picture).
+    bool copyFromBackingStore(QWidget* window, const QRect& area, qreal dpr)
+    {
+        for (QObject* child : window->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && w != this && w->isVisible() && w->property("rwaOverlay").toBool() && w->geometry().intersects(area))
+                return false;
+        }
+        QBackingStore* store = window->backingStore();
+        QPaintDevice* device = store ? store->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image) return false;
+        const auto* frame = static_cast<const QImage*>(device);
+        const QRect pixels(area.topLeft() * dpr, area.size() * dpr);
+        if (frame->isNull() || !frame->rect().contains(pixels)) return false;
+        m_picture = QPixmap::fromImage(frame->copy(pixels));
+        m_picture.setDevicePixelRatio(dpr);
+        return !m_picture.isNull();
     }
 
 protected:
