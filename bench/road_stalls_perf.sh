@@ -30,8 +30,9 @@ env QT_QPA_PLATFORM=offscreen RWA_CREDENTIALS=memory RWA_STALL_REPORT=1 RWA_SHOT
     perf record -q -k CLOCK_MONOTONIC "${EVENTS[@]}" --no-inherit --call-graph dwarf,16384 -o "$WORK/perf.data" \
     -- "$APP" --road "$ROAD" > /dev/null 2> "$WORK/stderr" || { cat "$WORK/stderr" >&2; exit 1; }
 perf script -i "$WORK/perf.data" -F time,event,trace,ip,sym,dso 2> /dev/null > "$WORK/script"
-python3 - "$WORK/stderr" "$WORK/script" <<'PY'
+PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" python3 - "$WORK/stderr" "$WORK/script" <<'PY'
 import collections, re, sys
+import perf_unseen
 report, script = open(sys.argv[1]).read().splitlines(), sys.argv[2]
 stretches = []
 for line in report:
@@ -89,21 +90,9 @@ def off_processor(start, end):
         by_call[(kind, " < ".join(calls) or "?")] += ms
     return by_state, by_call
 
-def unseen(start, end):
-    # The time the thread was neither sampled nor switched out: on a virtual machine, the
-    # host holding the processor (the guest's clock runs on, its sampling timer does not).
-    # The thread is on the processor at each of its samples and just before each switch
-    # out; a gap from such a point to the next, less one sampling period, is unseen, except
-    # after a switch out (off the processor until it runs again).
+def unseen_in(start, end):
     points = sorted([(t, False) for t in ticks if start <= t <= end] + [(s[0], True) for s in switches if start <= s[0] <= end])
-    points = [(start, False)] + points + [(end, False)]
-    total = longest = 0.0
-    for (a, a_out), (b, _) in zip(points, points[1:]):
-        gap = (b - a) * 1000
-        if not a_out and gap > 2.0:
-            total += gap - 1.0
-            longest = max(longest, gap)
-    return total, longest
+    return perf_unseen.unseen(points, start, end)
 
 for start, end, line in stretches:
     inside = [stack for t, stack in samples if start <= t <= end]
@@ -121,7 +110,7 @@ for start, end, line in stretches:
     if switches:
         by_state, by_call = off_processor(start, end)
         print("  off the processor: " + ", ".join(f"{k} {v:.1f} ms" for k, v in by_state.items()))
-        lost, longest = unseen(start, end)
+        lost, longest = unseen_in(start, end)
         if lost >= 1.0:
             print(f"  unseen (no sample, no switch; on a virtual machine mostly the host holding the processor): {lost:.1f} ms, longest gap {longest:.1f} ms")
         for (kind, call), ms in by_call.most_common(5):

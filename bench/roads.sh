@@ -39,8 +39,9 @@ unset RWA_API_ROOT
 mkdir -p "$RWA_DATA_DIR" "$WORK/shots"
 PERF_DATA=""
 [ -n "${RWA_ROADS_UNSEEN:-}" ] && PERF_DATA="$WORK/perf.data"
-python3 - "$APP" "$WORK/shots" "$PLATFORM" "$PERF_DATA" <<'PY'
+PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" python3 - "$APP" "$WORK/shots" "$PLATFORM" "$PERF_DATA" <<'PY'
 import bisect, collections, os, re, subprocess, sys, time
+import perf_unseen
 app, shots, platform, perf_data = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
 def status(pid):
@@ -103,10 +104,8 @@ stall_lines = [l for l in err.splitlines() if l.startswith("stalls on road") or 
 print(f"[{platform}] load {load_before[0]:.1f} before, {load_after[0]:.1f} after; exit status {runner.returncode}")
 
 def unseen_by_stretch():
-    # Each thread's samples and switches out; the thread is on the processor at each
-    # sample and just before each switch out. A gap from such a point to the next, less a
-    # sampling period, is unseen, except after a switch out. A stretch is the main
-    # thread's of the road process that was sampled most within it.
+    # Each thread's samples and switches out; a stretch is the main thread's of the road
+    # process that was sampled most within it (bench/perf_unseen.py).
     script = subprocess.run(["perf", "script", "-i", perf_data, "-F", "pid,tid,time,event"], capture_output=True,
                             text=True).stdout
     points = collections.defaultdict(list)
@@ -126,9 +125,7 @@ def unseen_by_stretch():
         tid = max(points, key=lambda t: len(inside(points[t])), default=None)
         if tid is None:
             continue
-        seq = [(start, False)] + inside(points[tid]) + [(end, False)]
-        lost = sum((b - a) * 1000 - 1.0 for (a, out), (b, _) in zip(seq, seq[1:]) if not out and (b - a) * 1000 > 2.0)
-        result[line] = lost
+        result[line] = perf_unseen.unseen(inside(points[tid]), start, end)[0]
     return result
 
 unseen = unseen_by_stretch() if perf_data and runner.returncode == 0 else {}

@@ -70,10 +70,8 @@ bool walkArrangement(DemoRoad& road)
     if (!road.shoot(QStringLiteral("consider"))) return false;
 
     // A row opens the member's profile.
-    DemoRoad::tap(screen->tableView()->cellForRow({1, 0}));
-    auto* profile = road.waitForTop<LookFilesViewController>();
-    if (!profile) return road.fail(QStringLiteral("the profile did not open"));
-    DemoRoad::waitUntil([&] { return profile->member().has_value(); }, 6000);
+    LookFilesViewController* profile = openFirstProfile(road, screen);
+    if (!profile) return false;
     DemoRoad::settle(800);
     if (!road.shoot(QStringLiteral("profile"))) return false;
     // An invitation in person from the profile; leaving it reloads the list ("freshCo").
@@ -118,12 +116,8 @@ bool walkArrangement(DemoRoad& road)
     }
 
     // The expired dates of the list on view, and a re-activation.
-    screen->tableView()->scrollToRow({2, 0}, TableView::ScrollPosition::Bottom);
-    DemoRoad::settle(300);
-    if (DatingArrangeLoseEffectiveCell* footer = screen->loseEffectiveCell()) DemoRoad::tap(footer->loseEffectiveLbl);
-    auto* expired = road.waitForTop<DatingTableController>();
-    if (!expired) return road.fail(QStringLiteral("the expired dates did not open"));
-    DemoRoad::waitUntil([&] { return !expired->reachArr().isEmpty(); }, 6000);
+    DatingTableController* expired = openExpiredDates(road, screen);
+    if (!expired) return false;
     if (!road.shoot(QStringLiteral("expired"))) return false;
     if (auto* cell = qobject_cast<DatingArrangeCell*>(expired->tableView()->cellForRow({1, 0}))) {
         const int before = int(expired->reachArr().size());

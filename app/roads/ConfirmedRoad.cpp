@@ -90,9 +90,7 @@ bool walkConfirmed(DemoRoad& road)
         detail->scrollview()->setContentOffset(QPointF(0, 0));
     }
     if (detail->deter()) {
-        DemoRoad::tap(detail->deter()->dresscum());
-        if (auto* map = road.waitForTop<MapViewController>()) {
-            DemoRoad::waitUntil([&] { return map->webView() && !map->webView()->isLoading(); }, 8000);
+        if (MapViewController* map = openDateLocation(road, detail)) {
             DemoRoad::settle(800);
             road.shoot(QStringLiteral("date-location"));
             map->goBackAction();
@@ -129,9 +127,7 @@ bool walkConfirmed(DemoRoad& road)
     RestaurantViewController* restaurants = openRestaurants(road, mine);
     if (!restaurants) return false;
     road.shoot(QStringLiteral("restaurants"));
-    if (TableViewCell* cell = restaurants->tableview()->cellForRow({0, 0})) DemoRoad::tap(cell);
-    if (auto* shop = road.waitForTop<RestDetailController>()) {
-        DemoRoad::waitUntil([&] { return shop->rows() != nullptr; }, 8000);
+    if (RestDetailController* shop = openFirstRestaurant(road, restaurants)) {
         DemoRoad::settle(1200);
         road.shoot(QStringLiteral("restaurant"));
         if (shop->rows()) {

@@ -4,6 +4,7 @@
 // after leaving the chat.
 #include "app/EmbeddedService.h"
 #include "app/roads/DemoRoad.h"
+#include "app/roads/RoadSteps.h"
 
 #include "app/TabBarController.h"
 #include "features/messages/ChattingViewController.h"
@@ -33,19 +34,6 @@ int rowTitled(MessageViewController* tab, const QString& title)
     return -1;
 }
 
-void tapRow(TableView* table, int row)
-{
-    table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle);
-    DemoRoad::settle(200);
-    if (TableViewCell* cell = table->cellForRow(IndexPath{0, row})) DemoRoad::tap(cell);
-}
-
-void back(ViewController* screen)
-{
-    if (NavigationController* nav = screen->navigationController()) nav->popViewControllerAnimated(false);
-    DemoRoad::settle(400);
-}
-
 bool walkMessages(DemoRoad& road)
 {
     TabBarController* tabs = road.toTabBar();
@@ -59,7 +47,7 @@ bool walkMessages(DemoRoad& road)
     road.shoot(QStringLiteral("tab"));
 
     // Who liked the profile.
-    tapRow(tab->tableView(), rowTitled(tab, QStringLiteral("谁赞过我")));
+    tapRow(tab->tableView(), {0, rowTitled(tab, QStringLiteral("谁赞过我"))});
     if (auto* likes = road.waitForTop<wellMiViewController>()) {
         DemoRoad::waitUntil([&] { return !likes->rows().isEmpty(); }, 8000);
         DemoRoad::settle(600);
@@ -70,7 +58,7 @@ bool walkMessages(DemoRoad& road)
     }
 
     // The notices, the first one expanded.
-    tapRow(tab->tableView(), rowTitled(tab, QStringLiteral("系统通知")));
+    tapRow(tab->tableView(), {0, rowTitled(tab, QStringLiteral("系统通知"))});
     auto* notices = road.waitForTop<SystemViewController>();
     if (!notices) return road.fail(QStringLiteral("the notices did not open"));
     DemoRoad::waitUntil([&] { return !notices->notices().isEmpty(); }, 8000);
@@ -82,11 +70,9 @@ bool walkMessages(DemoRoad& road)
     back(notices);
 
     // The most recent conversation.
-    int row = -1;
-    for (int i = 0; i < tab->rows().size() && row < 0; ++i)
-        if (tab->rows()[i].pkey.isNull() && !tab->rows()[i].date.isEmpty()) row = i;
+    const int row = latestConversationRow(tab);
     if (row < 0) return road.fail(QStringLiteral("no conversation to open"));
-    tapRow(tab->tableView(), row);
+    tapRow(tab->tableView(), {0, row});
     auto* chat = road.waitForTop<ChattingViewController>();
     if (!chat) return road.fail(QStringLiteral("the chat did not open"));
     DemoRoad::waitUntil([&] { return !chat->rows().isEmpty(); }, 8000);

@@ -17,7 +17,6 @@
 #include "features/browse/LookFilesViewController.h"
 #include "features/common/ImageBrowserController.h"
 #include "features/dating/DatingArrangeController.h"
-#include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingConfirmController.h"
 #include "features/dating/DatingController.h"
 #include "features/dating/DatingTableController.h"
@@ -32,7 +31,6 @@
 #include "foundation/models/TabIndex.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/TableView.h"
-#include "platform/views/WebView.h"
 
 namespace rwa {
 
@@ -69,26 +67,14 @@ ViewController* dateDetail(DemoRoad& road, TabBarController* tabs)
 ViewController* dateLocation(DemoRoad& road, TabBarController* tabs)
 {
     auto* detail = qobject_cast<DeterDetailViewController*>(dateDetail(road, tabs));
-    if (!detail) return nullptr;
-    if (!detail->deter()) {
-        road.fail(QStringLiteral("the first arranged date names no restaurant"));
-        return nullptr;
-    }
-    DemoRoad::tap(detail->deter()->dresscum());
-    auto* map = road.waitForTop<MapViewController>();
-    if (map) DemoRoad::waitUntil([map] { return map->webView() && !map->webView()->isLoading(); }, 15000);
-    return map;
+    return detail ? openDateLocation(road, detail) : nullptr;
 }
 
 ViewController* restaurant(DemoRoad& road, TabBarController* tabs)
 {
     MineViewController* mine = mineTab(road, tabs);
     RestaurantViewController* list = mine ? openRestaurants(road, mine) : nullptr;
-    if (!list) return nullptr;
-    if (TableViewCell* cell = list->tableview()->cellForRow({0, 0})) DemoRoad::tap(cell);
-    auto* shop = road.waitForTop<RestDetailController>();
-    if (shop) DemoRoad::waitUntil([shop] { return shop->rows() != nullptr; }, 8000);
-    return shop;
+    return list ? openFirstRestaurant(road, list) : nullptr;
 }
 
 ViewController* followUp(DemoRoad& road, TabBarController* tabs)
@@ -106,23 +92,14 @@ ViewController* memberProfile(DemoRoad& road, TabBarController* tabs)
 {
     auto* arrange = tabRoot<DatingArrangeController>(road, tabs, TabArrangement);
     if (!arrange || !DemoRoad::waitUntil([arrange] { return !arrange->considerArr().isEmpty(); }, 8000)) return nullptr;
-    tapRow(arrange->tableView(), {1, 0});
-    auto* profile = road.waitForTop<LookFilesViewController>();
-    if (profile) DemoRoad::waitUntil([profile] { return profile->member().has_value(); }, 8000);
-    return profile;
+    return openFirstProfile(road, arrange);
 }
 
 ViewController* expiredDates(DemoRoad& road, TabBarController* tabs)
 {
     // Those of the dates to pay for, as the arrangement road finds some there.
     auto* arrange = tabRoot<DatingArrangeController>(road, tabs, TabArrangement);
-    if (!arrange || !switchArrangementList(road, arrange, 2, 1)) return nullptr;
-    arrange->tableView()->scrollToRow({2, 0}, TableView::ScrollPosition::Bottom, false);
-    DemoRoad::settle(300);
-    if (DatingArrangeLoseEffectiveCell* footer = arrange->loseEffectiveCell()) DemoRoad::tap(footer->loseEffectiveLbl);
-    auto* expired = road.waitForTop<DatingTableController>();
-    if (expired) DemoRoad::waitUntil([expired] { return !expired->reachArr().isEmpty(); }, 8000);
-    return expired;
+    return arrange && switchArrangementList(road, arrange, 2, 1) ? openExpiredDates(road, arrange) : nullptr;
 }
 
 ViewController* photoViewer(DemoRoad& road, TabBarController* tabs)
@@ -138,10 +115,7 @@ ViewController* conversation(DemoRoad& road, TabBarController* tabs)
 {
     auto* tab = tabRoot<MessageViewController>(road, tabs, TabMessages);
     if (!tab || !DemoRoad::waitUntil([tab] { return tab->rows().size() > 4; }, 8000)) return nullptr;
-    // The most recent one: the first row below the fixed ones.
-    int row = -1;
-    for (int i = 0; i < tab->rows().size() && row < 0; ++i)
-        if (tab->rows()[i].pkey.isNull() && !tab->rows()[i].date.isEmpty()) row = i;
+    const int row = latestConversationRow(tab);
     if (row < 0) return nullptr;
     tapRow(tab->tableView(), {0, row});
     auto* chat = road.waitForTop<ChattingViewController>();

@@ -12,10 +12,16 @@
 #include "features/common/MemberCard.h"
 #include "features/common/PhotoPager.h"
 #include "features/dating/DatingArrangeController.h"
+#include "features/dating/DatingArrangeLoseEffectiveCell.h"
 #include "features/dating/DatingConfirmController.h"
 #include "features/dating/DatingController.h"
+#include "features/dating/DatingTableController.h"
 #include "features/dating/DeterDetailViewController.h"
+#include "features/dating/MapViewController.h"
+#include "features/dating/RestDetailController.h"
 #include "features/dating/RestaurantViewController.h"
+#include "features/browse/LookFilesViewController.h"
+#include "features/messages/MessageViewController.h"
 #include "features/profile/MineViewController.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
@@ -240,6 +246,56 @@ bool pageLoaded(ASViewController* page)
 {
     DemoRoad::settle(300);
     return DemoRoad::waitUntil([page] { return HUDView::allIn(page->view()).isEmpty(); }, 20000);
+}
+
+LookFilesViewController* openFirstProfile(DemoRoad& road, DatingArrangeController* screen)
+{
+    DemoRoad::tap(screen->tableView()->cellForRow({1, 0}));
+    auto* profile = road.waitForTop<LookFilesViewController>();
+    if (!profile) {
+        road.fail(QStringLiteral("the profile did not open"));
+        return nullptr;
+    }
+    DemoRoad::waitUntil([&] { return profile->member().has_value(); }, 6000);
+    return profile;
+}
+
+DatingTableController* openExpiredDates(DemoRoad& road, DatingArrangeController* screen)
+{
+    screen->tableView()->scrollToRow({2, 0}, TableView::ScrollPosition::Bottom);
+    DemoRoad::settle(300);
+    if (DatingArrangeLoseEffectiveCell* footer = screen->loseEffectiveCell()) DemoRoad::tap(footer->loseEffectiveLbl);
+    auto* expired = road.waitForTop<DatingTableController>();
+    if (!expired) {
+        road.fail(QStringLiteral("the expired dates did not open"));
+        return nullptr;
+    }
+    DemoRoad::waitUntil([&] { return !expired->reachArr().isEmpty(); }, 6000);
+    return expired;
+}
+
+MapViewController* openDateLocation(DemoRoad& road, DeterDetailViewController* detail)
+{
+    if (!detail->deter()) return nullptr;
+    DemoRoad::tap(detail->deter()->dresscum());
+    auto* map = road.waitForTop<MapViewController>();
+    if (map) DemoRoad::waitUntil([&] { return map->webView() && !map->webView()->isLoading(); }, 8000);
+    return map;
+}
+
+RestDetailController* openFirstRestaurant(DemoRoad& road, RestaurantViewController* list)
+{
+    if (TableViewCell* cell = list->tableview()->cellForRow({0, 0})) DemoRoad::tap(cell);
+    auto* shop = road.waitForTop<RestDetailController>();
+    if (shop) DemoRoad::waitUntil([&] { return shop->rows() != nullptr; }, 8000);
+    return shop;
+}
+
+int latestConversationRow(const MessageViewController* tab)
+{
+    for (int i = 0; i < tab->rows().size(); ++i)
+        if (tab->rows()[i].pkey.isNull() && !tab->rows()[i].date.isEmpty()) return i;
+    return -1;
 }
 
 } // namespace rwa

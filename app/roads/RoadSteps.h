@@ -16,6 +16,11 @@ class DatingArrangeController;
 class ActivityViewController;
 class Alert;
 class DatingConfirmController;
+class DatingTableController;
+class LookFilesViewController;
+class MapViewController;
+class MessageViewController;
+class RestDetailController;
 class DatingController;
 class DeterDetailViewController;
 class ImageBrowserController;
@@ -103,6 +108,25 @@ bool switchArrangementList(DemoRoad& road, DatingArrangeController* screen, int 
 
 // Waits until an information page's load indicator has gone (the page is in, or failed).
 bool pageLoaded(ASViewController* page);
+
+// From the arrangement list on view: the first member's profile, waited for with the
+// member's data. Null (the road failed) when it did not open.
+LookFilesViewController* openFirstProfile(DemoRoad& road, DatingArrangeController* screen);
+
+// From the arrangement list on view: its expired dates, by the link at its foot, waited
+// for with their rows. Null (the road failed) when they did not open.
+DatingTableController* openExpiredDates(DemoRoad& road, DatingArrangeController* screen);
+
+// From a date's detail: the date's location, by the restaurant's address, waited for with
+// its page. Null when the date names no restaurant or it did not open.
+MapViewController* openDateLocation(DemoRoad& road, DeterDetailViewController* detail);
+
+// From the restaurants: the first one, waited for with its rows. Null when it did not open.
+RestDetailController* openFirstRestaurant(DemoRoad& road, RestaurantViewController* list);
+
+// The row of the most recent conversation in the messages tab (the first below the
+// fixed rows), or -1.
+int latestConversationRow(const MessageViewController* tab);
 
 // From the proposals tab with a member on show: the photo viewer on the card's first
 // photo, waited for with a photo drawn. Null (the road failed) when it did not open.
