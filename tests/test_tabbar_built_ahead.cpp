@@ -61,4 +61,29 @@ TEST_F(TabsBuiltAheadTest, IdleTabsAreMadeAheadAndTheirScreensLoadOnlyAtTheFirst
     EXPECT_TRUE(confirmed->isOnScreen());
 }
 
+TEST_F(TabsBuiltAheadTest, TheMineMenuIsMadeAheadAndItsFirstSwitchMakesNoRow)
+{
+    setupLoginSession(QVariantMap{{"MemberID", 1001}, {"displayName", "会员"}, {"progress", 100}});
+    auto* tabs = qobject_cast<TabBarController*>(window->rootViewController());
+    ASSERT_NE(tabs, nullptr);
+    settle();
+
+    ViewController* mine = rootOf(tabs, TabMine);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->isViewBuiltAhead());
+    const QList<TableViewCell*> ahead = mine->viewIfMade()->findChildren<TableViewCell*>();
+    EXPECT_GE(ahead.size(), 2) << "the shortcuts and the menu's first rows are made with the view";
+    EXPECT_TRUE(primary.requestsTo(v5("/Member/GetMyInfo")).empty()) << "the summary waits for the tab";
+
+    tabs->setSelectedIndex(TabMine);
+    settle();
+    ASSERT_TRUE(mine->isViewLoaded());
+    const QList<TableViewCell*> shown = mine->view()->findChildren<TableViewCell*>();
+    for (TableViewCell* cell : shown) EXPECT_TRUE(ahead.contains(cell)) << "a row made at the first switch";
+    int onView = 0;
+    for (TableViewCell* cell : shown) onView += cell->isVisibleTo(window.get());
+    EXPECT_GE(onView, 2);
+    EXPECT_EQ(primary.requestsTo(v5("/Member/GetMyInfo")).size(), 1u);
+}
+
 } // namespace

@@ -169,6 +169,9 @@ void MineViewController::buildView(QWidget* root)
     }
     m_tableview->setDataSource(this);
     m_tableview->setDelegate(this);
+    // The menu's rows are known without the service: they are made with the view, so a
+    // view made ahead while the member is idle has them too and the first show makes none.
+    m_tableview->reloadData();
 }
 
 void MineViewController::viewDidLoad()
