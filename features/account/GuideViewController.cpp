@@ -269,20 +269,13 @@ void GuideViewController::allwqwOnclick(QAbstractButton* sender)
     // Weibo: the earlier authorisation goes first; the sign-in does not wait for it.
     if (platform == SocialKit::Platform::SinaWeibo) kit.cancelAuthorization(platform, [](int) {});
 
-    // 2. The kit's own screens over this one.
-    QPointer<GuideViewController> self(this);
-    kit.signIn(platform, view(), [self, platform, type](int responseCode, const SocialKit::Account& reported) {
-        // 3. Cancelled or refused: nothing.
-        if (!self || responseCode != SocialKit::kResponseSuccess) return;
-        // 4. The account the kit keeps for the platform.
-        const SocialKit::Account account = SocialKit::shared().account(platform).value_or(reported);
-        self->OpenID = account.openId;
-        self->Token = account.accessToken;
-        self->SocialType = type;
-        self->kuiLogin();
-        AppState* app = AppState::shared();
-        app->dataLoatDict.clear();
-        app->dataLoatDict = socialSignInProfile(type, account);
+    // 2. The kit's own screens over this one; 3. cancelled or refused: nothing.
+    // 4. The account the kit keeps for the platform signs in.
+    signInWithSocialKit(platform, view(), type, this, [this, type](const SocialKit::Account& account) {
+        OpenID = account.openId;
+        Token = account.accessToken;
+        SocialType = type;
+        kuiLogin();
     });
 }
 

@@ -397,17 +397,11 @@ void AimLookViewController::inputString(const QString& text)
 
 void AimLookViewController::socialSignIn(SocialKit::Platform platform, const QString& type)
 {
-    QPointer<AimLookViewController> self(this);
-    SocialKit::shared().signIn(platform, view(), [self, platform, type](int responseCode, const SocialKit::Account& reported) {
-        if (!self || responseCode != SocialKit::kResponseSuccess) return;
-        const SocialKit::Account account = SocialKit::shared().account(platform).value_or(reported);
-        self->OpenID = account.openId;
-        self->Token = account.accessToken;
-        self->SocialType = type;
-        self->kuiLogin();
-        AppState* app = AppState::shared();
-        app->dataLoatDict.clear();
-        app->dataLoatDict = socialSignInProfile(type, account);
+    signInWithSocialKit(platform, view(), type, this, [this, type](const SocialKit::Account& account) {
+        OpenID = account.openId;
+        Token = account.accessToken;
+        SocialType = type;
+        kuiLogin();
     });
 }
 

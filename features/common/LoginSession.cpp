@@ -9,6 +9,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
 
+#include <QPointer>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -139,6 +140,22 @@ QVariantMap socialSignInProfile(const QString& socialType, const SocialKit::Acco
         {QStringLiteral("City"), text(city)},
         {QStringLiteral("MainPhoto"), text(account.avatar)},
     };
+}
+
+void signInWithSocialKit(SocialKit::Platform platform, QWidget* over, const QString& socialType, QObject* context,
+                         std::function<void(const SocialKit::Account&)> signedIn)
+{
+    QPointer<QObject> alive(context);
+    SocialKit::shared().signIn(
+        platform, over,
+        [alive, platform, socialType, signedIn = std::move(signedIn)](int responseCode, const SocialKit::Account& reported) {
+            if (!alive || responseCode != SocialKit::kResponseSuccess) return;
+            const SocialKit::Account account = SocialKit::shared().account(platform).value_or(reported);
+            signedIn(account);
+            AppState* app = AppState::shared();
+            app->dataLoatDict.clear();
+            app->dataLoatDict = socialSignInProfile(socialType, account);
+        });
 }
 
 } // namespace rwa

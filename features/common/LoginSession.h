@@ -14,6 +14,11 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
+class QObject;
+class QWidget;
+
 namespace rwa {
 
 // The session set-up after a reply that the caller has read as "signed in":
@@ -46,5 +51,13 @@ QString systemVersionText();
 // "SocialType" ("wx", "qq" or "wb"), "OpenID", "Token", "UserName", "Sex" ("false"
 // a man, "true" a woman), "Province", "City" and "MainPhoto".
 QVariantMap socialSignInProfile(const QString& socialType, const SocialKit::Account& account);
+
+// A sign-in with the social kit on `platform`, its own screens over `over`. When the kit
+// reports success, `signedIn` gets the account the kit keeps for the platform (the one
+// it reported when it keeps none), and then the application delegate's dataLoatDict
+// becomes that account's social profile for `socialType`. Cancelled or refused: nothing;
+// nothing either once `context` is gone.
+void signInWithSocialKit(SocialKit::Platform platform, QWidget* over, const QString& socialType, QObject* context,
+                         std::function<void(const SocialKit::Account&)> signedIn);
 
 } // namespace rwa
