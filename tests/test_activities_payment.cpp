@@ -14,6 +14,7 @@
 #include "servicedouble/SamplePayments.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QUrlQuery>
 
 using namespace rwa;
@@ -285,6 +286,25 @@ TEST_F(PaymentTest, TheScreenLeavesOneSecondAfterTheChargeWentToTheKit)
     EXPECT_EQ(systemMessageCounts(), 1);
 }
 
+TEST_F(PaymentTest, EscapeLeavesTheSheetUpWhileItsPaymentIsUnderWay)
+{
+    dbl::Reply hang = dbl::Reply::json("{}");
+    hang.hang = true;
+    primary.on("POST", dbl::kSettlePath, hang);
+    kit().setShowsSheet(true);
+    ActivityParViewController* screen = openPaid();
+    confirm(screen);
+    ASSERT_NE(sheetButton("paymentPay"), nullptr);
+    userClick(sheetButton("paymentPay"));
+    ASSERT_TRUE(waitFor([&] { return primary.requestsTo(dbl::kSettlePath).size() == 1; }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_NE(kit().paymentSheet(), nullptr) << "a payment under way is not cancelled";
+    EXPECT_EQ(nav->topViewController(), screen) << "nor does the screen under it go back";
+    EXPECT_FALSE(toastTexts().contains(QStringLiteral("支付已取消")));
+    primary.releaseHung();
+}
+
 // ---- results -------------------------------------------------------------------------------
 
 TEST_F(PaymentTest, ASuccessByEitherRoadCountsOnlyOnceTheServiceConfirmsIt)
@@ -349,7 +369,7 @@ TEST_F(PaymentTest, ASuccessByEitherRoadCountsOnlyOnceTheServiceConfirmsIt)
 
 TEST_F(PaymentTest, CancelFailAndKitErrorsByEitherRoad)
 {
-    enum class Road { Sheet, Scripted, ReturnUrl };
+    enum class Road { Sheet, Escape, Scripted, ReturnUrl };
     const struct {
         const char* what;
         Road road;
@@ -360,6 +380,7 @@ TEST_F(PaymentTest, CancelFailAndKitErrorsByEitherRoad)
         bool payOnclickAfter; // a result with an error through the completion leaves it set
     } cases[] = {
         {"cancel on the kit's sheet", Road::Sheet, "paymentCancel", {}, {}, "支付已取消", true},
+        {"Escape over the kit's sheet", Road::Escape, "", {}, {}, "支付已取消", true},
         {"fail on the kit's sheet", Road::Sheet, "paymentFail", {}, {}, "支付失败", true},
         {"a kit error",
          Road::Scripted,
@@ -384,10 +405,14 @@ TEST_F(PaymentTest, CancelFailAndKitErrorsByEitherRoad)
         if (c.road == Road::Sheet) {
             ASSERT_NE(sheetButton(c.answer), nullptr);
             userClick(sheetButton(c.answer));
+        } else if (c.road == Road::Escape) {
+            ASSERT_NE(kit().paymentSheet(), nullptr);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         } else if (c.road == Road::ReturnUrl) {
             paymentAppReturns(QString::fromUtf8(c.answer));
         }
         settle();
+        EXPECT_EQ(nav->topViewController(), screen) << "the screen under the sheet stays until its own time";
         if (!c.hud.isEmpty()) EXPECT_TRUE(huds().contains(c.hud)) << qPrintable(huds().join(u','));
         if (!c.toast.isEmpty()) {
             expectToastsAt(window.get(), c.toast, Application::mainScreenSize().height() / 1.21);

@@ -415,6 +415,46 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
     Application::setMainScreenSize(saved);
 }
 
+// The text breaks where the bubble was measured: at a word's end, and inside a word
+// longer than a line (a link, a run of letters), so every line of it shows in the bubble.
+TEST_F(MessagesChatTest, TheTextBreaksAsTheBubbleWasMeasured)
+{
+    const QStringList texts = {
+        QString(120, QLatin1Char('x')) + QStringLiteral(" http://example.com/ ") + QString(60, QLatin1Char('a')),
+        QStringLiteral(
+            "看这个链接 "
+            "https://www.example.com/events/2026/weekend-hiking-registration-form?ref=abcdefghijklmnopqrstuvwxyz0123456789"),
+        QStringLiteral("这是一条很长很长的消息，它会在气泡里折成好几行，因为它比屏幕宽度减去一百四十三个点还要宽得多。"),
+        QStringLiteral("第一行\n第二行\n第三行"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        MyTableViewCell cell(QStringLiteral("RWA"));
+        cell.resize(Application::mainScreenSize().width(), 400);
+        DataModel m;
+        m.MessageType = QStringLiteral("received");
+        m.message = text;
+        cell.setCellWithModel(m);
+        MyLable* label = cell.messageLable();
+        const double measured = MyTableViewCell::textHeight(text);
+        ASSERT_GT(measured, 30) << "a text of several lines";
+        QImage drawn(label->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        label->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+        ASSERT_GE(top, 0) << "no text drawn";
+        const double line = QFontMetricsF(label->font()).lineSpacing();
+        EXPECT_GE(bottom - top + 1, measured - line) << "the text's ink spans fewer lines than were measured";
+    }
+}
+
 // The bubble picture is stretched by its caps: its corners and tail come out as they
 // are in the picture (nothing scaled, at the view's pixels), only the plain body grows,
 // and the body holds the whole text with room on every side.

@@ -202,3 +202,68 @@ TEST_F(FieldFocusTest, AClickOnAnyFieldFocusesItAndTypingGoesThere)
         settle();
     }
 }
+
+// On the desktop a verification pop-up's form is gone through as a screen's: its first
+// field has the keys once it is up, Enter moves to the next field, and from the last it
+// presses the panel's main button ("确定绑定", "提交认证"); nothing under it is submitted.
+TEST_F(FieldFocusTest, EnterGoesThroughAPopUpsFieldsAndThenPressesItsMainButton)
+{
+    auto* popup = qobject_cast<RWAlretView*>([&] {
+        showVerificationPopup(base, QStringLiteral("4008008000"), RWAlretView::BindPhone);
+        clock.advance(1000);
+        settle();
+        return topPopup();
+    }());
+    ASSERT_NE(popup, nullptr);
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(popup->noCallPhone()->hasFocus()) << "the first field has the keys";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13900000001"));
+    QTest::keyClick(windowOf(popup), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(popup->noCallyzm()->hasFocus());
+    EXPECT_TRUE(primary.requestsTo("/v5/Member/MemberBindMobile").empty()) << "pressed from the first field";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123456"));
+    QTest::keyClick(windowOf(popup), Qt::Key_Return);
+    ASSERT_TRUE(waitRequests("/Member/MemberBindMobile", 1));
+    const auto sent = primary.requestsTo("/v5/Member/MemberBindMobile");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("mobile"), "13900000001");
+    EXPECT_EQ(sent[0].param("verifyCode"), "123456");
+    clock.advance(2000);
+    settle();
+    for (RWAlretView* p : window->findChildren<RWAlretView*>()) p->dismiss();
+    settle();
+
+    // The identity form: the name, then the number, then "提交认证" (its checks speak).
+    showVerificationPopup(base, QStringLiteral("4008008000"), RWAlretView::Identity);
+    waitRequests("/Personal/GetValidedMemeber", 1);
+    clock.advance(1000);
+    settle();
+    popup = qobject_cast<RWAlretView*>(topPopup());
+    ASSERT_NE(popup, nullptr);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(popup->nouserName()->hasFocus());
+    QTest::keyClick(windowOf(popup), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(popup->nouserNum()->hasFocus());
+    EXPECT_TRUE(toastTexts().isEmpty()) << "pressed from the first field";
+    QTest::keyClick(windowOf(popup), Qt::Key_Enter);
+    settle();
+    EXPECT_FALSE(toastTexts().isEmpty()) << "提交认证 was not pressed";
+}
+
+// The report dialog asks for a text: its box has the keys as it opens.
+TEST_F(FieldFocusTest, TheReportDialogOpensWithTheKeysInItsBox)
+{
+    QString sent;
+    showMemberReportDialog(base, [&sent](const QString& text) { sent = text; });
+    clock.advance(1000);
+    settle();
+    auto* alert = qobject_cast<Alert*>(topAlert());
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->textField(), nullptr);
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(alert->textField()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("spam"));
+    EXPECT_EQ(alert->textField()->toPlainText(), QStringLiteral("spam"));
+}

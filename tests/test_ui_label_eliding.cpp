@@ -114,6 +114,18 @@ TEST(LabelEliding, ALineTooLongEndsWithAnEllipsisInsteadOfACutGlyph)
              cell->show();
              return std::pair{cell->goodPitLabel(), cell->goodPitLabel()->width()};
          }},
+        {"the messages tab's second line, a message of several lines",
+         [](QWidget* parent) {
+             auto* cell = new apportmentCell(QStringLiteral("cell1"), parent);
+             cell->setGeometry(0, 150, 375, 80);
+             RWAChatModel row;
+             row.displayname = QStringLiteral("王思琪");
+             row.message = QStringLiteral("第一行\n第二行\r\n第三行很长很长很长很长很长很长很长很长很长很长很长很长");
+             row.date = QStringLiteral("2026-12-15 18:03:00");
+             cell->sharedSneaker(row);
+             cell->show();
+             return std::pair{cell->goodPitLabel(), cell->goodPitLabel()->width()};
+         }},
         {"a long activity title",
          [](QWidget* parent) {
              auto* cell = new ActivityCell(ActivityCell::identifier(), parent);

@@ -1,5 +1,7 @@
 #include "features/common/RWAlretView.h"
 
+#include "platform/views/DesktopKeys.h"
+
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -17,6 +19,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
@@ -252,6 +255,7 @@ void RWAlretView::needsDisplay()
     PopupCardPresentation::needsDisplay();
     switch (type) {
     case BindPhone:
+        setMainButton(m_confirm);
         showPanel(m_noCallView, m_delete1, frameOf(m_noCallView).height());
         break;
     case CallService:
@@ -259,12 +263,14 @@ void RWAlretView::needsDisplay()
         showPanel(m_passCallView, m_delete2, frameOf(m_passCallView).height());
         break;
     case Identity:
+        setMainButton(m_commitButton);
         m_viewHeight = screenHeight() == kTallScreenHeight ? kTallPanelHeight : kPanelHeight;
         setFrame(m_commitButton, QRectF(20, m_viewHeight - 60, panelWidth() - 40, 40));
         showPanel(m_noUserView, m_delete3, m_viewHeight);
         userMessage();
         break;
     default:
+        setMainButton(m_sureButton);
         showPanel(m_passPhoneView, m_delete4, frameOf(m_passPhoneView).height());
         break;
     }
@@ -464,6 +470,8 @@ void RWAlretView::applyStatus(const IdentityStatus& status)
         if (tap) tap->setEnabled(true);
     }
     m_commitButton->raise();
+    // The name form comes with the status: its first field takes the keys then.
+    if (isVisible()) desktop::focusFirstField(this);
 }
 
 void RWAlretView::setImage()

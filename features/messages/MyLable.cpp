@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
 
 namespace rwa {
 
@@ -27,6 +29,36 @@ void MyLable::cancelPress()
 {
     if (m_press) Scheduler::shared().cancel(m_press);
     m_press = 0;
+}
+
+void MyLable::paintEvent(QPaintEvent* e)
+{
+    if (!wordWrap()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QRectF area = contentsRect();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    qreal top = area.top();
+    if (alignment() & Qt::AlignVCenter) top += (area.height() - height) / 2;
+    else if (alignment() & Qt::AlignBottom) top += area.height() - height;
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, QPointF(area.left(), top));
 }
 
 void MyLable::mousePressEvent(QMouseEvent* e)

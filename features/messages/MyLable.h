@@ -1,6 +1,8 @@
 #pragma once
 // The text of a chat bubble. A press held 1.0 s, or a right click, shows a menu
-// with the single item "Copy", which puts the whole text on the clipboard.
+// with the single item "Copy", which puts the whole text on the clipboard. Wrapped, its
+// lines break as the bubble's size was measured (sizeWithFont): at a word's end, or
+// inside a word longer than a line (a link, a run of letters).
 #include "platform/core/Scheduler.h"
 
 #include <QLabel>
@@ -24,6 +26,7 @@ public:
     void copy();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;

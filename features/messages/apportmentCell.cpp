@@ -105,7 +105,8 @@ void apportmentCell::sharedSneaker(const RWAChatModel& model)
         ImageLoader::setImage(m_headerView, QUrl(AppState::shared()->imgdomain + model.mainPhoto), placeholder);
     }
     m_goodMiLabel->setText(model.displayname);
-    m_goodPitLabel->setText(model.message);
+    // The row's one line shows the start of a message of several lines.
+    m_goodPitLabel->setText(asOneLine(model.message));
 
     const qint64 unread = readInteger(model.NoReadFlag);
     if (unread >= 100) {

@@ -616,6 +616,8 @@ void Alert::show()
             self->raise();
             window->raiseOverlays();
             if (QWidget* focused = window->focusWidget(); focused && !self->isAncestorOf(focused)) focused->clearFocus();
+            // An alert that asks for a text has the keys in its box, as a screen's first field.
+            if (self->textField()) self->textField()->setFocus(Qt::OtherFocusReason);
             self->performPresentationAnimation();
         },
         this);

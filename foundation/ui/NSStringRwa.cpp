@@ -138,6 +138,16 @@ std::optional<QString> parseQuoted(const QString& s)
 
 } // namespace
 
+QString asOneLine(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : out)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return out;
+}
+
 std::optional<QString> replaceUnicode(const QString& text)
 {
     QString s = text;

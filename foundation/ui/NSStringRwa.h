@@ -21,6 +21,10 @@ QSizeF sizeWithFont(const QString& text, const QFont& font);
 // most maxSize.height(); callers pass a very large height and read the height.
 QSizeF sizeWithFont(const QString& text, const QFont& font, const QSizeF& maxSize);
 
+// The text on one line: each line break ("\r\n", "\n", "\r", U+2028, U+2029) becomes
+// a blank, for a one-line label that shows the start of a text of several lines.
+QString asOneLine(const QString& text);
+
 // Turns "\u" + four hexadecimal digits into the character they name, reading the
 // text as an old-style property-list string literal would; other backslash escapes
 // (\n, \t, \\, octal) are read the same way. Nothing when the text cannot be read

@@ -1,6 +1,7 @@
 #include "foundation/ui/PopupCardPresentation.h"
 
 #include "foundation/ui/IconFont.h"
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/MemberIdle.h"
 #include "platform/views/ViewController.h" // Window.h needs the complete type
 #include "platform/views/Window.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QBackingStore>
 #include <QGraphicsEffect>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -195,6 +197,8 @@ void PopupCardPresentation::show()
                 self->QWidget::show();
                 self->raise();
                 window->raiseOverlays();
+                // On the desktop the pop-up's first field takes the keys, as a screen's does.
+                desktop::focusFirstField(self);
             } else {
                 self->QWidget::show();
             }
@@ -319,6 +323,19 @@ bool PopupCardPresentation::closeByEscape()
         return true;
     }
     return false;
+}
+
+bool PopupCardPresentation::pressByReturn()
+{
+    const QList<QLineEdit*> fields = desktop::formFields(this);
+    const int at = fields.indexOf(qobject_cast<QLineEdit*>(window() ? window()->focusWidget() : nullptr));
+    if (at >= 0 && at + 1 < fields.size()) {
+        fields[at + 1]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const bool fromLast = at >= 0 || fields.isEmpty();
+    if (fromLast && m_mainButton && m_mainButton->isVisibleTo(this) && m_mainButton->isEnabled()) m_mainButton->click();
+    return true;
 }
 
 void PopupCardPresentation::setCloseGlyph(QAbstractButton* button, double size)

@@ -63,6 +63,12 @@ public:
     // Escape on the window: the tap of the card's close item (a button marked by
     // setCloseGlyph or markCloseItem) while one is on view; false (it stays) without one.
     Q_INVOKABLE bool closeByEscape();
+    // Enter on the window, which the pop-up takes whatever it does (nothing under it is
+    // submitted): in one of its fields the next field takes the focus; in the last, or
+    // on a pop-up without fields, its main button (setMainButton) is clicked while it is
+    // on view and enabled.
+    Q_INVOKABLE bool pressByReturn();
+    void setMainButton(QAbstractButton* button) { m_mainButton = button; }
     // Marks `button` as the pop-up's close item.
     static void markCloseItem(QAbstractButton* button);
 
@@ -112,6 +118,7 @@ private:
     void dropStill();
 
     QPointer<QWidget> m_card;
+    QPointer<QAbstractButton> m_mainButton;
     ScaleTarget m_scaleTarget = ScaleTarget::WholeView;
     QColor m_dimmed = QColor::fromRgbF(0, 0, 0, float(kDimmedAlpha));
     QColor m_initial = QColor(0, 0, 0, 0);

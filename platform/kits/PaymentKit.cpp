@@ -31,10 +31,22 @@ namespace {
 
 PaymentKit* g_installed = nullptr;
 
-// The sheet's dimmed full-window backdrop.
+// The sheet's dimmed full-window backdrop. On the desktop, Escape answers as its
+// "取消" does (not while a payment is under way); Enter presses nothing on it, nor on
+// the screen under it.
 class SheetBackdrop : public QWidget {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
+
+    Q_INVOKABLE bool closeByEscape()
+    {
+        auto* cancel = findChild<QPushButton*>(QStringLiteral("paymentCancel"));
+        if (!cancel || !cancel->isEnabled()) return false;
+        cancel->click();
+        return true;
+    }
+    Q_INVOKABLE bool pressByReturn() { return false; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -297,3 +309,5 @@ bool LocalPaymentKit::handleOpenURL(const QUrl& url, Completion completion)
 }
 
 } // namespace rwa
+
+#include "PaymentKit.moc"
