@@ -100,6 +100,12 @@ protected:
         processEvents(2);
     }
     QWidget* focused() const { return window->focusWidget(); }
+    // Keys as the system delivers them: to the window, which hands them to its focus.
+    void typeIntoWindow(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) QTest::keyClick(window->windowHandle(), *k);
+        processEvents(2);
+    }
 };
 
 } // namespace
@@ -445,6 +451,76 @@ TEST_F(DesktopTest, AFormsFirstFieldHasTheFocusAndEnterMovesOnToItsMainButton)
     chosen->dismissViewControllerAnimated(false);
     processEvents(2);
     EXPECT_FALSE(desktop::focusFirstField(root->view()));
+}
+
+// What the member types goes to the screen on top: a field of a screen covered by a
+// presented one never keeps or takes the keys, whether the screen on top has fields
+// (its own take them) or none (no field has them).
+TEST_F(DesktopTest, ACoveredScreensFieldsNeverHaveTheKeys)
+{
+    auto* under = new FormScreen({100, 200});
+    root->presentViewController(under, false);
+    processEvents(2);
+    ASSERT_EQ(focused(), under->fields[0]);
+
+    // A screen without fields over it: the covered field gives the keys up.
+    auto* bare = new FormScreen({}, true);
+    under->presentViewController(bare, false);
+    processEvents(2);
+    EXPECT_NE(focused(), under->fields[0]);
+    typeIntoWindow("77");
+    EXPECT_TRUE(under->fields[0]->text().isEmpty()) << "typed into a covered screen";
+    // Nor does a covered button take them (a blank would press it).
+    auto* coveredButton = new QPushButton(QStringLiteral("x"), under->view());
+    coveredButton->setFocusPolicy(Qt::StrongFocus);
+    coveredButton->show();
+    int pressed = 0;
+    QObject::connect(coveredButton, &QPushButton::clicked, [&pressed] { ++pressed; });
+    coveredButton->setFocus();
+    processEvents(2);
+    EXPECT_NE(focused(), coveredButton);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    processEvents(2);
+    EXPECT_EQ(pressed, 0) << "a covered screen's button was pressed";
+
+    // A form over that: when its focused field goes, Qt's next choice would be a covered
+    // field; the form's own first field takes the keys instead.
+    auto* form = new FormScreen({100, 200, 300});
+    bare->presentViewController(form, false);
+    processEvents(2);
+    ASSERT_EQ(focused(), form->fields[0]);
+    form->fields[0]->hide();
+    processEvents(2);
+    EXPECT_TRUE(form->fields.contains(qobject_cast<QLineEdit*>(focused())))
+        << "focus on " << (focused() ? focused()->metaObject()->className() : "nothing");
+    under->fields[1]->setFocus(); // asked for directly, as a click on a covered field would
+    processEvents(2);
+    EXPECT_TRUE(form->fields.contains(qobject_cast<QLineEdit*>(focused())));
+
+    // Back to the screen without fields: nothing covered takes the keys.
+    form->dismissViewControllerAnimated(false);
+    processEvents(2);
+    QWidget* now = focused();
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(now) && !desktop::takesKeys(window.get(), now));
+    typeIntoWindow("88");
+    for (QLineEdit* f : under->fields) EXPECT_TRUE(f->text().isEmpty()) << "typed into a covered screen";
+
+    // Uncovered, its own fields are the member's again, also when none had the keys
+    // as it was covered.
+    bare->dismissViewControllerAnimated(false);
+    processEvents(2);
+    EXPECT_EQ(focused(), under->fields[0]);
+    under->fields[0]->clearFocus();
+    auto* page = new FormScreen();
+    under->presentViewController(page, false);
+    processEvents(2);
+    page->dismissViewControllerAnimated(false);
+    processEvents(2);
+    EXPECT_EQ(focused(), under->fields[0]);
+    typeIntoWindow("5");
+    EXPECT_EQ(under->fields[0]->text(), QStringLiteral("5"));
+    under->dismissViewControllerAnimated(false);
+    processEvents(2);
 }
 
 TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)

@@ -5,6 +5,7 @@
 #include "platform/views/Window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -158,6 +159,46 @@ bool submit(Window* window, QWidget* field)
         }
     }
     return false;
+}
+
+bool takesKeys(Window* window, QWidget* widget)
+{
+    if (!window || !widget || !window->isAncestorOf(widget)) return true;
+    // The window holds a layer a presentation: the root's view, then each presented
+    // screen's view over the one before (the overlays lie above them all).
+    auto layerOf = [window](QWidget* w) {
+        while (w && w->parentWidget() != window) w = w->parentWidget();
+        return w;
+    };
+    QList<QWidget*> covered;
+    for (ViewController* c = window->rootViewController(); c && c->presentedViewController(); c = c->presentedViewController()) {
+        QWidget* view = c->viewIfMade();
+        if (QWidget* layer = view ? layerOf(view) : nullptr) covered << layer;
+    }
+    ViewController* top = topScreen(window);
+    QWidget* topLayer = top && top->viewIfMade() ? layerOf(top->viewIfMade()) : nullptr;
+    covered.removeAll(topLayer);
+    return !covered.contains(layerOf(widget));
+}
+
+void settleKeys(Window* window)
+{
+    QWidget* now = window ? window->focusWidget() : nullptr;
+    if (!now || takesKeys(window, now)) return;
+    ViewController* top = topScreen(window);
+    const QList<QLineEdit*> fields = top && top->isViewLoaded() ? formFields(top->view()) : QList<QLineEdit*>();
+    if (!fields.isEmpty()) fields.first()->setFocus(Qt::OtherFocusReason);
+    else now->clearFocus();
+}
+
+void keepKeysOnTheTopScreen()
+{
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (now) settleKeys(qobject_cast<Window*>(now->window()));
+    });
 }
 
 } // namespace rwa::desktop

@@ -12,6 +12,10 @@
 //    clicks the screen's main button (ViewController::setMainButton).
 //  - When a screen with text fields appears, its first field takes the focus
 //    (unless something in it already has it).
+//  - Nothing of a screen covered by another (a presented screen over the one that
+//    presented it) has the keys, neither a field nor a button: when Qt would give it
+//    the focus (the focused widget on top went away), the top screen's first field
+//    takes it, or nothing does.
 #include <QList>
 
 class QAbstractButton;
@@ -39,6 +43,15 @@ QAbstractButton* backControl(Window* window);
 bool closeTopOverlay(Window* window);
 // Enter over an overlay: the same with pressByReturn().
 bool pressTopOverlay(Window* window);
+// Watches the application's focus (once; later calls do nothing) so that only the top
+// screen and the overlays (pop-ups, alerts, sheets) take the keys.
+void keepKeysOnTheTopScreen();
+// When the focus is on a widget that may not have the keys (takesKeys), the top
+// screen's first field takes it, or nothing does.
+void settleKeys(Window* window);
+// Whether the keys may go to `widget` on `window`: false only when it lies in the view
+// of a screen that a presented one covers (a layer under the top presentation).
+bool takesKeys(Window* window, QWidget* widget);
 // Escape: clicks the back control; false when there is none.
 bool goBack(Window* window);
 // Enter in `field`: the next field, or the main button after the last; false when not a form field.

@@ -130,7 +130,9 @@ void ViewController::endAppearanceTransition()
         viewDidAppear(m_pendingAnimated);
         forwardAppearance(true, m_pendingAnimated, false);
         // On the desktop a form is typed into at once: its first field takes the focus.
-        if (isViewLoaded() && !m_presented) desktop::focusFirstField(m_view);
+        // No field of a screen it covers keeps them.
+        if (isViewLoaded() && !m_presented && !desktop::focusFirstField(m_view))
+            desktop::settleKeys(qobject_cast<Window*>(m_view->window()));
         emit appeared();
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
@@ -263,6 +265,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         const QPointer<QWidget> back = presenter->m_focusBeforePresenting;
         presenter->m_focusBeforePresenting = nullptr;
         if (back && back->isVisibleTo(back->window()) && back->isEnabled()) back->setFocus(Qt::OtherFocusReason);
+        // Uncovered, a form has the keys again: the field that had them, else its first.
+        else if (presenter->isViewLoaded()) desktop::focusFirstField(presenter->view());
     }
     target->m_presenting = nullptr;
     if (target->isViewLoaded()) target->view()->setParent(nullptr);

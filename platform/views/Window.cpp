@@ -84,6 +84,8 @@ Window::Window(QWidget* parent) : QWidget(parent)
     SingleLineFields::install();
     // A field's clear button is the phone's, drawn, not looked up in the desktop's theme.
     FieldClearIcon::install();
+    // Only the top screen's fields and the overlays' take the keys.
+    desktop::keepKeysOnTheTopScreen();
 }
 
 Window::~Window()
