@@ -14,11 +14,13 @@
 #include "features/account/SettingsViewController.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -672,6 +674,45 @@ TEST_F(ManageTest, ThePhoneAndEmailFormsSendTheirKindsFields)
         EXPECT_EQ(keysOf(requests(k.changePath).back().form), k.changeKeys);
         waitFor([&] { return closed(); }, 3000);
         EXPECT_TRUE(closed());
+    }
+}
+
+// On the desktop Enter goes through an edit's fields and, from the last, saves as the
+// edit item (or the phone and e-mail forms' change button) does: its checks speak, or
+// the change goes out.
+TEST_F(ManageTest, EnterFromAnEditsLastFieldSavesAsItsButtonDoes)
+{
+    const struct {
+        int row;
+        const char* typed; // into the first field, empty: nothing
+        const char* toast; // empty: the change goes out
+        const char* path;
+    } cases[] = {
+        {0, "", "请输入有效的原密码和新密码", ""},       {1, "", "", "/Personal/SaveUsername"},
+        {2, "", "请输入有效的新手机号码！", ""},         {3, "", "请输入正确的邮箱格式", ""},
+        {4, "12345", "", "/Personal/UpdateContactInfo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        SettingsViewController* edit = openEdit(c.row);
+        ASSERT_NE(edit, nullptr);
+        settle();
+        clearToasts();
+        const QList<QLineEdit*> fields = desktop::formFields(edit->view());
+        ASSERT_FALSE(fields.isEmpty());
+        QApplication::setActiveWindow(window.get());
+        fields.first()->setFocus();
+        if (*c.typed) QTest::keyClicks(fields.first(), QString::fromUtf8(c.typed));
+        for (int i = 0; i < fields.size(); ++i) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+            settle();
+        }
+        if (*c.toast) EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+        if (*c.path) EXPECT_TRUE(waitRequests(c.path, 1)) << c.path;
+        clock.advance(3000);
+        settle();
+        nav->popToViewController(manage, false);
+        settle();
     }
 }
 

@@ -178,10 +178,59 @@ TEST_F(SampleServiceTest, ANewcomerStartsWithEmptyListsAndZeroBadges)
         EXPECT_GT(historySize(sample->body), 0) << sample->body;
         EXPECT_EQ(historySize(mine->body), 0) << mine->body;
     }
+    // Signed in again with its stored session, the newcomer is neither verified nor has
+    // photos (the app then asks for both).
+    const std::string id = newcomer.find("appID")->second;
+    auto again = post("/v5/Member/CheckLogin", {{"MemberID", id}}, newcomer);
+    ASSERT_TRUE(again);
+    const QJsonObject signedIn = QJsonDocument::fromJson(QByteArray::fromStdString(again->body)).object();
+    EXPECT_EQ(signedIn.value("Status").toInt(), 2) << again->body;
+    EXPECT_EQ(signedIn.value("validateSatus").toInt(-1), 0) << again->body;
+    EXPECT_EQ(signedIn.value("PhotoNo").toInt(-1), 0) << again->body;
     // The newcomer's own fields stay in the badge reply.
     auto badges = get("/v5/Member/GetMemberDigitalAngleJson", newcomer);
     ASSERT_TRUE(badges);
     EXPECT_NE(badges->body.find("validateStatus"), std::string::npos) << badges->body;
+}
+
+// The sample member re-activates each expired consideration: a member already under
+// consideration again is not listed twice, one who is not comes back once.
+TEST_F(SampleServiceTest, AReactivatedConsiderationIsListedOnce)
+{
+    auto rows = [&](const std::string& target) {
+        QJsonArray out;
+        auto reply = get(target, sampleSession());
+        if (!reply) return out;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
+        return o.value("ConsiderDating").toArray();
+    };
+    auto activeCount = [&](qint64 member) {
+        int n = 0;
+        for (int page = 1; page <= 20; ++page) {
+            const QJsonArray list = rows("/v5/Dating/GetConsiderDatingList?PageIndex=" + std::to_string(page));
+            if (list.isEmpty()) break;
+            for (const QJsonValue& v : list) n += v.toObject().value("ToIDNo").toInteger() == member;
+        }
+        return n;
+    };
+    const QJsonArray expired = rows("/v5/Dating/ConsiderExpiredDating");
+    ASSERT_FALSE(expired.isEmpty());
+    int alreadyActive = 0;
+    for (const QJsonValue& v : expired) {
+        const QJsonObject row = v.toObject();
+        const qint64 member = row.value("ToIDNo").toInteger();
+        SCOPED_TRACE(member);
+        alreadyActive += activeCount(member) > 0;
+        auto done = post(
+            "/v5/Dating/RestartConsiderDating",
+            {{"MemberID", std::to_string(sampleAccount().memberId)}, {"MatchID", row.value("MatchID").toString().toStdString()}},
+            sampleSession());
+        ASSERT_TRUE(done);
+        EXPECT_NE(done->body.find("重新生效成功"), std::string::npos) << done->body;
+        EXPECT_EQ(activeCount(member), 1);
+    }
+    EXPECT_GT(alreadyActive, 0) << "the sample has members both expired and under consideration";
+    EXPECT_TRUE(rows("/v5/Dating/ConsiderExpiredDating").isEmpty());
 }
 
 } // namespace

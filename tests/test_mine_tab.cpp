@@ -322,7 +322,7 @@ TEST_F(MineTabTest, NewContentMarksFollowTheLastOpenedIds)
     ASSERT_TRUE(markOn(m, 3, 1));
     tapRow(m->tableview(), restaurants);
     ASSERT_NE(qobject_cast<RestaurantViewController*>(nav->topViewController()), nullptr);
-    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("约会餐厅展示"));
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("餐厅展示")) << "its loading gives it its own title";
     EXPECT_EQ(UserDefaults::standard().objectForKey(QStringLiteral("RestaurantID")).toLongLong(), 5);
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 约会餐厅展示")));
     nav->popToRootViewControllerAnimated(false);

@@ -133,9 +133,13 @@ void SettingsViewController::viewDidLoad()
             m_numberCell->field1->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         }
         m_numberCell->setview = this;
+        // Enter in the code field asks for the change, as its button does.
+        setMainButton(m_numberCell->button2);
         break;
     }
     }
+    // Enter in the last field saves, as the edit item does.
+    if (m_numberCell == nullptr) setMainButton(ModifyBBI());
     view()->installEventFilter(this);
 }
 

@@ -33,6 +33,8 @@ RestaurantViewController::~RestaurantViewController()
 void RestaurantViewController::viewDidLoad()
 {
     OneBaseViewController::viewDidLoad();
+    // Its own title, whatever the opener set (the "我的" row names it "约会餐厅展示").
+    setTitle(QStringLiteral("餐厅展示"));
     hiderightItem();
     QWidget* v = view();
     m_table = new TableView(v);

@@ -152,8 +152,9 @@ bool submit(Window* window, QWidget* field)
         fields[at + 1]->setFocus(Qt::TabFocusReason);
         return true;
     }
+    // The main button may stand in the screen or on its navigation bar.
     for (ViewController* c = top; c; c = c->parentViewController()) {
-        if (QAbstractButton* main = usableButton(c->mainButton(), c->view())) {
+        if (QAbstractButton* main = usableButton(c->mainButton(), window)) {
             main->click();
             return true;
         }

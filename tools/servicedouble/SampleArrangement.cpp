@@ -563,8 +563,18 @@ void installArrangementSamples(SampleWorld& world)
     world.onMember("POST", "/v5/Dating/RestartConsiderDating", [&world](const Request& r, const SampleAccountRecord& m) {
         auto area = world.area<ArrangementArea>();
         std::lock_guard<std::mutex> lock(area->mutex);
-        for (SampleDate& d : area->dates) {
+        for (auto it = area->dates.begin(); it != area->dates.end(); ++it) {
+            SampleDate& d = *it;
             if (d.consider && d.from == m.memberId && d.expired == "consider" && d.matchId == r.param("MatchID")) {
+                // Already under consideration again: the expired one goes, no second row comes.
+                const long long other = d.to;
+                const bool active = std::any_of(area->dates.begin(), area->dates.end(), [&](const SampleDate& e) {
+                    return e.consider && e.from == m.memberId && e.to == other && e.expired.empty();
+                });
+                if (active) {
+                    area->dates.erase(it);
+                    return statusReply(true, "重新生效成功");
+                }
                 d.expired.clear();
                 d.daysLeft = 3;
                 return statusReply(true, "重新生效成功");

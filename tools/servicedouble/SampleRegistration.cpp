@@ -165,6 +165,10 @@ void installRegistrationSamples(SampleWorld& world)
         record.fields["qq"] = r.param("qq");
         record.fields["wx"] = r.param("wx");
         record.fields["InvitationCode"] = r.param("InvitationCode");
+        // A newcomer's identity is not verified yet and its album starts empty (the
+        // photo of a later step joins it).
+        record.fields["validateStatus"] = "0";
+        record.fields["PhotoNo"] = "0";
         const SampleAccountRecord created = world.accounts().create(record);
         QJsonObject o;
         o["Status"] = true;
@@ -214,6 +218,11 @@ void installRegistrationSamples(SampleWorld& world)
         record.woman = info.value("Sex").toBool();
         for (const char* key : {"Birthday", "Province", "City", "Income", "MinAge", "MaxAge", "InvitationCode"})
             record.fields[key] = info.value(key).toVariant().toString().toStdString();
+        // No phone bound, no identity verified, no photo yet.
+        record.fields["mobile"] = "";
+        record.fields["PhoneVerifyStatus"] = "0";
+        record.fields["validateStatus"] = "0";
+        record.fields["PhotoNo"] = "0";
         return Reply::json(toJson(signedIn(world.accounts().create(record))));
     });
 }
