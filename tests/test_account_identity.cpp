@@ -599,4 +599,13 @@ TEST_F(IdentityTest, UprightPhotosKeepTheFormsInOrderAndTheirButtonsOnTheScreen)
     AuthentiCell* cell = identity->Authenticationview();
     EXPECT_LE(frameOf(cell->userImage).bottom() + frameOf(cell->noPhotoView).top(), frameOf(cell->commint).top());
     EXPECT_LE(frameOf(cell).top() + frameOf(cell->commint).bottom(), screenHeight);
+    // The whole photo shows at its own shape, narrower where its height is held back.
+    for (const QSize size : {QSize(300, 900), QSize(600, 600), QSize(800, 400)}) {
+        SCOPED_TRACE(size.width() * 1000 + size.height());
+        pick([identity] { identity->setImage(); }, picture(Qt::green, size.width(), size.height()));
+        const QRectF shown = frameOf(cell->userImage);
+        EXPECT_NEAR(shown.width() / shown.height(), double(size.width()) / size.height(), 0.02);
+        EXPECT_LE(shown.width(), Application::mainScreenSize().width() / 2 + 0.5);
+        EXPECT_LE(frameOf(cell).top() + frameOf(cell->commint).bottom(), screenHeight);
+    }
 }

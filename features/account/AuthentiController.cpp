@@ -168,10 +168,16 @@ void AuthentiController::setImage()
                                   self->m_chosenPhoto = image;
                                   AuthentiCell* c = self->m_cell;
                                   c->userImage->setImage(QPixmap::fromImage(image));
-                                  // As high as the picture asks, as long as the submit button stays on the screen.
-                                  if (image.width() > 0)
-                                      c->imageHeight = std::min(image.height() * c->imageWidth / image.width(),
-                                                                std::max(c->roomForPhoto(), c->imageWidth * 600 / 800));
+                                  // As high as the picture asks at half the screen's width, as long as the
+                                  // submit button stays on the screen; held lower, it is narrower too, so
+                                  // the whole photo shows at its own shape.
+                                  if (image.width() > 0 && image.height() > 0) {
+                                      const double widest = Application::mainScreenSize().width() / 2;
+                                      const double ratio = double(image.width()) / image.height();
+                                      const double room = std::max(c->roomForPhoto(), widest * 600 / 800);
+                                      c->imageHeight = std::min(widest / ratio, room);
+                                      c->imageWidth = c->imageHeight * ratio;
+                                  }
                                   c->relayout();
                               },
                               {});
