@@ -3,6 +3,7 @@
 // it runs starts with no history of its own.
 #include "servicedouble/HttpLib.h"
 #include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleArrangement.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleRegistration.h"
 #include "servicedouble/SampleWorld.h"
@@ -231,6 +232,80 @@ TEST_F(SampleServiceTest, AReactivatedConsiderationIsListedOnce)
     }
     EXPECT_GT(alreadyActive, 0) << "the sample has members both expired and under consideration";
     EXPECT_TRUE(rows("/v5/Dating/ConsiderExpiredDating").isEmpty());
+}
+
+// The arrangement badge counts the invitations waiting for the member's answer: each
+// one answered comes off it.
+TEST_F(SampleServiceTest, ThePendingBadgeCountsTheInvitationsWaitingForAnAnswer)
+{
+    const ArrangementPartner& partner = arrangementPartner();
+    auto login = post("/v5/Member/Login", {{"username", partner.phone}, {"password", partner.password}});
+    ASSERT_TRUE(login);
+    const QJsonObject signedIn = QJsonDocument::fromJson(QByteArray::fromStdString(login->body)).object();
+    ASSERT_EQ(signedIn.value("Status").toInt(), 2) << login->body;
+    const httplib::Headers me = session(partner.memberId, signedIn.value("rwaToken").toString().toStdString());
+    auto badge = [&] {
+        auto reply = get("/v5/Member/GetMemberDigitalAngleJson", me);
+        if (!reply) return -1;
+        const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).array();
+        return rows.isEmpty() ? -1 : rows.at(0).toObject().value("DatingMatchCount").toString().toInt();
+    };
+    auto received = [&] {
+        QList<qint64> out;
+        auto reply = get("/v5/Dating/GetPendingDating?id=0", me);
+        if (!reply) return out;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
+        for (const QJsonValue& v : o.value("Pending").toArray())
+            if (v.toObject().value("ToIDNo").toInteger() == partner.memberId) out << v.toObject().value("DatingNo").toInteger();
+        return out;
+    };
+    QList<qint64> waiting = received();
+    ASSERT_FALSE(waiting.isEmpty()) << "the partner has an invitation to answer";
+    EXPECT_EQ(badge(), waiting.size());
+    while (!waiting.isEmpty()) {
+        auto answered = post("/v5/Dating/AcceptDating",
+                             {{"MemberID", std::to_string(partner.memberId)},
+                              {"DatingNo", std::to_string(waiting.takeFirst())},
+                              {"UpdateStatus", "1"}},
+                             me);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(badge(), received().size()) << answered->body;
+    }
+    EXPECT_EQ(badge(), 0);
+}
+
+// Each invitation through the agent takes one of the member's three: the badge counts
+// and the sign-in reply say what is left, and with none left the next is refused.
+TEST_F(SampleServiceTest, AgentInvitationsAreUsedUpOneByOne)
+{
+    const std::string me = std::to_string(sampleAccount().memberId);
+    auto left = [&] {
+        auto reply = get("/v5/Member/GetMemberDigitalAngleJson", sampleSession());
+        if (!reply) return -1;
+        const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).array();
+        return rows.isEmpty() ? -1 : rows.at(0).toObject().value("MatchmakerCount").toString().toInt();
+    };
+    EXPECT_EQ(left(), 3);
+    int sent = 0;
+    std::string refusal;
+    for (long long id = 20001; id <= 20018 && refusal.empty(); ++id) {
+        auto r = post("/v5/Dating/SendDating", {{"MemberID", me}, {"MatchID", "M" + std::to_string(id)}, {"Status", "3"}},
+                      sampleSession());
+        ASSERT_TRUE(r);
+        if (r->body.find("专员将尽快为您邀约") != std::string::npos) {
+            ++sent;
+            EXPECT_EQ(left(), 3 - sent);
+        } else if (r->body.find("次数已用完") != std::string::npos) {
+            refusal = r->body;
+        }
+    }
+    EXPECT_EQ(sent, 3);
+    EXPECT_FALSE(refusal.empty()) << "a fourth went through";
+    EXPECT_EQ(left(), 0);
+    auto again = post("/v5/Member/CheckLogin", {{"MemberID", me}}, sampleSession());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(again->body)).object().value("MatchmakerCount").toInt(-1), 0)
+        << again->body;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "servicedouble/SampleAccount.h"
+#include "servicedouble/SampleArrangement.h"
 
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleRegistration.h"
@@ -146,20 +147,21 @@ void installSignInIdentity(SampleWorld& world, const std::shared_ptr<AccountArea
 // The badge counts, with each member's own phone and identity state.
 void installBadgeCounts(SampleWorld& world, const std::shared_ptr<AccountArea>& area)
 {
-    world.onMember("GET", "/v5/Member/GetMemberDigitalAngleJson", [area](const Request&, const SampleAccountRecord& m) {
+    world.onMember("GET", "/v5/Member/GetMemberDigitalAngleJson", [&world, area](const Request&, const SampleAccountRecord& m) {
         QJsonObject c;
         c["profileSayGoodCount"] = "2";
         c["PhotoComment"] = "1";
         c["profileReadCount"] = "3";
         c["SystemMessageCount"] = "1";
         c["MessageCount"] = "2";
-        c["DatingMatchCount"] = "1";
+        // The invitations waiting for the member's answer, as its pending list holds them.
+        c["DatingMatchCount"] = QString::number(arrangementCounts(world, m.memberId).awaitingAnswer);
         c["DatingNoPayCount"] = "0";
         c["ConfirmDatingCount"] = "1";
         c["ReachUntreatedCount"] = "1";
         c["ReachTreatedCount"] = "0";
         c["UploadPhotoCount"] = q(field(m, "UploadPhotoCount", "1"));
-        c["MatchmakerCount"] = "3";
+        c["MatchmakerCount"] = QString::number(SampleAccounts::agentInvitationsLeft(m));
         c["mobile"] = q(field(m, "mobile", m.phone));
         c["PhoneVerifyStatus"] = q(field(m, "PhoneVerifyStatus", "1"));
         c["validateStatus"] = identityVerified(*area, m) ? "1" : "0";

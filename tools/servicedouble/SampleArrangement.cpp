@@ -413,6 +413,7 @@ ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId)
     for (const SampleDate& d : area->dates) {
         c.consider += inList(d, memberId, ListKind::Consider);
         c.pending += inList(d, memberId, ListKind::Pending);
+        c.awaitingAnswer += inList(d, memberId, ListKind::Pending) && d.to == memberId;
         c.reach += inList(d, memberId, ListKind::Reach);
         c.considerExpired += inList(d, memberId, ListKind::ConsiderExpired);
         c.pendingExpired += inList(d, memberId, ListKind::PendingExpired);
@@ -622,6 +623,9 @@ void installArrangementSamples(SampleWorld& world)
             return Reply::json(json(o));
         }
         if (openDateBetween(*area, m.memberId, target)) return statusReply(false, "你们之间已有进行中的约会");
+        // An invitation through the agent takes one of the member's agent invitations.
+        if (r.param("Status") == "3" && !world.accounts().useAgentInvitation(m.memberId))
+            return statusReply(false, "您的专员邀约次数已用完");
         std::erase_if(area->dates, [&](const SampleDate& d) { return d.consider && d.from == m.memberId && d.to == target; });
         SampleDate d;
         d.no = area->nextNo++;

@@ -28,6 +28,7 @@ long long arrangementHurryRefusedMember();
 // Counts of what the area holds for a member (tests read them).
 struct ArrangementCounts {
     int consider = 0, pending = 0, reach = 0, considerExpired = 0, pendingExpired = 0, payExpired = 0;
+    int awaitingAnswer = 0; // pending invitations the member has received and not answered
 };
 ArrangementCounts arrangementCounts(SampleWorld& world, long long memberId);
 

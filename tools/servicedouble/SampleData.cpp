@@ -539,6 +539,7 @@ QJsonObject memberSignInReply(const SampleAccountRecord& a)
     QJsonObject o = signInReply(a.memberId, a.displayName, a.mainPhoto, a.token);
     // A member whose album the service keeps has its photo count there.
     if (const auto it = a.fields.find("PhotoNo"); it != a.fields.end()) o["PhotoNo"] = std::atoi(it->second.c_str());
+    o["MatchmakerCount"] = SampleAccounts::agentInvitationsLeft(a);
     return o;
 }
 

@@ -458,7 +458,9 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         o["mainPhoto"] = q(m.mainPhoto);
         o["displayName"] = q(m.displayName);
         o["MemberID"] = static_cast<qint64>(m.memberId);
-        o["MatchmakerCount"] = static_cast<qint64>(s.summary.matchmakerCount);
+        // Once the member has used an agent invitation, what is left of them.
+        const bool used = m.fields.count("MatchmakerCount") > 0;
+        o["MatchmakerCount"] = static_cast<qint64>(used ? SampleAccounts::agentInvitationsLeft(m) : s.summary.matchmakerCount);
         return Reply::json(json(o));
     });
     // Log-out ends the member's session: the token it signed in with stops passing.

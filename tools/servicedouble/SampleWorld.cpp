@@ -126,6 +126,26 @@ std::string SampleAccounts::renewToken(long long memberId)
     return {};
 }
 
+int SampleAccounts::agentInvitationsLeft(const SampleAccountRecord& member)
+{
+    const auto it = member.fields.find("MatchmakerCount");
+    if (it == member.fields.end()) return kAgentInvitations;
+    return std::max(0, std::atoi(it->second.c_str()));
+}
+
+bool SampleAccounts::useAgentInvitation(long long memberId)
+{
+    std::lock_guard lock(m_mutex);
+    for (SampleAccountRecord& a : m_accounts) {
+        if (a.memberId != memberId) continue;
+        const int left = agentInvitationsLeft(a);
+        if (left == 0) return false;
+        a.fields["MatchmakerCount"] = std::to_string(left - 1);
+        return true;
+    }
+    return false;
+}
+
 bool SampleAccounts::tokenMatches(const std::string& memberId, const std::string& token) const
 {
     if (memberId.empty() || token.empty()) return false;

@@ -55,6 +55,13 @@ public:
     // Hands the member a new token (the old one stops passing) and returns it; "" when unknown.
     std::string renewToken(long long memberId);
 
+    // Invitations through the service's agent a member has left ("MatchmakerCount"),
+    // kAgentInvitations until one is used.
+    static constexpr int kAgentInvitations = 3;
+    static int agentInvitationsLeft(const SampleAccountRecord& member);
+    // Takes one of the member's agent invitations; false when none is left.
+    bool useAgentInvitation(long long memberId);
+
     // True when `memberId` (as sent) names a member and `token` is its current token
     // (or the token of an earlier run it was kept with).
     bool tokenMatches(const std::string& memberId, const std::string& token) const;
