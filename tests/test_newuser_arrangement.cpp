@@ -117,6 +117,8 @@ TEST_F(ArrangementWalkTest, TheMemberProfileShowsItsPhotoBelowTheBar)
     auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
     ASSERT_TRUE(profile);
     ASSERT_TRUE(waitFor([&] { return !primary.requestsTo(kProfile).empty(); }));
+    // The profile's reply is in (until then its loading state lies over the card).
+    ASSERT_TRUE(waitFor([&] { return profile->member().has_value(); }));
     waitFor([&] { return profile->view()->findChild<PagedScrollView*>() != nullptr; });
     settle();
     clock.advance(1000);
@@ -124,7 +126,9 @@ TEST_F(ArrangementWalkTest, TheMemberProfileShowsItsPhotoBelowTheBar)
     auto* photos = profile->view()->findChild<PagedScrollView*>();
     ASSERT_TRUE(photos);
     EXPECT_GE(photos->mapTo(window.get(), QPoint(0, 0)).y(), NavigationBar::kHeight);
-    EXPECT_TRUE(reaches(photos, QPoint(photos->width() / 2, 1))) << "the photo's top lies under the bar";
+    const QWidget* under = widgetUnder(photos, QPoint(photos->width() / 2, 1));
+    EXPECT_TRUE(reaches(photos, QPoint(photos->width() / 2, 1)))
+        << "the photo's top lies under " << (under ? qPrintable(under->objectName()) : "nothing");
 }
 
 // The back items of the expired dates and of the member profile carry the name

@@ -366,8 +366,8 @@ TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)
 }
 
 // A number or a code pasted with the line break that ends a copied line comes into its
-// one-line field without it and goes out as it is; pasted after a blank, the check
-// refuses it with its toast and nothing goes out.
+// one-line field without it and goes out as it is; the number pad's fields take no blank
+// or letter either, and a number too short is refused with its toast, nothing sent.
 TEST_F(RegistrationTest, APastedLineBreakAfterTheNumberOrTheCodeIsLeftOut)
 {
     const QString phone = QStringLiteral("15912345678");
@@ -377,7 +377,8 @@ TEST_F(RegistrationTest, APastedLineBreakAfterTheNumberOrTheCodeIsLeftOut)
         userClick(button);
         processEvents(5);
     };
-    userPaste(step1->text1(), QStringLiteral(" ") + phone);
+    userPaste(step1->text1(), QStringLiteral(" 1591234x"));
+    EXPECT_EQ(step1->text1()->text(), QStringLiteral("1591234"));
     press(step1->button1());
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入有效的手机号码")));
     EXPECT_TRUE(step1->button1()->isEnabled());

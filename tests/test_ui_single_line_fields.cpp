@@ -88,3 +88,45 @@ TEST(SingleLineFields, AFieldsOwnValidatorIsKeptAndNoFieldHoldsABreakTheAppSets)
     own->insert(QStringLiteral("3x"));
     EXPECT_EQ(own->text(), QStringLiteral("12")) << "the field's own validator still decides";
 }
+
+// A field that asks for the number pad takes digits only from the member, typed or
+// pasted, the cursor keeping its place; what the app sets (a masked number) stays, and
+// the field counts as the member's edit.
+TEST(SingleLineFields, ANumberPadFieldTakesDigitsOnlyFromTheMember)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        int cursor;
+        QString typed; // typed key by key, or pasted when it holds a blank
+        QString after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"letters and signs typed", QString(), 0, QStringLiteral("abc12-3+x"), QStringLiteral("123"), 3},
+        {"a number pasted with its blanks", QString(), 0, QStringLiteral("138 0000 0000"), QStringLiteral("13800000000"), 11},
+        {"into the middle", QStringLiteral("1390"), 2, QStringLiteral("a 7"), QStringLiteral("13790"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldInWindow f;
+        f.field->setInputMethodHints(Qt::ImhDigitsOnly);
+        ASSERT_TRUE(f.field->hasFocus());
+        f.field->setText(c.before);
+        f.field->setCursorPosition(c.cursor);
+        if (c.typed.contains(QLatin1Char(' '))) f.paste(c.typed);
+        else QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(f.field->text(), c.after);
+        EXPECT_EQ(f.field->cursorPosition(), c.cursorAfter);
+        EXPECT_TRUE(f.field->isModified());
+    }
+    FieldInWindow f;
+    f.field->setInputMethodHints(Qt::ImhDigitsOnly);
+    f.field->setText(QStringLiteral("139******01"));
+    EXPECT_EQ(f.field->text(), QStringLiteral("139******01")) << "the app's own text is kept";
+    auto* free = new QLineEdit(&f.window); // no number pad: takes anything
+    free->show();
+    free->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a1"));
+    EXPECT_EQ(free->text(), QStringLiteral("a1"));
+}

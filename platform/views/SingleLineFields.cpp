@@ -37,6 +37,29 @@ public:
     }
 };
 
+const char* const kDigitsWatched = "rwaDigitsWatched";
+
+// A field that asks for the number pad takes digits only: what the member types or
+// pastes loses everything else, the cursor keeping its place. Text the app sets (a
+// masked number) is left as it is.
+void keepDigitsOnly(QLineEdit* field)
+{
+    if (!(field->inputMethodHints() & Qt::ImhDigitsOnly)) return;
+    const QString text = field->text();
+    const int cursor = field->cursorPosition();
+    QString kept;
+    int removedBeforeCursor = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) kept += c;
+        else if (i < cursor) ++removedBeforeCursor;
+    }
+    if (kept == text) return;
+    field->setText(kept);
+    field->setModified(true); // typed by the member, as far as the screen is concerned
+    field->setCursorPosition(cursor - removedBeforeCursor);
+}
+
 class Watcher : public QObject {
 public:
     explicit Watcher(QObject* parent) : QObject(parent), m_validator(new WithoutLineBreaks(this)) {}
@@ -46,6 +69,10 @@ public:
         if (event->type() == QEvent::Polish) {
             auto* field = qobject_cast<QLineEdit*>(watched);
             if (field && !field->validator()) field->setValidator(m_validator);
+            if (field && !field->property(kDigitsWatched).toBool()) {
+                field->setProperty(kDigitsWatched, true);
+                connect(field, &QLineEdit::textEdited, field, [field] { keepDigitsOnly(field); });
+            }
         }
         return false;
     }

@@ -4,7 +4,9 @@
 // alone, not with a break the field does not show and the form's checks then refuse.
 // What is pasted, dropped or set into the field loses its breaks, and the cursor keeps
 // its place in what is left. It holds for every QLineEdit of the app that has no
-// validator of its own, once install() has run (every Window runs it).
+// validator of its own, once install() has run (every Window runs it). A field that
+// asks for the number pad (Qt::ImhDigitsOnly) takes digits only from the member, as
+// the phone's number pad types nothing else.
 
 namespace rwa::SingleLineFields {
 
