@@ -523,6 +523,39 @@ TEST_F(DesktopTest, ACoveredScreensFieldsNeverHaveTheKeys)
     processEvents(2);
 }
 
+// A screen pushed over a form takes the keys from it (no button of its bar catches them
+// in passing), and popped, the form's field has them back with its text as it was.
+TEST_F(DesktopTest, APushedScreenTakesTheKeysAndThePopGivesTheFieldBackAsItWas)
+{
+    auto* form = new FormScreen({100});
+    auto* stack = new NavigationController(form);
+    root->presentViewController(stack, false);
+    processEvents(2);
+    ASSERT_EQ(focused(), form->fields[0]);
+    typeIntoWindow("draft");
+    ASSERT_EQ(form->fields[0]->text(), QStringLiteral("draft"));
+
+    auto* bare = new FormScreen();
+    auto* barButton = new QPushButton(QStringLiteral("..."));
+    barButton->setFocusPolicy(Qt::StrongFocus);
+    NavigationController::itemFor(bare).rightItems = {barButton};
+    stack->pushViewController(bare, false);
+    processEvents(2);
+    EXPECT_NE(focused(), form->fields[0]);
+    EXPECT_NE(focused(), barButton) << "a bar button took the keys on its way";
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    processEvents(2);
+
+    stack->popViewControllerAnimated(false);
+    processEvents(2);
+    EXPECT_EQ(focused(), form->fields[0]);
+    EXPECT_TRUE(form->fields[0]->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
+    typeIntoWindow("x");
+    EXPECT_EQ(form->fields[0]->text(), QStringLiteral("draftx"));
+    root->dismissViewControllerAnimated(false);
+    processEvents(2);
+}
+
 TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)
 {
     primary.loadSampleData(primary.root() + "/img");

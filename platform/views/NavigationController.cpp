@@ -393,6 +393,15 @@ void NavigationController::showTop(ViewController* oldTop, bool animated, const 
         return;
     }
     const bool pop = oldTop && !viewControllers().contains(oldTop);
+    // The keys leave the screen that goes before it hides (Qt would hand them to the next
+    // widget in line, a button of the new screen's bar, or select a field's whole text):
+    // a screen pushed over keeps its field for its return; the new screen's first field
+    // takes them as it appears.
+    if (QWidget* focused = view()->window() ? view()->window()->focusWidget() : nullptr;
+        focused && oldTop && oldTop->isViewLoaded() && oldTop->view()->isAncestorOf(focused)) {
+        if (!pop) m_focusOnReturn.insert(oldTop, focused);
+        focused->clearFocus();
+    }
     top->view()->setParent(m_content);
     if (oldTop && onScreen) oldTop->beginAppearanceTransition(false, animated);
     if (onScreen) top->beginAppearanceTransition(true, animated);
@@ -484,7 +493,12 @@ void NavigationController::endTransition(Transition* t)
     if (to && to->isViewLoaded()) to->view()->move(0, 0);
     if (from && t->onScreen) from->endAppearanceTransition();
     if (to && t->onScreen) to->endAppearanceTransition();
+    // Back on top, a screen's field takes the keys it had, its text as it was.
+    if (const QPointer<QWidget> back = to ? m_focusOnReturn.take(to) : nullptr;
+        back && t->pop && back->isVisibleTo(back->window()) && back->isEnabled())
+        back->setFocus(Qt::OtherFocusReason);
     const auto discard = t->discard;
+    for (const auto& d : discard) m_focusOnReturn.remove(d.data());
     delete t;
     discardControllers(discard);
     if (!wasSliding) emit stackChanged();

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QList>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 
@@ -167,6 +168,9 @@ private:
     static void discardControllers(const QList<QPointer<ViewController>>& discard);
     void releaseHeldWindow();
     Transition* m_transition = nullptr;
+    // The field each screen under the top one had the keys in, given back when it is on
+    // top again.
+    QHash<const ViewController*, QPointer<QWidget>> m_focusOnReturn;
     bool m_rootLater = false;
     bool m_rootPending = false;
     bool m_pendingAnimatedAppearance = false;
