@@ -1,5 +1,6 @@
 #include "features/messages/MyLable.h"
 
+#include "foundation/ui/NSStringRwa.h"
 #include "platform/views/PopupMenu.h"
 #include "platform/views/ScrollView.h"
 
@@ -37,22 +38,9 @@ void MyLable::paintEvent(QPaintEvent* e)
         QLabel::paintEvent(e);
         return;
     }
-    QString shown = text();
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font());
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     const QRectF area = contentsRect();
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
+    QTextLayout layout;
+    const qreal height = layOutWrapped(layout, text(), font(), area.width(), alignment() & Qt::AlignHorizontal_Mask);
     qreal top = area.top();
     if (alignment() & Qt::AlignVCenter) top += (area.height() - height) / 2;
     else if (alignment() & Qt::AlignBottom) top += area.height() - height;

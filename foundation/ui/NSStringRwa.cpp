@@ -20,32 +20,36 @@ QSizeF sizeWithFont(const QString& text, const QFont& font)
     return QSizeF(fm.horizontalAdvance(text), fm.lineSpacing());
 }
 
+qreal layOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, qreal width, Qt::Alignment horizontal)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(t);
+    layout.setFont(font);
+    QTextOption opt(horizontal);
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
 QSizeF sizeWithFont(const QString& text, const QFont& font, const QSizeF& maxSize)
 {
     if (text.isEmpty()) return QSizeF(0, 0);
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-
-    QTextLayout layout(t, font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
+    QTextLayout layout;
     layout.setCacheEnabled(true);
-
     const qreal maxWidth = maxSize.width() > 0 ? maxSize.width() : 1e9;
-    qreal height = 0;
+    qreal height = layOutWrapped(layout, text, font, maxWidth);
     qreal width = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLeadingIncluded(true);
-        line.setLineWidth(maxWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        width = qMax(width, line.naturalTextWidth());
-    }
-    layout.endLayout();
+    for (int i = 0; i < layout.lineCount(); ++i) width = qMax(width, layout.lineAt(i).naturalTextWidth());
     if (maxSize.height() > 0) height = qMin(height, maxSize.height());
     return QSizeF(qMin(width, maxWidth), height);
 }

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QSizeF>
 #include <QString>
+
+class QTextLayout;
 #include <optional>
 
 namespace rwa {
@@ -20,6 +22,12 @@ QSizeF sizeWithFont(const QString& text, const QFont& font);
 // new line), measured from the first line's top. Not rounded. The height is at
 // most maxSize.height(); callers pass a very large height and read the height.
 QSizeF sizeWithFont(const QString& text, const QFont& font, const QSizeF& maxSize);
+
+// The lines of `text` laid out in `layout` (made here, its alignment `horizontal`) as
+// sizeWithFont measures them, no wider than `width`; returns their height. For a view
+// that draws the text it was measured for.
+qreal layOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, qreal width,
+                    Qt::Alignment horizontal = Qt::AlignLeft);
 
 // The text on one line: each line break ("\r\n", "\n", "\r", U+2028, U+2029) becomes
 // a blank, for a one-line label that shows the start of a text of several lines.
