@@ -187,9 +187,7 @@ void settleKeys(Window* window)
     QWidget* now = window ? window->focusWidget() : nullptr;
     if (!now || takesKeys(window, now)) return;
     ViewController* top = topScreen(window);
-    const QList<QLineEdit*> fields = top && top->isViewLoaded() ? formFields(top->view()) : QList<QLineEdit*>();
-    if (!fields.isEmpty()) fields.first()->setFocus(Qt::OtherFocusReason);
-    else now->clearFocus();
+    if (!top || !top->isViewLoaded() || !focusFirstField(top->view())) now->clearFocus();
 }
 
 void keepKeysOnTheTopScreen()
