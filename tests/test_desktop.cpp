@@ -3,6 +3,7 @@
 // desktop's keys on real screens offscreen, with the sign-in through the real API
 // client against the service double.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/DesktopShell.h"
 #include "features/account/LoginViewController.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/kits/PushKit.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/DesktopKeys.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
@@ -554,6 +556,64 @@ TEST_F(DesktopTest, APushedScreenTakesTheKeysAndThePopGivesTheFieldBackAsItWas)
     EXPECT_EQ(form->fields[0]->text(), QStringLiteral("draftx"));
     root->dismissViewControllerAnimated(false);
     processEvents(2);
+}
+
+TEST_F(DesktopTest, WhatHadTheKeysGoingAwayGivesThemBackToTheMembersFieldAsItWas)
+{
+    // A sheet over a form: its button takes the keys with the member's tap; the sheet then
+    // slides away with the window active, or while another window (the system's file
+    // dialog) is the active one.
+    for (const bool otherWindowActive : {false, true}) {
+        SCOPED_TRACE(otherWindowActive ? "another window active" : "the window active");
+        auto* form = new FormScreen({100, 150});
+        root->presentViewController(form, false);
+        processEvents(2);
+        form->fields[1]->setFocus(Qt::MouseFocusReason);
+        typeIntoWindow("draft");
+        ASSERT_EQ(form->fields[1]->text(), QStringLiteral("draft"));
+
+        int chosen = -1;
+        auto* sheet = new ActionSheet(QString(), QStringLiteral("Cancel"), QString(), {QStringLiteral("Pick")},
+                                      [&](ActionSheet&, int index) { chosen = index; });
+        sheet->showInView(form->view(), false);
+        processEvents(2);
+        QPushButton* pick = sheet->button(0);
+        ASSERT_NE(pick, nullptr);
+        pick->setFocusPolicy(Qt::StrongFocus);
+        QTest::mousePress(windowOf(pick), Qt::LeftButton, {}, pointInWindow(pick, QPoint(-1, -1)));
+        ASSERT_EQ(focused(), pick) << "the tap gives the sheet's button the keys";
+        QTest::mouseRelease(windowOf(pick), Qt::LeftButton, {}, pointInWindow(pick, QPoint(-1, -1)));
+
+        std::unique_ptr<QWidget> dialog;
+        if (otherWindowActive) {
+            // The dialog's own field (a file name) has its keys meanwhile.
+            dialog = std::make_unique<QWidget>();
+            dialog->resize(200, 100);
+            auto* name = new QLineEdit(dialog.get());
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            name->setFocus();
+            ASSERT_TRUE(name->hasFocus());
+        }
+        clock.advance(ActionSheet::kAnimationMs + 50);
+        processEvents(3);
+        EXPECT_EQ(chosen, 0);
+        if (dialog) {
+            dialog.reset();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            processEvents(2);
+        }
+
+        EXPECT_EQ(focused(), form->fields[1]) << "the member's field takes the keys back";
+        EXPECT_TRUE(form->fields[1]->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
+        typeIntoWindow("x");
+        EXPECT_EQ(form->fields[1]->text(), QStringLiteral("draftx"));
+        EXPECT_EQ(form->fields[0]->text(), QString());
+        root->dismissViewControllerAnimated(false);
+        processEvents(2);
+    }
 }
 
 TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)

@@ -93,8 +93,10 @@ protected:
     }
     PreviewCollectionViewController* open()
     {
+        const size_t before = count(kPath);
         preview = push(new PreviewCollectionViewController());
-        settle();
+        // Under load the reply can take longer than a few turns: wait for it to be handled.
+        waitRequests(kPath, before + 1);
         return preview;
     }
     // The grid of the tag (10 interests, 11 sports) in its container, if built.

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
 namespace rwa::desktop {
@@ -190,14 +191,48 @@ void settleKeys(Window* window)
     if (!top || !top->isViewLoaded() || !focusFirstField(top->view())) now->clearFocus();
 }
 
+namespace {
+
+// The text field of the app's windows the member was last in, wherever it is now.
+QPointer<QLineEdit>& lastField()
+{
+    static QPointer<QLineEdit> field;
+    return field;
+}
+
+} // namespace
+
 void keepKeysOnTheTopScreen()
 {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        // Only the app's windows count: a file dialog's name field is not the member's form.
+        if (auto* field = qobject_cast<QLineEdit*>(now); field && qobject_cast<Window*>(field->window())) lastField() = field;
         if (now) settleKeys(qobject_cast<Window*>(now->window()));
     });
+}
+
+void keysLeave(Window* window, QWidget* hiding)
+{
+    if (!window || !hiding || hiding->isWindow() || !window->isAncestorOf(hiding)) return;
+    // The window's focus, even while another window (a file dialog) is the active one.
+    QWidget* focused = window->focusWidget();
+    if (!focused || (focused != hiding && !hiding->isAncestorOf(focused))) return;
+    // Qt would hand the keys to the next widget in the chain as if by Tab, and a field
+    // reached that way has its whole text selected: the member's next key would wipe it.
+    // The field the member was in before takes them back as it was, else the top screen's
+    // first field, or nothing does.
+    QLineEdit* back = lastField();
+    if (!back || back == focused || hiding->isAncestorOf(back) || back->isReadOnly() || !usable(back, window)
+        || !takesKeys(window, back)) {
+        ViewController* top = topScreen(window);
+        const QList<QLineEdit*> fields = top && top->isViewLoaded() ? formFields(top->view()) : QList<QLineEdit*>();
+        back = fields.isEmpty() ? nullptr : fields.first();
+    }
+    if (back) back->setFocus(Qt::OtherFocusReason);
+    else focused->clearFocus();
 }
 
 } // namespace rwa::desktop

@@ -16,6 +16,10 @@
 //    presented it) has the keys, neither a field nor a button: when Qt would give it
 //    the focus (the focused widget on top went away), the top screen's first field
 //    takes it, or nothing does.
+//  - When what has the keys goes out of sight (a sheet's button, a pop-up, a crop view),
+//    the field the member was in before takes them back with its text as it was, else
+//    the top screen's first field, or nothing does: never the next widget as if by Tab
+//    (a field so reached has its whole text selected).
 #include <QList>
 
 class QAbstractButton;
@@ -49,6 +53,10 @@ void keepKeysOnTheTopScreen();
 // When the focus is on a widget that may not have the keys (takesKeys), the top
 // screen's first field takes it, or nothing does.
 void settleKeys(Window* window);
+// `hiding` is going out of sight on `window`: when it holds the window's focus, the field
+// the member was in before takes it (if it may have the keys), else the top screen's
+// first field, or nothing does.
+void keysLeave(Window* window, QWidget* hiding);
 // Whether the keys may go to `widget` on `window`: false only when it lies in the view
 // of a screen that a presented one covers (a layer under the top presentation).
 bool takesKeys(Window* window, QWidget* widget);

@@ -208,6 +208,8 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
         auto* field = static_cast<QWidget*>(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isAncestorOf(field)) m_keyField = field;
     }
+    // Whatever holds the keys and hides hands them back before Qt passes them on as by Tab.
+    if (e->type() == QEvent::Hide && watched->isWidgetType()) desktop::keysLeave(this, static_cast<QWidget*>(watched));
     // A web page with the focus takes every key and hands none back: Escape there closes
     // the pop-up or leaves the screen as anywhere else in the window.
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))
