@@ -450,8 +450,10 @@ QStringList MatrixFixture::shownTexts() const
 {
     QStringList out = toastTexts();
     for (QWidget* top : QApplication::topLevelWidgets()) {
+        // A bare spinner (a web page still loading under load, say) tells nothing.
         for (HUDView* hud : top->findChildren<HUDView*>())
-            if (hud->isVisible() && !hud->isHiding()) out << hud->text();
+            if (hud->isVisible() && !hud->isHiding() && !(hud->mode() == HUDView::Mode::Indeterminate && hud->text().isEmpty()))
+                out << hud->text();
         QList<Alert*> alerts = top->findChildren<Alert*>();
         if (auto* a = qobject_cast<Alert*>(top)) alerts << a;
         for (Alert* a : alerts)
