@@ -194,6 +194,51 @@ TEST_F(SampleServiceTest, ANewcomerStartsWithEmptyListsAndZeroBadges)
     EXPECT_NE(badges->body.find("validateStatus"), std::string::npos) << badges->body;
 }
 
+// Looking at the identity state, a review decided with nothing sent and the photo
+// verification leave a verified member verified (the sign-in asked for the identity
+// again after the member had only looked at it); a newcomer's state reads as nothing sent.
+TEST_F(SampleServiceTest, AVerifiedMemberStaysVerifiedWhateverItLooksAtOrSendsBesides)
+{
+    const SampleAccount& me = sampleAccount();
+    auto object = [](const httplib::Result& r) {
+        return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
+    };
+    auto verifiedAtSignIn = [&] {
+        return object(post("/v5/Member/CheckLogin", {{"MemberID", std::to_string(me.memberId)}}, sampleSession()))
+            .value("validateSatus")
+            .toInt(-1);
+    };
+    auto identityState = [&](const httplib::Headers& who, bool byPost) {
+        const QJsonObject o =
+            object(byPost ? post("/v5/Personal/GetValidedMemeber", {}, who) : get("/v5/Personal/GetValidedMemeber", who));
+        return std::pair{o.value("IDApproved").toInt(-9), o.value("IDImgApproved").toInt(-9)};
+    };
+    ASSERT_EQ(verifiedAtSignIn(), 1);
+    const std::function<void()> steps[] = {
+        [&] { EXPECT_EQ(identityState(sampleSession(), false), std::pair(1, 1)); },
+        [&] { EXPECT_EQ(identityState(sampleSession(), true), std::pair(1, 1)); },
+        [&] { accountDecideReview(world(), me.memberId, false); },
+        [&] {
+            httplib::Client c("127.0.0.1", service.port());
+            const httplib::MultipartFormDataItems photos = {{"myPhoto", "picture-1", "a.jpg", "image/jpeg"},
+                                                            {"myPhoto2", "picture-2", "b.jpg", "image/jpeg"}};
+            auto sent = c.Post("/v5/Personal/UploadIdCardPhoto", sampleSession(), photos);
+            ASSERT_TRUE(sent);
+            EXPECT_EQ(object(sent).value("Status").toBool(), true) << sent->body;
+        },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i]();
+        EXPECT_EQ(verifiedAtSignIn(), 1) << "the member is no longer verified";
+        EXPECT_EQ(identityState(sampleSession(), false), std::pair(1, 1));
+    }
+
+    const httplib::Headers newcomer = registerNewcomer("15900006666");
+    ASSERT_FALSE(newcomer.empty());
+    EXPECT_EQ(identityState(newcomer, false), std::pair(-1, -1));
+}
+
 // The sample member re-activates each expired consideration: a member already under
 // consideration again is not listed twice, one who is not comes back once.
 TEST_F(SampleServiceTest, AReactivatedConsiderationIsListedOnce)

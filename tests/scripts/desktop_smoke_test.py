@@ -4,7 +4,7 @@ input (xdotool), checked from screenshots of the screen (xwd) and from the app's
 state dump (rwa_app --dump-state). It looks for what only a real window shows:
 
   - the toast after a registration goes away;
-  - a clicked identity field takes the text typed;
+  - a clicked form field takes the text typed;
   - the invitation sheet's "取消" closes the sheet (and selects no tab under it);
   - the expired dates show their tip row below the navigation bar;
   - the run command: a road that stops ends the app non-zero, and --open with an
@@ -323,12 +323,13 @@ def check_toast_goes_after_registration(desktop):
         app.stop()
 
 
-def check_identity_fields_take_a_click(desktop):
-    app = open_screen(desktop, "AuthentiController")
+def check_form_fields_take_a_click(desktop):
+    # The sample member is verified: the password reset is a form it can open.
+    app = open_screen(desktop, "ForgetPasswordViewController")
     try:
-        # The number first: the name field, which may hold the focus when the screen
+        # The code first: the phone field, which holds the focus when the screen
         # opens, must then take it back with a click.
-        for placeholder, typed in (("请输入身份证号码", "110101199001011234"), ("请输入真实姓名", "Zhang San")):
+        for placeholder, typed in (("请输入验证码", "123456"), ("请输入手机号", "13800000000")):
             dump = desktop.dump()
             fields = [w for w in widgets(dump, placeholder=placeholder) if w["shown"] > 0.5]
             expect(fields, "no field \"%s\" on screen" % placeholder)
@@ -337,7 +338,7 @@ def check_identity_fields_take_a_click(desktop):
             desktop.type(typed)
             took = wait_for(lambda: [w for w in widgets(desktop.dump(), placeholder=placeholder, name=field["name"])
                                      if w.get("text") == typed and w.get("focus")], 10, 0.5)
-            desktop.screenshot("identity-" + field["name"])
+            desktop.screenshot("form-" + field["name"])
             expect(took, "the field \"%s\" did not take the click and the text \"%s\"" % (placeholder, typed))
     finally:
         app.stop()
@@ -414,7 +415,7 @@ CHECKS = [
     ("open-unknown-screen", check_open_unknown_screen),
     ("stopped-road-ends-non-zero", check_stopped_road_ends_non_zero),
     ("toast-goes-after-registration", check_toast_goes_after_registration),
-    ("identity-fields-take-a-click", check_identity_fields_take_a_click),
+    ("form-fields-take-a-click", check_form_fields_take_a_click),
     ("invitation-sheet-cancel", check_invitation_sheet_cancel),
     ("expired-tip-row", check_expired_tip_row),
 ]

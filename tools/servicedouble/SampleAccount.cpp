@@ -114,16 +114,31 @@ void seedMembers(SampleAccounts& accounts)
     accounts.create(unverified);
 }
 
-// Whether a member's identity counts as verified: name and ID-card photo approved once
-// something was submitted, else the member's seeded state (the sample account's "1").
+// A member's review as it stands: the record once something was sent, else the member's
+// seeded state (the sample account's "1": name and ID-card photo approved). The caller
+// holds the area's lock; looking never makes a record.
+AccountReview reviewOf(const AccountArea& area, const SampleAccountRecord& m)
+{
+    if (auto it = area.reviews.find(m.memberId); it != area.reviews.end()) return it->second;
+    AccountReview seeded;
+    if (field(m, "validateStatus", "1") == "1") seeded.IDApproved = seeded.IDImgApproved = 1;
+    return seeded;
+}
+
+// The record a submission changes, made from the seeded state on the first one.
+AccountReview& reviewToChange(AccountArea& area, const SampleAccountRecord& m)
+{
+    auto it = area.reviews.find(m.memberId);
+    if (it == area.reviews.end()) it = area.reviews.emplace(m.memberId, reviewOf(area, m)).first;
+    return it->second;
+}
+
+// Whether a member's identity counts as verified: name and ID-card photo approved.
 bool identityVerified(AccountArea& area, const SampleAccountRecord& m)
 {
-    {
-        std::lock_guard<std::mutex> lock(area.mutex);
-        auto it = area.reviews.find(m.memberId);
-        if (it != area.reviews.end()) return it->second.IDApproved == 1 && it->second.IDImgApproved == 1;
-    }
-    return field(m, "validateStatus", "1") == "1";
+    std::lock_guard<std::mutex> lock(area.mutex);
+    const AccountReview rv = reviewOf(area, m);
+    return rv.IDApproved == 1 && rv.IDImgApproved == 1;
 }
 
 // The sign-in replies of a known member carry the member's own identity state ("validateSatus").
@@ -314,7 +329,7 @@ void installIdentityReview(SampleWorld& world, const std::shared_ptr<AccountArea
         AccountReview rv;
         {
             std::lock_guard<std::mutex> lock(area->mutex);
-            rv = area->reviews[m.memberId];
+            rv = reviewOf(*area, m);
         }
         QJsonObject o;
         o["IDApproved"] = rv.IDApproved;
@@ -334,7 +349,7 @@ void installIdentityReview(SampleWorld& world, const std::shared_ptr<AccountArea
         bool photo = false;
         for (const FilePart& f : r.files) photo = photo || (f.name == "myIDPhoto" && !f.content.empty());
         std::lock_guard<std::mutex> lock(area->mutex);
-        AccountReview& rv = area->reviews[m.memberId];
+        AccountReview& rv = reviewToChange(*area, m);
         if (rv.IDApproved != 1) {
             rv.IDApproved = 0;
             world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
@@ -350,7 +365,7 @@ void installIdentityReview(SampleWorld& world, const std::shared_ptr<AccountArea
         for (const FilePart& f : r.files) parts += (f.name == "myPhoto" || f.name == "myPhoto2") && !f.content.empty();
         if (parts < 2) return statusReply(false, "请上传两张照片");
         std::lock_guard<std::mutex> lock(area->mutex);
-        area->reviews[m.memberId].photoApproved = 0;
+        reviewToChange(*area, m).photoApproved = 0;
         return statusReply(true, "照片上传成功，请等待审核");
     });
 }
@@ -407,7 +422,10 @@ void accountDecideReview(SampleWorld& world, long long memberId, bool approve)
 {
     auto area = world.area<AccountArea>();
     std::lock_guard<std::mutex> lock(area->mutex);
-    AccountReview& rv = area->reviews[memberId];
+    // Only what was sent is decided: a member who sent nothing keeps the seeded state.
+    auto it = area->reviews.find(memberId);
+    if (it == area->reviews.end()) return;
+    AccountReview& rv = it->second;
     const int outcome = approve ? 1 : 2;
     for (int* part : {&rv.IDApproved, &rv.IDImgApproved, &rv.photoApproved})
         if (*part == 0) *part = outcome;
@@ -417,7 +435,8 @@ AccountReview accountReview(SampleWorld& world, long long memberId)
 {
     auto area = world.area<AccountArea>();
     std::lock_guard<std::mutex> lock(area->mutex);
-    return area->reviews[memberId];
+    auto it = area->reviews.find(memberId);
+    return it == area->reviews.end() ? AccountReview() : it->second;
 }
 
 void setAccountReview(SampleWorld& world, long long memberId, const AccountReview& review)

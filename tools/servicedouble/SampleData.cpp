@@ -305,6 +305,8 @@ void seedAccounts(SampleAccounts& accounts)
     own.displayName = a.displayName;
     own.token = a.token;
     own.mainPhoto = a.mainPhoto;
+    // Verified: the service shows the name and the number it approved (the number masked).
+    own.fields = {{"realName", "林晓"}, {"idCard", "110101********1234"}};
     accounts.create(own);
     for (const SocialSample& s : kKnownSocial) {
         SampleAccountRecord social;
