@@ -616,6 +616,41 @@ TEST_F(DesktopTest, WhatHadTheKeysGoingAwayGivesThemBackToTheMembersFieldAsItWas
     }
 }
 
+// A button with the keys that is disabled (while its request is out) makes Qt hand them
+// to the next field as if by Tab; that field keeps its text as it was. A member's own Tab
+// still selects the field's text, as on any desktop.
+TEST_F(DesktopTest, AFieldTheKeysFallBackToKeepsItsTextWhileTabSelectsIt)
+{
+    auto* form = new FormScreen({100, 150});
+    root->presentViewController(form, false);
+    processEvents(2);
+    QApplication::setActiveWindow(window.get());
+    form->fields[1]->setText(QStringLiteral("draft"));
+    auto* send = new QPushButton(QStringLiteral("send"), form->view());
+    send->setGeometry(250, 100, 80, 30);
+    send->show();
+    QObject::connect(send, &QPushButton::clicked, send, [send] { send->setEnabled(false); });
+    userClick(form->fields[0]);
+    typeIntoWindow("a");
+    userClick(send);
+    processEvents(2);
+    ASSERT_FALSE(send->isEnabled());
+    QLineEdit* now = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(now, nullptr) << "the keys went to no field";
+    EXPECT_TRUE(now->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
+    const QString before = now->text();
+    typeIntoWindow("x");
+    EXPECT_EQ(now->text(), before + QStringLiteral("x"));
+
+    form->fields[0]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    processEvents(2);
+    ASSERT_EQ(focused(), form->fields[1]);
+    EXPECT_EQ(form->fields[1]->selectedText(), form->fields[1]->text()) << "Tab selects the field's text";
+    root->dismissViewControllerAnimated(false);
+    processEvents(2);
+}
+
 TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)
 {
     primary.loadSampleData(primary.root() + "/img");

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -163,8 +164,10 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
     };
     open();
     ASSERT_TRUE(waitRows(dbl::kMessagesHistoryPageSize));
+    QApplication::setActiveWindow(window.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        userClick(chat->textField()); // the member writes in the field
         // The answer is held until the button has been looked at: on a fast loopback it
         // could otherwise come within the tap's own event processing.
         if (c.reply) {
@@ -214,6 +217,11 @@ TEST_F(MessagesChatTest, SendsAsTypedAndRefusalsKeepTheText)
             EXPECT_FALSE(toastTexts().contains(ChattingViewController::failedSendText()));
         } else {
             EXPECT_EQ(chat->textField()->text(), c.typed);
+            // The keys stay in the field with the text as it was: the next key adds to it.
+            EXPECT_TRUE(chat->textField()->hasFocus());
+            EXPECT_TRUE(chat->textField()->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
+            QTest::keyClick(windowOf(chat->textField()), Qt::Key_X);
+            EXPECT_EQ(chat->textField()->text(), c.typed + QStringLiteral("x"));
         }
         if (!c.toast.isEmpty()) EXPECT_TRUE(toastTexts().contains(c.toast)) << toastTexts().join('|').toStdString();
         clock.advance(3000);

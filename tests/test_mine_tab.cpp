@@ -528,6 +528,38 @@ TEST_F(MineTabTest, PullingTheHeaderStretchesItsPictureAndScrollingFadesTheBar)
     EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
+// Thanked for feedback, the member is back on the tab with the bar as its scroll has it:
+// shown with its title far down the menu, hidden at the header.
+TEST_F(MineTabTest, BackFromFeedbackTheBarFollowsTheScroll)
+{
+    MineViewController* m = open();
+    for (const double offset : {400.0, 0.0}) {
+        SCOPED_TRACE(offset);
+        m->tableview()->setContentOffset(QPointF(0, offset));
+        settle(3);
+        const bool shownBefore = !nav->isNavigationBarHidden();
+        auto* feedback = new IntroduceViewController();
+        feedback->isUseridea = true;
+        feedback->setTitle(QStringLiteral("用户意见"));
+        push(feedback);
+        feedback->IntroduceText()->setPlainText(QStringLiteral("希望增加更多活动"));
+        userClick(feedback->ModifyBBI());
+        ASSERT_TRUE(waitRequests("/Message/SaveSuggestInfo", offset > 0 ? 1 : 2));
+        clock.advance(Alert::kPresentationMs + 50);
+        settle();
+        Alert* thanks = shownAlert(window.get(), QStringLiteral("introduceDialog"));
+        ASSERT_NE(thanks, nullptr);
+        QAbstractButton* ok = alertButton(thanks, QStringLiteral("确定"));
+        ASSERT_NE(ok, nullptr);
+        userClick(ok);
+        settle();
+        ASSERT_EQ(nav->topViewController(), m);
+        EXPECT_EQ(!nav->isNavigationBarHidden(), shownBefore);
+        EXPECT_EQ(!nav->isNavigationBarHidden(), offset > 0) << "the bar does not follow the scroll";
+        if (offset > 0) EXPECT_EQ(nav->navigationBar()->title(), QStringLiteral("我的"));
+    }
+}
+
 TEST_F(MineTabTest, DraggingDownStretchesTheHeaderAndItSpringsBack)
 {
     MineViewController* m = open();

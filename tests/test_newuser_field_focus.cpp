@@ -20,6 +20,7 @@
 #include "features/common/MemberReportDialog.h"
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/Alert.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/TableView.h"
 
 #include <QAbstractSpinBox>
@@ -250,6 +251,54 @@ TEST_F(FieldFocusTest, EnterGoesThroughAPopUpsFieldsAndThenPressesItsMainButton)
     QTest::keyClick(windowOf(popup), Qt::Key_Enter);
     settle();
     EXPECT_FALSE(toastTexts().isEmpty()) << "提交认证 was not pressed";
+}
+
+// The identity pop-up steps aside for the photo's sheet and picker: back, the field the
+// member was typing in has the keys again with its text as it was.
+TEST_F(FieldFocusTest, ThePopUpBackFromThePhotoSheetGivesTheKeysBackToTheMembersField)
+{
+    showVerificationPopup(base, QStringLiteral("4008008000"), RWAlretView::Identity);
+    waitRequests("/Personal/GetValidedMemeber", 1);
+    clock.advance(1000);
+    settle();
+    auto* popup = qobject_cast<RWAlretView*>(topPopup());
+    ASSERT_NE(popup, nullptr);
+    QApplication::setActiveWindow(window.get());
+    userClick(popup->nouserNum(), clickPoint(popup->nouserNum()));
+    ASSERT_TRUE(popup->nouserNum()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("110"));
+
+    struct Case {
+        const char* button;
+        bool picks;
+        const char* expected;
+    };
+    const Case cases[] = {{"取消", false, "1101"}, {"拍照", true, "11012"}};
+    const char* typed[] = {"1", "2"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.button);
+        if (c.picks) picker.scriptPick(picture(Qt::darkCyan));
+        userClick(popup->userImage());
+        clock.advance(ActionSheet::kAnimationMs + 50); // the sheet is up
+        settle();
+        const QList<ActionSheet*> sheets = ActionSheet::visibleSheets();
+        ASSERT_FALSE(sheets.isEmpty()) << "the picture opens the photo's sheet";
+        ActionSheet* sheet = sheets.last();
+        QPushButton* button = nullptr;
+        for (int b = 0; b < sheet->numberOfButtons(); ++b)
+            if (sheet->buttonTitleAtIndex(b) == QString::fromUtf8(c.button)) button = sheet->button(b);
+        ASSERT_NE(button, nullptr);
+        userClick(button);
+        ASSERT_TRUE(waitFor([&] { return popup->isVisible() && (!c.picks || popup->hasChosenPhoto()); }, 3000));
+        clock.advance(ActionSheet::kAnimationMs + 50); // the sheet is gone
+        settle();
+        EXPECT_TRUE(popup->nouserNum()->hasFocus()) << "the member's field has the keys again";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keys went nowhere";
+        QTest::keyClicks(focus, QString::fromUtf8(typed[i]));
+        EXPECT_EQ(popup->nouserNum()->text(), QString::fromUtf8(c.expected));
+    }
 }
 
 // The report dialog asks for a text: its box has the keys as it opens.

@@ -1,7 +1,5 @@
 #include "features/common/RWAlretView.h"
 
-#include "platform/views/DesktopKeys.h"
-
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -477,6 +475,9 @@ void RWAlretView::applyStatus(const IdentityStatus& status)
 void RWAlretView::setImage()
 {
     QPointer<RWAlretView> self(this);
+    // The field the member was in gets the keys back when the pop-up comes back.
+    QWidget* focused = window()->focusWidget();
+    QPointer<QWidget> typing(focused && isAncestorOf(focused) ? focused : nullptr);
     // The sheet and the picker go over the whole window: the pop-up steps aside meanwhile.
     IdentityForm::choosePhoto(
         Application::shared().keyWindow(), this,
@@ -490,8 +491,11 @@ void RWAlretView::setImage()
             const QRectF f = frameOf(self->m_userImage);
             setFrame(self->m_userImage, QRectF(f.x(), f.y(), kPickedImageWidth, f.height()));
         },
-        [self] {
-            if (self) self->setVisible(true);
+        [self, typing] {
+            if (!self) return;
+            self->setVisible(true);
+            if (QWidget* field = typing.data(); field && field->isVisibleTo(self)) field->setFocus(Qt::OtherFocusReason);
+            else desktop::focusFirstField(self);
         });
 }
 

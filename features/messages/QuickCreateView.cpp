@@ -9,6 +9,8 @@ QPushButton* QuickCreateView::addCustomButtonWithFrame(const QRect& frame, const
                                                        std::function<void()> action, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
+    // A tap on it leaves the keys where they are (in the text field being written).
+    button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(frame);
     setTag(button, tag);
     if (!image.isNull()) button->setIcon(image);

@@ -106,8 +106,10 @@ void IntroduceViewController::showDialog(const QString& title, const QString& me
         self->endEditing();
         NavigationController* nav = self->navigationController();
         if (!nav) return;
-        nav->popViewControllerAnimated(false);
+        // The bar is hidden before the pop: the screen coming back then shows it or not
+        // as it stands (the "我的" tab by its scroll), as it does on appearing.
         if (hideBar) nav->setNavigationBarHidden(true);
+        nav->popViewControllerAnimated(false);
     });
     m_dialog = alert;
     alert->show();

@@ -12,8 +12,10 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/WebView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -207,6 +209,27 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
         const int key = static_cast<QKeyEvent*>(e)->key();
         auto* field = static_cast<QWidget*>(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isAncestorOf(field)) m_keyField = field;
+    }
+    // Qt hands the keys of a widget being disabled or hidden to the next one as if by Tab,
+    // and a field reached by Tab selects its whole text: the member's next key would wipe
+    // it. Such a field takes them as if clicked, its text as it was.
+    // Focus events reach items of a web page too: only the widget the application holds as
+    // focused (or held until it went) is looked at.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (e->type() == QEvent::FocusOut) {
+            QWidget* w = m_focused.data();
+            if (w && watched == w) m_focusFallsBack = byTab && isAncestorOf(w) && (!w->isEnabled() || !w->isVisible());
+        } else if (QWidget* w = QApplication::focusWidget(); w && watched == w) {
+            m_focused = w;
+            const bool fallback = std::exchange(m_focusFallsBack, false);
+            if (fallback && byTab && qobject_cast<QLineEdit*>(w) && isAncestorOf(w)) {
+                QFocusEvent asClicked(QEvent::FocusIn, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(w, &asClicked);
+                return true;
+            }
+        }
     }
     // Whatever holds the keys and hides hands them back before Qt passes them on as by Tab.
     if (e->type() == QEvent::Hide && watched->isWidgetType()) desktop::keysLeave(this, static_cast<QWidget*>(watched));

@@ -63,6 +63,8 @@ private:
     QPointer<ViewController> m_root;
     QList<QPointer<ViewController>> m_retired; // replaced roots not yet deleted
     QPointer<QWidget> m_keyField;
+    QPointer<QWidget> m_focused;   // the last widget of the application that took the focus
+    bool m_focusFallsBack = false; // the focus just left a widget disabled or hidden, as by Tab
 };
 
 class Application : public QObject {
