@@ -406,6 +406,51 @@ TEST_F(NavigationTest, AReplacedRootLeavesAtOnceAndIsDeletedOnceTheMemberPauses)
     EXPECT_FALSE(second);
 }
 
+// A whole session's screens are deleted a piece a turn, never all in one: what is
+// presented over the root (the top first), each tab's stack, then the root itself.
+TEST_F(NavigationTest, AReplacedRootIsDeletedAPieceATurn)
+{
+    window = std::make_unique<Window>();
+    auto* tabs = new TabBarControllerBase();
+    QList<QPointer<ViewController>> stacks;
+    for (const char* name : {"T1", "T2", "T3"}) {
+        auto* nav = ATNavigationController::createAppNavigationController(screen(QString::fromLatin1(name)));
+        nav->pushViewController(screen(QString::fromLatin1(name) + QStringLiteral("b")), false);
+        stacks << nav;
+    }
+    tabs->setViewControllers({stacks[0], stacks[1], stacks[2]});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    QPointer<ViewController> over = screen(QStringLiteral("P"));
+    tabs->presentViewController(over, false);
+    QPointer<ViewController> overOver = screen(QStringLiteral("Q"));
+    over->presentViewController(overOver, false);
+
+    // Each piece gone leaves a mark for the next turn: a piece deleted before the mark of
+    // the one before it went in the same turn.
+    QStringList order;
+    auto watch = [&order](QObject* piece, const QString& name) {
+        QObject::connect(piece, &QObject::destroyed, [&order, name] {
+            order << name;
+            Scheduler::shared().async([&order, name] { order << QStringLiteral("turn after ") + name; });
+        });
+    };
+    watch(overOver, QStringLiteral("Q"));
+    watch(over, QStringLiteral("P"));
+    for (int i = 0; i < 3; ++i) watch(stacks[i], QStringLiteral("T%1").arg(i + 1));
+    watch(tabs, QStringLiteral("root"));
+
+    window->setRootViewController(new ViewController());
+    clock.advance(Window::kRetiredRootGraceMs + Window::kRetiredRootQuietMs + 1);
+    for (int i = 0; i < 10 && window->retiredRootCount() > 0; ++i) {
+        clock.flush();
+        flushDeletes();
+    }
+    EXPECT_EQ(window->retiredRootCount(), 0);
+    EXPECT_EQ(order, (QStringList{"Q", "turn after Q", "P", "turn after P", "T3", "turn after T3", "T2", "turn after T2", "T1",
+                                  "turn after T1", "root", "turn after root"}));
+}
+
 TEST_F(NavigationTest, InATabBarTheShotShowsTheWholeTabBarScreen)
 {
     window = std::make_unique<Window>();

@@ -149,13 +149,32 @@ void Window::retire(ViewController* old)
     m_retired.removeIf([](const QPointer<ViewController>& r) { return r.isNull(); });
     m_retired << QPointer<ViewController>(old);
     const auto deleteIfRetired = [this, old] {
-        if (!m_retired.contains(old)) return;
-        m_retired.removeAll(QPointer<ViewController>(old));
-        delete old;
+        if (m_retired.contains(old)) deleteInPieces(old);
     };
     Scheduler::shared().after(
         kRetiredRootGraceMs, [old, deleteIfRetired] { MemberIdle::whenIdle(kRetiredRootQuietMs, deleteIfRetired, {}, old); },
         old);
+}
+
+void Window::deleteInPieces(const QPointer<ViewController>& old)
+{
+    if (!old || !m_retired.contains(old)) return;
+    // A whole session's screens take longer than a frame to delete: they go a piece a
+    // turn, the screens presented over the root first (the top one first), then each
+    // screen the root holds (a tab's stack), then the root itself.
+    ViewController* piece = nullptr;
+    for (ViewController* c = old->presentedViewController(); c; c = c->presentedViewController()) piece = c;
+    if (!piece) {
+        const QList<ViewController*> held = old->findChildren<ViewController*>(Qt::FindDirectChildrenOnly);
+        if (!held.isEmpty()) piece = held.last();
+    }
+    if (!piece) {
+        m_retired.removeAll(old);
+        delete old.data();
+        return;
+    }
+    delete piece;
+    Scheduler::shared().async([this, old] { deleteInPieces(old); }, old.data());
 }
 
 int Window::retiredRootCount() const

@@ -30,7 +30,9 @@ public:
 
     // The window owns its root. A root replaced by another leaves the window at once and
     // is deleted, with all it presents, kRetiredRootGraceMs later once the member has been
-    // idle (MemberIdle) for kRetiredRootQuietMs.
+    // idle (MemberIdle) for kRetiredRootQuietMs, a piece a turn (a presented screen, a
+    // tab's stack, then the root). Set again before that, it stays (a root whose deletion
+    // has begun is not to be set again).
     void setRootViewController(ViewController* vc);
     static constexpr qint64 kRetiredRootGraceMs = 50;
     static constexpr qint64 kRetiredRootQuietMs = 150;
@@ -56,6 +58,7 @@ protected:
 
 private:
     void retire(ViewController* old);
+    void deleteInPieces(const QPointer<ViewController>& old);
     // Escape with no modifier; what it does: closes the top overlay, else goes back.
     static bool isEscape(const QKeyEvent* e);
     bool escape();
