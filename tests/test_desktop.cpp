@@ -3,10 +3,12 @@
 // desktop's keys on real screens offscreen, with the sign-in through the real API
 // client against the service double.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/ShownWidgets.h"
 #include "tests/support/UserInput.h"
 
 #include "app/DesktopShell.h"
 #include "features/account/LoginViewController.h"
+#include "foundation/ui/Alert.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PrivateSocket.h"
@@ -649,6 +651,52 @@ TEST_F(DesktopTest, AFieldTheKeysFallBackToKeepsItsTextWhileTabSelectsIt)
     EXPECT_EQ(form->fields[1]->selectedText(), form->fields[1]->text()) << "Tab selects the field's text";
     root->dismissViewControllerAnimated(false);
     processEvents(2);
+}
+
+// An alert takes the keys from the field the member was typing in and gives them back
+// when it goes, the text as it was; not when its answer took the member to another screen.
+TEST_F(DesktopTest, AnAlertGivesTheKeysBackToTheFieldItTookThemFrom)
+{
+    for (const bool answerOpensAScreen : {false, true}) {
+        SCOPED_TRACE(answerOpensAScreen ? "the answer opens a screen" : "the answer stays");
+        auto* form = new FormScreen({100, 150});
+        root->presentViewController(form, false);
+        processEvents(2);
+        QApplication::setActiveWindow(window.get());
+        userClick(form->fields[1]);
+        typeIntoWindow("draft");
+        auto* alert = new Alert(QStringLiteral("温馨提示"), QStringLiteral("性别确认后不能更改"), nullptr, std::nullopt,
+                                {QStringLiteral("确认")});
+        FormScreen* next = nullptr;
+        alert->setClickBlock([&](Alert*, qint64) {
+            if (!answerOpensAScreen) return;
+            next = new FormScreen({200});
+            form->presentViewController(next, false);
+        });
+        alert->show();
+        clock.advance(Alert::kPresentationMs + 50);
+        processEvents(2);
+        EXPECT_FALSE(form->fields[1]->hasFocus()) << "the alert has the keys";
+        QAbstractButton* ok = alertButton(alert, QStringLiteral("确认"));
+        ASSERT_NE(ok, nullptr);
+        userClick(ok);
+        processEvents(2);
+        if (answerOpensAScreen) {
+            ASSERT_NE(next, nullptr);
+            EXPECT_NE(focused(), form->fields[1]) << "a covered field took the keys";
+            typeIntoWindow("x");
+            EXPECT_EQ(form->fields[1]->text(), QStringLiteral("draft"));
+            next->dismissViewControllerAnimated(false);
+            processEvents(2);
+        } else {
+            EXPECT_EQ(focused(), form->fields[1]) << "the keys went nowhere";
+            EXPECT_TRUE(form->fields[1]->selectedText().isEmpty());
+            typeIntoWindow("x");
+            EXPECT_EQ(form->fields[1]->text(), QStringLiteral("draftx"));
+        }
+        root->dismissViewControllerAnimated(false);
+        processEvents(2);
+    }
 }
 
 TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)

@@ -7,6 +7,7 @@
 #include "platform/views/Animation.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
@@ -615,7 +616,10 @@ void Alert::show()
             self->QWidget::show();
             self->raise();
             window->raiseOverlays();
-            if (QWidget* focused = window->focusWidget(); focused && !self->isAncestorOf(focused)) focused->clearFocus();
+            if (QWidget* focused = window->focusWidget(); focused && !self->isAncestorOf(focused)) {
+                self->m_keysBefore = focused;
+                focused->clearFocus();
+            }
             // An alert that asks for a text has the keys in its box, as a screen's first field.
             if (self->textField()) self->textField()->setFocus(Qt::OtherFocusReason);
             self->performPresentationAnimation();
@@ -645,6 +649,15 @@ void Alert::performPresentationAnimation()
 void Alert::dismiss()
 {
     QWidget::hide();
+    // The field the member was in when the alert came has the keys again, as it was,
+    // unless the alert's answer took the member elsewhere (the field covered or gone)
+    // or gave them to something else.
+    if (QWidget* back = m_keysBefore.data(); back && back->isVisible() && back->isEnabled()) {
+        auto* window = qobject_cast<Window*>(back->window());
+        QWidget* now = window ? window->focusWidget() : nullptr;
+        if (window && desktop::takesKeys(window, back) && (!now || now == this || isAncestorOf(now) || !now->isVisible()))
+            back->setFocus(Qt::OtherFocusReason);
+    }
     if (parent()) setParent(nullptr);
     if (m_presented) {
         m_presented = false;

@@ -245,6 +245,7 @@ private:
     QPointer<QTextEdit> m_messageLabel;
     QList<QPointer<QAbstractButton>> m_buttons;
     bool m_presented = false;
+    QPointer<QWidget> m_keysBefore; // what had the keys when the alert came
 
     QPointer<QWidget> m_showview;
     QPointer<QWidget> m_showview2;
