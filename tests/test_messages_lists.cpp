@@ -14,9 +14,15 @@
 #include "features/messages/wellMiViewController.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/HyperlinksButton.h"
+#include "foundation/ui/NSStringRwa.h"
 #include "platform/kits/UsageStatsDriver.h"
 #include "platform/views/RefreshControl.h"
 #include "servicedouble/SampleWorld.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -318,6 +324,44 @@ TEST_F(MessagesNoticesTest, NoticesLoadOnceAndExpandInPlace)
     EXPECT_EQ(heights()[0], 75);
     EXPECT_GT(heights()[3], 75);
     EXPECT_EQ(count(kNotices), 1u);
+}
+
+// Expanded, a notice of long words (a link, a run of letters) and line breaks shows all of
+// its text: the label breaks its lines as they were measured for the row's height, so
+// nothing is cut at its foot.
+TEST_F(MessagesNoticesTest, AnExpandedNoticeShowsTheLinesItWasMeasuredFor)
+{
+    QJsonObject n;
+    n["MainPhoto"] = "/photos/m9_1.png";
+    n["displayName"] = "珂维约会";
+    n["Message"] = QStringLiteral("Notice:\nhttps://example.org/a/very/long/path/that/does/not/fit/on/one/line/at/all\n"
+                                  "words and more words that wrap at their ends across the width of the row\n"
+                                  "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA END");
+    n["PushDate"] = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    primary.on("GET", v5(kNotices), Reply::json(messagesJson(QJsonArray{n})));
+    open();
+    ASSERT_TRUE(settle([&] { return screen->notices().size() == 1; }));
+    userClick(cell(0));
+    processEvents(2);
+    QLabel* text = cell(0)->systemContentLabel();
+    ASSERT_TRUE(text->wordWrap());
+    const double measured = sizeWithFont(text->text(), text->font(), QSizeF(systemTableViewCell::contentWidth(), 1e6)).height();
+    EXPECT_EQ(text->height(), int(std::ceil(measured)));
+    EXPECT_NEAR(screen->notices()[0].height, text->height() + 72.5, 1);
+    // What the label draws is the measured lines, line for line.
+    QImage shown(text->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    text->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren); // the text alone, not the row's background
+    QImage expected(text->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QTextLayout layout;
+        layOutWrapped(layout, text->text(), text->font(), text->width());
+        QPainter p(&expected);
+        p.setPen(text->palette().color(text->foregroundRole()));
+        layout.draw(&p, QPointF(0, 0));
+    }
+    EXPECT_EQ(shown, expected) << "the label breaks its lines otherwise than they were measured";
 }
 
 TEST_F(MessagesNoticesTest, NoNoticesGreetTheMemberAndBadRepliesChangeNothing)

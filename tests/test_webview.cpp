@@ -3,7 +3,12 @@
 // history, the rendered picture, and "tel:" addresses going to the external URL kit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +194,46 @@ TEST_F(WebViewTest, HistoryGoesBackToTheEarlierPage)
 }
 
 // An HTML text whose script would retitle the page: it runs only with JavaScript on.
+// A page raises no dialog of the desktop over the app: its script's alert, question and
+// prompt open nothing (the question reads as declined, the prompt as cancelled), and a
+// right click shows no engine menu (back, reload, save page...).
+TEST_F(WebViewTest, APageOpensNoDialogOrMenuOfTheDesktop)
+{
+    // Whatever the page opens is counted and closed, so a dialog's own loop ends too.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !(qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w))) continue;
+            opened << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    closer.start();
+    view->setJavaScriptEnabled(true);
+    view->loadHtml(QStringLiteral("<html><head><title>before</title></head><body style=\"margin:0;background:#57bbd9\">"
+                                  "<a href=\"https://example.org/\" style=\"display:block;height:400px\">link</a><script>"
+                                  "alert('x'); var c = confirm('y'); var p = prompt('z', 'w');"
+                                  "document.title = 'confirm ' + c + ' prompt ' + p;</script></body></html>"));
+    ASSERT_TRUE(waitForLoadEnd());
+    ASSERT_TRUE(waitFor([&] { return view->title().startsWith(QStringLiteral("confirm")); }, kLoadTimeoutMs));
+    EXPECT_EQ(view->title(), QStringLiteral("confirm false prompt null"));
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), QColor(0x57, 0xbb, 0xd9)) > 300 * 200; }, kLoadTimeoutMs));
+
+    QWidget* target = view->childAt(QPoint(100, 100));
+    ASSERT_NE(target, nullptr);
+    const QPoint at = target->mapFrom(view.get(), QPoint(100, 100));
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QCoreApplication::sendEvent(target, &menu);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    rwa::test::processEvents(50);
+    waitFor([&] { return !opened.isEmpty(); }, 1500);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+    EXPECT_TRUE(urls.opened().isEmpty());
+}
+
 TEST_F(WebViewTest, ScriptsOfAnHtmlTextRunOnlyWithJavaScriptOn)
 {
     const struct {

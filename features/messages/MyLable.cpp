@@ -1,6 +1,5 @@
 #include "features/messages/MyLable.h"
 
-#include "foundation/ui/NSStringRwa.h"
 #include "platform/views/PopupMenu.h"
 #include "platform/views/ScrollView.h"
 
@@ -8,12 +7,10 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QTextLayout>
 
 namespace rwa {
 
-MyLable::MyLable(QWidget* parent) : QLabel(parent)
+MyLable::MyLable(QWidget* parent) : WrappedLabel(parent)
 {
     setObjectName(QStringLiteral("messageLable"));
     setTextFormat(Qt::PlainText); // the service's text is shown as it is
@@ -30,23 +27,6 @@ void MyLable::cancelPress()
 {
     if (m_press) Scheduler::shared().cancel(m_press);
     m_press = 0;
-}
-
-void MyLable::paintEvent(QPaintEvent* e)
-{
-    if (!wordWrap()) {
-        QLabel::paintEvent(e);
-        return;
-    }
-    const QRectF area = contentsRect();
-    QTextLayout layout;
-    const qreal height = layOutWrapped(layout, text(), font(), area.width(), alignment() & Qt::AlignHorizontal_Mask);
-    qreal top = area.top();
-    if (alignment() & Qt::AlignVCenter) top += (area.height() - height) / 2;
-    else if (alignment() & Qt::AlignBottom) top += area.height() - height;
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, QPointF(area.left(), top));
 }
 
 void MyLable::mousePressEvent(QMouseEvent* e)

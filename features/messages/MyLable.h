@@ -1,17 +1,15 @@
 #pragma once
 // The text of a chat bubble. A press held 1.0 s, or a right click, shows a menu
 // with the single item "Copy", which puts the whole text on the clipboard. Wrapped, its
-// lines break as the bubble's size was measured (sizeWithFont): at a word's end, or
-// inside a word longer than a line (a link, a run of letters).
+// lines break as the bubble's size was measured (WrappedLabel).
+#include "foundation/ui/WrappedLabel.h"
 #include "platform/core/Scheduler.h"
-
-#include <QLabel>
 
 namespace rwa {
 
 class PopupMenu;
 
-class MyLable : public QLabel {
+class MyLable : public WrappedLabel {
     Q_OBJECT
 public:
     static constexpr qint64 kPressMs = 1000;
@@ -26,7 +24,6 @@ public:
     void copy();
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;

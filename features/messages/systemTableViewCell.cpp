@@ -4,6 +4,7 @@
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIViewPS.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
 #include "platform/views/Window.h"
@@ -17,9 +18,10 @@ namespace rwa {
 namespace {
 constexpr int kAvatar = 44;
 
-QLabel* label(QWidget* parent, const char* name, double size, const QColor& colour)
+template <class Label = QLabel>
+Label* label(QWidget* parent, const char* name, double size, const QColor& colour)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
     l->setFont(systemFontOfSize(size));
@@ -39,7 +41,8 @@ systemTableViewCell::systemTableViewCell(const QString& reuseIdentifier, QWidget
     m_image->setScaledContents(true);
     m_image->setStyleSheet(QStringLiteral("QLabel { background: red; border-radius: %1px; }").arg(kAvatar / 2));
     m_title = label(c, "systemTitleLabel", 15, QColor(51, 51, 51));
-    m_content = label(c, "systemContentLabel", 14, QColor(102, 102, 102));
+    // Expanded, the text breaks as it was measured for the row's height.
+    m_content = label<WrappedLabel>(c, "systemContentLabel", 14, QColor(102, 102, 102));
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_date = label(c, "systemDateLabel", 12, QColor(177, 178, 177));
     m_clock = new QLabel(c);
@@ -108,9 +111,7 @@ double systemTableViewCell::expandContent()
     m_content->setWordWrap(true);
     const QString text = m_full;
     m_content->setText(text);
-    const QRectF bounds = QFontMetricsF(m_content->font())
-                              .boundingRect(QRectF(0, 0, contentWidth(), 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    const double h = std::ceil(bounds.height());
+    const double h = std::ceil(sizeWithFont(text, m_content->font(), QSizeF(contentWidth(), 1e6)).height());
     m_content->resize(m_content->width(), int(h));
     return h;
 }

@@ -119,6 +119,14 @@ protected:
         }
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
+    // A page's script raises no dialog of the desktop's over the app (an alert, a
+    // question, a prompt: outside the window, one after another, holding the member up),
+    // nor the desktop's file chooser: a confirmation reads as declined, a prompt as
+    // cancelled, a file choice as none.
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
 private:
     std::function<void(const QUrl&)> m_external;
@@ -222,6 +230,9 @@ public:
     EnginePage(QWebEngineProfile* profile, QWidget* parent, WebEngineEvents events) : m_events(std::move(events))
     {
         m_view = new QWebEngineView(parent);
+        // No engine menu (back, reload, save page or link, open in a new window): the
+        // pages are the app's screens, and nothing is saved from them.
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
         m_page = new Page(profile, m_view, m_events);
         // Addresses of other schemes reach acceptNavigationRequest only when the member clicked them.
         m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
