@@ -5,10 +5,12 @@
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/models/TabIndex.h"
+#include "foundation/ui/WebLinkHandOff.h"
 #include "platform/core/LaunchPhase.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/WebView.h"
 #include "platform/views/Window.h"
 
 #include <QDebug>
@@ -41,11 +43,21 @@ AppDelegate::AppDelegate()
         this);
     // The system hands device tokens and remote notifications to the application delegate.
     PushRouting::connectSystemCallbacks(this);
+    // A link of a page that no program of the desktop took: the member learns it and may
+    // copy the address, as with the app's own web links.
+    WebView::setUndeliveredLinkHandler([](const QUrl& url) {
+        const QString address = url.toString();
+        WebLinkHandOff::showCopyable(WebLinkHandOff::unreachableTitle(), WebLinkHandOff::unreachableMessageFor(address), address,
+                                     QStringLiteral("webLinkUnreachable"));
+    });
 }
 
 AppDelegate::~AppDelegate()
 {
-    if (AppShell::current() == this) AppShell::install(nullptr);
+    if (AppShell::current() == this) {
+        AppShell::install(nullptr);
+        WebView::setUndeliveredLinkHandler({});
+    }
 }
 
 void AppDelegate::resetToLaunchValues()

@@ -18,6 +18,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/views/ScreenRegistry.h"
 #include "platform/views/ViewTags.h"
+#include "platform/views/WebView.h"
 #include "servicedouble/SamplePhotos.h"
 
 #include <QClipboard>
@@ -386,6 +387,27 @@ TEST_F(MineTabTest, RowsOpenTheirScreensByClassName)
     EXPECT_EQ(nav->topViewController()->metaObject()->className(), std::string("rwa::ActivityViewController"));
     EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("珂维活动"));
     EXPECT_TRUE(events().contains(QStringLiteral("Onclick 珂维活动")));
+}
+
+// A link followed out of one of the app's pages that no program takes is told as the
+// app's own links are: the address shown, to copy.
+TEST_F(MineTabTest, APagesLinkNoProgramTakesIsOfferedToCopy)
+{
+    open();
+    const WebView::UndeliveredLink& told = WebView::undeliveredLinkHandler();
+    ASSERT_TRUE(told) << "the app sets what a page's undelivered link does";
+    const QString link = QStringLiteral("https://other.example.org/story");
+    QGuiApplication::clipboard()->clear();
+    told(QUrl(link));
+    clock.advance(1000); // the alert's way in
+    settle(3);
+    Alert* unreachable = shownAlert(window.get(), QStringLiteral("webLinkUnreachable"));
+    ASSERT_NE(unreachable, nullptr);
+    EXPECT_TRUE(unreachable->messageLabel()->toPlainText().contains(link));
+    userClick(shownButton(unreachable, WebLinkHandOff::copyTitle()));
+    clock.advance(1000);
+    settle(3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
 }
 
 TEST_F(MineTabTest, RatingHandsOnlyAWebAddressToTheSystemAndTellsTheOutcome)

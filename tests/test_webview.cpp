@@ -539,6 +539,37 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
 // about: every frame shows the page's own document, what a frame makes itself, or the
 // service's pages; a link the member follows elsewhere goes to the desktop; the rest is
 // stopped.
+// A web address the member follows out of a page that no program of the desktop takes
+// is told to the app (which offers it to copy); one taken, or a call, is not.
+TEST_F(WebViewTest, ALinkTheDesktopDoesNotTakeIsToldToTheApp)
+{
+    QList<QUrl> told;
+    WebView::setUndeliveredLinkHandler([&told](const QUrl& url) { told << url; });
+    const QUrl own(qs(service.root() + "/page"));
+    const QUrl away(QStringLiteral("https://other.example.org/story"));
+    const QUrl call(QStringLiteral("tel:10086"));
+    const struct {
+        const char* what;
+        QUrl url;
+        bool desktopTakes;
+        bool toldToTheApp;
+    } cases[] = {
+        {"another site, taken", away, true, false},
+        {"another site, no browser", away, false, true},
+        {"a call, no dialler", call, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        urls.clear();
+        urls.setDesktopTakes(c.desktopTakes);
+        EXPECT_FALSE(WebViewProbe::navigate(*view, own, c.url, NavigationKind::Link, true));
+        EXPECT_EQ(urls.opened(), QList<QUrl>{c.url}) << "handed to the desktop";
+        EXPECT_EQ(told, c.toldToTheApp ? QList<QUrl>{c.url} : QList<QUrl>{});
+    }
+    WebView::setUndeliveredLinkHandler({});
+}
+
 TEST_F(WebViewTest, EveryFrameFollowsThePagesRuleForEachWayOfNavigating)
 {
     const QUrl own(qs(service.root() + "/page"));

@@ -203,6 +203,24 @@ void runNextPiece()
 
 } // namespace
 
+namespace {
+WebView::UndeliveredLink& undeliveredLink()
+{
+    static WebView::UndeliveredLink handler;
+    return handler;
+}
+} // namespace
+
+void WebView::setUndeliveredLinkHandler(UndeliveredLink handler)
+{
+    undeliveredLink() = std::move(handler);
+}
+
+const WebView::UndeliveredLink& WebView::undeliveredLinkHandler()
+{
+    return undeliveredLink();
+}
+
 void WebView::setWarmUpObserver(WarmUpObserver observer)
 {
     warmUpState().observer = std::move(observer);
@@ -418,8 +436,11 @@ void WebView::refuse(const QUrl& url)
 
 void WebView::handOn(const QUrl& url)
 {
-    ExternalUrlKit::shared().open(url); // the kit refuses what it does not hand on
+    // The kit refuses what it does not hand on; a web address no program took is the
+    // member's to copy.
+    const bool taken = ExternalUrlKit::shared().open(url);
     emit navigationHandedOn(url);
+    if (!taken && isWeb(url) && undeliveredLink()) undeliveredLink()(url);
 }
 
 bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)

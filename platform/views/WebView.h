@@ -92,6 +92,11 @@ public:
     // prints the same.
     using WarmUpObserver = std::function<void(const QString& piece, bool onMainThread, qint64 ns)>;
     static void setWarmUpObserver(WarmUpObserver observer);
+    // Told of a web address the member followed out of a page that the desktop did not
+    // take (no browser): the app says so and offers the address. Set by the app.
+    using UndeliveredLink = std::function<void(const QUrl& url)>;
+    static void setUndeliveredLinkHandler(UndeliveredLink handler);
+    static const UndeliveredLink& undeliveredLinkHandler();
     // Whether this view has the engine (false when its module could not be loaded, and
     // while the view waits for the engine's start).
     bool hasEngine() const { return m_page != nullptr; }
