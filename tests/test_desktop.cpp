@@ -104,6 +104,21 @@ protected:
         processEvents(2);
     }
     QWidget* focused() const { return window->focusWidget(); }
+    // A form with fields at the heights `ys`, presented over the root.
+    FormScreen* presentForm(QList<int> ys)
+    {
+        auto* form = new FormScreen(std::move(ys));
+        root->presentViewController(form, false);
+        processEvents(2);
+        return form;
+    }
+    // `field`, holding `text`, has it as it was: nothing selected, the next key adds to it.
+    void expectTypingGoesOn(QLineEdit* field, const QString& text)
+    {
+        EXPECT_TRUE(field->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
+        typeIntoWindow("x");
+        EXPECT_EQ(field->text(), text + QStringLiteral("x"));
+    }
     // Keys as the system delivers them: to the window, which hands them to its focus.
     void typeIntoWindow(const char* keys)
     {
@@ -553,9 +568,7 @@ TEST_F(DesktopTest, APushedScreenTakesTheKeysAndThePopGivesTheFieldBackAsItWas)
     stack->popViewControllerAnimated(false);
     processEvents(2);
     EXPECT_EQ(focused(), form->fields[0]);
-    EXPECT_TRUE(form->fields[0]->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
-    typeIntoWindow("x");
-    EXPECT_EQ(form->fields[0]->text(), QStringLiteral("draftx"));
+    expectTypingGoesOn(form->fields[0], QStringLiteral("draft"));
     root->dismissViewControllerAnimated(false);
     processEvents(2);
 }
@@ -567,9 +580,7 @@ TEST_F(DesktopTest, WhatHadTheKeysGoingAwayGivesThemBackToTheMembersFieldAsItWas
     // dialog) is the active one.
     for (const bool otherWindowActive : {false, true}) {
         SCOPED_TRACE(otherWindowActive ? "another window active" : "the window active");
-        auto* form = new FormScreen({100, 150});
-        root->presentViewController(form, false);
-        processEvents(2);
+        FormScreen* form = presentForm({100, 150});
         form->fields[1]->setFocus(Qt::MouseFocusReason);
         typeIntoWindow("draft");
         ASSERT_EQ(form->fields[1]->text(), QStringLiteral("draft"));
@@ -609,9 +620,7 @@ TEST_F(DesktopTest, WhatHadTheKeysGoingAwayGivesThemBackToTheMembersFieldAsItWas
         }
 
         EXPECT_EQ(focused(), form->fields[1]) << "the member's field takes the keys back";
-        EXPECT_TRUE(form->fields[1]->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
-        typeIntoWindow("x");
-        EXPECT_EQ(form->fields[1]->text(), QStringLiteral("draftx"));
+        expectTypingGoesOn(form->fields[1], QStringLiteral("draft"));
         EXPECT_EQ(form->fields[0]->text(), QString());
         root->dismissViewControllerAnimated(false);
         processEvents(2);
@@ -623,9 +632,7 @@ TEST_F(DesktopTest, WhatHadTheKeysGoingAwayGivesThemBackToTheMembersFieldAsItWas
 // still selects the field's text, as on any desktop.
 TEST_F(DesktopTest, AFieldTheKeysFallBackToKeepsItsTextWhileTabSelectsIt)
 {
-    auto* form = new FormScreen({100, 150});
-    root->presentViewController(form, false);
-    processEvents(2);
+    FormScreen* form = presentForm({100, 150});
     QApplication::setActiveWindow(window.get());
     form->fields[1]->setText(QStringLiteral("draft"));
     auto* send = new QPushButton(QStringLiteral("send"), form->view());
@@ -639,10 +646,7 @@ TEST_F(DesktopTest, AFieldTheKeysFallBackToKeepsItsTextWhileTabSelectsIt)
     ASSERT_FALSE(send->isEnabled());
     QLineEdit* now = qobject_cast<QLineEdit*>(focused());
     ASSERT_NE(now, nullptr) << "the keys went to no field";
-    EXPECT_TRUE(now->selectedText().isEmpty()) << "the whole text selected: the next key wipes it";
-    const QString before = now->text();
-    typeIntoWindow("x");
-    EXPECT_EQ(now->text(), before + QStringLiteral("x"));
+    expectTypingGoesOn(now, now->text());
 
     form->fields[0]->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
@@ -659,9 +663,7 @@ TEST_F(DesktopTest, AnAlertGivesTheKeysBackToTheFieldItTookThemFrom)
 {
     for (const bool answerOpensAScreen : {false, true}) {
         SCOPED_TRACE(answerOpensAScreen ? "the answer opens a screen" : "the answer stays");
-        auto* form = new FormScreen({100, 150});
-        root->presentViewController(form, false);
-        processEvents(2);
+        FormScreen* form = presentForm({100, 150});
         QApplication::setActiveWindow(window.get());
         userClick(form->fields[1]);
         typeIntoWindow("draft");
@@ -690,9 +692,7 @@ TEST_F(DesktopTest, AnAlertGivesTheKeysBackToTheFieldItTookThemFrom)
             processEvents(2);
         } else {
             EXPECT_EQ(focused(), form->fields[1]) << "the keys went nowhere";
-            EXPECT_TRUE(form->fields[1]->selectedText().isEmpty());
-            typeIntoWindow("x");
-            EXPECT_EQ(form->fields[1]->text(), QStringLiteral("draftx"));
+            expectTypingGoesOn(form->fields[1], QStringLiteral("draft"));
         }
         root->dismissViewControllerAnimated(false);
         processEvents(2);

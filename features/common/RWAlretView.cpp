@@ -494,8 +494,7 @@ void RWAlretView::setImage()
         [self, typing] {
             if (!self) return;
             self->setVisible(true);
-            if (QWidget* field = typing.data(); field && field->isVisibleTo(self)) field->setFocus(Qt::OtherFocusReason);
-            else desktop::focusFirstField(self);
+            if (!desktop::giveKeysBack(typing)) desktop::focusFirstField(self);
         });
 }
 

@@ -652,11 +652,9 @@ void Alert::dismiss()
     // The field the member was in when the alert came has the keys again, as it was,
     // unless the alert's answer took the member elsewhere (the field covered or gone)
     // or gave them to something else.
-    if (QWidget* back = m_keysBefore.data(); back && back->isVisible() && back->isEnabled()) {
-        auto* window = qobject_cast<Window*>(back->window());
-        QWidget* now = window ? window->focusWidget() : nullptr;
-        if (window && desktop::takesKeys(window, back) && (!now || now == this || isAncestorOf(now) || !now->isVisible()))
-            back->setFocus(Qt::OtherFocusReason);
+    if (QWidget* back = m_keysBefore.data()) {
+        QWidget* now = back->window()->focusWidget();
+        if (!now || now == this || isAncestorOf(now) || !now->isVisible()) desktop::giveKeysBack(back);
     }
     if (parent()) setParent(nullptr);
     if (m_presented) {

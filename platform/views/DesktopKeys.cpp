@@ -214,6 +214,14 @@ void keepKeysOnTheTopScreen()
     });
 }
 
+bool giveKeysBack(QWidget* field)
+{
+    if (!field || !field->isEnabled() || !field->isVisibleTo(field->window())) return false;
+    if (auto* window = qobject_cast<Window*>(field->window()); window && !takesKeys(window, field)) return false;
+    field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void keysLeave(Window* window, QWidget* hiding)
 {
     if (!window || !hiding || hiding->isWindow() || !window->isAncestorOf(hiding)) return;
@@ -225,13 +233,12 @@ void keysLeave(Window* window, QWidget* hiding)
     // The field the member was in before takes them back as it was, else the top screen's
     // first field, or nothing does.
     QLineEdit* back = lastField();
-    if (!back || back == focused || hiding->isAncestorOf(back) || back->isReadOnly() || !usable(back, window)
-        || !takesKeys(window, back)) {
-        ViewController* top = topScreen(window);
-        const QList<QLineEdit*> fields = top && top->isViewLoaded() ? formFields(top->view()) : QList<QLineEdit*>();
-        back = fields.isEmpty() ? nullptr : fields.first();
-    }
-    if (back) back->setFocus(Qt::OtherFocusReason);
+    if (back && back != focused && !hiding->isAncestorOf(back) && !back->isReadOnly() && window->isAncestorOf(back)
+        && giveKeysBack(back))
+        return;
+    ViewController* top = topScreen(window);
+    const QList<QLineEdit*> fields = top && top->isViewLoaded() ? formFields(top->view()) : QList<QLineEdit*>();
+    if (!fields.isEmpty()) fields.first()->setFocus(Qt::OtherFocusReason);
     else focused->clearFocus();
 }
 

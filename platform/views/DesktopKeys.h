@@ -53,6 +53,9 @@ void keepKeysOnTheTopScreen();
 // When the focus is on a widget that may not have the keys (takesKeys), the top
 // screen's first field takes it, or nothing does.
 void settleKeys(Window* window);
+// Gives `field` the keys again, as if clicked (its text as it was, nothing selected),
+// when it is still on view, enabled and may have them (takesKeys); true when it did.
+bool giveKeysBack(QWidget* field);
 // `hiding` is going out of sight on `window`: when it holds the window's focus, the field
 // the member was in before takes it (if it may have the keys), else the top screen's
 // first field, or nothing does.

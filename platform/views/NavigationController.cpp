@@ -1,6 +1,7 @@
 #include "platform/views/NavigationController.h"
 
 #include "platform/core/Scheduler.h"
+#include "platform/views/DesktopKeys.h"
 #include "platform/views/Window.h"
 
 #include <QHash>
@@ -494,9 +495,7 @@ void NavigationController::endTransition(Transition* t)
     if (from && t->onScreen) from->endAppearanceTransition();
     if (to && t->onScreen) to->endAppearanceTransition();
     // Back on top, a screen's field takes the keys it had, its text as it was.
-    if (const QPointer<QWidget> back = to ? m_focusOnReturn.take(to) : nullptr;
-        back && t->pop && back->isVisibleTo(back->window()) && back->isEnabled())
-        back->setFocus(Qt::OtherFocusReason);
+    if (const QPointer<QWidget> back = to ? m_focusOnReturn.take(to) : nullptr; t->pop) desktop::giveKeysBack(back);
     const auto discard = t->discard;
     for (const auto& d : discard) m_focusOnReturn.remove(d.data());
     delete t;
