@@ -201,14 +201,12 @@ void runNextPiece()
     Scheduler::shared().async(runNextPiece);
 }
 
-} // namespace
-
-namespace {
 WebView::UndeliveredLink& undeliveredLink()
 {
     static WebView::UndeliveredLink handler;
     return handler;
 }
+
 } // namespace
 
 void WebView::setUndeliveredLinkHandler(UndeliveredLink handler)
