@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -421,6 +422,36 @@ TEST_F(MessagesChatTest, BubblesFitOneLineOrWrapAtTheScreensWidth)
         EXPECT_EQ(cell.messageLable()->text(), c.text);
     }
     Application::setMainScreenSize(saved);
+}
+
+// A one-line message, whatever joins its letters (zero-width joiners and spaces, a
+// word joiner, a byte-order mark, emoji sequences), lies on one line in a bubble as wide
+// as it: the label lays it out at its own width on one line, not broken in two and cut.
+TEST_F(MessagesChatTest, AOneLineBubbleHoldsItsTextOnOneLine)
+{
+    const QStringList texts = {
+        QStringLiteral("J:c\u200Dd\u2060e\uFEFFf"),
+        QStringLiteral("ZW:a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf"),
+        QStringLiteral("F:\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+        QStringLiteral("好\U0001F44D\U0001F3FD\U0001F1E8\U0001F1F3"),
+        QStringLiteral("hi"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (bool own : {true, false}) {
+            MyTableViewCell cell(QStringLiteral("RWA"));
+            cell.resize(Application::mainScreenSize().width(), 200);
+            DataModel m;
+            m.MessageType = own ? QStringLiteral("sent") : QStringLiteral("received");
+            m.message = text;
+            cell.setCellWithModel(m);
+            ASSERT_EQ(cell.messageImageView()->height(), 44) << "a one-line bubble";
+            MyLable* label = cell.messageLable();
+            QTextLayout layout;
+            layOutWrapped(layout, text, label->font(), label->width());
+            EXPECT_EQ(layout.lineCount(), 1) << "laid out at the label's width " << label->width();
+        }
+    }
 }
 
 // The text breaks where the bubble was measured: at a word's end, and inside a word

@@ -10,6 +10,7 @@
 #include "features/messages/wellMiViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/LabelEliding.h"
 #include "platform/views/RefreshControl.h"
 #include "tests/support/HeldPool.h"
 #include "tests/support/OnScreen.h"
@@ -426,6 +427,10 @@ TEST_F(MessagesTabTest, CellsShowTheirBadgesAndDates)
         apportmentCell* cell = cellAt(rowOf(QStringLiteral("c%1").arg(i)));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->goodNumberLabel()->text(), c.text);
+        // drawn whole inside the disc, not cut to "9…"
+        EXPECT_EQ(LabelEliding::shownText(cell->goodNumberLabel()), c.text);
+        EXPECT_LE(QFontMetricsF(cell->goodNumberLabel()->font()).horizontalAdvance(c.text), apportmentCell::kBadgeSide - 2)
+            << "the count lies inside the disc";
         EXPECT_EQ(cell->goodNumberLabel()->font().pixelSize(), c.pixelSize);
         EXPECT_EQ(cell->goodNumberLabel()->palette().color(QPalette::Window) == QColor(Qt::red), c.red);
         EXPECT_EQ(cell->numberLabel()->text(), now.addSecs(-3600LL * c.hoursAgo).toString(c.dateFormat));

@@ -40,7 +40,7 @@ struct FieldInWindow {
 
 } // namespace
 
-TEST(SingleLineFields, WhatIsPastedComesInWithoutItsLineBreaks)
+TEST(SingleLineFields, WhatIsPastedComesInWithoutItsLineBreaksItsLinesApart)
 {
     struct Case {
         const char* name;
@@ -53,9 +53,13 @@ TEST(SingleLineFields, WhatIsPastedComesInWithoutItsLineBreaks)
     const Case cases[] = {
         {"a number with the end of its line", QString(), 0, QStringLiteral("13800000000\n"), QStringLiteral("13800000000"), 11},
         {"a code from a Windows text", QString(), 0, QStringLiteral("960836\r\n"), QStringLiteral("960836"), 6},
-        {"into the middle", QStringLiteral("abcd"), 2, QStringLiteral("1\r\n2"), QStringLiteral("ab12cd"), 4},
-        {"Unicode line and paragraph breaks", QString(), 0, QStringLiteral("\u2028x\u2029y"), QStringLiteral("xy"), 2},
-        {"nothing but a break", QStringLiteral("ab"), 1, QStringLiteral("\n"), QStringLiteral("ab"), 1},
+        {"into the middle", QStringLiteral("abcd"), 2, QStringLiteral("1\r\n2"), QStringLiteral("ab1 2cd"), 5},
+        {"Unicode line and paragraph breaks", QString(), 0, QStringLiteral("\u2028x\u2029y"), QStringLiteral("x y"), 3},
+        {"nothing but a break", QStringLiteral("ab"), 1, QStringLiteral("\n"), QStringLiteral("a b"), 2},
+        {"lines of a message", QString(), 0, QStringLiteral("Hello\nWorld\n\n第二段\n"), QStringLiteral("Hello World 第二段"),
+         15},
+        {"a line ending in a blank", QString(), 0, QStringLiteral("a \nb"), QStringLiteral("a b"), 3},
+        {"a break at the start", QStringLiteral("cd"), 0, QStringLiteral("\nab"), QStringLiteral("abcd"), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,8 +86,8 @@ TEST(SingleLineFields, AFieldsOwnValidatorIsKeptAndNoFieldHoldsABreakTheAppSets)
     QCoreApplication::processEvents();
     EXPECT_EQ(own->validator(), &digits);
 
-    f.field->setText(QStringLiteral("a\nb"));
-    EXPECT_EQ(f.field->text(), QStringLiteral("ab"));
+    f.field->setText(QStringLiteral("a\nb\n"));
+    EXPECT_EQ(f.field->text(), QStringLiteral("a b"));
     own->setText(QStringLiteral("12"));
     own->insert(QStringLiteral("3x"));
     EXPECT_EQ(own->text(), QStringLiteral("12")) << "the field's own validator still decides";

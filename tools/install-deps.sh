@@ -14,7 +14,7 @@ PKGS=(
   libzxing-dev
   libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
   python3-fonttools fonts-materialdesignicons-webfont
   libgl1-mesa-dev libxkbcommon-dev
   hyperfine mold linux-perf

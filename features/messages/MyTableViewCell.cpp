@@ -86,7 +86,9 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
         bubble.setHeight(h + 30);
         label.setHeight(h + 15);
     } else {
-        const double one = model.message.isEmpty() ? 0 : sizeWithFont(model.message, bubbleFont()).width();
+        // As wide as the line the label lays out (joiners and zero-width marks measured
+        // as the layout measures them), so the text stays on that one line.
+        const double one = model.message.isEmpty() ? 0 : sizeWithFont(model.message, bubbleFont(), QSizeF(w - 143, 1e7)).width();
         if (own) {
             bubble = QRectF(head.left() - (one + 35), 5, one + 35, 44);
             label = QRectF(13, 4, one, 30);

@@ -8,6 +8,7 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/ValueReading.h"
 
+#include <QFontMetricsF>
 #include <QUrl>
 
 namespace rwa {
@@ -76,10 +77,25 @@ void apportmentCell::layoutParts()
     m_numberLabel->setGeometry(w - 90, 14, 78, 20);
     m_goodPitLabel->setGeometry(74, 42, w - 74 - 44, 20);
     m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
-    m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
+    // The count is centred on the disc and may reach past its edges ("99+" in this
+    // font is a pixel or two wider than the disc): the disc's round clip cuts what
+    // shows, and the label never shortens the count to "9…".
+    m_goodNumberLabel->setGeometry(m_goodNumberView->rect().adjusted(-kBadgeTextOverhang, 0, kBadgeTextOverhang, 0));
     // Round avatar and badge: corner radius half the width, clipped.
     ps::setLayerWithCr(m_headerView, m_headerView->width() / 2.0);         // a circle
     ps::setLayerWithCr(m_goodNumberView, m_goodNumberView->width() / 2.0); // a circle
+}
+
+// The badge's font of `pixelSize`, its letters set closer where the text would be wider
+// than the disc less a pixel each side ("99+" in this system font is wider than the
+// phone's): the count stays whole and inside the circle.
+QFont apportmentCell::badgeFontFitting(const QString& text, int pixelSize)
+{
+    QFont font = systemFontOfSize(pixelSize);
+    const qreal room = kBadgeSide - 2;
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > room && text.size() > 1) font.setLetterSpacing(QFont::AbsoluteSpacing, -(wide - room) / (text.size() - 1));
+    return font;
 }
 
 void apportmentCell::setBadgeColours(const QColor& background, const QColor& text)
@@ -111,7 +127,7 @@ void apportmentCell::sharedSneaker(const RWAChatModel& model)
     const qint64 unread = readInteger(model.NoReadFlag);
     if (unread >= 100) {
         m_goodNumberLabel->setText(QStringLiteral("99+"));
-        m_goodNumberLabel->setFont(systemFontOfSize(12));
+        m_goodNumberLabel->setFont(badgeFontFitting(QStringLiteral("99+"), 12));
     } else {
         m_goodNumberLabel->setText(QString::number(unread));
         m_goodNumberLabel->setFont(systemFontOfSize(unread >= 10 ? 15 : 16));

@@ -1,5 +1,7 @@
 #include "platform/views/SingleLineFields.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -15,24 +17,34 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// Every edit of the field passes here before it is taken: line breaks go, the cursor
-// keeps its place in what is left, and anything else is accepted as it is.
+// Every edit of the field passes here before it is taken. Line breaks at the start or
+// the end of the text go (a number copied with the end of its line); a run of them
+// between two words becomes one blank, so the lines of a pasted text stay apart as
+// words ("Hello\nWorld" is "Hello World"), unless a blank already parts them. The
+// cursor keeps its place in what is left; anything else is accepted as it is.
 class WithoutLineBreaks : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override
     {
-        int removedBeforeCursor = 0;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (isLineBreak(input.at(i))) {
-                if (i < pos) ++removedBeforeCursor;
+        QString kept;
+        kept.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size();) {
+            if (!isLineBreak(input.at(i))) {
+                kept += input.at(i++);
                 continue;
             }
-            input[kept++] = input.at(i);
+            qsizetype end = i;
+            while (end < input.size() && isLineBreak(input.at(end))) ++end;
+            const bool between = !kept.isEmpty() && end < input.size() && !kept.back().isSpace() && !input.at(end).isSpace();
+            if (between) kept += QLatin1Char(' ');
+            const int breaksBeforeCursor = int(std::clamp<qsizetype>(pos - i, 0, end - i));
+            if (breaksBeforeCursor > 0) cursor -= breaksBeforeCursor - (between ? 1 : 0);
+            i = end;
         }
-        input.truncate(kept);
-        pos -= removedBeforeCursor;
+        if (kept.size() != input.size() || kept != input) input = kept;
+        pos = cursor;
         return Acceptable;
     }
 };
