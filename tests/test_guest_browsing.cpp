@@ -388,6 +388,7 @@ TEST_F(GuestBrowsingTest, LoginNowAndTheBackItemLeave)
     ASSERT_TRUE(waitFor([&] { return browsingOver(aim) != nullptr; }));
     AimLookViewController* b = browsingOver(aim);
     ASSERT_TRUE(waitForListAnswer(b));
+    finishTransitions();
     ASSERT_EQ(endPanels(b).size(), 1);
     NotificationCenter::defaultCenter().clearHistory();
     kits().stats.clear();

@@ -2,6 +2,7 @@
 // the screens' lifecycle order, the screenshots kept for covered screens, and the
 // drag-back driven by real mouse events on an offscreen window.
 #include "foundation/ui/ATNavigationController.h"
+#include "platform/views/Animation.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -727,6 +729,78 @@ TEST_F(NavigationTest, ADragTakesTheTouchFromAButtonButATapStillClicks)
 
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 30));
     EXPECT_EQ(clicks, 1) << "a touch that does not move is the button's";
+}
+
+// A screen coming or going takes no taps, as on the phone: the second click of a double
+// click on a button that pushes, presents or dismisses lands during the slide and does
+// nothing, on that screen or on the one under the pointer then; no button is left held
+// down; once the screen is in place a click acts again.
+TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
+{
+    enum class Move { Push, Present, Dismiss };
+    struct Case {
+        const char* name;
+        Move move;
+    };
+    const Case cases[] = {{"a push", Move::Push}, {"a presentation", Move::Present}, {"a dismissal", Move::Dismiss}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* nav = makeStack();
+        ViewController* root = nav->topViewController();
+        const QRect place(40, 300, 200, 60);
+        // The same place on every screen holds a button: the second click finds one there.
+        auto buttonOn = [&](ViewController* vc, int* clicks) {
+            auto* b = new QPushButton(QStringLiteral("go"), vc->view());
+            b->setGeometry(place);
+            b->show();
+            QObject::connect(b, &QPushButton::clicked, [clicks] { ++*clicks; });
+            return b;
+        };
+        int rootClicks = 0, nextClicks = 0;
+        QPushButton* first = buttonOn(root, &rootClicks);
+        ViewController* next = screen(QStringLiteral("B"));
+        QPointer<QPushButton> second;
+        int moves = 0;
+        QObject::connect(first, &QPushButton::clicked, [&] {
+            if (c.move == Move::Dismiss) return; // the screen beneath, counting only
+            ++moves;
+            if (c.move == Move::Push) nav->pushViewController(next, true);
+            else root->presentViewController(next, true);
+        });
+        if (c.move == Move::Dismiss) {
+            // The screen presented and in place; its button dismisses it.
+            root->presentViewController(next, false);
+            second = buttonOn(next, &nextClicks);
+            QObject::connect(second, &QPushButton::clicked, [&] {
+                ++moves;
+                next->dismissViewControllerAnimated(true);
+            });
+        }
+        QCoreApplication::processEvents();
+        const QPoint at = (c.move == Move::Dismiss ? second.data() : first)->mapTo(window.get(), QPoint(100, 30));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(moves, 1);
+        ASSERT_TRUE(Animation::tapsHeld()) << "the screen slides";
+        clock.advance(100);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(moves, 1) << "the second click acted again";
+        EXPECT_EQ(rootClicks + nextClicks, 1);
+        if (c.move != Move::Dismiss) second = buttonOn(next, &nextClicks);
+        EXPECT_FALSE(first->isDown());
+        if (second) EXPECT_FALSE(second->isDown());
+        clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Animation::tapsHeld());
+        // In place, the screen on top takes a click again.
+        const int before = rootClicks + nextClicks;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(rootClicks + nextClicks, before + 1);
+        if (c.move == Move::Dismiss) EXPECT_EQ(rootClicks, 1) << "the screen uncovered takes it";
+        else EXPECT_EQ(nextClicks, 1) << "the new screen takes it";
+        window.reset();
+        flushDeletes();
+        clock.advance(1000);
+    }
 }
 
 TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)

@@ -117,6 +117,7 @@ protected:
     {
         T* found = nullptr;
         waitFor([&] { return (found = qobject_cast<T*>(vc->presentedViewController())) != nullptr; }, 5000);
+        finishTransitions();
         return found;
     }
 };

@@ -268,7 +268,8 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
     ASSERT_TRUE(aim);
     EXPECT_EQ(rwa::test::kits().stats.eventLabels(), (QStringList{"Onclick 注册", "Onclick 瞄一瞄注册"}));
 
-    // Its back item dismisses it without animation.
+    // Its back item, once it is in place, dismisses it without animation.
+    finishTransitions();
     QTest::mouseClick(aim->backBBI(), Qt::LeftButton);
     EXPECT_EQ(guide->presentedViewController(), nullptr);
 

@@ -379,6 +379,7 @@ void ATNavigationController::panGestureRecognizerDidFinish(PanGestureRecognizer&
             else setKeyboardTranslation(0);
             emit dragBackFinished(pops);
         });
+    if (m_finishing) m_finishing->holdTaps();
 }
 
 QList<QWidget*> ATNavigationController::keyboardWindows() const

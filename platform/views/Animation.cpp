@@ -11,7 +11,8 @@ const char* const kFrameProperty = "rwaFrame";
 const char* const kFrameGeometryProperty = "rwaFrameGeometry";
 const char* const kScaleProperty = "rwaScale";
 
-int g_running = 0; // animations running now (main thread only)
+int g_running = 0;     // animations running now (main thread only)
+int g_holdingTaps = 0; // of them, screens coming or going
 
 double cubicBezierY(double t, double x1, double y1, double x2, double y2)
 {
@@ -92,6 +93,19 @@ void Animation::setRunning(bool running)
     if (running == m_running) return;
     m_running = running;
     g_running += running ? 1 : -1;
+    if (m_holdsTaps) g_holdingTaps += running ? 1 : -1;
+}
+
+void Animation::holdTaps()
+{
+    if (m_holdsTaps) return;
+    m_holdsTaps = true;
+    if (m_running) ++g_holdingTaps;
+}
+
+bool Animation::tapsHeld()
+{
+    return g_holdingTaps > 0;
 }
 
 int Animation::runningCount()

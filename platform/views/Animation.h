@@ -51,6 +51,12 @@ public:
     qint64 durationMs() const { return m_duration; }
     // How many animations run now, in the whole app.
     static int runningCount();
+    // Marks this animation as a screen coming or going (a push, a pop, a presentation, a
+    // dismissal): while it runs the app's windows take no press of the mouse, as a phone
+    // takes no touch during a transition, so a double click acts once.
+    void holdTaps();
+    // Whether such an animation runs now.
+    static bool tapsHeld();
 
     static double ease(AnimationCurve curve, double t);
     // Value of key-frame `values` at time fraction t (0 .. 1).
@@ -70,6 +76,7 @@ private:
     Scheduler::TaskId m_frameTask = 0;
     Scheduler::TaskId m_endTask = 0;
     bool m_running = false;
+    bool m_holdsTaps = false;
 };
 
 // The view's opacity (1 without an opacity effect) and its setter.

@@ -444,6 +444,7 @@ void NavigationController::showTop(ViewController* oldTop, bool animated, const 
     t->animation = Animation::start(this, kTransitionMs, AnimationCurve::EaseInOut, step, [this, t](bool) {
         if (m_transition == t) endTransition(t);
     });
+    t->animation->holdTaps();
 }
 
 void NavigationController::loadPendingRootView()

@@ -209,6 +209,7 @@ void ViewController::animatePresentation(QWidget* window)
             if (pv) setFrame(pv, end);
         });
     }
+    if (m_presentationAnimation) m_presentationAnimation->holdTaps();
 }
 
 void ViewController::animateDismissal()
@@ -227,11 +228,11 @@ void ViewController::animateDismissal()
     shot->show();
     shot->raise();
     auto done = [shot](bool) { shot->deleteLater(); };
-    if (m_transitionStyle == ModalTransitionStyle::CrossDissolve)
-        Animation::opacity(shot, 0.0, kPresentationMs, AnimationCurve::EaseInOut, done);
-    else
-        Animation::frame(shot, QRectF(shot->geometry()).translated(0, window->height()), kPresentationMs,
-                         AnimationCurve::EaseInOut, done);
+    Animation* leaving = m_transitionStyle == ModalTransitionStyle::CrossDissolve
+                             ? Animation::opacity(shot, 0.0, kPresentationMs, AnimationCurve::EaseInOut, done)
+                             : Animation::frame(shot, QRectF(shot->geometry()).translated(0, window->height()), kPresentationMs,
+                                                AnimationCurve::EaseInOut, done);
+    if (leaving) leaving->holdTaps();
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
@@ -256,6 +257,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     const bool overContext = target->m_presentationStyle == ModalPresentationStyle::OverCurrentContext;
     target->beginAppearanceTransition(false, animated);
     if (presenter && !overContext) presenter->beginAppearanceTransition(true, animated);
+    // An entrance still under way ends where it is: the screen goes at once.
+    if (target->m_presentationAnimation) target->m_presentationAnimation->stop();
     if (animated && target->isViewLoaded()) target->animateDismissal();
     if (target->isViewLoaded()) target->view()->hide();
     target->endAppearanceTransition();

@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/Animation.h"
 #include "platform/views/DesktopKeys.h"
 #include "platform/views/FieldClearIcon.h"
 #include "platform/views/LabelEliding.h"
@@ -18,6 +19,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -224,6 +226,25 @@ void Window::resizeEvent(QResizeEvent* e)
 
 bool Window::eventFilter(QObject* watched, QEvent* e)
 {
+    // While a screen comes or goes the window takes no press of the mouse, and not the
+    // release of a press it did not take: the second click of a double click on "next"
+    // or "back" does not act again on the screen sliding away or the one sliding in.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+        || e->type() == QEvent::MouseButtonRelease) {
+        auto* w = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+        if (w && (w == this || isAncestorOf(w))) {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                if (m_droppedPresses & button) {
+                    m_droppedPresses &= ~button;
+                    return true;
+                }
+            } else if (Animation::tapsHeld()) {
+                m_droppedPresses |= button;
+                return true;
+            }
+        }
+    }
     if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         auto* field = static_cast<QWidget*>(watched);

@@ -66,8 +66,9 @@ private:
     QPointer<ViewController> m_root;
     QList<QPointer<ViewController>> m_retired; // replaced roots not yet deleted
     QPointer<QWidget> m_keyField;
-    QPointer<QWidget> m_focused;   // the last widget of the application that took the focus
-    bool m_focusFallsBack = false; // the focus just left a widget disabled or hidden, as by Tab
+    QPointer<QWidget> m_focused;       // the last widget of the application that took the focus
+    bool m_focusFallsBack = false;     // the focus just left a widget disabled or hidden, as by Tab
+    Qt::MouseButtons m_droppedPresses; // presses not taken during a transition, their releases to drop
 };
 
 class Application : public QObject {

@@ -16,6 +16,7 @@
 #include "foundation/api/ServiceConfig.h"
 #include "foundation/ui/HUDView.h"
 #include "platform/core/Scheduler.h"
+#include "platform/views/Animation.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
@@ -133,6 +134,21 @@ protected:
                 for (const auto& [key, value] : *params)
                     if (value.find_first_of("\r\n") != std::string::npos) found.push_back(r.path + " " + key);
         return found;
+    }
+
+    // A screen coming or going takes no taps until it is in place: the clock moves on
+    // until every such slide has ended, as a member's next tap would come after it.
+    void finishTransitions()
+    {
+        if (Scheduler::shared().isVirtual()) {
+            for (int i = 0; i < 100 && Animation::tapsHeld(); ++i) {
+                clock.advance(Animation::kFrameMs);
+                processEvents(1);
+            }
+        } else {
+            waitFor([] { return !Animation::tapsHeld(); }, 5000);
+        }
+        ASSERT_FALSE(Animation::tapsHeld()) << "a screen still slides";
     }
 
     bool waitCalls(const CallRecord& r, int n, int ms = 5000)

@@ -78,6 +78,7 @@ protected:
     {
         guide->AimLook();
         processEvents(2);
+        finishTransitions();
         auto* nav = qobject_cast<NavigationController*>(guide->presentedViewController());
         return nav ? qobject_cast<TakeAimViewController*>(nav->topViewController()) : nullptr;
     }
