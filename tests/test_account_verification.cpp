@@ -233,13 +233,14 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     signIn(Members::kUnboundId);
     state().PhoneVerifyStatus = QStringLiteral("0");
     RWAlretView* p = open(RWAlretView::BindPhone);
-    p->noCallPhone()->setText(QStringLiteral("13813813888"));
+    // A number no member has (one that signs another member in is refused).
+    p->noCallPhone()->setText(QStringLiteral("13912345678"));
     QTest::mouseClick(p->Obtain(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 1));
     const dbl::Request code = requests("/Member/SendValidateCodeToPhone").at(0);
     EXPECT_EQ(code.method, "POST");
     EXPECT_EQ(keysOf(code.form), (std::set<std::string>{"phone"}));
-    EXPECT_EQ(code.param("phone"), "13813813888");
+    EXPECT_EQ(code.param("phone"), "13912345678");
     EXPECT_FALSE(hudShown());
     EXPECT_TRUE(p->Obtain()->isEnabled());
     EXPECT_EQ(p->Obtain()->text(), QStringLiteral("倒计时(59)"));
@@ -251,7 +252,7 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     EXPECT_TRUE(hasToast(QStringLiteral("验证码错误")));
     EXPECT_FALSE(hudShown());
     EXPECT_EQ(visiblePanel(p), QStringLiteral("noCallView"));
-    EXPECT_EQ(p->noCallPhone()->text(), QStringLiteral("13813813888"));
+    EXPECT_EQ(p->noCallPhone()->text(), QStringLiteral("13912345678"));
     EXPECT_EQ(p->type, RWAlretView::BindPhone);
 
     // The right code.
@@ -261,21 +262,21 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
     QTest::mouseClick(p->Obtain(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 2));
-    p->noCallyzm()->setText(qs(dbl::accountLastCode(*world, "13813813888")));
+    p->noCallyzm()->setText(qs(dbl::accountLastCode(*world, "13912345678")));
     QTest::mouseClick(p->confirm(), Qt::LeftButton);
     ASSERT_TRUE(waitRequests("/Member/MemberBindMobile", 2));
     const dbl::Request bind = requests("/Member/MemberBindMobile").back();
     EXPECT_EQ(bind.method, "POST");
     EXPECT_EQ(keysOf(bind.form), (std::set<std::string>{"MemberID", "mobile", "verifyCode"}));
     EXPECT_EQ(bind.param("MemberID"), std::to_string(Members::kUnboundId));
-    EXPECT_EQ(bind.param("mobile"), "13813813888");
+    EXPECT_EQ(bind.param("mobile"), "13912345678");
     EXPECT_FALSE(hudShown());
     EXPECT_TRUE(hasToast(QStringLiteral("绑定成功")));
     EXPECT_EQ(p->type, RWAlretView::CallService);
     EXPECT_EQ(visiblePanel(p), QStringLiteral("passCallView"));
-    EXPECT_EQ(state().mobile, QStringLiteral("138******88"));
-    EXPECT_EQ(p->number()->text(), QString(QChar(0xE641)) + QStringLiteral("138******88已绑定"));
-    EXPECT_EQ(p->noCallPhone()->text(), QStringLiteral("138******88"));
+    EXPECT_EQ(state().mobile, QStringLiteral("139******78"));
+    EXPECT_EQ(p->number()->text(), QString(QChar(0xE641)) + QStringLiteral("139******78已绑定"));
+    EXPECT_EQ(p->noCallPhone()->text(), QStringLiteral("139******78"));
     // Bound, not verified: the next gate shows the call panel.
     EXPECT_EQ(state().PhoneVerifyStatus, QStringLiteral("0"));
     EXPECT_EQ(phoneGateType(), RWAlretView::CallService);

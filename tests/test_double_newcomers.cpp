@@ -144,7 +144,8 @@ int historySize(const std::string& body)
             int sum = 0;
             const QJsonObject c = rows.at(0).toObject();
             for (const QString& key : c.keys())
-                if (key.endsWith(QLatin1String("Count"))) sum += c.value(key).toString().toInt();
+                if (key.endsWith(QLatin1String("Count")) && key != QLatin1String("MatchmakerCount"))
+                    sum += c.value(key).toString().toInt();
             return sum;
         }
         return static_cast<int>(rows.size());
@@ -192,6 +193,37 @@ TEST_F(SampleServiceTest, ANewcomerStartsWithEmptyListsAndZeroBadges)
     auto badges = get("/v5/Member/GetMemberDigitalAngleJson", newcomer);
     ASSERT_TRUE(badges);
     EXPECT_NE(badges->body.find("validateStatus"), std::string::npos) << badges->body;
+    // And its three invitations through the agent, as the sign-in told it.
+    const QJsonObject counts = QJsonDocument::fromJson(QByteArray::fromStdString(badges->body)).array().at(0).toObject();
+    EXPECT_EQ(counts.value("MatchmakerCount").toString(), QStringLiteral("3")) << badges->body;
+}
+
+// The verification pop-up binds a number that is no other member's: one that signs
+// another member in is refused, its code left unspent; a free one is bound.
+TEST_F(SampleServiceTest, APhoneBindsOnlyWhenNoOtherMemberHasIt)
+{
+    const httplib::Headers newcomer = registerNewcomer("15900008888");
+    ASSERT_FALSE(newcomer.empty());
+    // A registered number's code comes from the registration's area, a new one's from the account's.
+    auto bind = [&](const std::string& phone, bool registered) {
+        auto sent = post("/v5/Member/SendValidateCodeToPhone", {{"phone", phone}}, newcomer);
+        EXPECT_TRUE(sent && sent->status == 200);
+        const std::string code = registered ? lastSmsCode(world(), phone) : accountLastCode(world(), phone);
+        auto reply = post("/v5/Member/MemberBindMobile",
+                          {{"MemberID", newcomer.find("appID")->second}, {"mobile", phone}, {"verifyCode", code}}, newcomer);
+        return reply ? QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object() : QJsonObject();
+    };
+    const QJsonObject taken = bind(sampleAccount().phone, true);
+    EXPECT_FALSE(taken.value("Status").toBool());
+    EXPECT_EQ(taken.value("Message").toString(), QStringLiteral("该手机号已被使用"));
+    auto again = post("/v5/Member/Login", {{"username", sampleAccount().phone}, {"password", sampleAccount().password}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(again->body)).object().value("MemberID").toInteger(),
+              sampleAccount().memberId)
+        << "the number still signs its own member in";
+    const QJsonObject free = bind("13912345670", false);
+    EXPECT_TRUE(free.value("Status").toBool());
+    EXPECT_EQ(free.value("Message").toString(), QStringLiteral("绑定成功"));
 }
 
 // Looking at the identity state, a review decided with nothing sent and the photo

@@ -10,6 +10,7 @@
 #include "features/profile/ConcealViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/MineViewController.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "features/profile/MyViewController.h"
 #include "features/dating/RestaurantViewController.h"
 #include "foundation/ui/Alert.h"
@@ -673,6 +674,33 @@ TEST_F(MineTabTest, AFailedOrMalformedSummaryShowsTheFallback)
     backup.stop();
     MineViewController* m = open();
     EXPECT_EQ(m->dict(), MineViewController::fallbackDictionary());
+}
+
+// A name too long for its row shows the lines that fit, the last ending in "…", each
+// within the row's width; a short one shows whole.
+TEST_F(MineTabTest, ALongNameEndsInAnEllipsisInItsRow)
+{
+    struct Case {
+        const char* name;
+        bool cut;
+    };
+    const Case cases[] = {{"林晓", false}, {"非常非常非常非常长的名字非常非常非常非常长的名字非常非常长", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script(QStringLiteral(R"({"Status":true,"MyInfo":{"displayName":"%1"}})").arg(QString::fromUtf8(c.name)).toStdString());
+        MineViewController* m = open();
+        auto* label = qobject_cast<WrappedLabel*>(m->messageLabel());
+        ASSERT_TRUE(label);
+        ASSERT_EQ(label->text(), QString::fromUtf8(c.name));
+        const QStringList lines = label->shownLines();
+        ASSERT_FALSE(lines.isEmpty());
+        const QFontMetricsF fm(label->font());
+        EXPECT_LE(lines.size() * fm.lineSpacing(), label->contentsRect().height() + 1) << "every line shown fits the row";
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), label->contentsRect().width() + 0.5) << line.toStdString();
+        if (c.cut) EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.join('|').toStdString();
+        else EXPECT_EQ(lines, QStringList{QString::fromUtf8(c.name)});
+    }
 }
 
 TEST_F(MineTabTest, ServerTextsShowAsPlainText)

@@ -9,10 +9,15 @@
 #include "platform/core/Scheduler.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
+#include "platform/views/ZoomingPhotoPage.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -801,6 +806,72 @@ TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
         flushDeletes();
         clock.advance(1000);
     }
+}
+
+// A double click is one tap of a button, of a plain view that acts on a release, and
+// never a tap on what took the first press's place; a field and a photo that took both
+// presses take it as a double click.
+TEST_F(NavigationTest, ADoubleClickIsOneTapExceptOnTextAndPhotos)
+{
+    // A plain view that acts when the press ends on it, as an area of a card does.
+    class Area : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int taps = 0;
+
+    protected:
+        void mouseReleaseEvent(QMouseEvent*) override { ++taps; }
+    };
+    auto* nav = makeStack();
+    QWidget* v = nav->topViewController()->view();
+    auto* button = new QPushButton(QStringLiteral("没兴趣"), v);
+    button->setGeometry(20, 90, 120, 44);
+    int taps = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++taps; });
+    auto* area = new Area(v);
+    area->setGeometry(160, 90, 120, 44);
+    // A row that goes on its first tap; the next one moves up into its place.
+    auto* row = new QPushButton(QStringLiteral("重新生效"), v);
+    row->setGeometry(20, 150, 200, 44);
+    auto* nextRow = new QPushButton(QStringLiteral("next"), v);
+    nextRow->setGeometry(20, 200, 200, 44);
+    int rowTaps = 0, nextRowTaps = 0;
+    QObject::connect(row, &QPushButton::clicked, [&] {
+        ++rowTaps;
+        row->hide();
+        nextRow->move(20, 150);
+    });
+    QObject::connect(nextRow, &QPushButton::clicked, [&] { ++nextRowTaps; });
+    auto* field = new QLineEdit(QStringLiteral("hello world"), v);
+    field->setGeometry(20, 260, 200, 30);
+    auto* photo = new ZoomingPhotoPage(v);
+    photo->setGeometry(20, 310, 300, 200);
+    QPixmap picture(600, 400);
+    picture.fill(Qt::darkGreen);
+    photo->setImage(picture);
+    for (QWidget* w : std::initializer_list<QWidget*>{button, area, row, nextRow, field, photo}) w->show();
+    QCoreApplication::processEvents();
+
+    test::userDoubleClick(button, {});
+    EXPECT_EQ(taps, 1) << "a button acts once";
+    EXPECT_FALSE(button->isDown());
+    test::userDoubleClick(area, {});
+    EXPECT_EQ(area->taps, 1) << "a view acting on a release acts once";
+    test::userDoubleClick(row, {});
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(nextRowTaps, 0) << "the row that moved up took the second press";
+    EXPECT_FALSE(nextRow->isDown());
+    test::userDoubleClick(field, {}, QPoint(20, 15));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("hello")) << "a double click selects a word";
+    const double before = photo->zoomScale();
+    test::userDoubleClick(photo, {});
+
+    clock.advance(ZoomingPhotoPage::kZoomAnimationMs + Animation::kFrameMs);
+    EXPECT_GT(photo->zoomScale(), before) << "a double click zooms the photo";
+    // Two clicks apart are two taps.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
+    EXPECT_EQ(taps, 3);
 }
 
 TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)

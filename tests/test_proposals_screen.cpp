@@ -2,6 +2,7 @@
 // double on loopback, the real screen and card offscreen, the virtual clock.
 #include "tests/support/SignedInMember.h"
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/common/RWAlretView.h"
 #include "features/common/BasicInfoView.h"
@@ -411,6 +412,47 @@ TEST_F(ProposalsTest, EachActionSendsItsFieldsAndMovesOnOnlyWhenAccepted)
     }
 }
 
+// A member's double click on "没兴趣" (its button or its word below) or on "考虑" acts for
+// the member on view only: the second click, after the reply moved the card on, does not
+// pass or keep the next member unseen.
+TEST_F(ProposalsTest, ADoubleClickOnAnActionActsForOneMember)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<QWidget*(DatingController&)> target;
+    };
+    const Case cases[] = {
+        {"没兴趣's button", "/Dating/NoInterest", [](DatingController& d) -> QWidget* { return d.card()->noImgView; }},
+        {"没兴趣's word", "/Dating/NoInterest", [](DatingController& d) -> QWidget* { return d.card()->noLbl; }},
+        {"考虑", "/Dating/ConsiderDating", [](DatingController& d) -> QWidget* { return d.considerView; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptMembers(threeMembers());
+        primary.on("POST", v5(c.path), dbl::Reply::json(R"({"Status":true,"Message":"好的"})"));
+        open();
+        primary.clearRequests();
+        QWidget* target = c.target(*dating);
+        ASSERT_TRUE(target && target->isVisible());
+        test::userDoubleClick(target, [&] {
+            // The reply comes between the two clicks: the card moves on to the next member.
+            ASSERT_TRUE(waitFor([&] { return sent(c.path) == 1 && !LoadingOverlay::findIn(dating->view()); }));
+            processEvents(3);
+            ASSERT_EQ(dating->position, 1);
+            clock.advance(1000); // the next member's card in place
+            processEvents(3);
+        });
+        EXPECT_FALSE(waitFor([&] { return sent(c.path) > 1; }, 700)) << "the second member was acted on unseen";
+        ASSERT_TRUE(waitFor([&] { return !LoadingOverlay::findIn(dating->view()); }));
+        processEvents(3);
+        EXPECT_EQ(dating->position, 1) << "the second member was acted on unseen";
+        window->setRootViewController(new ViewController());
+        clock.advance(6000);
+        processEvents(2);
+    }
+}
+
 TEST_F(ProposalsTest, TheInvitationSheetOffersTheAgentWithItsCount)
 {
     struct Case {
@@ -499,6 +541,12 @@ TEST_F(ProposalsTest, AnInvitationRefusedForTheIdentityOpensItsPopUpLater)
     EXPECT_EQ(pops[0]->type, RWAlretView::Identity);
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请先身份认证")));
     EXPECT_EQ(dating->position, 0);
+    // The toast reads above the pop-up's dimmed backdrop, not under it.
+    processEvents(3);
+    QWidget* toast = window->findChild<QWidget*>(QStringLiteral("toastView"));
+    ASSERT_TRUE(toast && toast->isVisible());
+    const QObjectList stacking = window->children(); // bottom to top
+    EXPECT_GT(stacking.indexOf(toast), stacking.indexOf(pops[0])) << "the toast lies under the pop-up";
 }
 
 TEST_F(ProposalsTest, CallingTheServiceAsksFirstAndSendsNothing)
@@ -575,11 +623,17 @@ TEST_F(ProposalsTest, TheReportSendsTheRecordedIdAndShowsTheRefusal)
         EXPECT_EQ(r[0].param("info"), "广告");
         clock.advance(6000);
     }
-    primary.clearRequests();
-    dating->loadReport(QString());
-    EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入举报信息")));
-    processEvents(3);
-    EXPECT_TRUE(serviceRequests().isEmpty()) << serviceRequests().join(' ').toStdString();
+    // Nothing typed, or only blanks and line breaks (Return in the dialog's field): asked
+    // for, nothing sent.
+    for (const QString& empty : {QString(), QStringLiteral("\n"), QStringLiteral(" \r\n\t ")}) {
+        SCOPED_TRACE(empty.toStdString());
+        clock.advance(6000);
+        primary.clearRequests();
+        dating->loadReport(empty);
+        EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请输入举报信息")));
+        processEvents(3);
+        EXPECT_TRUE(serviceRequests().isEmpty()) << serviceRequests().join(' ').toStdString();
+    }
 }
 
 TEST_F(ProposalsTest, TheMenuLosesTheReportRowOnceTheEndPanelShowed)

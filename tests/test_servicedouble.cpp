@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -176,6 +177,34 @@ TEST_F(ServiceDoubleTest, RecordsMultipartFilesAndTextParts)
     EXPECT_EQ(r.files[0].contentType, "image/jpeg");
     EXPECT_EQ(r.files[0].content, jpeg);
     EXPECT_TRUE(r.query.empty());
+}
+
+// A form of any length is taken whole (a long self-introduction), and so is a large
+// upload: nothing is refused for its size.
+TEST_F(ServiceDoubleTest, FormsAndUploadsOfAnyLengthAreTaken)
+{
+    service.on("POST", "/v5/Personal/UpdateMemberRemark", Reply::json(R"({"Status":true})"));
+    const QString remark = QString(20000, QChar(0x957F)); // 长
+    const std::string encoded = "MemberID=7&Remark=" + QUrl::toPercentEncoding(remark).toStdString();
+    ASSERT_GT(encoded.size(), 100000u);
+    auto res = send("POST", "/v5/Personal/UpdateMemberRemark", encoded, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(service.requests()[0].param("Remark"), remark.toStdString());
+    EXPECT_EQ(service.requests()[0].param("MemberID"), "7");
+
+    service.clearRequests();
+    service.on("POST", "/v5/Personal/UploadPhoto", Reply::json(R"({"Status":true})"));
+    const std::string picture(3 * 1024 * 1024, '\x5A');
+    auto up =
+        client()->Post("/v5/Personal/UploadPhoto",
+                       httplib::MultipartFormDataItems{{"MemberID", "7", "", ""}, {"photo", picture, "a.jpg", "image/jpeg"}});
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 200);
+    ASSERT_EQ(service.requests().size(), 1u);
+    ASSERT_EQ(service.requests()[0].files.size(), 1u);
+    EXPECT_EQ(service.requests()[0].files[0].content, picture);
 }
 
 TEST_F(ServiceDoubleTest, SequencesHandlersAndReplacement)

@@ -494,8 +494,12 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         {"the service", own, true, false},
     };
     const QColor link(0x57, 0xbb, 0xd9);
+    int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each round's page names itself apart: the last round's page (whose refused
+        // navigation may still report its end) never passes for this one.
+        const QString ready = QStringLiteral("links%1").arg(++round);
         urls.clear();
         QList<QUrl> refused;
         const auto watch = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
@@ -505,8 +509,8 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         view->loadHtml(QStringLiteral("<html><head><title>drawn</title></head><body style=\"margin:0\">"
                                       "<a href=\"%1\" style=\"display:block;width:375px;height:300px;"
                                       "background:#57bbd9\">go</a><script>document.addEventListener('mousemove',"
-                                      "function(){document.title='links';});</script></body></html>")
-                           .arg(c.href));
+                                      "function(){document.title='%2';});</script></body></html>")
+                           .arg(c.href, ready));
         ASSERT_TRUE(waitForLoadEnd());
         ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
         ASSERT_NE(view->childAt(QPoint(100, 100)), nullptr);
@@ -515,7 +519,7 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
         ASSERT_TRUE(waitFor(
             [&] {
                 QTest::mouseMove(window, rwa::test::pointInWindow(view.get(), QPoint(100 + (++moves % 2), 100)));
-                return view->title() == QStringLiteral("links");
+                return view->title() == ready;
             },
             kLoadTimeoutMs));
         rwa::test::userClick(view.get(), QPoint(100, 100));
@@ -528,7 +532,7 @@ TEST_F(WebViewTest, TheMembersLinksStayOnTheServiceOrGoToTheDesktop)
             ASSERT_TRUE(waitFor([&] { return refused.contains(QUrl(c.href)); }, kLoadTimeoutMs));
             EXPECT_TRUE(urls.opened().isEmpty());
         }
-        if (!c.loads) EXPECT_EQ(view->title(), QStringLiteral("links"));
+        if (!c.loads) EXPECT_EQ(view->title(), ready);
         EXPECT_TRUE(elsewhere.requests().empty());
         QObject::disconnect(watch);
     }

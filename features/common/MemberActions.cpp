@@ -101,7 +101,8 @@ void sendLike(QObject* owner, const QVariantMap& params, int method, Replies rep
 
 void sendReport(const QString& text, const std::optional<QString>& reported, Replies replies)
 {
-    if (text.isEmpty()) {
+    // A text of blanks and line breaks only says nothing: asked for, as an empty one.
+    if (text.trimmed().isEmpty()) {
         Alert::showMessage(QStringLiteral("请输入举报信息"), screenHeight() - 85);
         return;
     }

@@ -31,6 +31,7 @@
 #include "platform/core/ValueReading.h"
 #include "platform/kits/NotificationPermissionKit.h"
 #include "platform/kits/UsageStats.h"
+#include "platform/views/Gestures.h"
 #include "platform/views/ImageSequenceView.h"
 #include "platform/views/LayerTransition.h"
 #include "platform/views/NavigationController.h"
@@ -64,26 +65,6 @@ DisplaySize adviserBadgeBox(qreal ratio)
 {
     return DisplaySize::of(QSizeF(adviserBadgeSide(), adviserBadgeSide()), ratio, Qt::IgnoreAspectRatio);
 }
-
-// A tap on a plain view runs an action.
-class TapFilter : public QObject {
-public:
-    TapFilter(QWidget* view, std::function<void()> action) : QObject(view), m_action(std::move(action))
-    {
-        view->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            if (m_action) m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 QVariantMap storedUser()
 {
@@ -157,7 +138,9 @@ void DatingController::viewDidLoad()
     word->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     word->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     word->setGeometry(QRectF(tw / 3 + 5, 0, tw - tw / 3 - 5, th).toRect());
-    new TapFilter(considerView, [this] { consider(); });
+    // A tap acts on its release; a double click is one tap.
+    auto* considerTap = new TapGestureRecognizer(considerView);
+    considerTap->setAction([this](GestureRecognizer&) { consider(); });
 
     // The adviser badge on the bar.
     const double zs = adviserBadgeSide();

@@ -15,6 +15,7 @@
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/WebLinkHandOff.h"
 #include "foundation/ui/UIViewPS.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -250,7 +251,8 @@ void MineViewController::resetHeaderView()
 
     const double top = ps::y(all) + side + 10;
     const double rowH = (H0 - (ps::y(all) + side) - 15) / 3;
-    m_messageLabel = new QLabel(m_headBackView);
+    // A name longer than its row ends in "…" on the lines that fit.
+    m_messageLabel = new WrappedLabel(m_headBackView);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setWordWrap(true);

@@ -815,6 +815,7 @@ RoundedBox* makeToastBox(Window* window)
     auto* box = new RoundedBox(window, Qt::black, 5);
     box->setObjectName(QStringLiteral("toastView"));
     box->setProperty("rwaOverlay", true);
+    box->setProperty("rwaOverlayOnTop", true); // above a pop-up that opens with it
     box->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     return box;
 }

@@ -12,6 +12,7 @@
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/WebView.h"
+#include "platform/views/ZoomingPhotoPage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,7 +21,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -208,9 +211,12 @@ void Window::showPresentedView(QWidget* view)
 
 void Window::raiseOverlays()
 {
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w->property("rwaOverlay").toBool()) w->raise();
+    // In their order, then those that stay above every other one (toasts).
+    for (const char* property : {"rwaOverlay", "rwaOverlayOnTop"}) {
+        for (QObject* child : children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && w->property(property).toBool()) w->raise();
+        }
     }
 }
 
@@ -224,11 +230,26 @@ void Window::resizeEvent(QResizeEvent* e)
     if (m_root && m_root->isViewLoaded()) m_root->view()->setGeometry(rect());
 }
 
+bool Window::takesDoubleClicks(const QWidget* w) const
+{
+    for (; w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+            || qobject_cast<const ZoomingPhotoPage*>(w) || qobject_cast<const WebView*>(w))
+            return true;
+    }
+    return false;
+}
+
 bool Window::eventFilter(QObject* watched, QEvent* e)
 {
-    // While a screen comes or goes the window takes no press of the mouse, and not the
-    // release of a press it did not take: the second click of a double click on "next"
-    // or "back" does not act again on the screen sliding away or the one sliding in.
+    // A click acts once. While a screen comes or goes the window takes no press of the
+    // mouse: the second click of a double click on "next" or "back" does not act again
+    // on the screen sliding away or the one sliding in. A double click goes as one only
+    // to what takes one, the same widget under both presses (a field selects a word, a
+    // photo zooms, a page does as pages do); anywhere else it is one tap, its second
+    // press and release go nowhere: a member double-clicking "没兴趣" passes one member,
+    // not the next one unseen, and a list's next row that moved up under the pointer is
+    // not opened. A press not taken takes its release with it.
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
         || e->type() == QEvent::MouseButtonRelease) {
         auto* w = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
@@ -239,9 +260,16 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
                     m_droppedPresses &= ~button;
                     return true;
                 }
-            } else if (Animation::tapsHeld()) {
-                m_droppedPresses |= button;
-                return true;
+            } else {
+                // What lies under the pointer (the same for every parent a press passes on to).
+                QWidget* under = childAt(static_cast<QMouseEvent*>(e)->scenePosition().toPoint());
+                bool secondTap = false;
+                if (e->type() == QEvent::MouseButtonPress) m_pressTaker = under;
+                else secondTap = under != m_pressTaker || !takesDoubleClicks(under);
+                if (Animation::tapsHeld() || secondTap) {
+                    m_droppedPresses |= button;
+                    return true;
+                }
             }
         }
     }

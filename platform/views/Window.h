@@ -44,7 +44,8 @@ public:
 
     // Places a presented controller's view over everything (used by presentation).
     void showPresentedView(QWidget* view);
-    // Keeps overlays (alerts, toasts, HUDs) above screens.
+    // Keeps overlays (alerts, toasts, HUDs) above screens, in their order; those marked
+    // "rwaOverlayOnTop" (toasts) above every other.
     void raiseOverlays();
 
 protected:
@@ -61,6 +62,8 @@ private:
     void deleteInPieces(const QPointer<ViewController>& old);
     // Escape with no modifier; what it does: closes the top overlay, else goes back.
     static bool isEscape(const QKeyEvent* e);
+    // Whether `w` (or what holds it) takes a double click as one: text, a photo, a page.
+    bool takesDoubleClicks(const QWidget* w) const;
     bool escape();
 
     QPointer<ViewController> m_root;
@@ -68,7 +71,8 @@ private:
     QPointer<QWidget> m_keyField;
     QPointer<QWidget> m_focused;       // the last widget of the application that took the focus
     bool m_focusFallsBack = false;     // the focus just left a widget disabled or hidden, as by Tab
-    Qt::MouseButtons m_droppedPresses; // presses not taken during a transition, their releases to drop
+    Qt::MouseButtons m_droppedPresses; // presses not taken, their releases to drop
+    QPointer<QWidget> m_pressTaker;    // what lay under the pointer at the last first press of a click
 };
 
 class Application : public QObject {

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace rwa::test {
 
 // The point of `target` (its centre by default) in its window's coordinates.
@@ -83,6 +85,26 @@ inline void userWheel(QWidget* target, QPoint angleDelta, QPoint local = QPoint(
     QWheelEvent e(at, under->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&e);
     qApp->notify(under, &e);
+}
+
+// A double click at `target`'s point as a member's hand gives it, the window system
+// stamping each event: a click, then `between` runs (the app answers the first click:
+// a reply arrives, the screen changes), then the second click 150 ms after the first,
+// which Qt delivers as a double click to whatever lies under the pointer then.
+inline void userDoubleClick(QWidget* target, const std::function<void()>& between, QPoint local = QPoint(-1, -1))
+{
+    static int stamp = 1000000;
+    stamp += 10000; // far from any earlier click
+    QWindow* w = windowOf(target);
+    const QPointF at(pointInWindow(target, local));
+    const QPointF global = target->window()->mapToGlobal(at);
+    qt_handleMouseEvent(w, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
+    qt_handleMouseEvent(w, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 60);
+    QCoreApplication::processEvents();
+    if (between) between();
+    qt_handleMouseEvent(w, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp + 150);
+    qt_handleMouseEvent(w, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 210);
+    QCoreApplication::processEvents();
 }
 
 } // namespace rwa::test

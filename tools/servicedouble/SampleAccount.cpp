@@ -295,6 +295,9 @@ void installPhoneVerification(SampleWorld& world, const std::shared_ptr<AccountA
     });
     world.onMember("POST", "/v5/Member/MemberBindMobile", [&world, area](const Request& r, const SampleAccountRecord& m) {
         const std::string phone = r.param("mobile");
+        // A number that signs another member in is that member's.
+        if (const auto owner = world.accounts().byPhone(phone); owner && owner->memberId != m.memberId)
+            return statusReply(false, "该手机号已被使用");
         if (!area->takeCode(phone, r.param("verifyCode"))) return statusReply(false, "验证码错误");
         world.accounts().update(m.memberId, [&](SampleAccountRecord& a) {
             a.fields["mobile"] = masked(phone);

@@ -11,7 +11,8 @@ namespace rwa::dbl {
 
 namespace {
 
-// The badge counts with every count at zero; the member's own fields (phone, states) stay.
+// The badge counts with every count at zero; the member's own fields (phone, states, the
+// invitations through the agent it has left) stay.
 Reply zeroCounts(Reply reply)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply.body));
@@ -19,7 +20,7 @@ Reply zeroCounts(Reply reply)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QJsonObject row = rows.at(i).toObject();
         for (const QString& key : row.keys())
-            if (key.endsWith(QLatin1String("Count"))) row[key] = QStringLiteral("0");
+            if (key.endsWith(QLatin1String("Count")) && key != QLatin1String("MatchmakerCount")) row[key] = QStringLiteral("0");
         rows[i] = row;
     }
     reply.body = QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString();

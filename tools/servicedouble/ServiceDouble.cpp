@@ -502,7 +502,37 @@ int ServiceDouble::Impl::startServing(const std::function<int(httplib::Server&)>
     const auto route = [impl](const httplib::Request& in, httplib::Response& out) { impl->handle(in, out); };
     const std::string any = ".*";
     server->Get(any, route);
-    server->Post(any, route);
+    // A POST's body is read here: the library refuses a form over 8 KB before it routes
+    // one (413), and the service takes a form of any length (a long self-introduction).
+    server->Post(any, [impl](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& read) {
+        httplib::Request req = in;
+        bool complete = false;
+        if (req.is_multipart_form_data()) {
+            httplib::MultipartFormDataItems parts;
+            complete = read(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&](const char* data, size_t length) {
+                    if (!parts.empty()) parts.back().content.append(data, length);
+                    return true;
+                });
+            for (const httplib::MultipartFormData& part : parts) req.files.emplace(part.name, part);
+        } else {
+            complete = read([&](const char* data, size_t length) {
+                req.body.append(data, length);
+                return true;
+            });
+            if (req.get_header_value("Content-Type").find("application/x-www-form-urlencoded") == 0)
+                httplib::detail::parse_query_text(req.body, req.params);
+        }
+        if (!complete) {
+            out.status = 400;
+            return;
+        }
+        impl->handle(req, out);
+    });
     server->Put(any, route);
     server->Patch(any, route);
     server->Delete(any, route);
