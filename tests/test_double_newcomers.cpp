@@ -193,6 +193,14 @@ TEST_F(SampleServiceTest, ANewcomerStartsWithEmptyListsAndZeroBadges)
     auto badges = get("/v5/Member/GetMemberDigitalAngleJson", newcomer);
     ASSERT_TRUE(badges);
     EXPECT_NE(badges->body.find("validateStatus"), std::string::npos) << badges->body;
+    // Its summary tells an album not started, as the sample member's tells one with photos.
+    auto summary = [&](const httplib::Headers& who) {
+        auto reply = get("/v5/Member/GetMyInfo", who);
+        return reply ? QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object().value("MyInfo").toObject()
+                     : QJsonObject();
+    };
+    EXPECT_EQ(summary(newcomer).value("PtotoStatus"), QJsonValue(false));
+    EXPECT_EQ(summary(sampleSession()).value("PtotoStatus"), QJsonValue(true));
     // And its three invitations through the agent, as the sign-in told it.
     const QJsonObject counts = QJsonDocument::fromJson(QByteArray::fromStdString(badges->body)).array().at(0).toObject();
     EXPECT_EQ(counts.value("MatchmakerCount").toString(), QStringLiteral("3")) << badges->body;

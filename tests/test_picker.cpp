@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -471,6 +472,23 @@ TEST_F(PickerTest, CancelAndDelegatesThatDoNotAnswer)
     sheet->doneButton()->click();
     EXPECT_EQ(window->findChild<ZHPickView*>(), nullptr);
     settle();
+}
+
+// The keys on the window: Escape is "取消", Enter is "确定" with the wheels as turned.
+TEST_F(PickerTest, EscapeCancelsAndEnterChooses)
+{
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        recorder.results.clear();
+        ZHPickView* sheet = sheetOver({QStringLiteral("A"), QStringLiteral("B")});
+        sheet->show();
+        QCoreApplication::processEvents();
+        turn(sheet, 0, 1);
+        QTest::keyClick(window->windowHandle(), key);
+        EXPECT_EQ(window->findChild<ZHPickView*>(), nullptr) << "the sheet is gone";
+        EXPECT_EQ(recorder.results, key == Qt::Key_Escape ? QStringList() : QStringList{QStringLiteral("B")});
+        settle();
+    }
 }
 
 TEST_F(PickerTest, ListsOfOtherShapesDoNotBreakTheSheet)

@@ -475,6 +475,13 @@ bool ZHPickView::closeByEscape()
     return true;
 }
 
+bool ZHPickView::pressByReturn()
+{
+    if (!m_doneButton || !m_doneButton->isVisible()) return false;
+    m_doneButton->click();
+    return true;
+}
+
 void ZHPickView::remove()
 {
     giveRoomBack();

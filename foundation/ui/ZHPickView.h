@@ -110,8 +110,9 @@ public:
     void didSelectRow(int row, int component);
 
     QPushButton* cancelButton() const { return m_cancelButton; }
-    // Escape on the window: the tap of "取消".
+    // Escape on the window: the tap of "取消"; Enter: the tap of "确定".
     Q_INVOKABLE bool closeByEscape();
+    Q_INVOKABLE bool pressByReturn();
     QPushButton* doneButton() const { return m_doneButton; }
 
     // Days in month `month` of year `year` by the Gregorian calendar (0 for a month out of range).

@@ -425,6 +425,8 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         // The main photo is the album's cover, in its own review state (0 under review, 1
         // approved, 2 rejected); a member without a cover has none reviewed.
         const int cover = sampleCoverReview(world, m.memberId);
+        // The album's own photos say whether it is started (an empty album asks for one).
+        const bool hasPhotos = !samplePhotos(world, m.memberId).empty();
         std::lock_guard<std::mutex> lock(area->mutex);
         const MemberState& s = area->of(m);
         QJsonObject i;
@@ -434,7 +436,7 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         i["PhotoApproveStatus"] = cover == 0 || cover == 1 ? cover : 2;
         i["finish"] = QString::number(finishPercent(s));
         i["MemberProfileStatus"] = profileComplete(s);
-        i["PtotoStatus"] = s.summary.photoCount > 0;
+        i["PtotoStatus"] = hasPhotos;
         i["MateStatus"] = mateSet(s);
         i["IDCardStatus"] = field(m, "validateStatus", "1") == "1";
         i["PhoneVerifyStatus"] = field(m, "PhoneVerifyStatus", "1") == "1";
