@@ -234,6 +234,22 @@ TEST_F(SampleServiceTest, APhoneBindsOnlyWhenNoOtherMemberHasIt)
     EXPECT_EQ(free.value("Message").toString(), QStringLiteral("绑定成功"));
 }
 
+// A name of blanks names no one: refused as an empty one; a name is kept as sent.
+TEST_F(SampleServiceTest, ANameOfBlanksIsRefused)
+{
+    const httplib::Headers newcomer = registerNewcomer("15900009999");
+    ASSERT_FALSE(newcomer.empty());
+    for (const char* blank : {"", "   ", " \t "}) {
+        SCOPED_TRACE(blank);
+        auto reply = post("/v5/Personal/SaveUsername", {{"newUsername", blank}}, newcomer);
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->body.find("用户名不能为空"), std::string::npos) << reply->body;
+    }
+    auto named = post("/v5/Personal/SaveUsername", {{"newUsername", " 小雨 "}}, newcomer);
+    ASSERT_TRUE(named);
+    EXPECT_NE(named->body.find("用户名修改成功"), std::string::npos) << named->body;
+}
+
 // Looking at the identity state, a review decided with nothing sent and the photo
 // verification leave a verified member verified (the sign-in asked for the identity
 // again after the member had only looked at it); a newcomer's state reads as nothing sent.

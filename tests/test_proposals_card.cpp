@@ -4,6 +4,7 @@
 #include "features/common/BasicInfoView.h"
 #include "features/common/InterestSportsGrid.h"
 #include "features/common/MemberCard.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "features/common/PhotoPager.h"
 #include "features/common/SportCollectionViewCell.h"
 #include "features/common/TermView.h"
@@ -370,6 +371,31 @@ TEST_F(CardTest, RefillsMakeNoWidgetsAndTheGuestAndPreviewFormsHaveNoLikeButton)
         EXPECT_FALSE(card.sportsLbl);
         delete card.webView;
     }
+}
+
+// A long introduction folded into its rows shows the lines that fit, whole, the last one
+// ending in "…" (not a first line cut at its top); unfolded, every line shows.
+TEST_F(CardTest, AFoldedRemarkShowsTheLinesThatFitEndingInAnEllipsis)
+{
+    MemberCard card(MemberCard::Config::forHost(MemberCard::Host::Proposals));
+    card.initControls(window.get(), QRect(0, 64, 375, 554));
+    PreviewModel m = sampleRecord();
+    m.setRemarks(QStringLiteral("<b>第一行</b>\n") + QString(40, QLatin1Char('\n')) + QString(3000, QChar(0x957F)));
+    card.loadData(m);
+    QCoreApplication::processEvents();
+    auto* label = qobject_cast<WrappedLabel*>(card.remarkLbl.data());
+    ASSERT_TRUE(label);
+    const QStringList folded = label->shownLines();
+    ASSERT_FALSE(folded.isEmpty());
+    EXPECT_EQ(folded.first(), QStringLiteral("<b>第一行</b>")) << "the first line whole, as text";
+    EXPECT_LE(folded.size() * QFontMetricsF(label->font()).lineSpacing(), label->contentsRect().height() + 1);
+    EXPECT_TRUE(folded.last().endsWith(QChar(0x2026))) << folded.join('|').toStdString();
+    card.showRemarkInfo();
+    QCoreApplication::processEvents();
+    const QStringList unfolded = label->shownLines();
+    EXPECT_GT(unfolded.size(), 40);
+    EXPECT_FALSE(unfolded.last().endsWith(QChar(0x2026)));
+    delete card.webView;
 }
 
 TEST_F(CardTest, TheRemarkExpandsAndCollapsesAndResetsOnTheProposals)

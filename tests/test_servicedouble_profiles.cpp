@@ -106,6 +106,10 @@ TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
                 EXPECT_EQ(describe(p.shown.value(key)), describe(page.value(key))) << field;
             }
         }
+        // The member page names its lists as the profile screen reads them too.
+        EXPECT_EQ(page.value(QStringLiteral("Interest")), page.value(QStringLiteral("MemberInterest")));
+        EXPECT_EQ(page.value(QStringLiteral("LikeSports")), page.value(QStringLiteral("MemberLikeSports")));
+        EXPECT_FALSE(page.value(QStringLiteral("Interest")).toString().isEmpty());
         remarks.insert(page.value(QStringLiteral("Remarks")).toString());
         EXPECT_EQ(page.value(QStringLiteral("displayName")).toString(), QString::fromStdString(member.displayName));
     }

@@ -8,6 +8,7 @@
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
@@ -394,7 +395,9 @@ void MemberCard::buildTop()
     fill(nicknameView, rgb255(244, 244, 244));
     m_nickHeight = (h - 8) / 10;
 
-    remarkLbl = new QLabel(QStringLiteral("未填写"), c);
+    // A remark longer than its rows shows the lines that fit, the last ending in "…".
+    remarkLbl = new WrappedLabel(c);
+    remarkLbl->setText(QStringLiteral("未填写"));
     remarkLbl->setObjectName(QStringLiteral("remarkLbl"));
     remarkLbl->setTextFormat(Qt::PlainText);
     remarkLbl->setFont(systemFontOfSize(15));

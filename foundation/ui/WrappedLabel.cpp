@@ -55,8 +55,10 @@ QStringList WrappedLabel::shownLines() const
     QStringList out;
     for (int i = 0; i < f.lines; ++i) {
         const QTextLine line = layout.lineAt(i);
-        out << (f.cut && i == f.lines - 1 ? elidedLast(this, layout, i, area.width())
-                                          : layout.text().mid(line.textStart(), line.textLength()));
+        QString shown = f.cut && i == f.lines - 1 ? elidedLast(this, layout, i, area.width())
+                                                  : layout.text().mid(line.textStart(), line.textLength());
+        if (shown.endsWith(QChar::LineSeparator)) shown.chop(1); // the break that ends it
+        out << shown;
     }
     return out;
 }

@@ -224,7 +224,7 @@ void installAccountEdits(SampleWorld& world, const std::shared_ptr<AccountArea>&
     });
     world.onMember("POST", "/v5/Personal/SaveUsername", [&world](const Request& r, const SampleAccountRecord& m) {
         const std::string name = r.param("newUsername");
-        if (name.empty()) return successReply(false, "用户名不能为空");
+        if (q(name).trimmed().isEmpty()) return successReply(false, "用户名不能为空"); // blanks name no one
         world.accounts().update(m.memberId, [&](SampleAccountRecord& a) { a.displayName = name; });
         return successReply(true, "用户名修改成功");
     });

@@ -238,8 +238,11 @@ QJsonObject profile(SampleWorld& world, ArrangementArea& area, long long viewer,
                             "Smoking",       "Drink",       "BodySize",  "RelationshipSearch",
                             "Remarks",       "MateInfo"})
         o[QLatin1String(key)] = record.value(QLatin1String(key));
+    // The lists under both names: the card's and the profile screen's.
     o["MemberInterest"] = record.value("Interest");
     o["MemberLikeSports"] = record.value("LikeSports");
+    o["Interest"] = record.value("Interest");
+    o["LikeSports"] = record.value("LikeSports");
     QStringList photos;
     if (m)
         for (const std::string& p : m->photoPaths) photos << q(p);
