@@ -390,6 +390,7 @@ TEST_F(CardTest, AFoldedRemarkShowsTheLinesThatFitEndingInAnEllipsis)
     EXPECT_EQ(folded.first(), QStringLiteral("<b>第一行</b>")) << "the first line whole, as text";
     EXPECT_LE(folded.size() * QFontMetricsF(label->font()).lineSpacing(), label->contentsRect().height() + 1);
     EXPECT_TRUE(folded.last().endsWith(QChar(0x2026))) << folded.join('|').toStdString();
+    EXPECT_TRUE(folded.last().startsWith(QChar(0x957F))) << "the last line reads on from the text, not from blanks";
     card.showRemarkInfo();
     QCoreApplication::processEvents();
     const QStringList unfolded = label->shownLines();

@@ -36,8 +36,20 @@ Fitting fitting(const QTextLayout& layout, qreal room)
 // The last line shown of a cut text: from its start to the text's end, elided to the width.
 QString elidedLast(const QLabel* label, const QTextLayout& layout, int line, qreal width)
 {
-    QString rest = layout.text().mid(layout.lineAt(line).textStart());
-    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+    // What follows reads on as one line: the breaks before it go, a run of them between
+    // words is one blank.
+    const QString from = layout.text().mid(layout.lineAt(line).textStart());
+    QString rest;
+    bool afterBreak = false;
+    for (const QChar c : from) {
+        if (c == QChar::LineSeparator) {
+            afterBreak = !rest.isEmpty();
+            continue;
+        }
+        if (afterBreak) rest += QLatin1Char(' ');
+        afterBreak = false;
+        rest += c;
+    }
     return QFontMetricsF(label->font()).elidedText(rest, Qt::ElideRight, width);
 }
 
