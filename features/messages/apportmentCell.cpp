@@ -77,10 +77,8 @@ void apportmentCell::layoutParts()
     m_numberLabel->setGeometry(w - 90, 14, 78, 20);
     m_goodPitLabel->setGeometry(74, 42, w - 74 - 44, 20);
     m_goodNumberView->setGeometry(w - 12 - int(kBadgeSide), 41, int(kBadgeSide), int(kBadgeSide));
-    // The count is centred on the disc and may reach past its edges ("99+" in this
-    // font is a pixel or two wider than the disc): the disc's round clip cuts what
-    // shows, and the label never shortens the count to "9…".
-    m_goodNumberLabel->setGeometry(m_goodNumberView->rect().adjusted(-kBadgeTextOverhang, 0, kBadgeTextOverhang, 0));
+    // The count fits the disc (badgeFontFitting), so the label never shortens it to "9…".
+    m_goodNumberLabel->setGeometry(m_goodNumberView->rect());
     // Round avatar and badge: corner radius half the width, clipped.
     ps::setLayerWithCr(m_headerView, m_headerView->width() / 2.0);         // a circle
     ps::setLayerWithCr(m_goodNumberView, m_goodNumberView->width() / 2.0); // a circle

@@ -15,7 +15,6 @@ public:
     static constexpr double kRowHeight = 75;
     static constexpr double kAvatarSide = 50;
     static constexpr double kBadgeSide = 22;
-    static constexpr int kBadgeTextOverhang = 6;
     static QFont badgeFontFitting(const QString& text, int pixelSize);
 
     explicit apportmentCell(const QString& reuseIdentifier = QStringLiteral("cell1"), QWidget* parent = nullptr);
