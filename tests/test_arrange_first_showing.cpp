@@ -88,7 +88,6 @@ TEST_F(ArrangeFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooksA
     EXPECT_EQ(screen->spareRowCount(), wanted - int(shown.size()));
     ASSERT_NE(screen->view1(), nullptr);
     EXPECT_FALSE(screen->view1()->isVisible());
-    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
     settle();
     const QImage withRowsAhead = screen->view()->grab().toImage();
     QStringList texts;
@@ -100,7 +99,6 @@ TEST_F(ArrangeFirstShowingTest, TheFirstPageShowsRowsMadeAheadOneAFrameAndLooksA
     makeScreenOffView();
     selectTab(12);
     EXPECT_EQ(screen->spareRowCount(), 0);
-    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
     settle();
     QStringList onTheSpot;
     for (TableViewCell* row : rowsShown()) onTheSpot << static_cast<DatingArrangeCell*>(row)->memberInfoLbl->text();

@@ -12,6 +12,7 @@
 #include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewTags.h"
+#include "tests/support/UserInput.h"
 
 #include <QPushButton>
 #include <QSet>
@@ -601,7 +602,7 @@ TipLook tipLook(DatingArrangeController* screen)
 
 } // namespace
 
-TEST_F(ArrangeScreenTest, TheTipShowsOnTheFirstFullPageOfListsZeroAndOneThenFadesAway)
+TEST_F(ArrangeScreenTest, TheTipShowsOnTheFirstFullPageOfListsZeroAndOneUntilTheListsNextLoad)
 {
     primary.on("GET", kConsider, Reply::json(pageReply("ConsiderDating", recordsFrom(1, 3))));
     primary.on("GET", kPending, Reply::json(pageReply("Pending", recordsFrom(50, 2))));
@@ -614,31 +615,30 @@ TEST_F(ArrangeScreenTest, TheTipShowsOnTheFirstFullPageOfListsZeroAndOneThenFade
     EXPECT_EQ(look.height, 30);
     EXPECT_DOUBLE_EQ(look.opacity, 1);
 
-    clock.advance(DatingArrangeController::kTipShownMs - 1);
-    look = tipLook(screen);
-    EXPECT_TRUE(look.shown) << "still whole just before the fade";
-    EXPECT_DOUBLE_EQ(look.opacity, 1);
-    EXPECT_EQ(look.height, 30);
-
-    clock.advance(1 + DatingArrangeController::kTipFadeMs / 2);
+    // However long the member looks, the rows stay where they are: a click aimed at the
+    // second row a while later opens that row's member.
+    const QPoint aimed = test::pointInWindow(row(1), QPoint(40, 40));
+    clock.advance(10000);
+    settle();
     look = tipLook(screen);
     EXPECT_TRUE(look.shown);
-    EXPECT_GT(look.opacity, 0);
-    EXPECT_LT(look.opacity, 1);
-    EXPECT_GT(look.height, 0);
-    EXPECT_LT(look.height, 30);
+    EXPECT_EQ(look.height, 30);
+    EXPECT_EQ(test::pointInWindow(row(1), QPoint(40, 40)), aimed);
+    test::userClickAt(screen->view(), aimed);
+    settle();
+    auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->ToMemberID, 20002);
+    nav->popViewControllerAnimated(false);
+    settle();
 
-    clock.advance(DatingArrangeController::kTipFadeMs);
-    look = tipLook(screen);
-    EXPECT_FALSE(look.shown);
-    EXPECT_EQ(look.height, 0);
-    EXPECT_DOUBLE_EQ(look.opacity, 0);
-
-    // Once per list: a later first page of list 0 keeps it folded.
+    // Once per list: the next load of list 0 folds it for good.
     screen->headerRereshing();
     ASSERT_TRUE(waitRequests(kConsider, 2));
+    EXPECT_TRUE(waitFor([&] { return !tipLook(screen).shown; }));
     settle();
     EXPECT_FALSE(tipLook(screen).shown);
+    EXPECT_EQ(tipLook(screen).height, 0);
 
     // List 1 raises it once for itself.
     screen->segmentTitle()->setSelectedSegmentIndex(1);
@@ -647,8 +647,6 @@ TEST_F(ArrangeScreenTest, TheTipShowsOnTheFirstFullPageOfListsZeroAndOneThenFade
     settle();
     EXPECT_TRUE(tipLook(screen).shown);
     EXPECT_EQ(tipLook(screen).height, 30);
-    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
-    EXPECT_FALSE(tipLook(screen).shown);
 }
 
 TEST_F(ArrangeScreenTest, TheTipWaitsForRowsAndGoesWithASwitch)
@@ -666,21 +664,15 @@ TEST_F(ArrangeScreenTest, TheTipWaitsForRowsAndGoesWithASwitch)
     settle();
     EXPECT_TRUE(tipLook(screen).shown);
 
-    // Switching lists folds it at once, and its fade does not come back later.
-    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs / 2);
+    // Switching lists folds it at once; coming back does not raise it again.
     screen->segmentTitle()->setSelectedSegmentIndex(2);
     screen->changeTitleNav(2);
-    TipLook look = tipLook(screen);
-    EXPECT_FALSE(look.shown);
-    EXPECT_EQ(look.height, 0);
-    EXPECT_DOUBLE_EQ(look.opacity, 1);
-    clock.advance(DatingArrangeController::kTipFadeMs / 4);
-    EXPECT_FALSE(tipLook(screen).shown) << "the fade stopped with the switch";
+    EXPECT_FALSE(tipLook(screen).shown);
     EXPECT_EQ(tipLook(screen).height, 0);
     settle();
     screen->segmentTitle()->setSelectedSegmentIndex(0);
     screen->changeTitleNav(0);
-    clock.advance(DatingArrangeController::kTipShownMs + DatingArrangeController::kTipFadeMs);
+    settle();
     EXPECT_FALSE(tipLook(screen).shown);
     EXPECT_EQ(tipLook(screen).height, 0);
 

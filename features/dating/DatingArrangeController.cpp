@@ -23,7 +23,6 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/UsageStats.h"
-#include "platform/views/Animation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
@@ -398,8 +397,6 @@ void DatingArrangeController::setHeader(QWidget* shown, double height)
 
 void DatingArrangeController::headerReset()
 {
-    stopTipFade();
-    setOpacity(m_tipCell, 1);
     setHeader(nullptr, 0);
     if (selectedSegment() == ArrangementReach && !reachArr().isEmpty()) applyVerifyHeader();
 }
@@ -409,31 +406,9 @@ void DatingArrangeController::raiseTipOnce(qint64 segment)
     bool* raised = segment == ArrangementConsider ? &m_isConsider : segment == ArrangementPending ? &m_isPending : nullptr;
     if (!raised || *raised || listOf(segment).isEmpty()) return;
     *raised = true;
-    setOpacity(m_tipCell, 1);
+    // It stays over the list until the list's next load: folding it on a timer would
+    // pull the rows up under a member about to tap one.
     setHeader(m_tipCell, DatingArrangeTipCell::kTipHeight);
-    // Seen for 2 s, then it fades and folds away over 1 s.
-    m_tipFadeTask = Scheduler::shared().after(
-        kTipShownMs,
-        [this] {
-            m_tipFadeTask = 0;
-            m_tipFade = Animation::start(
-                m_tipCell, kTipFadeMs, AnimationCurve::EaseInOut,
-                [this](double p) {
-                    setOpacity(m_tipCell, 1 - p);
-                    setHeader(m_tipCell, DatingArrangeTipCell::kTipHeight * (1 - p));
-                },
-                [this](bool finished) {
-                    if (finished) setHeader(nullptr, 0);
-                });
-        },
-        this);
-}
-
-void DatingArrangeController::stopTipFade()
-{
-    if (m_tipFadeTask) Scheduler::shared().cancel(m_tipFadeTask);
-    m_tipFadeTask = 0;
-    if (m_tipFade) m_tipFade->stop();
 }
 
 void DatingArrangeController::applyVerifyHeader()

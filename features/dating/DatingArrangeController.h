@@ -19,7 +19,6 @@
 #include "foundation/models/DatingModel.h"
 #include "foundation/models/DatingPage.h"
 #include "foundation/ui/Alert.h"
-#include "platform/views/Animation.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/SpareRows.h"
@@ -48,8 +47,6 @@ public:
     static constexpr qint64 kScreenCode = 1;
     static constexpr double kHeadHeight = 112;
     static QString tipText() { return QStringLiteral("以下约会有3天考虑时间"); }
-    static constexpr qint64 kTipShownMs = 2000; // the raised tip stays this long,
-    static constexpr qint64 kTipFadeMs = 1000;  // then fades and folds over this
     static QString verifyHeaderText() { return QStringLiteral("请先进行身份认证才能约会！"); }
     static QStringList segmentTitles() { return {QStringLiteral("考虑中"), QStringLiteral("待处理"), QStringLiteral("待付款")}; }
     // Rows made ahead (SpareRows): the first page shows a screenful of rows at once, and
@@ -147,7 +144,6 @@ private:
     void headerReset();
     // The first page 1 with rows of list 0 (and of list 1) shows the tip for a moment.
     void raiseTipOnce(qint64 segment);
-    void stopTipFade();
     void clearBadgeOfListOnView();
     void updateEmptyPanel();
     void makeEmptyPanel();
@@ -191,8 +187,6 @@ private:
     QPointer<Alert> m_alert;
     QWidget* m_headerBox = nullptr;
     DatingArrangeTipCell* m_tipCell = nullptr;
-    Scheduler::TaskId m_tipFadeTask = 0;
-    QPointer<Animation> m_tipFade;
     QWidget* m_headView = nullptr;
     QPointer<DatingArrangeLoseEffectiveCell> m_loseEffectiveCell;
     QStringList m_segmentBadges;
