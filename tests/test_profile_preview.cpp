@@ -21,6 +21,7 @@
 #include "foundation/ui/IconAndColor.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/WrappedLabel.h"
 #include "platform/kits/UsageStats.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/PagedScrollView.h"
@@ -340,7 +341,8 @@ TEST_F(PreviewTest, TheRemarkExpandsAndCollapsesOnTaps)
         // Until the first tap the remark keeps its built height; a long one is cut with "…".
         EXPECT_EQ(remark->height(), qRound((screenHeight() - 8) / 14));
         EXPECT_EQ(arrow->isVisibleTo(preview->webView()), c.arrow);
-        EXPECT_EQ(remark->text().endsWith(QStringLiteral("…")), c.arrow);
+        ASSERT_TRUE(qobject_cast<WrappedLabel*>(remark));
+        EXPECT_EQ(qobject_cast<WrappedLabel*>(remark)->shownLines().last().endsWith(QStringLiteral("…")), c.arrow);
         EXPECT_EQ(tagOf(remark), 0);
 
         userClick(remark);

@@ -9,6 +9,8 @@
 #include "features/common/LoginSession.h"
 #include "features/dating/DatingController.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/TabIndex.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/NavigationController.h"
 
 #include <QCoreApplication>
@@ -147,3 +149,34 @@ TEST_F(SignInTurnsTest, ATabBarGoneBeforeItsFirstScreenCameLeavesTheWindowDrawin
 }
 
 } // namespace
+
+// The proposals screen's page view is named by its tab, as it begins and as it ends: the
+// screen's own title is empty before the first load and then counts the day's members.
+TEST_F(SignInTurnsTest, TheProposalsPageViewPairsUnderTheTabsTitle)
+{
+    kits().stats.clear();
+    setupLoginSession(QVariantMap{{"MemberID", 1001}, {"displayName", "会员"}, {"progress", 100}});
+    auto* tabs = qobject_cast<TabBarController*>(window->rootViewController());
+    ASSERT_NE(tabs, nullptr);
+    clock.flush();
+    auto* proposals = qobject_cast<DatingController*>(AppState::shared()->nav1->topViewController());
+    ASSERT_NE(proposals, nullptr);
+    EXPECT_TRUE(waitFor([&] { return proposals->loadingCover() == nullptr; }, 8000));
+    ASSERT_EQ(proposals->title(), QStringLiteral("12月14日的约会(1/1)"));
+    const QString tab = tabs->itemTitle(TabProposals);
+    ASSERT_FALSE(tab.isEmpty());
+    tabs->setSelectedIndex(TabMine);
+    clock.flush();
+    processEvents();
+    EXPECT_FALSE(kits().stats.isPageOpen(tab));
+
+    using K = LocalUsageStats::Record::Kind;
+    QList<K> kinds;
+    for (const LocalUsageStats::Record& r : kits().stats.records()) {
+        if (r.kind == K::Event) continue;
+        EXPECT_FALSE(r.name.isEmpty()) << "a page view without a name";
+        EXPECT_NE(r.name, proposals->title());
+        if (r.name == tab) kinds << r.kind;
+    }
+    EXPECT_EQ(kinds, (QList<K>{K::PageBegin, K::PageEnd}));
+}

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QTransform>
 #include <cmath>
 
@@ -93,36 +92,6 @@ QLabel* makeBadge(QWidget* parent, const QString& text, int tag, const QString& 
     return l;
 }
 
-// The lines of `text` wrapped at `width` that fit in `height` (at least one), the last of
-// them ending in "…" when the text goes on.
-QString elidedToHeight(const QString& text, const QFont& font, double width, double height)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    struct Line {
-        int start, length;
-    };
-    QList<Line> lines;
-    double y = 0;
-    int fitting = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        y += line.height();
-        lines.append({line.textStart(), line.textLength()});
-        if (y <= height + 0.5) fitting = int(lines.size());
-    }
-    layout.endLayout();
-    fitting = std::max(fitting, 1);
-    if (fitting >= lines.size()) return text;
-    const int lastStart = lines[fitting - 1].start;
-    QString rest = text.mid(lastStart);
-    rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.left(lastStart) + QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-}
-
 } // namespace
 
 // ---- the card's scroll view --------------------------------------------------------------
@@ -185,7 +154,6 @@ MemberCard::Config MemberCard::Config::forHost(Host host)
         c.hasDatingBar = false;
         c.hasVipBadge = false;
         c.nameLabelRightInset = 10;
-        c.remarkElidesTail = true;
         c.placeholderBeforeFill = false;
         c.placeholder = QStringLiteral("noavatar_middle");
         c.noPhotoPicture = QStringLiteral("viewpager_img.jpg");
@@ -767,7 +735,6 @@ void MemberCard::relayout()
     if (datingView) datingView->setGeometry(QRectF(0, w - (u + 30), w, u + 30).toRect());
     const double remarkTop = w + m_nickHeight;
     remarkLbl->setGeometry(QRectF(10, remarkTop, w - 30, m_remarkHeight).toRect());
-    if (m_config.remarkElidesTail) remarkLbl->setText(elidedToHeight(m_remarkText, remarkLbl->font(), w - 30, m_remarkHeight));
     const double sepTop = remarkTop + m_remarkHeight;
     remarkLine->setGeometry(QRectF(0, sepTop, w, 1).toRect());
     remarkImage->setGeometry(QRectF(w - 20, sepTop - 19, 20, 20).toRect());

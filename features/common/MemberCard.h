@@ -73,7 +73,6 @@ public:
         bool hasDatingBar = true;            // the bar of two action buttons over the photos
         bool hasVipBadge = true;             // "VIP" beside "已认证"
         double nameLabelRightInset = 50;     // the name label is W minus this wide
-        bool remarkElidesTail = false;       // else the remark is cut where its height ends
         bool placeholderBeforeFill = true;   // the placeholder square shows from the start
         QString noPhotoPicture;              // shown for a member without photos; empty: the placeholder
         static Config forHost(Host host);

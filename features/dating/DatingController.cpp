@@ -183,7 +183,8 @@ void DatingController::viewWillAppear(bool animated)
 void DatingController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    UsageStats::shared().beginLogPageView(title());
+    // Under the tab's title: the screen's own title changes with the day's count.
+    if (TabBarControllerBase* tabs = tabBarController()) UsageStats::shared().beginLogPageView(tabs->itemTitle(TabProposals));
     AppState::shared()->AFNetWorkNumber = kScreenCode;
 }
 
@@ -198,7 +199,7 @@ void DatingController::viewWillDisappear(bool animated)
 void DatingController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    UsageStats::shared().endLogPageView(title());
+    if (TabBarControllerBase* tabs = tabBarController()) UsageStats::shared().endLogPageView(tabs->itemTitle(TabProposals));
     AppState::shared()->AFNetWorkNumber = ScreenCodeNone;
 }
 
