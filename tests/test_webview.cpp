@@ -17,6 +17,7 @@
 #include "platform/core/ServiceReadiness.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
 #include "platform/views/WebEngineBackend.h"
+#include "platform/core/Scheduler.h"
 #include "platform/views/WebView.h"
 #include "servicedouble/ServiceDouble.h"
 #include "tests/support/TestEnv.h"
@@ -25,10 +26,20 @@
 namespace rwa {
 // The navigation rules as the engine asks them, for the table below.
 struct WebViewProbe {
-    static bool navigate(WebView& view, const QUrl& ownUrl, const QUrl& url, NavigationKind kind, bool isMainFrame)
+    // A navigation right after a press of the member's on the view (`pressed`), or with
+    // none since the last one a link used.
+    static bool navigate(WebView& view, const QUrl& ownUrl, const QUrl& url, NavigationKind kind, bool isMainFrame,
+                         bool pressed = true)
     {
         view.m_ownUrl = ownUrl;
+        if (pressed) view.memberPressed();
         return view.acceptNavigation(url, int(kind), isMainFrame);
+    }
+    // The member's last press on the view was `ms` ago; none when `ms` is negative.
+    static void pressedAgo(WebView& view, qint64 ms)
+    {
+        view.m_gesture = ms >= 0;
+        view.m_gestureAtMs = Scheduler::shared().nowMs() - ms;
     }
 };
 } // namespace rwa
@@ -621,6 +632,69 @@ TEST_F(WebViewTest, EveryFrameFollowsThePagesRuleForEachWayOfNavigating)
             EXPECT_EQ(refused, want == 'R' ? QList<QUrl>{c.url} : QList<QUrl>{});
         }
     }
+}
+
+// A link out of the page goes to the desktop once for each press of the member's, made
+// right after it: not without one, not long after one, not twice for one.
+TEST_F(WebViewTest, ALinkOutNeedsAFreshPressOfTheMembersForEachMove)
+{
+    const QUrl own(qs(service.root() + "/page"));
+    const QUrl away(QStringLiteral("https://other.example.org/story"));
+    const QUrl call(QStringLiteral("tel:10086"));
+    const struct {
+        const char* what;
+        qint64 pressedAgoMs; // -1: no press at all
+        int links;           // followed one after the other
+        int handedOn;
+    } cases[] = {
+        {"no press", -1, 1, 0},
+        {"a press just now", 0, 1, 1},
+        {"a press at the edge of its time", WebView::kGestureMs - 100, 1, 1},
+        {"a press too long ago", WebView::kGestureMs + 100, 1, 0},
+        {"one press, three moves", 0, 3, 1},
+    };
+    for (const QUrl& url : {away, call})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " to " + url.toString().toStdString());
+            urls.clear();
+            QList<QUrl> refused;
+            const auto r = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& u) { refused << u; });
+            WebViewProbe::pressedAgo(*view, c.pressedAgoMs);
+            for (int i = 0; i < c.links; ++i)
+                EXPECT_FALSE(WebViewProbe::navigate(*view, own, url, NavigationKind::Link, true, false));
+            QObject::disconnect(r);
+            EXPECT_EQ(int(urls.opened().size()), c.handedOn);
+            EXPECT_EQ(int(refused.size()), c.links - c.handedOn);
+        }
+}
+
+// A page whose script keeps sending it elsewhere opens nothing on the desktop by itself;
+// a click of the member's opens one page, however often the script moves after it.
+TEST_F(WebViewTest, APagesScriptOpensNothingOnTheDesktopByItself)
+{
+    dbl::ServiceDouble elsewhere;
+    ASSERT_GT(elsewhere.start(), 0);
+    const QString away = qs(elsewhere.root() + "/away");
+    QList<QUrl> refused;
+    QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& url) { refused << url; });
+    const QColor link(0x57, 0xbb, 0xd9);
+    view->loadHtml(QStringLiteral("<html><head><title>drawn</title></head><body style=\"margin:0\">"
+                                  "<a href=\"%1\" style=\"display:block;width:375px;height:300px;"
+                                  "background:#57bbd9\">go</a><script>setInterval(function(){location.href='%1';},"
+                                  "50);</script></body></html>")
+                       .arg(away));
+    ASSERT_TRUE(waitForLoadEnd());
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
+    ASSERT_TRUE(waitFor([&] { return refused.count(QUrl(away)) >= 3; }, kLoadTimeoutMs)) << "the script moved";
+    EXPECT_TRUE(urls.opened().isEmpty()) << "the script opened a page of the desktop";
+
+    rwa::test::userClick(view.get(), QPoint(100, 100));
+    ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
+    const int before = int(refused.count(QUrl(away)));
+    ASSERT_TRUE(waitFor([&] { return refused.count(QUrl(away)) >= before + 3; }, kLoadTimeoutMs));
+    EXPECT_EQ(urls.opened(), QList<QUrl>{QUrl(away)});
+    EXPECT_TRUE(elsewhere.requests().empty());
+    elsewhere.stop();
 }
 
 // A page built from the service's text with a frame, a picture, a style and a form

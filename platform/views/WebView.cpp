@@ -9,6 +9,7 @@
 #include "platform/views/MemberIdle.h"
 #include "platform/views/WebEngineBackend.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -368,6 +369,7 @@ void WebView::attachEngine()
         };
         m_page.reset(e->createPage(this, std::move(events)));
         m_view = m_page->widget();
+        if (m_view) watchInput(m_view);
     } else {
         // No engine: an empty white page; loads fail (see failLoad).
         m_view = new QWidget(this);
@@ -432,6 +434,50 @@ void WebView::refuse(const QUrl& url)
     emit navigationRefused(url);
 }
 
+void WebView::memberPressed()
+{
+    m_gesture = true;
+    m_gestureAtMs = Scheduler::shared().nowMs();
+}
+
+// The engine's widgets within the view tell it of the member's presses and keys; the
+// ones it adds later too.
+void WebView::watchInput(QObject* object)
+{
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        if (child->isWidgetType()) watchInput(child);
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType()) watchInput(child);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        memberPressed();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebView::followLink(const QUrl& url)
+{
+    const bool fresh = m_gesture && Scheduler::shared().nowMs() - m_gestureAtMs <= kGestureMs;
+    if (!fresh) {
+        refuse(url);
+        return;
+    }
+    m_gesture = false; // one move for one press
+    handOn(url);
+}
+
 void WebView::handOn(const QUrl& url)
 {
     // The kit refuses what it does not hand on; a web address no program took is the
@@ -450,7 +496,7 @@ bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
     }
     if (!isShownByEngine(url)) {
         // A phone number, another program: only a link the member followed leaves.
-        if (kind == NavigationKind::Link) handOn(url);
+        if (kind == NavigationKind::Link) followLink(url);
         else refuse(url);
         return false;
     }
@@ -465,7 +511,7 @@ bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
         // frame makes itself (about:blank, a data: address) or the service's pages. The
         // app loads nothing into a frame, so no frame's load counts as the app's own.
         if (isOwn(url) || isMadeByPage(url) || isServiceOrigin(url)) return true;
-        if (kind == NavigationKind::Link && isWeb(url)) handOn(url);
+        if (kind == NavigationKind::Link && isWeb(url)) followLink(url);
         else refuse(url);
         return false;
     }
@@ -475,7 +521,7 @@ bool WebView::acceptNavigation(const QUrl& url, int kindValue, bool isMainFrame)
     }
     if (kind == NavigationKind::History) return true; // only pages accepted before are in it
     if (isOwn(url) || isServiceOrigin(url)) return true;
-    if (kind == NavigationKind::Link && isWeb(url)) handOn(url);
+    if (kind == NavigationKind::Link && isWeb(url)) followLink(url);
     else refuse(url);
     return false;
 }

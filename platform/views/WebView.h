@@ -9,8 +9,10 @@
 // Where a page may go: the main frame shows what the app loads (an address, an HTML
 // text), and may then move only within that content or to the service's own origins
 // (setServiceOrigins). A link the member follows anywhere else (another host, "tel:")
-// goes to the external URL kit, for the desktop; any other move elsewhere (a
-// <meta refresh>, a script, a form) is stopped. Frames within a page follow the same
+// goes to the external URL kit, for the desktop: one such move for each press of the
+// member's on the view, made right after it (kGestureMs); a page's script moving by
+// itself, or again and again after one click, opens nothing. Any other move elsewhere
+// (a <meta refresh>, a script, a form) is stopped. Frames within a page follow the same
 // rule: they show the page's own document, what they make themselves (about:blank, a
 // data: address) or the service's pages, and nothing else. A page shown from an HTML
 // text (the service's) loads nothing (no picture, style, script, frame or call) from
@@ -38,6 +40,10 @@ class WebEnginePage;
 class WebView : public QWidget {
     Q_OBJECT
 public:
+    // How long after the member's press (or key) on the view a link may still go to the
+    // desktop.
+    static constexpr qint64 kGestureMs = 1500;
+
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
@@ -153,7 +159,16 @@ private:
     static bool sameOrigin(const QUrl& a, const QUrl& b);
     void refuse(const QUrl& url);
     void handOn(const QUrl& url);
+    // A link to hand on: only on a press of the member's not yet used by another.
+    void followLink(const QUrl& url);
+    // The member pressed a button or a key on the view.
+    void memberPressed();
+    void watchInput(QObject* object);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QList<QUrl> m_serviceOrigins;
     QUrl m_ownUrl;         // the address of what the app loaded last
     QUrl m_ownBase;        // the base address of the HTML text loaded last
@@ -172,6 +187,8 @@ private:
     int m_pendingScripts = -1; // -1: not set; else 0 or 1
     QString m_lastError;
     int m_lastErrorCode = 0;
+    bool m_gesture = false;   // a press or key of the member's on the view that no link used yet,
+    qint64 m_gestureAtMs = 0; // made then (scheduler time)
 };
 
 } // namespace rwa
