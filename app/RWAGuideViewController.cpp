@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/AppPaths.h"
@@ -397,10 +398,7 @@ void RWAGuideViewController::advertisementReply(const QVariant& reply)
     // No path (empty, missing, null, or a reply of another shape): no advertisement.
     // A path that would lead away from the image host is none either.
     const QUrl url(urlText);
-    const QUrl host(domain);
-    const bool sameHost = url.isValid() && url.scheme() == host.scheme() && url.host() == host.host() && url.port() == host.port()
-                          && !url.host().isEmpty();
-    if (adImg.isEmpty() || !sameHost) {
+    if (adImg.isEmpty() || !isOnImageRoot(url)) {
         if (m_passView) m_passView->hide();
         NotificationCenter::defaultCenter().post(notify::kLaunchAdLeft);
         return;

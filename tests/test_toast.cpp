@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NetworkErrorBanner.h"
 #include "platform/views/Animation.h"
@@ -544,7 +545,9 @@ TEST_F(ToastTest, PushBannerAvatarLoadsThroughTheSharedImageCache)
     buffer.open(QIODevice::WriteOnly);
     green.save(&buffer, "PNG");
     host.serveFile("/img/sender.png", "image/png", png.toStdString());
-    const QString url = QString::fromStdString(host.root()) + QStringLiteral("/img/sender.png");
+    const QString keptRoot = AppState::shared()->imgdomain;
+    AppState::shared()->imgdomain = QString::fromStdString(host.root()) + QStringLiteral("/img");
+    const QString url = AppState::shared()->imgdomain + QStringLiteral("/sender.png");
     ImageLoader::shared().clearMemoryCache();
     ImageLoader::shared().clearDiskCache();
 
@@ -560,10 +563,29 @@ TEST_F(ToastTest, PushBannerAvatarLoadsThroughTheSharedImageCache)
     EXPECT_FALSE(avatarIsGreen(first)) << "the placeholder shows first";
     ASSERT_TRUE(test::waitFor([&] { return avatarIsGreen(first); }));
 
+    // The push's path under the image root names the same picture, cached by now.
     Alert second;
-    second.showMessage2(QStringLiteral("小美给你发来一条消息"), nullptr, url, 0);
+    second.showMessage2(QStringLiteral("小美给你发来一条消息"), nullptr, QStringLiteral("/sender.png"), 0);
     ASSERT_TRUE(test::waitFor([&] { return avatarIsGreen(second); }));
     EXPECT_EQ(host.requestsTo("/img/sender.png").size(), 1u) << "the second banner takes the cached picture";
+
+    // A push naming a picture anywhere else asks nothing of that host: the placeholder stays.
+    dbl::ServiceDouble elsewhere;
+    ASSERT_GT(elsewhere.start(), 0);
+    elsewhere.serveFile("/tracker.png", "image/png", png.toStdString());
+    const QString other = QString::fromStdString(elsewhere.root());
+    const QString hostPort = QUrl(other).authority();
+    for (const QString& named : {other + QStringLiteral("/tracker.png"), QStringLiteral("@%1/tracker.png").arg(hostPort)}) {
+        SCOPED_TRACE(named.toStdString());
+        AppState::shared()->imgdomain = QString::fromStdString(host.root()); // a root without a path
+        Alert banner;
+        banner.showMessage2(QStringLiteral("小美给你发来一条消息"), nullptr, named, 0);
+        ASSERT_NE(banner.showview(), nullptr);
+        test::processEvents(50);
+        EXPECT_FALSE(avatarIsGreen(banner));
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "another host was asked for the avatar";
+    AppState::shared()->imgdomain = keptRoot;
 }
 
 #include "test_toast.moc"

@@ -1,5 +1,6 @@
 #include "features/activities/ActivityCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
@@ -55,8 +56,7 @@ ActivityCell::ActivityCell(const QString& reuseIdentifier, QWidget* parent) : Ta
 
 void ActivityCell::refresh(const ActivityObj& obj, int row)
 {
-    m_imageview1->setImageWithURL(QUrl(AppState::shared()->imgdomain + obj.CoverImgUrl),
-                                  Bundle::image(QStringLiteral("noavatar_middle")));
+    m_imageview1->setImageWithURL(serviceImageUrl(obj.CoverImgUrl), Bundle::image(QStringLiteral("noavatar_middle")));
     m_title->setText(obj.Title);
     m_time->setText(obj.EndTime);
     const bool over = readInteger(obj.ActivityType) == 0;

@@ -1,5 +1,6 @@
 #include "features/dating/ConfirmedPieces.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -80,7 +81,7 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, double size, const QC
 QUrl escapedImageUrl(const QString& path)
 {
     const QByteArray escaped = QUrl::toPercentEncoding(path, QByteArrayLiteral("/.-_~:,"));
-    return QUrl(AppState::shared()->imgdomain + QString::fromLatin1(escaped));
+    return serviceImageUrl(QString::fromLatin1(escaped));
 }
 
 QString memberIdText()
@@ -90,7 +91,7 @@ QString memberIdText()
 
 QUrl plainImageUrl(const QString& path)
 {
-    return QUrl(AppState::shared()->imgdomain + path);
+    return serviceImageUrl(path);
 }
 
 void placeCall(const QString& number, QWidget* from)

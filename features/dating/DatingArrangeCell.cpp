@@ -1,5 +1,6 @@
 #include "features/dating/DatingArrangeCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -313,8 +314,7 @@ void DatingArrangeCell::setDatingData(const DatingRecord& record, qint64 segment
     if (!record) return;
     const DatingModel& m = *record;
     const QString path = m.counterpartPhoto();
-    headImgView->setImageWithURL(path.isEmpty() ? QUrl() : QUrl(AppState::shared()->imgdomain + path),
-                                 Bundle::image(QStringLiteral("headImgNormal")));
+    headImgView->setImageWithURL(serviceImageUrl(path), Bundle::image(QStringLiteral("headImgNormal")));
     dot->setVisible(m.arrangeDotVisible(segment, isdimss));
     memberInfoLbl->setText(m.arrangeInfoLine());
     timeLbl->setText(m.RemainingTime);

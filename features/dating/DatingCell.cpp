@@ -1,5 +1,6 @@
 #include "features/dating/DatingCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/RWImageView.h"
@@ -162,8 +163,7 @@ void DatingCell::refreshUI(const DatingRecord& record)
     if (!record) return;
     const DatingModel& m = *record;
     dot->setVisible(m.receivedDotVisible());
-    image->setImageWithURL(m.FromChop_path_100X100.isEmpty() ? QUrl()
-                                                             : QUrl(AppState::shared()->imgdomain + m.FromChop_path_100X100),
+    image->setImageWithURL(m.FromChop_path_100X100.isEmpty() ? QUrl() : serviceImageUrl(m.FromChop_path_100X100),
                            Bundle::image(QStringLiteral("headImgNormal")));
     name->setText(m.receivedInfoLine());
     timer->setText(glyphText(kClockGlyph));

@@ -1,5 +1,6 @@
 #include "features/messages/MyTableViewCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "features/messages/MyLable.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -109,8 +110,7 @@ void MyTableViewCell::setCellWithModel(const DataModel& model)
                                         m_bubble->devicePixelRatioF()));
     m_label->setGeometry(px(label));
     ps::setLayerWithCr(m_head, m_head->width() / 2.0); // a circle
-    ImageLoader::setImage(m_head, QUrl(AppState::shared()->imgdomain + model.mainPhoto),
-                          Bundle::image(QStringLiteral("noavatar_middle")));
+    ImageLoader::setImage(m_head, serviceImageUrl(model.mainPhoto), Bundle::image(QStringLiteral("noavatar_middle")));
     m_label->setText(model.message);
     m_model = model;
 }

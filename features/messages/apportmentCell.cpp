@@ -1,5 +1,6 @@
 #include "features/messages/apportmentCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -116,7 +117,7 @@ void apportmentCell::sharedSneaker(const RWAChatModel& model)
     if (isFixedIcon(model.mainPhoto)) {
         ImageLoader::setImage(m_headerView, QUrl(), Bundle::image(model.mainPhoto));
     } else {
-        ImageLoader::setImage(m_headerView, QUrl(AppState::shared()->imgdomain + model.mainPhoto), placeholder);
+        ImageLoader::setImage(m_headerView, serviceImageUrl(model.mainPhoto), placeholder);
     }
     m_goodMiLabel->setText(model.displayname);
     // The row's one line shows the start of a message of several lines.

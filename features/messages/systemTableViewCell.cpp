@@ -1,5 +1,6 @@
 #include "features/messages/systemTableViewCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -82,8 +83,7 @@ void systemTableViewCell::layoutParts()
 
 void systemTableViewCell::sharedSneaker(const systemModel& model)
 {
-    ImageLoader::setImage(m_image, QUrl(AppState::shared()->imgdomain + model.MainPhoto),
-                          Bundle::image(QStringLiteral("noavatar_middle")));
+    ImageLoader::setImage(m_image, serviceImageUrl(model.MainPhoto), Bundle::image(QStringLiteral("noavatar_middle")));
     m_title->setText(model.displayName);
     m_full = model.Message;
     m_content->setText(model.Message);

@@ -1,4 +1,5 @@
 #include "features/messages/wellMiTableViewCell.h"
+#include "foundation/models/ServiceImage.h"
 #include "features/messages/wellElseTableViewCell.h"
 #include "features/messages/MessageDates.h"
 #include "foundation/models/AppState.h"
@@ -37,7 +38,7 @@ QLabel* textLabel(QWidget* parent, const QString& name, double size, const QColo
 
 void loadPicture(QLabel* label, const QString& path)
 {
-    ImageLoader::setImage(label, QUrl(AppState::shared()->imgdomain + path), Bundle::image(QStringLiteral("noavatar_middle")));
+    ImageLoader::setImage(label, serviceImageUrl(path), Bundle::image(QStringLiteral("noavatar_middle")));
 }
 } // namespace
 

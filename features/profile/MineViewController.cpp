@@ -1,5 +1,6 @@
 #include "features/profile/MineViewController.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/ShareSheet.h"
 
 #include "features/common/VerificationGates.h"
@@ -273,8 +274,7 @@ void MineViewController::freshHeadView()
 {
     const QString photo = shownText(m_dict.value(QStringLiteral("MainPhoto")));
     const QPixmap placeholder = Bundle::image(QStringLiteral("noavatar_middle.png"));
-    if (m_avatarView)
-        m_avatarView->setImageWithURL(photo.isEmpty() ? QUrl() : QUrl(AppState::shared()->imgdomain + photo), placeholder);
+    if (m_avatarView) m_avatarView->setImageWithURL(serviceImageUrl(photo), placeholder);
     if (m_messageLabel) m_messageLabel->setText(shownText(m_dict.value(QStringLiteral("displayName"))));
     if (m_memberIDLabel)
         m_memberIDLabel->setText(QStringLiteral("ID：%1").arg(describe(m_dict.value(QStringLiteral("MemberID")))));

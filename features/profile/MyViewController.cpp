@@ -1,5 +1,6 @@
 #include "features/profile/MyViewController.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "features/common/VerificationGates.h"
 #include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -119,8 +120,7 @@ void MyViewController::freshUI()
 {
     m_filled = true;
     const QString photo = shownText(m_dic.value(QStringLiteral("mainPhoto")));
-    m_imageview->setImageWithURL(photo.isEmpty() ? QUrl() : QUrl(AppState::shared()->imgdomain + photo),
-                                 Bundle::image(QStringLiteral("noavatar_middle.png")));
+    m_imageview->setImageWithURL(serviceImageUrl(photo), Bundle::image(QStringLiteral("noavatar_middle.png")));
     m_name->setText(shownText(m_dic.value(QStringLiteral("displayName"))) + QLatin1Char('\n')
                     + QStringLiteral("ID：%1").arg(describe(m_dic.value(QStringLiteral("MemberID")))));
     const QVariant count = m_dic.value(QStringLiteral("MatchmakerCount"));

@@ -1,6 +1,7 @@
 #include "foundation/ui/Alert.h"
 
 #include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
@@ -258,8 +259,9 @@ private:
 // for the view's frame; the view keeps its placeholder until the image arrives.
 void loadRemoteImage(RoundImageView* view, const QString& path)
 {
-    const QUrl url(path);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
+    // A path under the image root, or an address on it: a push names nothing else.
+    const QUrl url = serviceImageUrl(path);
+    if (url.isEmpty()) return;
     QPointer<RoundImageView> target(view);
     const DisplaySize frame = DisplaySize::of(QSizeF(view->size()), view->devicePixelRatioF(), Qt::IgnoreAspectRatio);
     ImageLoader::shared().load(url, frame, view, [target](const QPixmap& image) {
