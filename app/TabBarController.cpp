@@ -365,7 +365,8 @@ void TabBarController::goChaingControler()
 void TabBarController::DatingCounfontroll()
 {
     NavigationController* nav = formNav(selectedIndex());
-    if (!nav) return;
+    // A push that named no date (its number not above 0) opens no detail.
+    if (!nav || AppState::shared()->datingNoNumber <= 0) return;
     auto* detail = new DeterDetailViewController();
     const QVariantMap one{{QStringLiteral("DatingNo"), QString::number(AppState::shared()->datingNoNumber)}};
     if (std::optional<DeterModel> model = fillFromDictionary<DeterModel>(one)) detail->setDeterModel(*model);
@@ -386,6 +387,10 @@ void TabBarController::push()
 
 void TabBarController::presentDateFollowUp(const QString& datingNo)
 {
+    // A push that names no date (missing, not a number, not above 0) opens no follow-up:
+    // the member would answer for nothing.
+    bool isNumber = false;
+    if (datingNo.toLongLong(&isNumber) <= 0 || !isNumber) return;
     Window* window = Application::shared().keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
     if (!root) return;

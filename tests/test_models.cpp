@@ -12,6 +12,8 @@
 #include "foundation/models/MemberInfo.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/models/PreviewModel.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 
 namespace fixture {
 
@@ -550,3 +552,34 @@ TEST(FillFromDictionary, NestedModelsAndModelLists)
 } // namespace
 
 #include "test_models.moc"
+
+// A picture the service names by its path stays on the image root's origin, whatever the
+// path holds and whether the root has a path of its own.
+TEST(ServiceImageUrl, PathsAndAddressesStayOnTheImageRoot)
+{
+    const QString kept = rwa::AppState::shared()->imgdomain;
+    const struct {
+        const char* root;
+        const char* named;
+        const char* address; // "" when it names no picture
+    } cases[] = {
+        {"https://img.example.com/img", "/photos/a.jpg", "https://img.example.com/img/photos/a.jpg"},
+        {"https://img.example.com", "/photos/a.jpg", "https://img.example.com/photos/a.jpg"},
+        {"https://img.example.com/img", "https://img.example.com/other/b.jpg", "https://img.example.com/other/b.jpg"},
+        {"https://img.example.com/img", "", ""},
+        {"https://img.example.com", "@evil.example/x.png", ""},
+        {"https://img.example.com", ".evil.example/x.png", ""},
+        {"https://img.example.com", ":8443@evil.example/x.png", ""},
+        {"https://img.example.com/img", "https://evil.example/x.png", ""},
+        {"https://img.example.com/img", "http://img.example.com/img/a.jpg", ""},
+        {"https://img.example.com/img", "https://img.example.com:8443/img/a.jpg", ""},
+        {"https://img.example.com/img", "https://me@img.example.com/img/a.jpg", ""},
+        {"http://127.0.0.1:18081/img", "/photos/a.jpg", "http://127.0.0.1:18081/img/photos/a.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " + " + c.named);
+        rwa::AppState::shared()->imgdomain = QString::fromUtf8(c.root);
+        EXPECT_EQ(rwa::serviceImageUrl(QString::fromUtf8(c.named)).toString(), QString::fromUtf8(c.address));
+    }
+    rwa::AppState::shared()->imgdomain = kept;
+}

@@ -636,6 +636,28 @@ TEST_F(PushRoutingTest, FollowUpIsPresentedOnceWhenBothChannelsCarryIt)
     }
 }
 
+// A follow-up or date push that names no date opens nothing; the tab a date push selects
+// is still selected.
+TEST_F(PushRoutingTest, DatePushesNamingNoDateOpenNothing)
+{
+    const QVariant bad[] = {QVariant(), QStringLiteral("abc"), -1, 0, QVariantMap{{QStringLiteral("a"), 1}}, QString()};
+    for (const QVariant& no : bad) {
+        SCOPED_TRACE(no.isValid() ? no.toString().toStdString() + " of type " + no.typeName() : std::string("missing"));
+        TabBarController* tab = newTabBar(TabProposals);
+        state().safetyBool = false;
+        QVariantMap extra;
+        if (no.isValid()) extra.insert(QStringLiteral("DatingNo"), no);
+        kit().deliverRemote(remotePush(PushTypeDateFollowUp, PushMessageNotice, extra), Delivery::Foreground);
+        EXPECT_EQ(tab->presentedViewController(), nullptr) << "a follow-up for no date";
+
+        kit().deliverRemote(remotePush(4, PushMessageNotice, extra), Delivery::OpenedFromOutside);
+        clock.advance(NavigationController::kTransitionMs + 50);
+        EXPECT_EQ(tab->selectedIndex(), TabConfirmed);
+        EXPECT_EQ(qobject_cast<DeterDetailViewController*>(topOf(TabConfirmed, tab)), nullptr) << "a detail of no date";
+        clock.advance(10000);
+    }
+}
+
 TEST_F(PushRoutingTest, FollowUpGuardsClearAfterTenSecondsAndInTheBackground)
 {
     TabBarController* tab = newTabBar();

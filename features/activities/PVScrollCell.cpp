@@ -2,6 +2,7 @@
 
 #include "features/common/ImageBrowserController.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ImageLoader.h"
@@ -75,7 +76,8 @@ void PVScrollCell::refreshUI(const QStringList& paths, std::function<void()> bui
     const QString domain = AppState::shared()->imgdomain;
     const DisplaySize stripWidth = DisplaySize::ofWidth(width, devicePixelRatioF());
     for (int k = 0; k < paths.size(); ++k) {
-        const QUrl url(domain + paths.at(k), QUrl::TolerantMode);
+        QUrl url(domain + paths.at(k), QUrl::TolerantMode);
+        if (!isOnImageRoot(url)) url = QUrl();
         ImageLoader::shared().load(url, stripWidth, this, [sizes, left, k, finish](const QPixmap& picture, const QSize& size) {
             if (!picture.isNull()) (*sizes)[k] = size;
             if (--*left == 0) finish();
@@ -108,7 +110,8 @@ void PVScrollCell::place(const QList<QSize>& sizes)
         view->setContentMode(RWImageView::ScaleAspectFill);
         view->setClipsToBounds(true);
         view->addTarget(this, [this](RWImageView* sender) { onClick(sender); });
-        view->setImageWithURL(QUrl(domain + data.at(n), QUrl::TolerantMode), placeholder);
+        const QUrl url(domain + data.at(n), QUrl::TolerantMode);
+        view->setImageWithURL(isOnImageRoot(url) ? url : QUrl(), placeholder);
         view->show();
         m_shown << data.at(n);
         count = ++k;

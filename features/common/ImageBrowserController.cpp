@@ -4,6 +4,7 @@
 #include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
@@ -274,7 +275,8 @@ QUrl ImageBrowserController::checkImage(int i) const
     default:
         return {};
     }
-    return PhotoPager::escapedUrl(text);
+    const QUrl url = PhotoPager::escapedUrl(text);
+    return isOnImageRoot(url) ? url : QUrl();
 }
 
 void ImageBrowserController::createimage()

@@ -3,6 +3,7 @@
 #include "features/common/ImageBrowserController.h"
 #include "features/common/PageRecycling.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/RWImageView.h"
 #include "platform/core/Bundle.h"
 #include "platform/kits/UsageStats.h"
@@ -35,7 +36,8 @@ QUrl PhotoPager::escapedUrl(const QString& text)
 
 QUrl PhotoPager::imageUrl(const QString& path)
 {
-    return escapedUrl(AppState::shared()->imgdomain + path);
+    const QUrl url = escapedUrl(AppState::shared()->imgdomain + path);
+    return isOnImageRoot(url) ? url : QUrl();
 }
 
 namespace {

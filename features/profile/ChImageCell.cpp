@@ -1,5 +1,6 @@
 #include "features/profile/ChImageCell.h"
 
+#include "foundation/models/ServiceImage.h"
 #include "features/common/PhotoPager.h"
 #include "features/profile/ChImaModel.h"
 #include "foundation/ui/IconFont.h"
@@ -95,7 +96,8 @@ void ChImageCell::fillAddTile()
 void ChImageCell::fillPhoto(const PhotoModel& p, int index, const QString& imageRoot)
 {
     resetLook();
-    img->setImageWithURL(PhotoPager::escapedUrl(imageRoot + p.photo()), Bundle::image(QStringLiteral("noavatar_middle")));
+    const QUrl url = PhotoPager::escapedUrl(imageRoot + p.photo());
+    img->setImageWithURL(isOnImageRoot(url) ? url : QUrl(), Bundle::image(QStringLiteral("noavatar_middle")));
     delete1->setText(glyphText(0xe629));
     setTag(delete1, index);
     if (p.isCover() && p.ApproveStatus() == PhotoModel::kApproved) {
