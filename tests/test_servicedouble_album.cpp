@@ -232,3 +232,24 @@ TEST_F(AlbumServiceTest, TheMemberWithoutPhotosUploadsOneThatIsServedReviewedAnd
     EXPECT_EQ(readInteger(login.value(QStringLiteral("PhotoNo"))), 2);
     EXPECT_EQ(login.value(QStringLiteral("mainPhoto")).toString(), qs(dbl::samplePhotos(*world, p.memberId).back().path));
 }
+
+// A member's own profile says "verified" as the member's identity review stands.
+TEST_F(AlbumServiceTest, TheOwnProfileIsVerifiedAsTheIdentityReviewStands)
+{
+    const dbl::PhotolessMember& p = dbl::samplePhotolessMember();
+    signInBy(p.phone, p.password);
+    const auto verified = [&] {
+        const QVariantMap profile =
+            send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(p.memberId)}}, 1);
+        return readBool(profile.value(QStringLiteral("validateStatus")));
+    };
+    const struct {
+        int name, card;
+        bool verified;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {2, 1, false}, {-1, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.name) + "," + std::to_string(c.card));
+        dbl::setAccountReview(*world, p.memberId, dbl::AccountReview{c.name, c.card, -1});
+        EXPECT_EQ(verified(), c.verified);
+    }
+}

@@ -442,6 +442,11 @@ AccountReview accountReview(SampleWorld& world, long long memberId)
     return it == area->reviews.end() ? AccountReview() : it->second;
 }
 
+bool accountIdentityVerified(SampleWorld& world, const SampleAccountRecord& member)
+{
+    return identityVerified(*world.area<AccountArea>(), member);
+}
+
 void setAccountReview(SampleWorld& world, long long memberId, const AccountReview& review)
 {
     auto area = world.area<AccountArea>();

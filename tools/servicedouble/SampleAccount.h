@@ -9,6 +9,7 @@
 namespace rwa::dbl {
 
 class SampleWorld;
+struct SampleAccountRecord;
 
 // Members of the area (each signs in with its phone and "demo1234"): one with no phone
 // bound, one bound but not verified. The sample account has a verified phone. None
@@ -37,6 +38,8 @@ struct AccountReview {
     int photoApproved = -1;
 };
 AccountReview accountReview(SampleWorld& world, long long memberId);
+// Whether the member's identity counts as verified (name and ID-card photo approved).
+bool accountIdentityVerified(SampleWorld& world, const SampleAccountRecord& member);
 void setAccountReview(SampleWorld& world, long long memberId, const AccountReview& review);
 // The stored call time ("星期三,19,30" form).
 std::string accountPlanTalkTime(SampleWorld& world, long long memberId);

@@ -1,5 +1,6 @@
 #include "servicedouble/SamplePhotos.h"
 
+#include "servicedouble/SampleAccount.h"
 #include "servicedouble/SampleData.h"
 #include "servicedouble/SampleMine.h"
 #include "servicedouble/SamplePainter.h"
@@ -228,7 +229,7 @@ void installAlbum(SampleWorld& world, const std::shared_ptr<PhotoArea>& area)
         o["displayName"] = q(m.displayName);
         o["Sex"] = m.woman;
         o["birthday"] = sampleAgeOn(o.value("birthday").toString());
-        o["validateStatus"] = m.memberId == sampleAccount().memberId;
+        o["validateStatus"] = accountIdentityVerified(world, m);
         o["MemberPhotoPaths"] = paths.join(',');
         o["mainPhoto"] = paths.value(0);
         return Reply::json(json(o));
