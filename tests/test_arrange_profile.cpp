@@ -5,11 +5,16 @@
 
 #include "features/common/RWAlretView.h"
 #include "features/browse/LookFilesViewController.h"
+#include "features/common/ImageBrowserController.h"
 #include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/kits/ExternalUrlKitDriver.h"
+#include "foundation/ui/RWImageView.h"
 #include "platform/views/ActionSheet.h"
+#include "platform/views/ViewTags.h"
+#include "tests/support/UserInput.h"
 
 #include <QTest>
 
@@ -295,4 +300,28 @@ TEST_F(ProfileTest, AMalformedProfileShowsTheErrorAndKeepsTheBarInactive)
     ASSERT_TRUE(waitFor([&] { return hudTexts().contains(QStringLiteral("网络异常")); }));
     EXPECT_FALSE(profile->member().has_value());
     EXPECT_FALSE(profile->card()->considerView->isEnabled());
+}
+
+// A photo tapped on the profile opens the viewer on this member's photos.
+TEST_F(ProfileTest, APhotoOpensTheViewerOnThisMembersPhotos)
+{
+    primary.on("GET", kProfile, Reply::json(profileJson(20011, "1", QJsonObject{{"MemberPhotoPaths", "/p/a.jpg,/p/b.jpg"}})));
+    auto* profile = new LookFilesViewController();
+    profile->ToMemberID = 20011;
+    nav->pushViewController(profile, false);
+    ASSERT_TRUE(waitFor([&] { return profile->member().has_value(); }));
+    settle();
+    RWImageView* first = nullptr;
+    for (RWImageView* p : profile->card()->pager()->visibleImageViews())
+        if (tagOf(p) == 101) first = p;
+    ASSERT_TRUE(first);
+    userClick(first);
+    processEvents(3);
+    auto* viewer = qobject_cast<ImageBrowserController*>(nav->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->index1, ImageBrowserController::MemberPhotos);
+    EXPECT_EQ(viewer->photoMemberID, 20011);
+    EXPECT_EQ(viewer->index, 1);
+    ASSERT_TRUE(waitFor([&] { return !primary.requestsTo("/v5/Personal/GetPhotoBrowserJson").empty(); }));
+    EXPECT_EQ(primary.requestsTo("/v5/Personal/GetPhotoBrowserJson").front().param("photoMemberID"), "20011");
 }

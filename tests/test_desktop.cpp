@@ -720,3 +720,32 @@ TEST_F(DesktopTest, EnterSignsInFromTheLoginScreensPasswordField)
     EXPECT_EQ(sent.param("username"), me.phone);
     EXPECT_EQ(sent.param("password"), me.password);
 }
+
+// A button acts by the pointer and never holds the keys: clicked, it leaves them in the
+// field the member was typing in; with no field, a stray Space presses it no second time.
+TEST_F(DesktopTest, AClickedButtonLeavesTheKeysWhereTheyWereAndNoSpacePressesItAgain)
+{
+    for (const bool withField : {true, false}) {
+        SCOPED_TRACE(withField ? "a form" : "buttons only");
+        auto* form = new FormScreen(withField ? QList<int>{100} : QList<int>{}, false, true);
+        root->presentViewController(form, false);
+        processEvents(2);
+        QApplication::setActiveWindow(window.get());
+        if (withField) {
+            userClick(form->fields[0]);
+            typeIntoWindow("ab");
+        }
+        userClick(form->main);
+        processEvents(2);
+        EXPECT_EQ(form->mainClicks, 1);
+        EXPECT_NE(focused(), form->main) << "the button took the keys";
+        typeIntoWindow(" ");
+        EXPECT_EQ(form->mainClicks, 1) << "a Space pressed the button again";
+        if (withField) {
+            EXPECT_EQ(focused(), form->fields[0]);
+            EXPECT_EQ(form->fields[0]->text(), QStringLiteral("ab "));
+        }
+        root->dismissViewControllerAnimated(false);
+        processEvents(2);
+    }
+}

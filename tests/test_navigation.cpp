@@ -2,6 +2,7 @@
 // the screens' lifecycle order, the screenshots kept for covered screens, and the
 // drag-back driven by real mouse events on an offscreen window.
 #include "foundation/ui/ATNavigationController.h"
+#include "platform/views/PagedScrollView.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Gestures.h"
 #include "platform/views/NavigationController.h"
@@ -872,6 +873,46 @@ TEST_F(NavigationTest, ADoubleClickIsOneTapExceptOnTextAndPhotos)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
     EXPECT_EQ(taps, 3);
+}
+
+// A drag to the right over a strip of photos past its first goes back a photo; on the
+// first photo, or beside the strip, it drags the screen back. A zoomed photo keeps it.
+TEST_F(NavigationTest, ADragToTheRightOverAStripPastItsFirstPhotoGoesBackAPhoto)
+{
+    struct Case {
+        const char* name;
+        int page;       // the strip's page before the drag
+        bool zoomed;    // the page claims the pan
+        int pressY;     // on the strip (200) or below it (500)
+        int pageAfter;  // -1: not looked at
+        int stackAfter; // screens left once the release has played out
+    };
+    const Case cases[] = {
+        {"past the first photo", 1, false, 200, 0, 2},
+        {"on the first photo", 0, false, 200, 0, 1},
+        {"a zoomed photo", 0, true, 200, -1, 2},
+        {"beside the strip", 1, false, 500, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* nav = makeStack();
+        auto* b = screen(QStringLiteral("B"));
+        nav->pushViewController(b, false);
+        auto* strip = new PagedScrollView(b->view());
+        strip->setGeometry(0, 100, 375, 300);
+        strip->setContentSize(QSize(375 * 3, 300));
+        for (int i = 0; i < 3; ++i) {
+            auto* page = new QWidget(strip->contentView());
+            page->setGeometry(375 * i, 0, 375, 300);
+            if (c.zoomed) page->setProperty("rwaClaimsPan", true);
+        }
+        strip->show();
+        strip->scrollToPage(c.page, false);
+        drag(QPoint(150, c.pressY), 120, 600);
+        clock.advance(std::max<qint64>(PagedScrollView::kGlideMs, ATNavigationController::kFinishDurationMs) + 100);
+        if (c.pageAfter >= 0 && c.stackAfter == 2) EXPECT_EQ(strip->currentPage(), c.pageAfter);
+        EXPECT_EQ(nav->viewControllers().size(), c.stackAfter);
+    }
 }
 
 TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)

@@ -155,9 +155,9 @@ TEST_F(OverlaysOverTabsTest, EscapeClosesTheOverlayAsItsCancelItemDoes)
 
 // Escape over an alert without a cancel item: one whose way out is an ordinary button
 // reading "取消" (the prompt of a date under arrangement) closes as that button does, its
-// index the one reported; one without such a button stays, and the screen under it does
-// not go back, until the member picks a button.
-TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButtonAndLeavesOneWithout)
+// index the one reported, and a note's only button likewise; a choice without such a
+// button stays, and the screen under it does not go back, until the member picks one.
+TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButtonOrItsOnlyOneAndLeavesAChoice)
 {
     const struct {
         const char* name;
@@ -166,6 +166,7 @@ TEST_F(OverlaysOverTabsTest, EscapePressesAnAlertsOwnCancelButtonAndLeavesOneWit
     } cases[] = {
         {"ownCancelAlert", {QStringLiteral("联系专员"), QStringLiteral("查看档案"), QStringLiteral("取消")}, 2},
         {"noCancelAlert", {QStringLiteral("以后再做"), QStringLiteral("马上去身份认证")}, std::nullopt},
+        {"noteAlert", {QStringLiteral("暂时不需要")}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "features/common/MemberReportDialog.h"
 #include "features/common/VerificationGates.h"
 #include "features/common/MemberCard.h"
+#include "features/common/PhotoPager.h"
 #include "features/common/MemberActions.h"
 #include "features/common/MemberProfileScreen.h"
 #include "features/common/ArrangementActions.h"
@@ -61,6 +62,8 @@ void LookFilesViewController::viewDidLoad()
     m_card->onNoInterest = [this] { tapOnclick(); };
     m_card->onInvite = [this] { tapOnclick1(); };
     m_card->onLike = [this](QPushButton* b) { ZanRequest(b); };
+    // The viewer a photo opens shows this member's photos.
+    m_card->pager()->photoMemberID = [this] { return m_member ? m_member->MemberID() : 0; };
     // Nothing on the bar acts before the record is here.
     if (m_card->noView) m_card->noView->setEnabled(false);
     if (m_card->considerView) m_card->considerView->setEnabled(false);

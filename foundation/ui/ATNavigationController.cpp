@@ -2,6 +2,8 @@
 
 #include "foundation/ui/UIColorRW.h"
 #include "platform/views/Animation.h"
+#include "platform/views/PagedScrollView.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 
@@ -135,11 +137,31 @@ void ATNavigationController::viewDidLoad()
     });
     // The drag-back is a drag of the screen to the right: a drag that first goes up or
     // down (or to the left) is not one, and stays with what lies under the finger (a
-    // list scrolls, and pulls its refresh controls, from a bubble or a cell too).
+    // list scrolls, and pulls its refresh controls, from a bubble or a cell too). Nor is
+    // one over a strip of photos past its first, or a zoomed photo: that goes back a
+    // photo, or moves the picture.
     m_pan->setShouldBegin([](GestureRecognizer& r) {
-        const QPointF t = static_cast<PanGestureRecognizer&>(r).translationInWindow();
-        return t.x() > 0 && std::abs(t.x()) > std::abs(t.y());
+        auto& pan = static_cast<PanGestureRecognizer&>(r);
+        const QPointF t = pan.translationInWindow();
+        if (t.x() <= 0 || std::abs(t.x()) <= std::abs(t.y())) return false;
+        return !(pan.view() && movesBackUnder(pan.view()->window(), pan.startInWindow()));
     });
+}
+
+bool ATNavigationController::movesBackUnder(QWidget* window, QPointF startInWindow)
+{
+    if (!window) return false;
+    for (QWidget* w = window->childAt(startInWindow.toPoint()); w && w != window; w = w->parentWidget()) {
+        if (w->property("rwaClaimsPan").toBool()) return true;
+        if (auto* paged = qobject_cast<PagedScrollView*>(w)) {
+            if (paged->isScrollEnabled() && paged->contentOffset().x() > 0.5) return true;
+        } else if (auto* scroller = qobject_cast<ScrollView*>(w)) {
+            if (scroller->scrollAxis() == Qt::Horizontal && scroller->isScrollEnabled()
+                && scroller->axisOffset() > scroller->minimumOffset() + 0.5)
+                return true;
+        }
+    }
+    return false;
 }
 
 // --- screenshots ---

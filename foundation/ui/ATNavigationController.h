@@ -104,6 +104,10 @@ public:
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& gestureRecognizer, QPointF touchInWindow);
     bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer& gestureRecognizer,
                                                                              GestureRecognizer& otherGestureRecognizer);
+    // Whether what lies under a drag's start in `window` moves back itself on a drag to
+    // the right: a horizontal scroller past its start (a strip of photos past its first),
+    // or a widget that claims the pan (a zoomed photo).
+    static bool movesBackUnder(QWidget* window, QPointF startInWindow);
 
     // What a release does, from the pan's horizontal translation and velocity (points,
     // points per second) on a screen of the given width.

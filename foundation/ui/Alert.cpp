@@ -684,9 +684,10 @@ bool Alert::closeByEscape()
     const QList<QAbstractButton*> all = buttons();
     if (all.isEmpty()) return false;
     // The cancel title leads the buttons, or ends them once three or more are stacked.
-    // Without one, a button of its own that reads "取消" is the way out.
+    // Without one, the only button of a note, or a button that reads "取消", is the way out.
     QAbstractButton* cancel = nullptr;
     if (m_hasCancelBtn) cancel = m_cancelMovedToEnd ? all.last() : all.first();
+    else if (all.size() == 1) cancel = all.first(); // a note's one button: taking note closes it
     else
         for (QAbstractButton* b : all)
             if (b && b->text() == QStringLiteral("取消")) cancel = b;

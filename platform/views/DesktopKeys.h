@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's keys for the phone's screens, handled by the window for every screen:
 //  - Escape first closes the topmost sheet, pop-up, alert or menu that has a cancel
-//    or close item, as that item does (the overlay answers an invokable
+//    or close item (a note's only button counts as one), as that item does (the overlay answers an invokable
 //    `bool closeByEscape()`: false when it has no such item and stays; the key
 //    then ends there).
 //  - Otherwise Escape goes back where the screen on top shows a back control: the navigation
@@ -12,6 +12,8 @@
 //    clicks the screen's main button (ViewController::setMainButton).
 //  - When a screen with text fields appears, its first field takes the focus
 //    (unless something in it already has it).
+//  - A button never holds the keys (the window makes its buttons take none): a click
+//    leaves them where they were.
 //  - Nothing of a screen covered by another (a presented screen over the one that
 //    presented it) has the keys, neither a field nor a button: when Qt would give it
 //    the focus (the focused widget on top went away), the top screen's first field

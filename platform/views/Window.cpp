@@ -14,6 +14,7 @@
 #include "platform/views/WebView.h"
 #include "platform/views/ZoomingPhotoPage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -272,6 +273,12 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
                 }
             }
         }
+    }
+    // A button of the window acts by the pointer, as a phone's does, and never holds the
+    // keys: a click leaves them where they were, and no stray Space presses it again.
+    if (e->type() == QEvent::Polish) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && button->focusPolicy() != Qt::NoFocus && isAncestorOf(button)) button->setFocusPolicy(Qt::NoFocus);
     }
     if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const int key = static_cast<QKeyEvent*>(e)->key();
