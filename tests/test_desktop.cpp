@@ -745,6 +745,20 @@ TEST_F(DesktopTest, AClickedButtonLeavesTheKeysWhereTheyWereAndNoSpacePressesItA
             EXPECT_EQ(focused(), form->fields[0]);
             EXPECT_EQ(form->fields[0]->text(), QStringLiteral("ab "));
         }
+        // A button made and polished out of the window (a list's row made ahead) likewise.
+        int aheadClicks = 0;
+        auto* ahead = new QPushButton(QStringLiteral("ahead"));
+        QObject::connect(ahead, &QPushButton::clicked, ahead, [&aheadClicks] { ++aheadClicks; });
+        ahead->ensurePolished();
+        ahead->setParent(form->view());
+        ahead->setGeometry(20, 300, 200, 40);
+        ahead->show();
+        processEvents(2);
+        userClick(ahead);
+        processEvents(2);
+        EXPECT_NE(focused(), ahead) << "the button made ahead took the keys";
+        typeIntoWindow(" ");
+        EXPECT_EQ(aheadClicks, 1);
         root->dismissViewControllerAnimated(false);
         processEvents(2);
     }

@@ -276,7 +276,8 @@ bool Window::eventFilter(QObject* watched, QEvent* e)
     }
     // A button of the window acts by the pointer, as a phone's does, and never holds the
     // keys: a click leaves them where they were, and no stray Space presses it again.
-    if (e->type() == QEvent::Polish) {
+    // (Looked at as it shows: a row's button may be made, and polished, out of the window.)
+    if (e->type() == QEvent::Polish || e->type() == QEvent::Show) {
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button && button->focusPolicy() != Qt::NoFocus && isAncestorOf(button)) button->setFocusPolicy(Qt::NoFocus);
     }
