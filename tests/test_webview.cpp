@@ -32,12 +32,18 @@ struct WebViewProbe {
                          bool pressed = true)
     {
         view.m_ownUrl = ownUrl;
-        if (pressed) view.memberPressed();
+        if (pressed) {
+            view.memberPressed();
+            view.memberFollowed(url); // the page reports the press activating that link
+        }
         return view.acceptNavigation(url, int(kind), isMainFrame);
     }
+    // The page reports the member activating the link at `url`.
+    static void followed(WebView& view, const QUrl& url) { view.memberFollowed(url); }
     // The member's last press on the view was `ms` ago; none when `ms` is negative.
     static void pressedAgo(WebView& view, qint64 ms)
     {
+        view.memberPressed();
         view.m_gesture = ms >= 0;
         view.m_gestureAtMs = Scheduler::shared().nowMs() - ms;
     }
@@ -641,17 +647,23 @@ TEST_F(WebViewTest, ALinkOutNeedsAFreshPressOfTheMembersForEachMove)
     const QUrl own(qs(service.root() + "/page"));
     const QUrl away(QStringLiteral("https://other.example.org/story"));
     const QUrl call(QStringLiteral("tel:10086"));
+    const QUrl elsewhere(QStringLiteral("https://elsewhere.example.org/"));
+    enum Report { None, Before, After, OfAnother };
     const struct {
         const char* what;
         qint64 pressedAgoMs; // -1: no press at all
+        Report report;       // the page's report of the link the press activated
         int links;           // followed one after the other
         int handedOn;
     } cases[] = {
-        {"no press", -1, 1, 0},
-        {"a press just now", 0, 1, 1},
-        {"a press at the edge of its time", WebView::kGestureMs - 100, 1, 1},
-        {"a press too long ago", WebView::kGestureMs + 100, 1, 0},
-        {"one press, three moves", 0, 3, 1},
+        {"no press", -1, Before, 1, 0},
+        {"a press on the link", 0, Before, 1, 1},
+        {"a press, the report after the engine asks", 0, After, 1, 1},
+        {"a press on no link", 0, None, 1, 0},
+        {"a press on another link", 0, OfAnother, 1, 0},
+        {"a press at the edge of its time", WebView::kGestureMs - 100, Before, 1, 1},
+        {"a press too long ago", WebView::kGestureMs + 100, Before, 1, 0},
+        {"one press, three moves", 0, Before, 3, 1},
     };
     for (const QUrl& url : {away, call})
         for (const auto& c : cases) {
@@ -660,16 +672,21 @@ TEST_F(WebViewTest, ALinkOutNeedsAFreshPressOfTheMembersForEachMove)
             QList<QUrl> refused;
             const auto r = QObject::connect(view.get(), &WebView::navigationRefused, [&](const QUrl& u) { refused << u; });
             WebViewProbe::pressedAgo(*view, c.pressedAgoMs);
+            if (c.report == Before) WebViewProbe::followed(*view, url);
+            if (c.report == OfAnother) WebViewProbe::followed(*view, elsewhere);
             for (int i = 0; i < c.links; ++i)
                 EXPECT_FALSE(WebViewProbe::navigate(*view, own, url, NavigationKind::Link, true, false));
+            if (c.report == After) WebViewProbe::followed(*view, url);
             QObject::disconnect(r);
             EXPECT_EQ(int(urls.opened().size()), c.handedOn);
-            EXPECT_EQ(int(refused.size()), c.links - c.handedOn);
+            EXPECT_EQ(urls.opened().isEmpty() ? QUrl() : urls.opened().first(), c.handedOn ? url : QUrl());
+            EXPECT_EQ(int(refused.size()), c.links - (c.report == After ? 0 : c.handedOn));
         }
 }
 
-// A page whose script keeps sending it elsewhere opens nothing on the desktop by itself;
-// a click of the member's opens one page, however often the script moves after it.
+// A page whose script keeps sending it elsewhere opens nothing on the desktop by itself,
+// nor after a click beside its link; a click on the link opens one page, however often
+// the script moves after it.
 TEST_F(WebViewTest, APagesScriptOpensNothingOnTheDesktopByItself)
 {
     dbl::ServiceDouble elsewhere;
@@ -688,9 +705,15 @@ TEST_F(WebViewTest, APagesScriptOpensNothingOnTheDesktopByItself)
     ASSERT_TRUE(waitFor([&] { return refused.count(QUrl(away)) >= 3; }, kLoadTimeoutMs)) << "the script moved";
     EXPECT_TRUE(urls.opened().isEmpty()) << "the script opened a page of the desktop";
 
+    // A click beside the link: the script's next move is still its own.
+    int before = int(refused.count(QUrl(away)));
+    rwa::test::userClick(view.get(), QPoint(100, 450));
+    ASSERT_TRUE(waitFor([&] { return refused.count(QUrl(away)) >= before + 3; }, kLoadTimeoutMs));
+    EXPECT_TRUE(urls.opened().isEmpty()) << "a click beside the link let the script open a page";
+
     rwa::test::userClick(view.get(), QPoint(100, 100));
     ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
-    const int before = int(refused.count(QUrl(away)));
+    before = int(refused.count(QUrl(away)));
     ASSERT_TRUE(waitFor([&] { return refused.count(QUrl(away)) >= before + 3; }, kLoadTimeoutMs));
     EXPECT_EQ(urls.opened(), QList<QUrl>{QUrl(away)});
     EXPECT_TRUE(elsewhere.requests().empty());

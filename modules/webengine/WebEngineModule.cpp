@@ -13,6 +13,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -96,7 +97,9 @@ rwa::NavigationKind kindOf(QWebEnginePage::NavigationType type)
 class Page : public QWebEnginePage {
 public:
     Page(QWebEngineProfile* profile, QObject* parent, const WebEngineEvents& events)
-        : QWebEnginePage(profile, parent), m_external(events.externalUrl), m_accept(events.acceptNavigation)
+        : QWebEnginePage(profile, parent), m_external(events.externalUrl), m_accept(events.acceptNavigation),
+          m_followed(events.memberFollowedLink),
+          m_mark(QStringLiteral("rwa-followed-%1:").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
     {
         // A new window asked for by the member (a link with a target, window.open on a
         // click) is a link followed in this page's main frame: the web view's rules
@@ -124,6 +127,25 @@ protected:
     // nor the desktop's file chooser: a confirmation reads as declined, a prompt as
     // cancelled, a file choice as none.
     void javaScriptAlert(const QUrl&, const QString&) override {}
+    // The link watch (linkWatchScript, in the app's own world, which the page's scripts
+    // cannot reach) names each link the member activates with this page's mark.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        if (m_followed && message.startsWith(m_mark)) m_followed(QUrl(message.mid(m_mark.size())));
+    }
+
+public:
+    // Reports, in the app's world, each link the member's own click or key activates (a
+    // script's click is not trusted): a page's script cannot reach this world to forge one.
+    QString linkWatchScript() const
+    {
+        return QStringLiteral("(function(){var m='%1';document.addEventListener('click',function(e){"
+                              "if(!e.isTrusted)return;var t=e.target;var a=t&&t.closest?t.closest('a[href],area[href]'):null;"
+                              "if(a)console.log(m+a.href);},true);})();")
+            .arg(m_mark);
+    }
+
+protected:
     bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
     QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
@@ -131,6 +153,8 @@ protected:
 private:
     std::function<void(const QUrl&)> m_external;
     std::function<bool(const QUrl&, rwa::NavigationKind, bool)> m_accept;
+    std::function<void(const QUrl&)> m_followed;
+    QString m_mark;
 };
 
 // Every request of a page is put to the web view's fence first (on the main thread).
@@ -248,6 +272,13 @@ public:
         look.setRunsOnSubFrames(true);
         look.setSourceCode(QString::fromUtf8(kPageLookScript));
         m_page->scripts().insert(look);
+        QWebEngineScript links;
+        links.setName(QStringLiteral("rwa-link-watch"));
+        links.setWorldId(QWebEngineScript::ApplicationWorld);
+        links.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        links.setRunsOnSubFrames(true);
+        links.setSourceCode(m_page->linkWatchScript());
+        m_page->scripts().insert(links);
         if (m_events.acceptRequest) m_page->setUrlRequestInterceptor(new RequestFence(m_events.acceptRequest, m_page));
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,

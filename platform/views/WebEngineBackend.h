@@ -39,6 +39,9 @@ struct WebEngineEvents {
     // scripts, fonts, calls, sockets); false blocks it. `isMainFrame`: the request of the
     // main frame's document, which acceptNavigation has decided. Unset: every request goes.
     std::function<bool(const QUrl& url, bool isMainFrame)> acceptRequest;
+    // A link the member's own click or key activated in the page (any frame), by its
+    // address; a script's click is not one.
+    std::function<void(const QUrl& url)> memberFollowedLink;
 };
 
 class WebEnginePage {

@@ -367,6 +367,9 @@ void WebView::attachEngine()
         events.acceptRequest = [self](const QUrl& url, bool isMainFrame) {
             return self && self->acceptRequest(url, isMainFrame);
         };
+        events.memberFollowedLink = [self](const QUrl& url) {
+            if (self) self->memberFollowed(url);
+        };
         m_page.reset(e->createPage(this, std::move(events)));
         m_view = m_page->widget();
         if (m_view) watchInput(m_view);
@@ -438,6 +441,8 @@ void WebView::memberPressed()
 {
     m_gesture = true;
     m_gestureAtMs = Scheduler::shared().nowMs();
+    m_followed.clear();
+    m_waitingLink.clear();
 }
 
 // The engine's widgets within the view tell it of the member's presses and keys; the
@@ -467,15 +472,50 @@ bool WebView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Whether `at` (scheduler time) is within a press's time.
+bool WebView::isFresh(qint64 at) const
+{
+    return Scheduler::shared().nowMs() - at <= kGestureMs;
+}
+
 void WebView::followLink(const QUrl& url)
 {
-    const bool fresh = m_gesture && Scheduler::shared().nowMs() - m_gestureAtMs <= kGestureMs;
-    if (!fresh) {
+    // A press of the member's just now, whose click the page reports as activating this
+    // very link: it goes. The report may come after the engine asks: the link then
+    // waits for it as long as the press counts.
+    if (!m_gesture || !isFresh(m_gestureAtMs)) {
         refuse(url);
         return;
     }
-    m_gesture = false; // one move for one press
-    handOn(url);
+    if (m_followed.isValid() && isFresh(m_followedAtMs) && sameLink(m_followed, url)) {
+        m_gesture = false; // one move for one press
+        m_followed.clear();
+        handOn(url);
+        return;
+    }
+    m_waitingLink = url;
+    m_waitingLinkAtMs = Scheduler::shared().nowMs();
+    refuse(url);
+}
+
+void WebView::memberFollowed(const QUrl& url)
+{
+    if (!m_gesture || !isFresh(m_gestureAtMs)) return;
+    if (m_waitingLink.isValid() && isFresh(m_waitingLinkAtMs) && sameLink(m_waitingLink, url)) {
+        const QUrl link = m_waitingLink;
+        m_waitingLink.clear();
+        m_gesture = false;
+        handOn(link);
+        return;
+    }
+    m_followed = url;
+    m_followedAtMs = Scheduler::shared().nowMs();
+}
+
+bool WebView::sameLink(const QUrl& a, const QUrl& b)
+{
+    return a.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded)
+           == b.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
 }
 
 void WebView::handOn(const QUrl& url)

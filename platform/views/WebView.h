@@ -10,8 +10,9 @@
 // text), and may then move only within that content or to the service's own origins
 // (setServiceOrigins). A link the member follows anywhere else (another host, "tel:")
 // goes to the external URL kit, for the desktop: one such move for each press of the
-// member's on the view, made right after it (kGestureMs); a page's script moving by
-// itself, or again and again after one click, opens nothing. Any other move elsewhere
+// member's on the view, made right after it (kGestureMs), to the link that press
+// activated (the page's own report, from a world its scripts cannot reach); a page's
+// script moving by itself, after a click elsewhere, or again and again, opens nothing. Any other move elsewhere
 // (a <meta refresh>, a script, a form) is stopped. Frames within a page follow the same
 // rule: they show the page's own document, what they make themselves (about:blank, a
 // data: address) or the service's pages, and nothing else. A page shown from an HTML
@@ -159,8 +160,12 @@ private:
     static bool sameOrigin(const QUrl& a, const QUrl& b);
     void refuse(const QUrl& url);
     void handOn(const QUrl& url);
-    // A link to hand on: only on a press of the member's not yet used by another.
+    // A link to hand on: only on a press of the member's not yet used by another, whose
+    // click the page reports as activating that link (memberFollowed).
     void followLink(const QUrl& url);
+    void memberFollowed(const QUrl& url);
+    bool isFresh(qint64 at) const;
+    static bool sameLink(const QUrl& a, const QUrl& b);
     // The member pressed a button or a key on the view.
     void memberPressed();
     void watchInput(QObject* object);
@@ -189,6 +194,10 @@ private:
     int m_lastErrorCode = 0;
     bool m_gesture = false;   // a press or key of the member's on the view that no link used yet,
     qint64 m_gestureAtMs = 0; // made then (scheduler time)
+    QUrl m_followed;          // the link the page reported the member activating,
+    qint64 m_followedAtMs = 0;
+    QUrl m_waitingLink; // a link the engine asked for before that report came
+    qint64 m_waitingLinkAtMs = 0;
 };
 
 } // namespace rwa

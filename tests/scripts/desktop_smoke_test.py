@@ -386,6 +386,16 @@ def check_expired_tip_row(desktop):
             desktop.wheel_down(*centre(tables[0]), 5)
             time.sleep(0.5)
         expect(link, "the link to the expired dates did not scroll into view")
+        # A member clicks once the list has come to rest: a press on a list still gliding
+        # or springing back stops it, as a touch does, instead of clicking.
+        def resting_link():
+            first = [w for w in widgets(desktop.dump(), name="loseEffectiveLbl") if w["shown"] > 0.9]
+            time.sleep(0.3)
+            second = [w for w in widgets(desktop.dump(), name="loseEffectiveLbl") if w["shown"] > 0.9]
+            same = first and second and (first[0]["x"], first[0]["y"]) == (second[0]["x"], second[0]["y"])
+            return second if same else None
+        link = wait_for(resting_link, 20, 0.2)
+        expect(link, "the list did not come to rest with the link to the expired dates in view")
         desktop.click(*centre(link[0]))
         expect(wait_for(lambda: (desktop.dump() or {}).get("top", "").endswith("DatingTableController"), 20, 0.5),
                "the link did not open the expired dates")
