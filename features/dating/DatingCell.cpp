@@ -163,8 +163,7 @@ void DatingCell::refreshUI(const DatingRecord& record)
     if (!record) return;
     const DatingModel& m = *record;
     dot->setVisible(m.receivedDotVisible());
-    image->setImageWithURL(m.FromChop_path_100X100.isEmpty() ? QUrl() : serviceImageUrl(m.FromChop_path_100X100),
-                           Bundle::image(QStringLiteral("headImgNormal")));
+    image->setImageWithURL(serviceImageUrl(m.FromChop_path_100X100), Bundle::image(QStringLiteral("headImgNormal")));
     name->setText(m.receivedInfoLine());
     timer->setText(glyphText(kClockGlyph));
     time->setText(m.RemainingTime);
