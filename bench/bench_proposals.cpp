@@ -13,6 +13,7 @@
 #include "features/common/MemberCard.h"
 #include "features/common/PhotoPager.h"
 #include "features/dating/DatingController.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/Bundle.h"
@@ -21,6 +22,7 @@
 #include "platform/views/LayerTransition.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PagedScrollView.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "platform/views/Window.h"
 #include "platform/views/ZoomingPhotoPage.h"
 #include "servicedouble/ServiceDouble.h"
@@ -263,5 +265,52 @@ void BM_ViewerSwipe(benchmark::State& state)
     service.stop();
 }
 BENCHMARK(BM_ViewerSwipe)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The picture of the screen a push keeps for the swipe back, taken of the proposals
+// screen with its card and photos in the app's stack and tab bar: copied from what the
+// window drew (`ATNavigationController::capture`) against the screen painted again
+// (QWidget::grab, the former way), rounds interleaved. Each round first marks a button's
+// patch changed, as the tap that pushes does; both end with the picture taken and the
+// window drawn up to date.
+void BM_PushShot(benchmark::State& state)
+{
+    const int members = 50;
+    dbl::ServiceDouble service;
+    service.start();
+    service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
+    bench::servePhotos(service, members * 3,
+                       [](int i) { return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString(); });
+    const bench::ServiceRootsOnDouble roots(service);
+    signInMember();
+    std::vector<double> copied, painted;
+    for (auto _ : state) {
+        Window window;
+        auto* dating = new DatingController();
+        auto* nav = ATNavigationController::createAppNavigationController(dating);
+        auto* tabs = new TabBarControllerBase();
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        runEvents([&] { return dating->memberInfos.size() == members && !dating->loadingCover(); }, 60000);
+        FramePacer pacer(&window);
+        for (int i = 0; i < 30; ++i) pacer.frame(); // the photos arrive
+        QWidget* screen = tabs->view();
+        for (int round = 0; round < 60; ++round) {
+            const bool copy = round % 2 == 0;
+            screen->update(QRect(20, 300, 80, 40));
+            QElapsedTimer t;
+            t.start();
+            const QPixmap shot = copy ? nav->capture() : screen->grab(screen->rect());
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            (copy ? copied : painted).push_back(double(t.nsecsElapsed()) / 1e6);
+            benchmark::DoNotOptimize(shot.cacheKey());
+            pacer.frame();
+        }
+    }
+    reportTimes(state, "copied", copied);
+    reportTimes(state, "painted", painted);
+    service.stop();
+}
+BENCHMARK(BM_PushShot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

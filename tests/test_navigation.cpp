@@ -15,6 +15,7 @@
 #include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -459,6 +460,64 @@ TEST_F(NavigationTest, AReplacedRootIsDeletedAPieceATurn)
                                   "turn after T1", "root", "turn after root"}));
 }
 
+// A patch of one colour that counts how often it is painted.
+class CountedPatch : public QWidget {
+public:
+    CountedPatch(QWidget* parent, QColor color) : QWidget(parent), color(color) {}
+    QColor color;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), color);
+    }
+};
+
+QImage rgb(const QPixmap& p)
+{
+    return p.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(NavigationTest, AShotOfTheScreenOnViewIsWhatTheWindowDrewWithTheLatestChangesAndNothingOverIt)
+{
+    auto* nav = makeStack(QColor(200, 0, 0));
+    auto* patch = new CountedPatch(nav->topViewController()->view(), QColor(0, 0, 200));
+    patch->setGeometry(40, 200, 100, 100);
+    patch->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    const QImage drawn = rgb(nav->view()->grab());
+    const QPoint inPatch = patch->mapTo(window.get(), QPoint(50, 50));
+
+    patch->paints = 0;
+    nav->pushViewController(screen(QStringLiteral("B")), false);
+    EXPECT_EQ(patch->paints, 0) << "the shot is taken from what the window drew, not painted again";
+    EXPECT_EQ(rgb(nav->lastScreenShot()), drawn);
+
+    // A change not yet drawn when the next push comes is in that push's shot.
+    nav->popViewControllerAnimated(false);
+    QCoreApplication::processEvents();
+    patch->color = QColor(0, 200, 0);
+    patch->update();
+    nav->pushViewController(screen(QStringLiteral("C")), false);
+    EXPECT_EQ(rgb(nav->lastScreenShot()).pixelColor(inPatch), QColor(0, 200, 0));
+
+    // A pop-up laid over the screen is not part of the screen's shot.
+    nav->popViewControllerAnimated(false);
+    auto* over = new QLabel(window.get());
+    over->setAutoFillBackground(true);
+    QPalette p = over->palette();
+    p.setColor(QPalette::Window, QColor(250, 250, 0));
+    over->setPalette(p);
+    over->setGeometry(QRect(inPatch - QPoint(30, 30), QSize(60, 60)));
+    over->show();
+    QCoreApplication::processEvents();
+    nav->pushViewController(screen(QStringLiteral("D")), false);
+    EXPECT_EQ(rgb(nav->lastScreenShot()).pixelColor(inPatch), QColor(0, 200, 0));
+}
+
 TEST_F(NavigationTest, InATabBarTheShotShowsTheWholeTabBarScreen)
 {
     window = std::make_unique<Window>();
@@ -733,7 +792,7 @@ TEST_F(NavigationTest, ADragTakesTheTouchFromAButtonButATapStillClicks)
     EXPECT_FALSE(nav->lastRelease().pops);
     clock.advance(ATNavigationController::kFinishDurationMs + 50);
 
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 30));
+    rwa::test::userClick(button, QPoint(20, 30));
     EXPECT_EQ(clicks, 1) << "a touch that does not move is the button's";
 }
 
@@ -784,11 +843,11 @@ TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
         }
         QCoreApplication::processEvents();
         const QPoint at = (c.move == Move::Dismiss ? second.data() : first)->mapTo(window.get(), QPoint(100, 30));
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        rwa::test::userClick(window->windowHandle(), at);
         ASSERT_EQ(moves, 1);
         ASSERT_TRUE(Animation::tapsHeld()) << "the screen slides";
         clock.advance(100);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        rwa::test::userClick(window->windowHandle(), at);
         EXPECT_EQ(moves, 1) << "the second click acted again";
         EXPECT_EQ(rootClicks + nextClicks, 1);
         if (c.move != Move::Dismiss) second = buttonOn(next, &nextClicks);
@@ -799,7 +858,7 @@ TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
         EXPECT_FALSE(Animation::tapsHeld());
         // In place, the screen on top takes a click again.
         const int before = rootClicks + nextClicks;
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        rwa::test::userClick(window->windowHandle(), at);
         EXPECT_EQ(rootClicks + nextClicks, before + 1);
         if (c.move == Move::Dismiss) EXPECT_EQ(rootClicks, 1) << "the screen uncovered takes it";
         else EXPECT_EQ(nextClicks, 1) << "the new screen takes it";
@@ -870,8 +929,8 @@ TEST_F(NavigationTest, ADoubleClickIsOneTapExceptOnTextAndPhotos)
     clock.advance(ZoomingPhotoPage::kZoomAnimationMs + Animation::kFrameMs);
     EXPECT_GT(photo->zoomScale(), before) << "a double click zooms the photo";
     // Two clicks apart are two taps.
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
+    rwa::test::userClick(window->windowHandle(), button->mapTo(window.get(), QPoint(60, 22)));
+    rwa::test::userClick(window->windowHandle(), button->mapTo(window.get(), QPoint(60, 22)));
     EXPECT_EQ(taps, 3);
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ui/ATNavigationController.h"
 
 #include "foundation/ui/UIColorRW.h"
+#include "platform/views/DrawnPicture.h"
 #include "platform/views/Animation.h"
 #include "platform/views/PagedScrollView.h"
 #include "platform/views/ScrollView.h"
@@ -181,7 +182,8 @@ QPixmap ATNavigationController::capture()
 {
     QWidget* v = shotView();
     if (!v || v->size().isEmpty()) return {};
-    return v->grab(v->rect());
+    const QPixmap drawn = drawnPicture(v);
+    return drawn.isNull() ? v->grab(v->rect()) : drawn;
 }
 
 QPixmap ATNavigationController::lastScreenShot()

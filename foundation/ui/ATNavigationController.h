@@ -89,7 +89,8 @@ public:
     void setViewControllers(const QList<ViewController*>& vcs, bool animated) override;
 
     // A screenshot of what is on screen: the tab bar controller's view when this stack
-    // sits in one, else this stack's view.
+    // sits in one, else this stack's view. Copied from what the window drew
+    // (drawnPicture), else painted anew.
     QPixmap capture();
     // The text "%p" of a controller's address: the key of its screenshot.
     static QString pointer(const QObject* controller);
