@@ -145,7 +145,7 @@ TEST_F(CallTimeTest, AnUnsetColumnStopsTheSubmission)
 {
     primary.on("GET", "/v5/Member/GetPlanTalkTimeSetting", dbl::Reply::json(R"({"PlanTalkTime":"星期四,11"})"));
     TimeOptViewController* s = open();
-    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    rwa::test::userClick(s->commitButton());
     settle();
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请选择预约时间")});
     EXPECT_EQ(count("/Member/PlanTalkTimeSetting"), 0u);
@@ -169,7 +169,7 @@ TEST_F(CallTimeTest, AFailedSaveKeepsTheScreenAndTheChoice)
 {
     primary.on("POST", "/v5/Member/PlanTalkTimeSetting", dbl::Reply::json("{}", 500));
     TimeOptViewController* s = open();
-    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    rwa::test::userClick(s->commitButton());
     ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
     EXPECT_EQ(nav->topViewController(), s);
     EXPECT_EQ(chosen(s), (QStringList{QStringLiteral("星期三"), "19", "30"}));
@@ -205,13 +205,13 @@ TEST_F(MineItemsTest, ItemsOpenIdentitySettingsAndThePhoneCheck)
     EXPECT_EQ(info.method, "GET");
     EXPECT_EQ(mine->tell(), QString::fromLatin1(Members::kServicePhone));
 
-    mine->headerItem(MineViewController::kIdentityItemTag)->click();
+    rwa::test::userClick(mine->headerItem(MineViewController::kIdentityItemTag));
     settle();
     EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("AuthentiController"));
     nav->popToRootViewControllerAnimated(false);
     settle();
 
-    mine->headerItem(MineViewController::kSettingsItemTag)->click();
+    rwa::test::userClick(mine->headerItem(MineViewController::kSettingsItemTag));
     settle();
     auto* set = qobject_cast<SetViewController*>(nav->topViewController());
     ASSERT_NE(set, nullptr);
@@ -232,7 +232,7 @@ TEST_F(MineItemsTest, ItemsOpenIdentitySettingsAndThePhoneCheck)
         SCOPED_TRACE(c.status);
         AppState::shared()->PhoneVerifyStatus = QString::fromLatin1(c.status);
         AppState::shared()->mobile = QString::fromLatin1(c.mobile);
-        mine->headerItem(MineViewController::kPhoneItemTag)->click();
+        rwa::test::userClick(mine->headerItem(MineViewController::kPhoneItemTag));
         settle();
         RWAlretView* p = popup();
         ASSERT_NE(p, nullptr);

@@ -40,7 +40,7 @@ protected:
     void tapAndWait(QPushButton* button, const std::string& path)
     {
         const size_t before = count(path);
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         EXPECT_TRUE(waitRequests(path, before + 1));
         waitFor([&] { return window->findChildren<LoadingOverlay*>().isEmpty(); }, 3000);
         settle();
@@ -81,7 +81,7 @@ TEST_F(ResetTest, FormChecksStopBeforeAnyRequestInOrder)
         reset->nametext()->setText(QString::fromUtf8(c.phone));
         reset->yanzhentext()->setText(QString::fromUtf8(c.code));
         reset->pwdtext()->setText(QString::fromUtf8(c.password));
-        QTest::mouseClick(c.tag == 100 ? reset->yanzhenBtn() : reset->yanzhenBtn2(), Qt::LeftButton);
+        rwa::test::userClick(c.tag == 100 ? reset->yanzhenBtn() : reset->yanzhenBtn2());
         settle();
         EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
         EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(ResetTest, AResetLeadsToAFilledLoginScreenThatSignsIn)
     EXPECT_EQ(login->nametext()->text(), phone);
     EXPECT_EQ(login->pwdtext()->text(), QStringLiteral("brandnew9"));
     const size_t signIns = count("/Member/Login");
-    QTest::mouseClick(login->logbutton(), Qt::LeftButton);
+    rwa::test::userClick(login->logbutton());
     ASSERT_TRUE(waitRequests("/Member/Login", signIns + 1));
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("MemberID")), QString::number(Members::kUnverifiedId));
 }
@@ -168,7 +168,7 @@ TEST_F(ResetTest, TheBackItemPresentsAnEmptyLoginScreen)
     ForgetPasswordViewController* reset = openReset();
     reset->nametext()->setText(QStringLiteral("13813813888"));
     reset->pwdtext()->setText(QStringLiteral("secret1"));
-    reset->backBBI()->click();
+    rwa::test::userClick(reset->backBBI());
     settle();
     LoginViewController* login = presentedLogin(reset);
     ASSERT_NE(login, nullptr);
@@ -256,7 +256,7 @@ TEST_F(ResetTest, ARefusedConnectionLeavesTheFormUsable)
     primary.stop();
     backup.stop();
     reset->nametext()->setText(QStringLiteral("13813813888"));
-    QTest::mouseClick(reset->yanzhenBtn(), Qt::LeftButton);
+    rwa::test::userClick(reset->yanzhenBtn());
     waitFor([&] { return reset->yanzhenBtn()->isEnabled(); }, 8000);
     settle();
     EXPECT_TRUE(reset->yanzhenBtn()->isEnabled());
@@ -662,14 +662,14 @@ TEST_F(ManageTest, ThePhoneAndEmailFormsSendTheirKindsFields)
         NumberCell* cell = edit->numberCell();
         EXPECT_EQ(cell->button1->text(), QString::fromUtf8(k.buttonTitle));
         cell->field1->setText(QString::fromUtf8(k.value));
-        cell->button1->click();
+        rwa::test::userClick(cell->button1);
         ASSERT_TRUE(waitRequests(k.codePath, 1));
         const dbl::Request code = requests(k.codePath).back();
         EXPECT_EQ(code.method, "POST");
         EXPECT_EQ(keysOf(code.form), k.codeKeys);
         EXPECT_EQ(code.param(k.valueKey), k.value);
         cell->field2->setText(qs(dbl::accountLastCode(*world, k.value)));
-        cell->button2->click();
+        rwa::test::userClick(cell->button2);
         ASSERT_TRUE(waitRequests(k.changePath, 1));
         EXPECT_EQ(keysOf(requests(k.changePath).back().form), k.changeKeys);
         waitFor([&] { return closed(); }, 3000);
@@ -736,7 +736,7 @@ TEST_F(ManageTest, PhoneAndEmailChecksStopBeforeAnyRequest)
         NumberCell* cell = edit->numberCell();
         cell->field1->setText(QString::fromUtf8(c.value));
         cell->field2->setText(QString::fromUtf8(c.code));
-        (c.button == 1 ? cell->button1 : cell->button2)->click();
+        rwa::test::userClick((c.button == 1 ? cell->button1 : cell->button2));
         settle();
         EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
         nav->popViewControllerAnimated(false);

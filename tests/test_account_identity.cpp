@@ -152,7 +152,7 @@ TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
     AuthentiCell* cell = s->Authenticationview();
     cell->nametext->setText(QStringLiteral("张三"));
     cell->numbertext->setText(QStringLiteral("11010119900307123X"));
-    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    rwa::test::userClick(cell->commint);
     settle();
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("请选择身份证正面照片！")});
     EXPECT_EQ(count("/Personal/MemberVerify"), 0u);
@@ -163,7 +163,7 @@ TEST_F(IdentityTest, SubmittingSendsTheFormAndThePhotoThenReloadsUnderReview)
     EXPECT_EQ(picker.editings().back(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
     EXPECT_TRUE(album.saved().isEmpty()); // not even a camera shot goes to the album
     const size_t loads = count("/Personal/GetValidedMemeber");
-    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    rwa::test::userClick(cell->commint);
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     const dbl::Request up = requests("/Personal/MemberVerify").at(0);
     EXPECT_EQ(up.method, "POST");
@@ -185,7 +185,7 @@ TEST_F(IdentityTest, AnApprovedNameSkipsTheChecksAndSendsTheStoredOnes)
     review(1, 2);
     AuthentiController* s = openIdentity();
     pick([s] { s->setImage(); }, picture(Qt::darkRed));
-    QTest::mouseClick(s->Authenticationview()->commint, Qt::LeftButton);
+    rwa::test::userClick(s->Authenticationview()->commint);
     expectVerificationSent("张三", "110101199003071234");
 }
 
@@ -195,7 +195,7 @@ TEST_F(IdentityTest, WithThePhotoStatusShownNoPlaceholderIsUploaded)
     AuthentiController* s = openIdentity();
     s->Authenticationview()->nametext->setText(QStringLiteral("张三"));
     s->Authenticationview()->numbertext->setText(QStringLiteral("110101199003071234"));
-    QTest::mouseClick(s->Authenticationview()->commint, Qt::LeftButton);
+    rwa::test::userClick(s->Authenticationview()->commint);
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     EXPECT_TRUE(requests("/Personal/MemberVerify").at(0).files.empty());
 }
@@ -208,12 +208,12 @@ TEST_F(IdentityTest, ARefusalKeepsTheFormAndTheSamePhotoGoesAgain)
     cell->nametext->setText(QStringLiteral("张三"));
     cell->numbertext->setText(QStringLiteral("110101199003071234"));
     pick([s] { s->setImage(); }, picture(Qt::darkYellow));
-    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    rwa::test::userClick(cell->commint);
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     EXPECT_TRUE(hasToast(QStringLiteral("姓名与身份证号不符")));
     EXPECT_EQ(cell->nametext->text(), QStringLiteral("张三"));
     EXPECT_TRUE(shown(cell->noPhotoView));
-    QTest::mouseClick(cell->commint, Qt::LeftButton);
+    rwa::test::userClick(cell->commint);
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 2));
     const auto ups = requests("/Personal/MemberVerify");
     ASSERT_EQ(ups.size(), 2u);

@@ -3,6 +3,7 @@
 #include "tests/support/QrPictures.h"
 #include "tests/support/ReaderFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include "features/account/BarcodeViewController.h"
 #include "foundation/ui/ATNavigationController.h"
@@ -37,7 +38,7 @@ TEST_F(ReaderCloseTest, EveryWayOutStopsTheCameraAndTheScanLineAtOnce)
             break;
         case Way::Photo:
             picker.scriptPick(test::pictureWithCode(QSize(400, 400), QStringLiteral("INV-8")));
-            QTest::mouseClick(reader->rightItem(), Qt::LeftButton);
+            rwa::test::userClick(reader->rightItem());
             clock.flush();
             break;
         case Way::Back:

@@ -150,7 +150,7 @@ TEST_F(VerificationTest, TheMineTabPhoneItemShowsTheVerifiedPanelWithoutOpener)
     EXPECT_EQ(visiblePanel(p), QStringLiteral("passPhoneView"));
     EXPECT_EQ(p->controller, nullptr);
     EXPECT_TRUE(p->tell.isEmpty());
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("sureButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("sureButton")));
     settle();
     EXPECT_EQ(popup(), nullptr);
 
@@ -235,7 +235,7 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     RWAlretView* p = open(RWAlretView::BindPhone);
     // A number no member has (one that signs another member in is refused).
     p->noCallPhone()->setText(QStringLiteral("13912345678"));
-    QTest::mouseClick(p->Obtain(), Qt::LeftButton);
+    rwa::test::userClick(p->Obtain());
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 1));
     const dbl::Request code = requests("/Member/SendValidateCodeToPhone").at(0);
     EXPECT_EQ(code.method, "POST");
@@ -247,7 +247,7 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
 
     // A wrong code: refused, the panel stays as filled, the HUD goes.
     p->noCallyzm()->setText(QStringLiteral("000000"));
-    QTest::mouseClick(p->confirm(), Qt::LeftButton);
+    rwa::test::userClick(p->confirm());
     ASSERT_TRUE(waitRequests("/Member/MemberBindMobile", 1));
     EXPECT_TRUE(hasToast(QStringLiteral("验证码错误")));
     EXPECT_FALSE(hudShown());
@@ -260,10 +260,10 @@ TEST_F(VerificationTest, BindingANumberMovesThePopupToTheMaskedNumber)
     // Ask again once the count-down is over.
     clock.advance(59000);
     EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
-    QTest::mouseClick(p->Obtain(), Qt::LeftButton);
+    rwa::test::userClick(p->Obtain());
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 2));
     p->noCallyzm()->setText(qs(dbl::accountLastCode(*world, "13912345678")));
-    QTest::mouseClick(p->confirm(), Qt::LeftButton);
+    rwa::test::userClick(p->confirm());
     ASSERT_TRUE(waitRequests("/Member/MemberBindMobile", 2));
     const dbl::Request bind = requests("/Member/MemberBindMobile").back();
     EXPECT_EQ(bind.method, "POST");
@@ -382,7 +382,7 @@ TEST_F(VerificationTest, TheCallTimeButtonClosesThePopupAndPushesTheCallTimeScre
     state().mobile = QStringLiteral("138******88");
     RWAlretView* p = open(RWAlretView::CallService);
     const int before = int(nav->viewControllers().size());
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("timeButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("timeButton")));
     settle();
     EXPECT_EQ(popup(), nullptr);
     ASSERT_EQ(int(nav->viewControllers().size()), before + 1);
@@ -487,7 +487,7 @@ TEST_F(VerificationTest, FormChecksStopTheSubmissionInOrder)
         clearToasts();
         p->nouserName()->setText(QString::fromUtf8(c.name));
         p->nouserNum()->setText(QString::fromUtf8(c.number));
-        QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);
+        rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")));
         settle();
         EXPECT_EQ(toastTexts(), QStringList{QString::fromUtf8(c.toast)});
     }
@@ -527,7 +527,7 @@ TEST_F(VerificationTest, AChosenPhotoIsUploadedFromMemoryAndNeverSavedToTheAlbum
     EXPECT_EQ(picker.editings().back(), ImagePickerKit::Editing::SquareCrop) << "the picker's own square crop";
     EXPECT_TRUE(album.saved().isEmpty());
 
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")));
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     const dbl::Request up = requests("/Personal/MemberVerify").at(0);
     EXPECT_EQ(up.method, "POST");
@@ -555,7 +555,7 @@ TEST_F(VerificationTest, WhileThePhotoIsUnderReviewNoPlaceholderGoesUp)
     });
     RWAlretView* p = open(RWAlretView::Identity);
     waitFor([&] { return p->statusLoaded(); });
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")));
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     const dbl::Request up = requests("/Personal/MemberVerify").at(0);
     EXPECT_EQ(up.param("realName"), "李四");
@@ -577,7 +577,7 @@ TEST_F(VerificationTest, ARefusedUploadKeepsThePopupAndItsPhoto)
     ASSERT_TRUE(tapSheetButton(QStringLiteral("选取现有的")));
     waitFor([&] { return p->hasChosenPhoto(); }, 3000);
     EXPECT_EQ(picker.requests().back(), ImagePickerKit::Source::PhotoLibrary);
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")));
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 1));
     EXPECT_TRUE(hasToast(QStringLiteral("身份证号已被使用")));
     EXPECT_EQ(popup(), p);
@@ -587,7 +587,7 @@ TEST_F(VerificationTest, ARefusedUploadKeepsThePopupAndItsPhoto)
     // A transport failure: "提交失败", the same again.
     clearToasts();
     primary.on("POST", "/v5/Personal/MemberVerify", dbl::Reply::json("{}", 500));
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("commitButton")));
     ASSERT_TRUE(waitRequests("/Personal/MemberVerify", 2));
     waitFor([&] { return hasToast(QStringLiteral("提交失败")); }, 3000);
     EXPECT_TRUE(hasToast(QStringLiteral("提交失败")));
@@ -627,8 +627,8 @@ TEST_F(VerificationTest, AFreshedBindingPanelIsGreyAndTakesNoInput)
     // count-down, no HUD, no request.
     p->noCallPhone()->setText(QStringLiteral("13813813888"));
     p->noCallyzm()->setText(QStringLiteral("123456"));
-    QTest::mouseClick(p->Obtain(), Qt::LeftButton);
-    QTest::mouseClick(p->confirm(), Qt::LeftButton);
+    rwa::test::userClick(p->Obtain());
+    rwa::test::userClick(p->confirm());
     settle();
     EXPECT_EQ(p->Obtain()->text(), QStringLiteral("获取验证码"));
     EXPECT_FALSE(hudShown());
@@ -642,12 +642,12 @@ TEST_F(VerificationTest, AFreshedBindingPanelIsGreyAndTakesNoInput)
 
     // The close button still closes it; a fresh pop-up works, and its request is
     // the only one the service saw.
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("delete1")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("delete1")));
     settle();
     EXPECT_EQ(popup(), nullptr);
     RWAlretView* again = open(RWAlretView::BindPhone);
     again->noCallPhone()->setText(QStringLiteral("13813813888"));
-    QTest::mouseClick(again->Obtain(), Qt::LeftButton);
+    rwa::test::userClick(again->Obtain());
     ASSERT_TRUE(waitRequests("/Member/SendValidateCodeToPhone", 1));
     settle();
     EXPECT_EQ(count("/Member/SendValidateCodeToPhone"), 1u);

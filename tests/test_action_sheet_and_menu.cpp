@@ -4,6 +4,7 @@
 #include "platform/views/PopupMenu.h"
 #include "platform/core/Scheduler.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -84,8 +85,8 @@ TEST_F(SheetTest, SlidesUpThenATapReportsTheIndexOnceAndGoes)
 
     QPushButton* other = sheet->findChild<QPushButton*>(QStringLiteral("actionSheet.button.1"));
     ASSERT_NE(other, nullptr);
-    QTest::mouseClick(other, Qt::LeftButton);
-    QTest::mouseClick(other, Qt::LeftButton); // a second tap while it leaves counts for nothing
+    rwa::test::userClick(other);
+    rwa::test::userClick(other); // a second tap while it leaves counts for nothing
     EXPECT_EQ(got, QList<int>{1});
     EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
     clock.advance(ActionSheet::kAnimationMs / 2);
@@ -104,7 +105,7 @@ TEST_F(SheetTest, TapOnTheDimIsTheCancelButtonOnlyWhenThereIsOne)
             new ActionSheet(QString(), withCancel ? QStringLiteral("取消") : QString(), QString(),
                             {QStringLiteral("拍照"), QStringLiteral("选取现有的")}, [&](ActionSheet&, int i) { got << i; });
         sheet->showInView(window.get(), false);
-        QTest::mouseClick(sheet->dimView(), Qt::LeftButton, {}, QPoint(100, 50));
+        rwa::test::userClick(sheet->dimView(), QPoint(100, 50));
         clock.advance(ActionSheet::kAnimationMs);
         sendDeferredDeletes();
         if (withCancel) {
@@ -160,7 +161,7 @@ TEST_F(SheetTest, MenuReportsTheChosenRowAndHides)
     EXPECT_EQ(panel.width(), 160);
     EXPECT_LE(panel.right(), window->width() - PopupMenu::kMargin);
 
-    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("popupMenu.row.2")), Qt::LeftButton);
+    rwa::test::userClick(menu->findChild<QPushButton*>(QStringLiteral("popupMenu.row.2")));
     EXPECT_EQ(got, QList<int>{2});
     EXPECT_EQ(PopupMenu::shownMenu(), nullptr);
     sendDeferredDeletes();
@@ -176,7 +177,7 @@ TEST_F(SheetTest, MenuGoesOnATapOutsideWithoutAChoice)
     EXPECT_FALSE(menu->pointsUp()) << "no room below: it opens upwards";
     EXPECT_LE(menu->panel()->geometry().bottom(), 620);
     QSignalSpy hidden(menu.data(), &PopupMenu::hidden);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 20));
+    rwa::test::userClick(menu, QPoint(20, 20));
     EXPECT_EQ(hidden.size(), 1);
     EXPECT_TRUE(got.isEmpty());
     sendDeferredDeletes();

@@ -21,6 +21,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 using namespace rwa;
 
@@ -320,7 +321,7 @@ TEST_F(AlertTest, DelegateThatIsGoneIsSkippedAndBlocksStillRun)
     a->setClickBlock([&log](Alert*, qint64 i) { log.push_back("click block " + std::to_string(i)); });
     delete delegate;
     EXPECT_EQ(a->delegate(), nullptr);
-    QTest::mouseClick(a->buttons().at(1), Qt::LeftButton);
+    rwa::test::userClick(a->buttons().at(1));
     EXPECT_EQ(log, (std::vector<std::string>{"click block 1"}));
 }
 
@@ -331,9 +332,9 @@ TEST_F(AlertTest, BackdropTapDoesNotClose)
         new Alert(QStringLiteral("提示"), QStringLiteral("m"), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")}));
     a->setClickBlock([&clicks](Alert*, qint64) { ++clicks; });
     finishAnimations();
-    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(360, 650));
-    QTest::mouseClick(a->alertView(), Qt::LeftButton, {}, QPoint(5, 5));
+    rwa::test::userClick(a, QPoint(10, 10));
+    rwa::test::userClick(a, QPoint(360, 650));
+    rwa::test::userClick(a->alertView(), QPoint(5, 5));
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->isVisible());
     EXPECT_EQ(a->parentWidget(), window);
@@ -358,7 +359,7 @@ TEST_F(AlertTest, TouchOutsideTheControlsTakesTheKeyboardAway)
     for (const auto& c : cases) {
         c.field->setFocus();
         ASSERT_TRUE(c.field->hasFocus());
-        QTest::mouseClick(c.touched, Qt::LeftButton, {}, c.at);
+        rwa::test::userClick(c.touched, c.at);
         EXPECT_FALSE(c.field->hasFocus());
         EXPECT_TRUE(a->isVisible());
     }
@@ -481,7 +482,7 @@ TEST_F(AlertTest, GreyFirstButtonWithOneOrTwoButtonsOnly)
         EXPECT_EQ(first->styleSheet().contains(QColor(128, 128, 128).name()), c.grey);
         // A real tap where the first button is.
         const QPoint centre = first->mapTo(window, first->rect().center());
-        QTest::mouseClick(window->childAt(centre), Qt::LeftButton, {}, window->childAt(centre)->mapFrom(window, centre));
+        rwa::test::userClick(window->childAt(centre), window->childAt(centre)->mapFrom(window, centre));
         if (c.grey) {
             EXPECT_TRUE(clicked.empty());
             ASSERT_TRUE(a);
@@ -537,7 +538,7 @@ TEST_F(AlertTest, InputStylesPlaceTheirFields)
         if (a->textField()) {
             a->textField()->setPlainText(QStringLiteral("虚假资料"));
             a->setClickBlock([&read](Alert* alert, qint64) { read = alert->textField()->toPlainText(); });
-            QTest::mouseClick(a->buttons().at(1), Qt::LeftButton);
+            rwa::test::userClick(a->buttons().at(1));
             EXPECT_EQ(read, QStringLiteral("虚假资料"));
         } else {
             a->dismiss();

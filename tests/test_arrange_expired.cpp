@@ -2,6 +2,7 @@
 // each expired list, "LoData" on leaving after a re-activation, the refused and
 // malformed replies, against the service double with real widgets offscreen.
 #include "tests/support/ArrangeFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingTableController.h"
@@ -83,7 +84,7 @@ TEST_F(ExpiredTest, EachListLoadsAndReactivatesWithItsOwnFields)
         auto* cell = cellAt(1);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->shownStateView(), cell->effBtn);
-        QTest::mouseClick(cell->effBtn, Qt::LeftButton);
+        rwa::test::userClick(cell->effBtn);
         ASSERT_TRUE(waitFor([&] { return expired->reachArr().size() == 2; }));
         const auto restart = primary.requestsTo(c.restartPath).at(0);
         EXPECT_EQ(restart.method, "POST");
@@ -93,7 +94,7 @@ TEST_F(ExpiredTest, EachListLoadsAndReactivatesWithItsOwnFields)
         EXPECT_EQ(expired->reachArr().at(1)->DatingNo, 3);
         settle();
         EXPECT_TRUE(toastTexts().contains(QStringLiteral("重新生效成功")));
-        QTest::mouseClick(cellAt(0)->effBtn, Qt::LeftButton);
+        rwa::test::userClick(cellAt(0)->effBtn);
         ASSERT_TRUE(waitFor([&] { return expired->reachArr().size() == 1; }));
         clock.advance(TableView::kRowAnimationMs);
         settle();
@@ -121,7 +122,7 @@ TEST_F(ExpiredTest, RefusedOrMalformedReactivationKeepsTheRowAndLeavingPostsNoth
         ASSERT_TRUE(waitFor([&] { return expired->reachArr().size() == 2; }));
         settle();
         primary.clearRequests();
-        QTest::mouseClick(cellAt(0)->effBtn, Qt::LeftButton);
+        rwa::test::userClick(cellAt(0)->effBtn);
         ASSERT_TRUE(waitRequests(c.restartPath, 1));
         settle(10);
         EXPECT_EQ(expired->reachArr().size(), 2);
@@ -156,7 +157,7 @@ TEST_F(ExpiredTest, AnEmptyListShowsThePanelAndARowOpensTheOtherMembersProfile)
     ASSERT_TRUE(waitFor([&] { return expired->reachArr().size() == 2; }));
     settle();
     EXPECT_EQ(expired->view1(), nullptr);
-    QTest::mouseClick(cellAt(0), Qt::LeftButton, {}, QPoint(40, 40));
+    rwa::test::userClick(cellAt(0), QPoint(40, 40));
     settle();
     auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
     ASSERT_NE(profile, nullptr);

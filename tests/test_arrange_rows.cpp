@@ -9,6 +9,7 @@
 #include "foundation/models/DatingModel.h"
 #include "platform/views/ViewTags.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -170,8 +171,8 @@ TEST_F(ArrangementRowsTest, AReusedRowShowsOnlyTheStateOfItsNewRecordAndTakesHur
     cell->setTitleBandShown(false);
     cell->setDatingData(fromJson(R"({"DatingNo":1,"Status":4,"DatingType":1,"SendMemberPayStatus":true})"), ArrangementReach);
     ASSERT_EQ(cell->shownStateView(), cell->hurryBtn);
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->hurryBtn);
+    rwa::test::userClick(cell->hurryBtn);
     EXPECT_EQ(taps.log, QStringList{QStringLiteral("hurry:1")}) << "a second tap sends nothing";
 
     cell->setDatingData(fromJson(R"({"DatingNo":2,"Status":2,"DatingType":1,"SendMemberFlag":false})"), ArrangementPending);
@@ -184,7 +185,7 @@ TEST_F(ArrangementRowsTest, AReusedRowShowsOnlyTheStateOfItsNewRecordAndTakesHur
     // Back to a record with a hurry button: it takes touches again.
     cell->setDatingData(fromJson(R"({"DatingNo":3,"Status":4,"DatingType":2,"ReceiveMemberPayStatus":true})"), ArrangementReach);
     EXPECT_FALSE(cell->dot->isVisibleTo(cell));
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->hurryBtn);
     EXPECT_EQ(taps.log.last(), QStringLiteral("hurry:3"));
 }
 
@@ -252,10 +253,10 @@ TEST_F(ArrangementRowsTest, ExpiredRowOffersReactivationOnlyAndSendsEffect)
     EXPECT_EQ(cell->shownStateView(), cell->effBtn);
     EXPECT_FALSE(cell->timeImg->isVisibleTo(cell));
     EXPECT_FALSE(cell->dot->isVisibleTo(cell));
-    QTest::mouseClick(cell->effBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->effBtn);
     EXPECT_EQ(taps.log, QStringList{QStringLiteral("effect:9")});
     taps.answerEffect = false;
-    QTest::mouseClick(cell->effBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->effBtn);
     EXPECT_EQ(taps.log.size(), 1) << "a delegate that does not answer hears nothing";
 }
 
@@ -265,8 +266,8 @@ TEST_F(ArrangementRowsTest, AcceptAndRefuseButtonsCarryTheAnswerCodes)
     auto* cell = show(new DatingArrangeCell(), 80);
     cell->setDelegate(&taps, &life);
     cell->setDatingData(fromJson(R"({"DatingNo":5,"Status":2,"DatingType":2})"), ArrangementPending);
-    QTest::mouseClick(cell->accept, Qt::LeftButton);
-    QTest::mouseClick(cell->refuse, Qt::LeftButton);
+    rwa::test::userClick(cell->accept);
+    rwa::test::userClick(cell->refuse);
     EXPECT_EQ(taps.log, (QStringList{QStringLiteral("btn:5:1"), QStringLiteral("btn:5:0")}));
 }
 
@@ -279,9 +280,9 @@ TEST_F(ArrangementRowsTest, ReceivedRowAreasSendTheirTagsAndAgentHidesTheAnswers
     EXPECT_TRUE(cell->Nobgview->isVisibleTo(cell));
     EXPECT_FALSE(cell->zhuantitle->isVisibleTo(cell));
     EXPECT_TRUE(cell->dot->isVisibleTo(cell));
-    QTest::mouseClick(cell->callView, Qt::LeftButton);
-    QTest::mouseClick(cell->refuseView, Qt::LeftButton);
-    QTest::mouseClick(cell->acctptView, Qt::LeftButton);
+    rwa::test::userClick(cell->callView);
+    rwa::test::userClick(cell->refuseView);
+    rwa::test::userClick(cell->acctptView);
     EXPECT_EQ(taps.log, (QStringList{QStringLiteral("view:6:2"), QStringLiteral("view:6:0"), QStringLiteral("view:6:1")}));
 
     cell->refreshUI(fromJson(R"({"DatingNo":7,"Status":3,"DatingType":2,"ReceiveMemberFlag":true})"));
@@ -323,6 +324,6 @@ TEST_F(ArrangementRowsTest, TipAndFooterRowsFromTheReuseQueue)
     footer->setDelegate(&taps, &life);
     EXPECT_EQ(footer->reuseIdentifier(), QStringLiteral("datingArrangeLoseCell"));
     EXPECT_TRUE(footer->loseEffectiveLbl->text().startsWith(QStringLiteral("查看失效的约会")));
-    QTest::mouseClick(footer->loseEffectiveLbl, Qt::LeftButton);
+    rwa::test::userClick(footer->loseEffectiveLbl);
     EXPECT_EQ(taps.log, QStringList{QStringLiteral("expired")});
 }

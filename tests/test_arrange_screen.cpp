@@ -196,7 +196,7 @@ TEST_F(ArrangeScreenTest, AcceptOutcomesAsTheMemberSeesThem)
         primary.on("POST", kAccept, c.reply());
         primary.on("GET", kCounts, Reply::json(R"([{"DatingMatchCount":"2","DatingNoPayCount":"1"}])"));
         showPending(QJsonArray{datingRecord(11, 2, 2), datingRecord(12, 2, 2), datingRecord(13, 1, 2)});
-        QTest::mouseClick(rowAs<DatingCell>(0)->acctptView, Qt::LeftButton);
+        rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
         ASSERT_TRUE(waitRequests(kAccept, 1));
         const auto req = primary.requestsTo(kAccept).at(0);
         EXPECT_EQ(req.method, "POST");
@@ -276,7 +276,7 @@ TEST_F(ArrangeScreenTest, AcceptOnAReceivedInvitationBelowASentOneAnswersThatRec
     showPending(QJsonArray{datingRecord(31, 1, 2), datingRecord(32, 2, 2), datingRecord(33, 2, 2)});
     auto* cell = rowAs<DatingArrangeCell>(2);
     ASSERT_NE(cell, nullptr);
-    QTest::mouseClick(cell->refuse, Qt::LeftButton);
+    rwa::test::userClick(cell->refuse);
     ASSERT_TRUE(waitRequests(kAccept, 1));
     EXPECT_EQ(param(kAccept, 0, "DatingNo"), "33");
     EXPECT_EQ(param(kAccept, 0, "UpdateStatus"), "0");
@@ -290,7 +290,7 @@ TEST_F(ArrangeScreenTest, AnAnswerThatLandsAfterAReloadRemovesItsOwnRecord)
     slow.hang = true;
     primary.on("POST", kAccept, slow);
     showPending(QJsonArray{datingRecord(41, 2, 2), datingRecord(42, 2, 2), datingRecord(43, 1, 2)});
-    QTest::mouseClick(rowAs<DatingCell>(1)->refuseView, Qt::LeftButton);
+    rwa::test::userClick(rowAs<DatingCell>(1)->refuseView);
     ASSERT_TRUE(waitRequests(kAccept, 1));
     // Meanwhile the list is reloaded in another order.
     primary.on(
@@ -318,7 +318,7 @@ TEST_F(ArrangeScreenTest, HurryMarksTheOtherSideOnlyWhenTakenAndTheButtonLivesAg
     showReach(QJsonArray{datingRecord(51, 1, 4, sentPaid), datingRecord(52, 2, 4, receivedPaid)});
     auto* cell = rowAs<DatingArrangeCell>(0);
     ASSERT_EQ(cell->shownStateView(), cell->hurryBtn);
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->hurryBtn);
     ASSERT_TRUE(waitRequests(kHurry, 1));
     const auto req = primary.requestsTo(kHurry).at(0);
     EXPECT_EQ(req.param("DatingNo"), "51");
@@ -328,7 +328,7 @@ TEST_F(ArrangeScreenTest, HurryMarksTheOtherSideOnlyWhenTakenAndTheButtonLivesAg
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("对方暂时无法接收提醒")});
     EXPECT_FALSE(screen->reachArr().at(0)->ReceiveMemberHurryFlag);
     EXPECT_TRUE(cell->hurryBtn->isEnabled()) << "a refused hurry can be tapped again";
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->hurryBtn);
     ASSERT_TRUE(waitRequests(kHurry, 2));
     ASSERT_TRUE(waitFor([&] { return screen->reachArr().at(0)->ReceiveMemberHurryFlag; }));
     settle();
@@ -336,7 +336,7 @@ TEST_F(ArrangeScreenTest, HurryMarksTheOtherSideOnlyWhenTakenAndTheButtonLivesAg
     EXPECT_EQ(cell->shownStateView(), cell->hurryedBtn);
 
     auto* received = rowAs<DatingArrangeCell>(1);
-    QTest::mouseClick(received->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(received->hurryBtn);
     ASSERT_TRUE(waitFor([&] { return screen->reachArr().at(1)->SendMemberHurryFlag; }));
     EXPECT_EQ(param(kHurry, 2, "ToMemberID"), "20052");
     EXPECT_FALSE(screen->reachArr().at(1)->ReceiveMemberHurryFlag);
@@ -347,7 +347,7 @@ TEST_F(ArrangeScreenTest, AFailedHurryLeavesTheRowUnmarkedAndLive)
     primary.on("POST", kHurry, Reply::text("nope", "text/plain", 502));
     showReach(QJsonArray{datingRecord(61, 1, 4, {{"SendMemberPayStatus", true}})});
     auto* cell = rowAs<DatingArrangeCell>(0);
-    QTest::mouseClick(cell->hurryBtn, Qt::LeftButton);
+    rwa::test::userClick(cell->hurryBtn);
     ASSERT_TRUE(waitRequests(kHurry, 1));
     ASSERT_TRUE(waitFor([&] { return cell->hurryBtn->isEnabled(); }));
     EXPECT_FALSE(screen->reachArr().at(0)->ReceiveMemberHurryFlag);
@@ -458,7 +458,7 @@ TEST_F(ArrangeScreenTest, OfflineShowsThePanelOnAnEmptyListAndTheBannerOverRows)
     AppState::shared()->AFNetWork = true;
     auto* reload = screen->NotDataView()->findChild<QPushButton*>(QStringLiteral("reloadButton"));
     ASSERT_NE(reload, nullptr);
-    reload->click();
+    rwa::test::userClick(reload);
     settle();
     EXPECT_EQ(screen->NotDataView(), nullptr);
     clock.advance(1000);
@@ -526,7 +526,7 @@ TEST_F(ArrangeScreenTest, ListTwoShowsTheVerificationHeaderUntilTheIdentityIsVer
 TEST_F(ArrangeScreenTest, RowsAndFooterOpenTheProfileAndTheExpiredListOfTheListOnView)
 {
     showPending(QJsonArray{datingRecord(95, 2, 2), datingRecord(96, 1, 2)});
-    QTest::mouseClick(row(1), Qt::LeftButton, {}, QPoint(40, 60));
+    rwa::test::userClick(row(1), QPoint(40, 60));
     settle();
     auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
     ASSERT_NE(profile, nullptr);

@@ -112,7 +112,7 @@ TEST_F(BaseScreenTest, BackItemPopsWithoutAnimation)
     auto* screen = new HidingScreen();
     nav->pushViewController(under, false);
     nav->pushViewController(screen, false);
-    QTest::mouseClick(screen->backBBI(), Qt::LeftButton);
+    rwa::test::userClick(screen->backBBI());
     EXPECT_FALSE(nav->isTransitioning()) << "no slide";
     EXPECT_EQ(nav->topViewController(), under);
     EXPECT_TRUE(under->isOnScreen()) << "on screen at once";
@@ -124,7 +124,7 @@ TEST_F(BaseScreenTest, EditItemShownOrHidden)
     auto* editing = new EditingScreen();
     nav->pushViewController(editing, false);
     ASSERT_TRUE(editing->ModifyBBI()->isVisible());
-    QTest::mouseClick(editing->ModifyBBI(), Qt::LeftButton);
+    rwa::test::userClick(editing->ModifyBBI());
     EXPECT_EQ(editing->modifies, 1) << "a tap runs Modify";
     EXPECT_EQ(nav->viewControllers().size(), 2);
 
@@ -147,7 +147,7 @@ TEST_F(BaseScreenTest, ReplacedBackActionDoesNotPopButDragBackStillDoes)
 {
     auto* screen = new OwnBackScreen();
     nav->pushViewController(screen, false);
-    QTest::mouseClick(screen->backBBI(), Qt::LeftButton);
+    rwa::test::userClick(screen->backBBI());
     EXPECT_EQ(screen->backs, 1);
     EXPECT_EQ(nav->topViewController(), screen);
 

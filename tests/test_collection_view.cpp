@@ -7,6 +7,7 @@
 #include "platform/core/Scheduler.h"
 #include "tests/support/ShowsAndHides.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -121,7 +122,7 @@ TEST_F(CollectionViewTest, CardPagerReusesCellsAndComesToRestOnACard)
     // A tap on a card tells the delegate which.
     v->scrollToItem(7);
     ASSERT_TRUE(v->cellForItem(7));
-    QTest::mouseClick(v->cellForItem(7), Qt::LeftButton);
+    rwa::test::userClick(v->cellForItem(7));
     EXPECT_EQ(items.tapped, QList<int>{7});
     // Fewer items than before: cells of items that are gone are dropped.
     items.count = 2;

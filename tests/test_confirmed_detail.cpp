@@ -3,6 +3,7 @@
 // location page, through the real API client against the service double, with real
 // widgets offscreen and web pages awaited by their load signal.
 #include "tests/support/ConfirmedFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
 #include "features/common/ImageBrowserController.h"

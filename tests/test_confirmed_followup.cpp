@@ -2,6 +2,7 @@
 // load, the chat with the adviser, the call, the report of being home safely and
 // "关闭", through the real API client against the service double and the virtual clock.
 #include "tests/support/ConfirmedFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
@@ -109,7 +110,7 @@ TEST_F(FollowUpTest, ChatOpensOnTheFollowUpsStackAndComingBackClosesIt)
     primary.on("GET", v5(kFollow), Reply::json(followReply()));
     present();
     waitLoaded();
-    screen->chatButton()->click();
+    rwa::test::userClick(screen->chatButton());
     processEvents(2);
     EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("select1"), 1);
     auto* chat = qobject_cast<ChattingViewController*>(stack->topViewController());
@@ -158,7 +159,7 @@ TEST_F(FollowUpTest, OnlyAnAcceptedReportThanksAndCloses)
         primary.on("POST", v5(kHome), c.reply);
         present();
         waitLoaded();
-        screen->homeButton()->click();
+        rwa::test::userClick(screen->homeButton());
         ASSERT_TRUE(waitRequests(kHome, 1));
         dbl::Request r = primary.requestsTo(v5(kHome)).at(0);
         EXPECT_EQ(r.method, "POST");
@@ -189,7 +190,7 @@ TEST_F(FollowUpTest, ATimedOutReportLeavesTheScreenOpen)
     primary.on("POST", v5(kHome), hang);
     present();
     waitLoaded();
-    screen->homeButton()->click();
+    rwa::test::userClick(screen->homeButton());
     ASSERT_TRUE(waitRequests(kHome, 1));
     clock.advance(15000);
     ASSERT_TRUE(waitFor([&] {

@@ -1,6 +1,7 @@
 // The confirmed dates (the third tab) end to end: the real screen on an offscreen
 // tab bar, the real API client against the service double, the virtual clock.
 #include "tests/support/ConfirmedFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -434,7 +435,7 @@ TEST_F(ConfirmedListTest, OfflineShowsThePanelOverAnEmptyListAndTheBannerOverRow
     AppState::shared()->AFNetWork = true;
     auto* again = findView<QPushButton>(screen->NotDataView(), QStringLiteral("reloadButton"));
     ASSERT_NE(again, nullptr);
-    again->click();
+    rwa::test::userClick(again);
     processEvents(2);
     EXPECT_EQ(screen->NotDataView(), nullptr);
     clock.advance(1000);
@@ -661,7 +662,7 @@ TEST_F(ConfirmedListTest, TheMenuAndTheSwitchesLogTheirChoice)
     screen->menu();
     auto* entry = findView<QPushButton>(screen->bgview(), QStringLiteral("menuEntry1"));
     ASSERT_NE(entry, nullptr);
-    entry->click();
+    rwa::test::userClick(entry);
     EXPECT_FALSE(screen->bgview()->isVisible());
     EXPECT_FALSE(screen->touchView()->isVisible());
     EXPECT_EQ(screen->showMenu()->text(), entry->text());
@@ -714,7 +715,7 @@ TEST_F(ConfirmedListTest, TheVerificationHeaderLeadsToTheIdentityCheck)
     auto* go = findView<QPushButton>(screen->headView(), QStringLiteral("authButton"));
     ASSERT_NE(go, nullptr);
     EXPECT_TRUE(go->text().startsWith("立即认证"));
-    go->click();
+    rwa::test::userClick(go);
     processEvents(3);
     EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "rwa::AuthentiController");
 }
@@ -752,7 +753,7 @@ TEST_F(ConfirmedListTest, TheEmptyPanelLeadsToTheProposals)
         return screen->view1()->isVisible();
     }));
     EXPECT_EQ(screen->view1()->button()->text(), "发起约会");
-    screen->view1()->button()->click();
+    rwa::test::userClick(screen->view1()->button());
     processEvents(3);
     EXPECT_EQ(tabs->selectedIndex(), TabProposals);
 }

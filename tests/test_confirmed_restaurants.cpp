@@ -3,6 +3,7 @@
 // the sample replies of the service double.
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/LoadedPicture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/common/ImageBrowserController.h"
 #include "features/dating/MapViewController.h"
@@ -228,7 +229,7 @@ TEST_F(RestaurantsTest, TheStripsOpenTheViewerOnTheListOnViewAndKeepTheirTabOnRe
             if (tagOf(t) == tag) return t;
         return static_cast<RWImageView*>(nullptr);
     };
-    strips->button2()->click();
+    rwa::test::userClick(strips->button2());
     EXPECT_FALSE(strips->scrollview()->isVisibleTo(strips));
     EXPECT_TRUE(strips->scrollview1()->isVisibleTo(strips));
     strips->onClick(thumbAt(strips->scrollview1(), 2));
@@ -253,7 +254,7 @@ TEST_F(RestaurantsTest, TheStripsOpenTheViewerOnTheListOnViewAndKeepTheirTabOnRe
     EXPECT_EQ(strips->scrollview1()->findChildren<RWImageView*>().size(), 2);
     EXPECT_EQ(strips->scrollview()->findChildren<RWImageView*>().size(), 3);
 
-    strips->button1()->click();
+    rwa::test::userClick(strips->button1());
     strips->onClick(thumbAt(strips->scrollview(), 1));
     r = strips->lastViewerRequest();
     EXPECT_EQ(r.list.size(), 3);

@@ -13,6 +13,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -92,7 +93,7 @@ TEST(EmptyStatePanel, InvitationLaysOutFromTheScreenSize)
         EXPECT_EQ(panel->button()->text(), QStringLiteral("发起约会"));
 
         table.show();
-        QTest::mouseClick(panel->button(), Qt::LeftButton);
+        rwa::test::userClick(panel->button());
         EXPECT_EQ(taps, 1);
     }
 }
@@ -369,7 +370,7 @@ TEST(EmptyStatePanel, GuestEndLaysOutItsFourPartsAndSendsLogin)
     view.show();
     const QImage button = panel->button()->grab().toImage();
     EXPECT_EQ(QColor(button.pixel(button.width() / 2, 3)).rgb(), QColor(219, 45, 103).rgb());
-    QTest::mouseClick(panel->button(), Qt::LeftButton);
+    rwa::test::userClick(panel->button());
     EXPECT_EQ(logins, 1);
 }
 
@@ -537,7 +538,7 @@ TEST_F(PopupFixture, ATapOnTheBackdropEndsEditingButNeverCloses)
     popup->input->setFocus();
 
     for (const QPoint& at : {QPoint(5, 5), QPoint(187, 600), QPoint(370, 100)}) {
-        QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+        rwa::test::userClick(popup, at);
         clock.advance(1000);
         test::processEvents(2);
         ASSERT_TRUE(popup);

@@ -3,6 +3,7 @@
 // double's guest area, the titles, the end panel, the offline banner and reload
 // panel, and leaving; offscreen widgets, delays on the virtual clock.
 #include "tests/support/GuestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/common/ImageBrowserController.h"
 #include "features/common/MemberCard.h"
@@ -324,7 +325,7 @@ TEST_F(GuestBrowsingTest, OfflineBeforeTheReplyShowsTheReloadPanelThenTheEnd)
     EXPECT_TRUE(b->heartNum);
 
     // The reload button re-checks one second later; still offline, the panel is back.
-    QTest::mouseClick(findView<QPushButton>(panel, "reloadButton"), Qt::LeftButton);
+    rwa::test::userClick(findView<QPushButton>(panel, "reloadButton"));
     processEvents(2);
     EXPECT_EQ(reloadPanel(b), nullptr);
     clock.advance(999);
@@ -383,8 +384,8 @@ TEST_F(GuestBrowsingTest, LoginNowAndTheBackItemLeave)
     primary.on("GET", kList, Reply::json(R"({"MYM":[]})"));
     TakeAimViewController* aim = openEntry();
     ASSERT_TRUE(aim);
-    QTest::mouseClick(aim->xbnanBtn(), Qt::LeftButton);
-    QTest::mouseClick(aim->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(aim->xbnanBtn());
+    rwa::test::userClick(aim->nextBtn());
     ASSERT_TRUE(waitFor([&] { return browsingOver(aim) != nullptr; }));
     AimLookViewController* b = browsingOver(aim);
     ASSERT_TRUE(waitForListAnswer(b));
@@ -392,7 +393,7 @@ TEST_F(GuestBrowsingTest, LoginNowAndTheBackItemLeave)
     ASSERT_EQ(endPanels(b).size(), 1);
     NotificationCenter::defaultCenter().clearHistory();
     kits().stats.clear();
-    QTest::mouseClick(endPanels(b).front()->button(), Qt::LeftButton);
+    rwa::test::userClick(endPanels(b).front()->button());
     processEvents(3);
     EXPECT_EQ(kits().stats.eventLabels(), QStringList{"Onclick 瞄一瞄－立即登录"});
     EXPECT_EQ(NotificationCenter::defaultCenter().countPosted("takeaimViewcontroller"), 1);
@@ -433,7 +434,7 @@ TEST_F(GuestBrowsingTest, TheCardIsTheSharedOneInItsGuestFormAndItsPhotosOpenThe
     const QPoint at = first->mapTo(window.get(), first->rect().center());
     QWidget* hit = window->childAt(at);
     ASSERT_EQ(hit, first);
-    QTest::mouseClick(hit, Qt::LeftButton);
+    rwa::test::userClick(hit);
     processEvents(3);
     auto* viewer = qobject_cast<ImageBrowserController*>(b->navigationController()->topViewController());
     ASSERT_TRUE(viewer);

@@ -2,6 +2,7 @@
 // guest identity at the service double ("/Dating/CreateVisitorsMember") through the
 // real client, and guest browsing presented for it; offscreen widgets, virtual clock.
 #include "tests/support/GuestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/browse/GuestIdentity.h"
 #include "foundation/api/ServiceConfig.h"
@@ -35,7 +36,7 @@ protected:
     void tapNext(TakeAimViewController* aim, bool expectRequest = true)
     {
         const size_t before = primary.requestsTo(kCreate).size();
-        QTest::mouseClick(aim->nextBtn(), Qt::LeftButton);
+        rwa::test::userClick(aim->nextBtn());
         if (!expectRequest) {
             processEvents(5);
             return;
@@ -83,7 +84,7 @@ TEST_F(GuestEntryTest, ChoosingASexLightsItAndDimsTheOther)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        QTest::mouseClick(s.tap, Qt::LeftButton);
+        rwa::test::userClick(s.tap);
         EXPECT_EQ(aim->xbnSelectBtn(), s.chosen);
         const bool man = s.chosen == aim->xbnanBtn();
         EXPECT_DOUBLE_EQ(TakeAimViewController::alphaOf(aim->xbnanBtn()), man ? 1.0 : 0.5);
@@ -134,7 +135,7 @@ TEST_F(GuestEntryTest, TheGuestIdentityCarriesItsFiveFieldsAndOpensBrowsingForIt
 
         TakeAimViewController* aim = openEntry();
         ASSERT_TRUE(aim);
-        QTest::mouseClick(c.woman ? aim->xbnvBtn() : aim->xbnanBtn(), Qt::LeftButton);
+        rwa::test::userClick(c.woman ? aim->xbnvBtn() : aim->xbnanBtn());
         tapNext(aim);
 
         const auto reqs = primary.requestsTo(kCreate);
@@ -191,7 +192,7 @@ TEST_F(GuestEntryTest, WithoutATokenTheInstallKeyIsMadeOnceAndKeptAcrossARestart
     // Sent as the guest identity, again and again.
     TakeAimViewController* aim = openEntry();
     ASSERT_TRUE(aim);
-    QTest::mouseClick(aim->xbnvBtn(), Qt::LeftButton);
+    rwa::test::userClick(aim->xbnvBtn());
     tapNext(aim);
     AimLookViewController* browsing = browsingOver(aim);
     ASSERT_TRUE(browsing);
@@ -248,8 +249,8 @@ TEST_F(GuestEntryTest, ARefusedOrFailedIdentityKeepsTheScreen)
         kits().stats.clear();
         TakeAimViewController* aim = openEntry();
         ASSERT_TRUE(aim);
-        QTest::mouseClick(aim->xbnanBtn(), Qt::LeftButton);
-        QTest::mouseClick(aim->nextBtn(), Qt::LeftButton);
+        rwa::test::userClick(aim->xbnanBtn());
+        rwa::test::userClick(aim->nextBtn());
         if (c.unreachable) {
             ASSERT_TRUE(waitFor([&] { return kits().stats.eventLabels().contains(c.event); }));
         } else {

@@ -4,6 +4,7 @@
 // registration; offscreen widgets, delays on the virtual clock.
 #include "tests/support/SocialAccounts.h"
 #include "tests/support/GuestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/TabBarController.h"
 #include "features/account/ChooseUserViewController.h"
@@ -138,7 +139,7 @@ protected:
         kits().social.setNextSignInResult(code, acc);
         auto* button = qobject_cast<QAbstractButton*>(viewWithTag(prompt, tag));
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         processEvents(3);
         if (!expectRequest) return;
         ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kSocialLogin).size() > before; }));
@@ -179,13 +180,13 @@ TEST_F(GuestSignInTest, ThePromptLaysOutItsChoicesAndOnlyItsButtonsCloseIt)
     EXPECT_NEAR(prompt->qulLaben()->font().pixelSize(), 375 / 22.0, 1.0);
 
     // A touch on the dimmed area leaves it up.
-    QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(5, 5));
+    rwa::test::userClick(prompt, QPoint(5, 5));
     processEvents(2);
     ASSERT_TRUE(b->prompt());
     EXPECT_TRUE(b->prompt()->isVisible());
 
     // Cancel closes it and nothing else happens.
-    QTest::mouseClick(prompt->cancelbtn(), Qt::LeftButton);
+    rwa::test::userClick(prompt->cancelbtn());
     processEvents(3);
     EXPECT_EQ(b->prompt(), nullptr);
     EXPECT_EQ(kits().social.signInCount(), 0);
@@ -368,7 +369,7 @@ TEST_F(GuestSignInTest, ThePhoneButtonOpensTheRegistration)
     AimLookViewController* b = openBrowsing();
     AimLookTangkuangView* prompt = openPrompt(b);
     ASSERT_TRUE(prompt);
-    QTest::mouseClick(prompt->phoBtn(), Qt::LeftButton);
+    rwa::test::userClick(prompt->phoBtn());
     processEvents(3);
     EXPECT_EQ(b->prompt(), nullptr);
     auto* registration = qobject_cast<RegisterViewController*>(b->navigationController()->presentedViewController());

@@ -15,6 +15,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
@@ -154,7 +155,7 @@ TEST(RWUIFactory, BarButtonsShowTheirGlyphsAndSendTheirActions)
         EXPECT_DOUBLE_EQ(ps::cornerRadius(b.get()), c.radius);
 
         b->show();
-        QTest::mouseClick(b.get(), Qt::LeftButton, {}, QPoint(c.size.width() / 2, c.size.height() / 2));
+        rwa::test::userClick(b.get(), QPoint(c.size.width() / 2, c.size.height() / 2));
         EXPECT_EQ(taps, 1);
         // The glyph is drawn in white (its thin strokes are partly antialiased).
         const QImage img = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -178,7 +179,7 @@ TEST(RWUIFactory, ActionIsDroppedOnceTheTargetIsGone)
     std::unique_ptr<QPushButton> b(RWUIFactory::createBackBarButtonItemWithTarget(target, [&taps] { ++taps; }));
     b->show();
     delete target;
-    QTest::mouseClick(b.get(), Qt::LeftButton, {}, QPoint(25, 15));
+    rwa::test::userClick(b.get(), QPoint(25, 15));
     EXPECT_EQ(taps, 0);
 }
 
@@ -214,12 +215,12 @@ TEST(RWImageView, ATouchEndingOnTheViewSendsTheActionWithTheViewOneLetGoOutsideN
     EXPECT_TRUE(view.isUserInteractionEnabled());
 
     // No target: a tap does nothing (and nothing crashes).
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(10, 10));
+    rwa::test::userClick(&view, QPoint(10, 10));
 
     QObject target;
     QList<RWImageView*> senders;
     view.addTarget(&target, [&senders](RWImageView* v) { senders.append(v); });
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 40));
+    rwa::test::userClick(&view, QPoint(50, 40));
     ASSERT_EQ(senders.size(), 1);
     EXPECT_EQ(senders.first(), &view);
 
@@ -242,12 +243,12 @@ TEST(RWImageView, TargetGoneOrActionMissingMeansNothingHappens)
         QObject target;
         view.addTarget(&target, [&calls](RWImageView*) { ++calls; });
     }
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+    rwa::test::userClick(&view, QPoint(5, 5));
     view.addTarget(nullptr, [&calls](RWImageView*) { ++calls; });
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+    rwa::test::userClick(&view, QPoint(5, 5));
     QObject target;
     view.addTarget(&target, {});
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+    rwa::test::userClick(&view, QPoint(5, 5));
     EXPECT_EQ(calls, 0);
 }
 

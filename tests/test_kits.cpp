@@ -514,7 +514,7 @@ TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
         auto* first = chooser->findChild<QPushButton*>(QStringLiteral("socialAccount0"));
         ASSERT_NE(first, nullptr);
         ASSERT_NE(chooser->findChild<QPushButton*>(QStringLiteral("socialAccount1")), nullptr);
-        first->click();
+        rwa::test::userClick(first);
         EXPECT_TRUE(answers.isEmpty()) << "the answer comes on the main queue";
         clock.flush();
         processEvents();

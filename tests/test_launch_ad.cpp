@@ -2,6 +2,7 @@
 // real API client and image loader against the service double on loopback, the
 // real SQLite store in the Documents folder, the countdown on the virtual clock.
 #include "tests/support/LaunchFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/RWAGuideViewController.h"
 #include "features/account/GuideViewController.h"
@@ -146,7 +147,7 @@ protected:
         const QPoint at = pass->mapTo(window.get(), pass->rect().center());
         QWidget* target = window->childAt(at);
         if (!target) target = window.get();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), at));
+        rwa::test::userClick(target, target->mapFrom(window.get(), at));
         processEvents(2);
     }
 };
@@ -379,7 +380,7 @@ TEST_F(LaunchAdTest, TapsOnThePictureAndOnTheSkipView)
     tapSkipView(shown);
     EXPECT_EQ(posted("onTap2change"), 1);
     EXPECT_EQ(posted("onTap1change"), 0);
-    QTest::mouseClick(shown->qidongtuImage(), Qt::LeftButton, {}, QPoint(180, 400));
+    rwa::test::userClick(shown->qidongtuImage(), QPoint(180, 400));
     EXPECT_EQ(posted("onTap1change"), 1);
     const Notification& last = NotificationCenter::defaultCenter().history().back();
     EXPECT_EQ(last.object, nullptr);

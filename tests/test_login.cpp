@@ -4,6 +4,7 @@
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
@@ -90,7 +91,7 @@ protected:
         login->pwdtext()->setText(password);
         const size_t before = primary.requestsTo(kLogin).size();
         QPointer<QWidget> view = login->view();
-        QTest::mouseClick(login->logbutton(), Qt::LeftButton);
+        rwa::test::userClick(login->logbutton());
         ASSERT_TRUE(
             waitFor([&] { return primary.requestsTo(kLogin).size() > before && (!view || !LoadingOverlay::findIn(view)); }));
         processEvents(2);
@@ -189,8 +190,8 @@ TEST_F(LoginTest, DoubleTapSendsOneRequest)
 {
     primary.on("POST", kLogin, Reply{.hang = true});
     LoginViewController* login = presentLogin("13800138000", "secret1");
-    QTest::mouseClick(login->logbutton(), Qt::LeftButton);
-    QTest::mouseClick(login->logbutton(), Qt::LeftButton);
+    rwa::test::userClick(login->logbutton());
+    rwa::test::userClick(login->logbutton());
     ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kLogin).size() >= 1; }));
     processEvents(10);
     EXPECT_EQ(primary.requestsTo(kLogin).size(), 1u);
@@ -574,7 +575,7 @@ TEST_F(LoginTest, PanelStaysAboveTheKeyboard)
     login->nametext()->setFocus();
     processEvents(2);
     ASSERT_TRUE(login->nametext()->hasFocus());
-    QTest::mouseClick(login->view(), Qt::LeftButton, {}, QPoint(200, 600));
+    rwa::test::userClick(login->view(), QPoint(200, 600));
     EXPECT_FALSE(login->nametext()->hasFocus());
     login->pwdtext()->setFocus();
     processEvents(2);
@@ -586,7 +587,7 @@ TEST_F(LoginTest, PanelStaysAboveTheKeyboard)
 TEST_F(LoginTest, ForgottenPasswordAndBackOpenTheirScreensWithoutAnimation)
 {
     LoginViewController* login = presentLogin();
-    QTest::mouseClick(findView<QPushButton>(login->view(), "forgetButton"), Qt::LeftButton);
+    rwa::test::userClick(findView<QPushButton>(login->view(), "forgetButton"));
     auto* nav = qobject_cast<ATNavigationController*>(login->presentedViewController());
     ASSERT_TRUE(nav);
     EXPECT_FALSE(nav->lastPresentationAnimated());
@@ -599,7 +600,7 @@ TEST_F(LoginTest, ForgottenPasswordAndBackOpenTheirScreensWithoutAnimation)
     nav->dismissViewControllerAnimated(false);
     processEvents(2);
 
-    QTest::mouseClick(findView<QPushButton>(login->view(), "backButton"), Qt::LeftButton);
+    rwa::test::userClick(findView<QPushButton>(login->view(), "backButton"));
     auto* guide = qobject_cast<GuideViewController*>(login->presentedViewController());
     ASSERT_TRUE(guide);
     EXPECT_FALSE(guide->lastPresentationAnimated());
@@ -661,7 +662,7 @@ TEST_F(LoginTest, PresentedOverTheLandingScreenItCoversItWhole)
     window->setRootViewController(landing);
     processEvents(2);
     const QImage landingShot = shown(window.get());
-    QTest::mouseClick(landing->login(), Qt::LeftButton);
+    rwa::test::userClick(landing->login());
     processEvents(2);
     ASSERT_TRUE(qobject_cast<LoginViewController*>(landing->presentedViewController()));
     clock.advance(ViewController::kPresentationMs); // the slide up from the bottom edge

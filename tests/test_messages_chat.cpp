@@ -3,6 +3,7 @@
 // virtual clock for the 1 s page delay, the 0.6 s send rest and the 1 s press.
 #include "tests/support/MessagesFixture.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/UserInput.h"
 
 #include "features/browse/LookFilesViewController.h"
 #include "features/messages/ChattingViewController.h"

@@ -237,7 +237,7 @@ TEST_F(NavigationTest, BarLookAndPlatformBackButton)
     nav->pushViewController(b, false);
     EXPECT_TRUE(bar->isBackButtonShown());
     EXPECT_EQ(bar->title(), QStringLiteral("B"));
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    rwa::test::userClick(bar->backButton());
     clock.advance(NavigationController::kTransitionMs + Animation::kFrameMs);
     EXPECT_EQ(nav->viewControllers().size(), 1);
     EXPECT_FALSE(bar->isBackButtonShown());
@@ -843,11 +843,11 @@ TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
         }
         QCoreApplication::processEvents();
         const QPoint at = (c.move == Move::Dismiss ? second.data() : first)->mapTo(window.get(), QPoint(100, 30));
-        rwa::test::userClick(window->windowHandle(), at);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         ASSERT_EQ(moves, 1);
         ASSERT_TRUE(Animation::tapsHeld()) << "the screen slides";
         clock.advance(100);
-        rwa::test::userClick(window->windowHandle(), at);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         EXPECT_EQ(moves, 1) << "the second click acted again";
         EXPECT_EQ(rootClicks + nextClicks, 1);
         if (c.move != Move::Dismiss) second = buttonOn(next, &nextClicks);
@@ -858,7 +858,7 @@ TEST_F(NavigationTest, ADoubleClickDuringASlideActsOnce)
         EXPECT_FALSE(Animation::tapsHeld());
         // In place, the screen on top takes a click again.
         const int before = rootClicks + nextClicks;
-        rwa::test::userClick(window->windowHandle(), at);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
         EXPECT_EQ(rootClicks + nextClicks, before + 1);
         if (c.move == Move::Dismiss) EXPECT_EQ(rootClicks, 1) << "the screen uncovered takes it";
         else EXPECT_EQ(nextClicks, 1) << "the new screen takes it";
@@ -929,8 +929,8 @@ TEST_F(NavigationTest, ADoubleClickIsOneTapExceptOnTextAndPhotos)
     clock.advance(ZoomingPhotoPage::kZoomAnimationMs + Animation::kFrameMs);
     EXPECT_GT(photo->zoomScale(), before) << "a double click zooms the photo";
     // Two clicks apart are two taps.
-    rwa::test::userClick(window->windowHandle(), button->mapTo(window.get(), QPoint(60, 22)));
-    rwa::test::userClick(window->windowHandle(), button->mapTo(window.get(), QPoint(60, 22)));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), QPoint(60, 22)));
     EXPECT_EQ(taps, 3);
 }
 

@@ -9,6 +9,7 @@
 #include "servicedouble/ServiceDouble.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QBuffer>
 #include <QPushButton>
@@ -235,7 +236,7 @@ TEST_F(PhotoPageTest, FailedPictureOffersAReloadThatWorks)
     EXPECT_FALSE(finished.at(0).at(0).toBool());
 
     service.serveFile("/img/broken.png", "image/png", pngBytes(40, 40, Qt::green)); // the server recovers
-    QTest::mouseClick(reload, Qt::LeftButton);
+    rwa::test::userClick(reload);
     EXPECT_FALSE(reload->isVisible());
     EXPECT_TRUE(page->loadingIndicator()->isVisible());
     ASSERT_TRUE(waitLoaded());

@@ -16,6 +16,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 using rwa::ZHPickView;
 
@@ -201,9 +202,9 @@ TEST_F(PickerTest, ClickingARowIsTheMembersChoice)
     ZHPickView* sheet = sheetOver({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     sheet->show();
     rwa::PickerColumn* column = sheet->pickerView()->column(0);
-    QTest::mouseClick(column->viewport(), Qt::LeftButton, {}, column->visualItemRect(column->item(1)).center());
+    rwa::test::userClick(column->viewport(), column->visualItemRect(column->item(1)).center());
     EXPECT_EQ(sheet->resultString(), QStringLiteral("B"));
-    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    rwa::test::userClick(sheet->doneButton());
     EXPECT_EQ(recorder.results, QStringList{QStringLiteral("B")});
 }
 
@@ -325,7 +326,7 @@ TEST_F(PickerTest, RangeTurnsMoveTheOtherColumnWithinItsRows)
         EXPECT_EQ(sheet->componentArray(), QList<int>{c.turnTo.component});
         clock.advance(rwa::PickerColumn::kScrollDurationMs + rwa::PickerColumn::kScrollStepMs);
         EXPECT_FALSE(sheet->pickerView()->column(1)->isGliding());
-        sheet->doneButton()->click();
+        rwa::test::userClick(sheet->doneButton());
         EXPECT_EQ(recorder.results, QStringList{c.expected});
         settle();
     }
@@ -356,7 +357,7 @@ TEST_F(PickerTest, DayColumnSnapsToTheMonthsLength)
         ASSERT_EQ(selectedText(sheet, 1), c.month);
         turn(sheet, 2, c.day - 1);
         EXPECT_EQ(selectedText(sheet, 2), c.expectedDay);
-        sheet->doneButton()->click();
+        rwa::test::userClick(sheet->doneButton());
         EXPECT_EQ(recorder.results, QStringList{QStringLiteral("%1 %2 %3").arg(c.year, c.month, c.expectedDay)});
         settle();
     }
@@ -448,7 +449,7 @@ TEST_F(PickerTest, CancelAndDelegatesThatDoNotAnswer)
     sheet->show();
     turn(sheet, 0, 1);
     QPointer<ZHPickView> guard(sheet);
-    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    rwa::test::userClick(sheet->cancelButton());
     EXPECT_TRUE(recorder.results.isEmpty());
     EXPECT_EQ(window->findChild<ZHPickView*>(), nullptr);
     settle();
@@ -459,7 +460,7 @@ TEST_F(PickerTest, CancelAndDelegatesThatDoNotAnswer)
     sheet = (new ZHPickView())->initPickviewWithArray({QStringLiteral("A")}, false);
     sheet->setDelegate(&silent);
     sheet->show();
-    sheet->doneButton()->click();
+    rwa::test::userClick(sheet->doneButton());
     EXPECT_EQ(window->findChild<ZHPickView*>(), nullptr);
 
     // A delegate that is gone is not called.
@@ -469,7 +470,7 @@ TEST_F(PickerTest, CancelAndDelegatesThatDoNotAnswer)
     sheet->show();
     gone.reset();
     EXPECT_EQ(sheet->delegate(), nullptr);
-    sheet->doneButton()->click();
+    rwa::test::userClick(sheet->doneButton());
     EXPECT_EQ(window->findChild<ZHPickView*>(), nullptr);
     settle();
 }
@@ -525,7 +526,7 @@ TEST_F(PickerTest, ListsOfOtherShapesDoNotBreakTheSheet)
         EXPECT_EQ(sheet->numberOfComponentsInPickerView(), c.components);
         EXPECT_EQ(sheet->pickerView()->componentCount(), c.components);
         sheet->show(QStringLiteral("x y"));
-        sheet->doneButton()->click();
+        rwa::test::userClick(sheet->doneButton());
         ASSERT_EQ(recorder.results.size(), 1);
         if (!c.expected.isNull()) EXPECT_EQ(recorder.results.first(), c.expected);
         settle();

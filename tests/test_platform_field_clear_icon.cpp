@@ -4,6 +4,7 @@
 #include "platform/views/FieldClearIcon.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>

@@ -328,7 +328,7 @@ TEST_F(ProposalsTest, OfflineStatesAndNoSecondRequestWhenTheNetworkReturns)
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(reload->text(), QStringLiteral("重新加载"));
     AppState::shared()->AFNetWork = true;
-    reload->click();
+    rwa::test::userClick(reload);
     EXPECT_FALSE(dating->NotDataView);
     clock.advance(DatingController::kRecheckMs);
     EXPECT_TRUE(dating->bgview->isVisible());

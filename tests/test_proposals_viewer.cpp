@@ -1,6 +1,7 @@
 // The photo viewer end to end: the real client against a scripted service double
 // on loopback, the viewer on a navigation stack offscreen, the virtual clock.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "features/common/ImageBrowserController.h"
 #include "foundation/models/AppState.h"
@@ -168,14 +169,14 @@ TEST_F(ViewerTest, AddressesByModeAreEscapedOnce)
 TEST_F(ViewerTest, TwoQuickTapsMoveOnePageAndPagesAreRecycled)
 {
     auto* v = open(ImageBrowserController::PhotoPaths, paths(1000), 1);
-    v->nextbutton->click();
-    v->nextbutton->click(); // inside the lock
+    rwa::test::userClick(v->nextbutton);
+    rwa::test::userClick(v->nextbutton); // inside the lock
     clock.advance(PagedScrollView::kGlideMs + 50);
     EXPECT_EQ(v->currentPage(), 1);
     EXPECT_EQ(v->title(), QStringLiteral("2 / 1000"));
     clock.advance(ImageBrowserController::kButtonLockMs);
     for (int i = 0; i < 60; ++i) {
-        v->nextbutton->click();
+        rwa::test::userClick(v->nextbutton);
         clock.advance(ImageBrowserController::kButtonLockMs + 10);
         ASSERT_LE(v->visibleImageViews().size(), 2);
     }

@@ -4,6 +4,7 @@
 // registration and the badge requests through the real API client against the
 // service double on loopback, and the time guards on the virtual clock.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "foundation/models/PushPayload.h"
@@ -895,7 +896,7 @@ TEST_F(PushRoutingTest, SignedInElsewhereShowsTheOfflineAlertOnce)
     defaults().setObject(QStringLiteral("MemberID"), QStringLiteral("1001"));
     nc().clearHistory();
     ASSERT_EQ(alert->buttons().size(), 1);
-    alert->buttons().first()->click();
+    rwa::test::userClick(alert->buttons().first());
     processEvents();
     EXPECT_EQ(nc().countPosted(QStringLiteral("loginOut")), 1);
     EXPECT_EQ(defaults().formattedForKey(QStringLiteral("MemberID")), QStringLiteral("(null)"));

@@ -6,6 +6,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -190,7 +191,7 @@ TEST_F(RefreshTest, FooterLoadsMoreUntilToldThereIsNoMore)
     clock.advance(ScrollView::kBounceMs);
 
     // A tap loads as well.
-    QTest::mouseClick(footer, Qt::LeftButton);
+    rwa::test::userClick(footer);
     EXPECT_EQ(runs, 2);
     footer->endRefreshingWithNoMoreData();
     EXPECT_EQ(label(footer, "refreshStateLabel"), QStringLiteral("已经全部加载完毕"));

@@ -87,7 +87,7 @@ TEST_F(CountdownTest, CountsFrom59To01ThenRestoresTheOwnersEndState)
         EXPECT_EQ(button->text(), QStringLiteral("倒计时(58)"));
         // Enabled or not, the counting button ignores taps.
         button->setEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         EXPECT_EQ(clicks.count(), 0);
         button->setEnabled(!c.disabledBefore);
 
@@ -103,7 +103,7 @@ TEST_F(CountdownTest, CountsFrom59To01ThenRestoresTheOwnersEndState)
         EXPECT_EQ(button->isEnabled(), c.enabledAtEnd);
         EXPECT_FALSE(SmsCodeCountdown::isCounting(button));
         button->setEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         EXPECT_EQ(clicks.count(), 1);
 
         // Nothing keeps ticking afterwards.
@@ -176,7 +176,7 @@ TEST_F(BarcodeReaderTest, APhotoWithoutACodeKeepsThePickerUntilOneWithACode)
     BarcodeViewController* reader = present();
     picker.scriptPick(test::pictureWithCode(QSize(400, 400), QString()));
     picker.scriptPick(test::pictureWithCode(QSize(400, 400), QStringLiteral("邀请码-8848")));
-    QTest::mouseClick(reader->rightItem(), Qt::LeftButton);
+    rwa::test::userClick(reader->rightItem());
     clock.flush();
     EXPECT_EQ(picker.requests().size(), 2);
     EXPECT_EQ(picker.editings(), (QList<ImagePickerKit::Editing>{ImagePickerKit::Editing::None, ImagePickerKit::Editing::None}))

@@ -104,7 +104,7 @@ protected:
     {
         RegisterViewController* step1 = openStep1();
         step1->text1()->setText(phone);
-        QTest::mouseClick(step1->button1(), Qt::LeftButton);
+        rwa::test::userClick(step1->button1());
         EXPECT_TRUE(waitRequests(kSendCode, 1));
         waitFor([&] { return SmsCodeCountdown::isCounting(step1->button1()); }, 3000);
         step1->text2()->setText(QString::fromStdString(dbl::lastSmsCode(world(), phone.toStdString())));
@@ -136,7 +136,7 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
         EXPECT_EQ(step1->button1()->text(), QStringLiteral("倒计时(59)"));
         EXPECT_FALSE(step1->button1()->isEnabled());
     }
-    QTest::mouseClick(step1->nextbutton(), Qt::LeftButton);
+    rwa::test::userClick(step1->nextbutton());
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     {
         const auto check = primary.requestsTo(kCheckCode)[0];
@@ -154,13 +154,13 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     EXPECT_FALSE(defaultsFileHolds(defaults().filePath(), QStringLiteral("secret66")));
 
     step2->userText()->setText(QStringLiteral("小红"));
-    QTest::mouseClick(step2->womanbutton(), Qt::LeftButton);
+    rwa::test::userClick(step2->womanbutton());
     step2->datePickerView()->selectRow(31, 0, false); // 1990
     step2->datePickerView()->selectRow(5, 1, false);
     step2->datePickerView()->selectRow(7, 2, false);
     step2->scanField()->setText(QStringLiteral("INV-88"));
     NotificationCenter::defaultCenter().clearHistory();
-    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(step2->nextBtn());
     ASSERT_TRUE(waitRequests(kRegister, 1));
     auto* pages = presentedOver<RadioViewController>(step2);
     ASSERT_TRUE(pages);
@@ -220,7 +220,7 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
     EXPECT_FALSE(pages->tableview()->isVisible());
     pages->ageView()->selectRow(7, 0, false);
     pages->pickerViewDidSelectRow(7, 0);
-    QTest::mouseClick(pages->netxBtn(), Qt::LeftButton);
+    rwa::test::userClick(pages->netxBtn());
     ASSERT_TRUE(waitRequests(kCheckLogin, 1));
     EXPECT_EQ(formOf(primary.requestsTo(kSave).back(), "UpdateValue"), QStringLiteral("25-30"));
     const auto login = primary.requestsTo(kCheckLogin)[0];
@@ -241,16 +241,16 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
 TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
 {
     RegisterViewController* step1 = step1WithCode(QStringLiteral("15912345679"));
-    QTest::mouseClick(step1->nextbutton(), Qt::LeftButton);
+    rwa::test::userClick(step1->nextbutton());
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     auto* step2 = presentedOver<PhotoViewController>(step1);
     ASSERT_TRUE(step2);
     step2->userText()->setText(QStringLiteral("小青"));
-    QTest::mouseClick(step2->womanbutton(), Qt::LeftButton);
+    rwa::test::userClick(step2->womanbutton());
     step2->datePickerView()->selectRow(32, 0, false); // 1991
     step2->datePickerView()->selectRow(8, 1, false);  // September
     step2->datePickerView()->selectRow(20, 2, false); // the 21st
-    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(step2->nextBtn());
     ASSERT_TRUE(waitRequests(kRegister, 1));
     const QString birthday = formOf(primary.requestsTo(kRegister).back(), "birthday");
     auto* pages = presentedOver<RadioViewController>(step2);
@@ -273,7 +273,7 @@ TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
     pages->pickerViewDidSelectRow(9, 0);
     pages->ageView()->selectRow(16, 1, false);
     pages->pickerViewDidSelectRow(16, 1);
-    QTest::mouseClick(pages->netxBtn(), Qt::LeftButton);
+    rwa::test::userClick(pages->netxBtn());
     ASSERT_TRUE(waitRequests(kCheckLogin, 1));
     const QStringList ages = formOf(primary.requestsTo(kSave).back(), "UpdateValue").split(QLatin1Char('-'));
     ASSERT_EQ(ages.size(), 2);
@@ -342,7 +342,7 @@ TEST_F(RegistrationTest, Step1ChecksItsFormInOrderAndSendsNothing)
         step1->text2()->setText(QString::fromUtf8(c.code));
         step1->text3()->setText(QString::fromUtf8(c.password));
         if (!c.ticked) {
-            QTest::mouseClick(step1->gouxuanBtn(), Qt::LeftButton);
+            rwa::test::userClick(step1->gouxuanBtn());
             EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("必须同意勾选服务协议")));
         }
         step1->Modify(c.button);
@@ -708,14 +708,14 @@ TEST_F(RegistrationTest, TheNewAccountRegistersTheDeviceAndTheLastSignInCarriesT
     AppState::shared()->deviceToken11 = QByteArray::fromHex("0a0b0c0d");
     const QString phone = QStringLiteral("13566667777");
     RegisterViewController* step1 = step1WithCode(phone);
-    QTest::mouseClick(step1->nextbutton(), Qt::LeftButton);
+    rwa::test::userClick(step1->nextbutton());
     ASSERT_TRUE(waitRequests(kCheckCode, 1));
     auto* step2 = presentedOver<PhotoViewController>(step1);
     ASSERT_TRUE(step2);
     step2->userText()->setText(QStringLiteral("小刚"));
-    QTest::mouseClick(step2->manbutton(), Qt::LeftButton);
+    rwa::test::userClick(step2->manbutton());
     for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(2, c, false);
-    QTest::mouseClick(step2->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(step2->nextBtn());
     ASSERT_TRUE(waitRequests(kRegister, 1));
     EXPECT_EQ(formOf(primary.requestsTo(kRegister)[0], "sex"), QStringLiteral("0"));
     auto* pages = presentedOver<RadioViewController>(step2);

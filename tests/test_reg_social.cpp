@@ -85,7 +85,7 @@ protected:
             if (tagOf(b) == tag) button = b;
         EXPECT_TRUE(button);
         if (!button) return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         clock.flush();
         return qobject_cast<T*>(choice->navigationController()->topViewController());
     }
@@ -141,7 +141,7 @@ TEST_F(SocialFirstSignInTest, TheFormSendsEighteenKeysAndSignsTheNewMemberIn)
         NotificationCenter::defaultCenter().clearHistory();
         kits().stats.clear();
         AppState::shared()->changebtn = true;
-        QTest::mouseClick(form->nextBtn(), Qt::LeftButton);
+        rwa::test::userClick(form->nextBtn());
         ASSERT_TRUE(settle(kCreate, withPushId ? 2 : 1));
         const dbl::Request r = primary.requestsTo(kCreate).back();
         EXPECT_EQ(r.method, "POST");
@@ -277,7 +277,7 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
     ASSERT_TRUE(bind);
     const std::string phone = dbl::sampleAccount().phone;
     bind->phoneField()->setText(QString::fromStdString(phone));
-    QTest::mouseClick(bind->vfcBtn(), Qt::LeftButton);
+    rwa::test::userClick(bind->vfcBtn());
     EXPECT_EQ(bind->vfcBtn()->text(), QStringLiteral("发送中..."));
     EXPECT_TRUE(bind->vfcBtn()->isEnabled());
     ASSERT_TRUE(settle(kBindCode, 1));
@@ -290,7 +290,7 @@ TEST_F(SocialFirstSignInTest, BindingSendsSeventeenKeysWithTheCodeAndSignsIn)
     NotificationCenter::defaultCenter().clearHistory();
     kits().stats.clear();
     AppState::shared()->changebtn = true;
-    QTest::mouseClick(bind->phoneBtn(), Qt::LeftButton);
+    rwa::test::userClick(bind->phoneBtn());
     EXPECT_EQ(bind->phoneBtn()->text(), QStringLiteral("绑定中..."));
     EXPECT_FALSE(bind->phoneBtn()->isEnabled());
     ASSERT_TRUE(settle(kBind, 1));

@@ -130,7 +130,7 @@ TEST_F(RegistrationStepsTest, ContactIdsAreCheckedAndHandedToStep2)
         auto* step = show<EmailViewController>();
         step->textfield2()->setText(QString::fromUtf8(c.qq));
         step->textfield3()->setText(QString::fromUtf8(c.wx));
-        QTest::mouseClick(step->done(), Qt::LeftButton);
+        rwa::test::userClick(step->done());
         clock.flush();
         auto* step2 = qobject_cast<PhotoViewController*>(step->presentedViewController());
         if (c.toast) {
@@ -159,7 +159,7 @@ TEST_F(RegistrationStepsTest, TheIntroductionIsSavedAndARefusalStillLeadsOn)
         QTest::keyClicks(intro->textview(), QStringLiteral("hi"));
         QTest::keyClick(intro->textview(), Qt::Key_Return);
         EXPECT_EQ(intro->textview()->toPlainText(), QStringLiteral("hi"));
-        QTest::mouseClick(intro->nextBtn(), Qt::LeftButton);
+        rwa::test::userClick(intro->nextBtn());
         ASSERT_TRUE(settle(kRemarks, refused ? 2 : 1));
         const dbl::Request r = primary.requestsTo(kRemarks).back();
         EXPECT_EQ(r.method, "POST");
@@ -175,7 +175,7 @@ TEST_F(RegistrationStepsTest, TheIntroductionIsSavedAndARefusalStillLeadsOn)
 TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSignsIn)
 {
     auto* step = show<ContentViewController>();
-    QTest::mouseClick(step->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(step->nextBtn());
     EXPECT_TRUE(toastTexts(window.get()).contains(QStringLiteral("请选择头像")));
     EXPECT_EQ(primary.requestCount(), 0u);
 
@@ -209,7 +209,7 @@ TEST_F(RegistrationStepsTest, TheAvatarIsEditedSavedUploadedWithTheSessionAndSig
     EXPECT_EQ(album.saved().size(), 2);
     EXPECT_EQ(step->userImage().size(), QSize(300, 300));
 
-    QTest::mouseClick(step->nextBtn(), Qt::LeftButton);
+    rwa::test::userClick(step->nextBtn());
     EXPECT_FALSE(step->nextBtn()->isEnabled());
     ASSERT_TRUE(settle(kCheckLogin, 1));
     const dbl::Request up = primary.requestsTo(kUpload).at(0);
@@ -299,7 +299,7 @@ TEST_F(RegistrationStepsTest, TheAvatarStepSignsInOnlyOnStatus2)
         auto* step = show<ContentViewController>();
         QPointer<QPushButton> next = step->nextBtn();
         const size_t before = primary.requestsTo(kCheckLogin).size();
-        QTest::mouseClick(step->passBtn(), Qt::LeftButton);
+        rwa::test::userClick(step->passBtn());
         ASSERT_TRUE(settle(kCheckLogin, before + 1));
         EXPECT_TRUE(primary.requestsTo(kUpload).empty());
         if (c.signedIn) {
@@ -474,7 +474,7 @@ TEST_F(RegistrationStepsTest, ATouchBesideTheFieldsTakesTheKeyboardAway)
             ASSERT_TRUE(field);
             field->setFocus();
             ASSERT_TRUE(field->hasFocus());
-            QTest::mouseClick(vc->view(), Qt::LeftButton, {}, beside);
+            rwa::test::userClick(vc->view(), beside);
             EXPECT_FALSE(field->hasFocus());
         }
         root->dismissViewControllerAnimated(false);
@@ -486,7 +486,7 @@ TEST_F(RegistrationStepsTest, ATouchBesideTheFieldsTakesTheKeyboardAway)
     clock.flush();
     QApplication::setActiveWindow(window.get());
     QWidget* nameRow = form->username()->parentWidget();
-    QTest::mouseClick(nameRow, Qt::LeftButton, {}, QPoint(5, int(frameOf(nameRow).height()) - 2));
+    rwa::test::userClick(nameRow, QPoint(5, int(frameOf(nameRow).height()) - 2));
     EXPECT_TRUE(form->username()->hasFocus());
 }
 
@@ -713,7 +713,7 @@ TEST_F(RegistrationStepsTest, AScannedCodeReplacesTheInvitationCode)
         auto* field = vc->view()->findChild<QLineEdit*>(QString::fromLatin1(o.field));
         ASSERT_TRUE(field);
         field->setText(QStringLiteral("typed"));
-        QTest::mouseClick(vc->view()->findChild<QPushButton*>(QStringLiteral("scanBtn")), Qt::LeftButton);
+        rwa::test::userClick(vc->view()->findChild<QPushButton*>(QStringLiteral("scanBtn")));
         clock.advance(1000);
         auto* stack = qobject_cast<NavigationController*>(vc->presentedViewController());
         ASSERT_TRUE(stack);

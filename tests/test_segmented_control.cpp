@@ -2,6 +2,7 @@
 // code selection is silent, disabled segments and out-of-range indices, badges.
 #include "platform/views/SegmentedControl.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +25,7 @@ protected:
         control->setSelectedSegmentIndex(0);
         window->show();
     }
-    void click(int segment) { QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(segment).center()); }
+    void click(int segment) { rwa::test::userClick(control, control->segmentRect(segment).center()); }
 
     std::unique_ptr<QWidget> window;
     SegmentedControl* control = nullptr;

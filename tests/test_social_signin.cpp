@@ -5,6 +5,7 @@
 #include "tests/support/SocialAccounts.h"
 #include "tests/support/ApiTestFixture.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"
@@ -232,7 +233,7 @@ TEST_F(SocialSignInTest, LoginOpensThePhoneSignInOrLeavesWhenAMemberIsStored)
         root->presentViewController(guide, false);
         processEvents(2);
 
-        QTest::mouseClick(c.tapPhoneButton ? guide->phoneBtn() : guide->login(), Qt::LeftButton);
+        rwa::test::userClick(c.tapPhoneButton ? guide->phoneBtn() : guide->login());
         EXPECT_EQ(rwa::test::kits().stats.eventLabels(), QStringList{"Onclick 登录"});
         if (c.opensLogin) {
             ASSERT_TRUE(guide);
@@ -251,14 +252,14 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
 {
     GuideViewController* guide = guideAsRoot();
 
-    QTest::mouseClick(guide->Register(), Qt::LeftButton);
+    rwa::test::userClick(guide->Register());
     auto* registration = qobject_cast<RegisterViewController*>(guide->presentedViewController());
     ASSERT_TRUE(registration);
     EXPECT_TRUE(registration->lastPresentationAnimated());
     registration->dismissViewControllerAnimated(false);
     processEvents(2);
 
-    QTest::mouseClick(guide->aimBtn(), Qt::LeftButton);
+    rwa::test::userClick(guide->aimBtn());
     auto* nav = qobject_cast<ATNavigationController*>(guide->presentedViewController());
     ASSERT_TRUE(nav);
     EXPECT_TRUE(nav->lastPresentationAnimated());
@@ -270,11 +271,11 @@ TEST_F(SocialSignInTest, RegistrationAndGuestEntryArePresentedAnimated)
 
     // Its back item, once it is in place, dismisses it without animation.
     finishTransitions();
-    QTest::mouseClick(aim->backBBI(), Qt::LeftButton);
+    rwa::test::userClick(aim->backBBI());
     EXPECT_EQ(guide->presentedViewController(), nullptr);
 
     // Leaving guest browsing dismisses it too.
-    QTest::mouseClick(guide->aimBtn(), Qt::LeftButton);
+    rwa::test::userClick(guide->aimBtn());
     ASSERT_TRUE(guide->presentedViewController());
     NotificationCenter::defaultCenter().post("takeaimViewcontroller");
     EXPECT_EQ(guide->presentedViewController(), nullptr);

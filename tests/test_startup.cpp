@@ -4,6 +4,7 @@
 // delegate's reachability, background, foreground and URL hand-off. Every delay
 // (the 5.2 s time-out, the countdown) runs on the virtual clock.
 #include "tests/support/LaunchFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/RWAGuideViewController.h"
 #include "app/TabBarController.h"

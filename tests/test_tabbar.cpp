@@ -5,6 +5,7 @@
 // of pop-ups and the keyboard before a push opens a screen.
 #include "tests/support/ShowsAndHides.h"
 #include "tests/support/SignedInTabsFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "foundation/ui/ATNavigationController.h"
 #include "app/TabBarController.h"

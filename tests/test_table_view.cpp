@@ -350,13 +350,13 @@ TEST_F(TableViewTest, TappingSelectsAndDeselects)
     model.sections = {rows(30)};
     table->reloadData();
     QSignalSpy spy(table, &TableView::rowSelected);
-    QTest::mouseClick(table->cellForRow({0, 2}), Qt::LeftButton);
+    rwa::test::userClick(table->cellForRow({0, 2}));
     ASSERT_EQ(model.selected, (QList<IndexPath>{{0, 2}}));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(table->cellForRow({0, 2})->isSelected());
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
 
-    QTest::mouseClick(table->cellForRow({0, 5}), Qt::LeftButton);
+    rwa::test::userClick(table->cellForRow({0, 5}));
     EXPECT_EQ(model.deselected, (QList<IndexPath>{{0, 2}}));
     EXPECT_FALSE(table->cellForRow({0, 2})->isSelected());
     EXPECT_TRUE(table->cellForRow({0, 5})->isSelected());
@@ -376,7 +376,7 @@ TEST_F(TableViewTest, TappingSelectsAndDeselects)
     drag({100, 300}, {100, 200});
     EXPECT_EQ(model.selected.size(), 2);
     table->setAllowsSelection(false);
-    QTest::mouseClick(table->cellForRow({0, 3}), Qt::LeftButton);
+    rwa::test::userClick(table->cellForRow({0, 3}));
     EXPECT_EQ(model.selected.size(), 2);
 }
 
@@ -396,7 +396,7 @@ TEST_F(TableViewTest, SlideLeftRevealsDeleteAndTheRowSlidesOut)
     EXPECT_EQ(cell->deleteButton()->text(), QStringLiteral("删除"));
 
     const QString below = model.sections[0][4];
-    QTest::mouseClick(cell->deleteButton(), Qt::LeftButton);
+    rwa::test::userClick(cell->deleteButton());
     ASSERT_EQ(model.deleteRequests, (QList<IndexPath>{{0, 3}}));
     EXPECT_EQ(table->numberOfRows(0), 19);
     // Mid-animation the row still takes part of its room; afterwards the next row is in its place.

@@ -21,6 +21,7 @@
 #include "platform/views/Window.h"
 #include "platform/core/ImageLoader.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "servicedouble/ServiceDouble.h"
 
 #include <QBuffer>
@@ -295,7 +296,7 @@ TEST_F(ToastTest, NetworkBannerLooksAsGivenAndItsGlyphReachesTheTarget)
         EXPECT_TRUE(glyph->styleSheet().contains(QStringLiteral("#ecf0f1")));
         EXPECT_EQ(frameOf(glyph), QRectF(c.screen.width() / 2.0 - 100, 12, 20, 20));
 
-        QTest::mouseClick(glyph, Qt::LeftButton);
+        rwa::test::userClick(glyph);
         EXPECT_EQ(target.tap2, 1);
         EXPECT_EQ(target.lastSender, glyph);
 
@@ -405,8 +406,7 @@ TEST_F(ToastTest, TabScreensShowAndHideTheBannerByTheirScreenCode)
 
         // The glyph closes it.
         reachabilityChanged(false);
-        QTest::mouseClick(findView<QPushButton>(screen->alert->showview2(), QStringLiteral("networkCloseButton")),
-                          Qt::LeftButton);
+        rwa::test::userClick(findView<QPushButton>(screen->alert->showview2(), QStringLiteral("networkCloseButton")));
         EXPECT_EQ(viewWithTag(screen->view(), 10), nullptr);
 
         // Leaving the screen closes it.
@@ -475,7 +475,7 @@ TEST_F(ToastTest, PushBannerTapGoesToTheTargetAndTheTextKeepsTwoLines)
     EXPECT_EQ(label->text().split(QLatin1Char('\n')).size(), 2);
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
     clock.advance(1000);
-    QTest::mouseClick(findView<QPushButton>(carrier.showview(), QStringLiteral("pushTapButton")), Qt::LeftButton);
+    rwa::test::userClick(findView<QPushButton>(carrier.showview(), QStringLiteral("pushTapButton")));
     EXPECT_EQ(target.tap3, 1);
     EXPECT_EQ(target.tap2, 0);
 }

@@ -483,7 +483,7 @@ TEST_F(WebViewTest, CallLinksOfAPageNeedTheMembersClick)
 
     QWidget* target = view->childAt(QPoint(100, 100));
     ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+    rwa::test::userClick(target, target->mapFrom(view.get(), QPoint(100, 100)));
     ASSERT_TRUE(waitFor([&] { return !urls.opened().isEmpty(); }, kLoadTimeoutMs));
     EXPECT_EQ(urls.opened(), (QList<QUrl>{QUrl(QStringLiteral("tel:10086"))}));
 }
@@ -791,7 +791,7 @@ TEST_F(WebViewTest, TheRootsOfAnUnavailableServiceAreRefusedInEveryFrame)
     ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), link) > 300 * 200; }, kLoadTimeoutMs));
     QWidget* target = view->childAt(QPoint(100, 100));
     ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view.get(), QPoint(100, 100)));
+    rwa::test::userClick(target, target->mapFrom(view.get(), QPoint(100, 100)));
     ASSERT_TRUE(waitFor([&] { return refused.count(served("/agreement")) == 2; }, kLoadTimeoutMs));
     rwa::test::processEvents(20);
     EXPECT_EQ(view->title(), QStringLiteral("own"));

@@ -3,6 +3,7 @@
 // (the member 10000 signed in, the network up, phone calls caught, a screen hosted in
 // a tab bar or a navigation stack) and the call confirmation's answer.
 #include "tests/support/ScreenHostFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
