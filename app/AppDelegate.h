@@ -11,12 +11,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "platform/views/NavigationController.h"
-#include "platform/views/Window.h"
 #include "app/PushRouting.h"
 #include "foundation/models/AppShell.h"
 #include "foundation/models/AppState.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/Window.h"
 
 #include <functional>
 
@@ -64,7 +64,8 @@ public:
     // The launch advertisement this launch made (null once start-up replaced it).
     ViewController* rwaguide() const { return m_rwaguide; }
 
-    // Life cycle of the application (connected to Application's state signals).
+    // Life cycle of the application (connected to Application's state signals); the
+    // other three moments have nothing to do.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     void applicationWillResignActive() {}

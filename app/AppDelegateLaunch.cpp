@@ -2,6 +2,7 @@
 // three roads away from it, the stored-session check, reachability, the
 // background and foreground changes and the URL hand-off.
 #include "app/AppDelegate.h"
+#include "foundation/models/AppState.h"
 
 #include "features/messages/RWADataBase.h"
 
@@ -43,7 +44,7 @@ constexpr qint64 kToastSeconds = 3;
 
 bool AppDelegate::hasStoredMember()
 {
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)");
+    return memberIdText() != QLatin1String("(null)");
 }
 
 void AppDelegate::setRoot(ViewController* vc)

@@ -1,17 +1,18 @@
 #include "app/PushRouting.h"
 
 #include "app/AppDelegate.h"
-#include "foundation/models/PushPayload.h"
 #include "app/TabBarController.h"
-#include "foundation/models/TabIndex.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
-#include "platform/views/NavigationController.h"
+#include "foundation/models/AppState.h"
+#include "foundation/models/PushPayload.h"
+#include "foundation/models/TabIndex.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
-#include "platform/kits/PushKit.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/kits/PushKit.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 
 #include <QSysInfo>
@@ -165,7 +166,7 @@ void PushRouting::sendPendingRegistration()
     m_registrationPending = false;
     if (registrationId.isEmpty()) return;
     // The member who signed in may have left in the meantime.
-    if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) == QLatin1String("(null)")) return;
+    if (memberIdText() == QLatin1String("(null)")) return;
     UserDefaults::standard().setObject(QStringLiteral("JPushID"), registrationId);
     UserDefaults::standard().synchronize();
     sendRegistration(registrationId, token);
@@ -174,7 +175,7 @@ void PushRouting::sendPendingRegistration()
 void PushRouting::sendRegistration(const QString& registrationId, const QByteArray& deviceToken)
 {
     QVariantMap params;
-    params.insert(QStringLiteral("memberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")));
+    params.insert(QStringLiteral("memberID"), memberIdText());
     params.insert(QStringLiteral("token"), deviceTokenText(deviceToken));
     params.insert(QStringLiteral("deviceType"), deviceModel());
     params.insert(QStringLiteral("registrationID"), registrationId);

@@ -85,11 +85,6 @@ bool updateMet(SqliteDatabase& db, const char* sql, const QVariantList& args = {
     return !db.executeUpdate(QString::fromLatin1(sql), args) && db.lastErrorIsCorruption();
 }
 
-QString textOf(const QVariant& v)
-{
-    if (isText(v) || isNumber(v)) return describe(v);
-    return QString(); // absent, null or of another shape: no path
-}
 
 } // namespace
 

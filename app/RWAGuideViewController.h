@@ -110,7 +110,6 @@ protected:
 private:
     void reachabilityReport(Reachability::Status status);
     void startCountdown();
-    void replaceStoredRow(const QVariantMap& reply);
     void setSkipFonts();
     // Makes the skip view, hidden (once the launch screen's first frame is out).
     void makeSkipView();

@@ -1,32 +1,33 @@
 #include "app/TabBarController.h"
 
-#include "foundation/ui/ATNavigationController.h"
-#include "foundation/models/PushPayload.h"
 #include "app/PushRouting.h"
-#include "foundation/models/TabIndex.h"
 #include "features/dating/DeterDetailViewController.h"
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
+#include "foundation/models/AppState.h"
 #include "foundation/models/DeterModel.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/models/PushPayload.h"
+#include "foundation/models/TabIndex.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/TextWarmUp.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/ZHPickView.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/HeapPages.h"
-#include "platform/views/MemberIdle.h"
-#include "platform/views/NavigationController.h"
+#include "platform/core/LogCategories.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/core/Scheduler.h"
-#include "platform/views/ScreenRegistry.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/MemberIdle.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
 #include "platform/views/Window.h"
-#include "platform/core/LogCategories.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -253,7 +254,7 @@ NavigationController* TabBarController::formNav(qint64 index) const
 void TabBarController::getData()
 {
     QVariantMap params;
-    params.insert(QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")));
+    params.insert(QStringLiteral("MemberID"), memberIdText());
     QPointer<TabBarController> self(this);
     CKHttpCommunicate::createRequest(
         kBadgePath, params, 1,

@@ -87,7 +87,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
@@ -543,14 +542,16 @@ int main(int argc, char** argv)
     // With a display, a named road or screen plays in the window, which then stays;
     // a road that stops ends the app with a non-zero status.
     if (walks) {
-        QTimer::singleShot(0, &window, [&window, roadNames, openClass] {
-            if (!walkRoads(&window, QString(), roadNames, openClass)) {
-                QCoreApplication::exit(1);
-                return;
-            }
-            std::printf("%s is on the window\n", openClass.isEmpty() ? "the road is done: its end" : "the screen");
-            std::fflush(stdout);
-        });
+        rwa::Scheduler::shared().async(
+            [&window, roadNames, openClass] {
+                if (!walkRoads(&window, QString(), roadNames, openClass)) {
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                std::printf("%s is on the window\n", openClass.isEmpty() ? "the road is done: its end" : "the screen");
+                std::fflush(stdout);
+            },
+            &window);
     }
 
     const int rc = qapp.exec();

@@ -144,9 +144,7 @@ void CertificationViewController::load()
     QPointer<CertificationViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/GetValidedMemeber"),
-        {{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
-         {QStringLiteral("type"), 1}},
-        0,
+        {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("type"), 1}}, 0,
         [self](const QVariant& reply) {
             if (self && isDictionary(reply)) self->apply(reply.toMap());
         },

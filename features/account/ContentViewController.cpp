@@ -1,7 +1,7 @@
 #include "features/account/ContentViewController.h"
 
-#include "features/common/LoginSession.h"
 #include "features/account/RegistrationKit.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/ServiceConfig.h"
@@ -10,8 +10,8 @@
 #include "foundation/ui/AlertDelegate.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
-#include "foundation/ui/PhotoEditorShowing.h"
 #include "foundation/ui/IconFont.h"
+#include "foundation/ui/PhotoEditorShowing.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
@@ -78,7 +78,6 @@ void ContentViewController::viewDidLoad()
     connect(m_pass.data(), &QPushButton::clicked, this, &ContentViewController::pass);
     Q_UNUSED(H);
 }
-
 
 void ContentViewController::upImage()
 {
@@ -170,8 +169,7 @@ void ContentViewController::next()
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     m_userImage.save(&buffer, "JPEG", 100);
-    const QVariantMap params{{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
-                             {QStringLiteral("dataType"), QStringLiteral("main")}};
+    const QVariantMap params{{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("dataType"), QStringLiteral("main")}};
     QPointer<ContentViewController> self(this);
     // The API client's upload (session headers and cookie go along), to the primary base.
     CKHttpCommunicate::createPrimaryBaseUpload(
@@ -198,7 +196,7 @@ void ContentViewController::next()
 void ContentViewController::logbuttonclick()
 {
     QVariantMap params = signInDeviceFields(false);
-    params.insert(QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")));
+    params.insert(QStringLiteral("MemberID"), memberIdText());
     QPointer<ContentViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Member/CheckLogin"), params, CKRequestTypePOST,

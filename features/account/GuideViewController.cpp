@@ -1,29 +1,29 @@
 #include "features/account/GuideViewController.h"
 
-#include "foundation/ui/ATNavigationController.h"
-#include "foundation/models/AppState.h"
 #include "features/account/ChooseUserViewController.h"
-#include "features/common/LoginSession.h"
 #include "features/account/LoginViewController.h"
-#include "foundation/ui/StateImageButton.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
+#include "foundation/ui/ATNavigationController.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/StateImageButton.h"
 #include "foundation/ui/UIColorRW.h"
 #include "foundation/ui/UIViewPS.h"
-#include "platform/views/Animation.h"
 #include "platform/core/Bundle.h"
-#include "platform/views/NavigationController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
-#include "platform/views/ScreenRegistry.h"
-#include "platform/kits/SocialKit.h"
-#include "platform/kits/UsageStats.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
-#include "platform/views/ViewTags.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
+#include "platform/views/Animation.h"
 #include "platform/views/MadeAhead.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/ScreenRegistry.h"
+#include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 
 #include <QScrollBar>
@@ -229,7 +229,7 @@ void GuideViewController::viewDidDisappear(bool animated)
 
 void GuideViewController::Login()
 {
-    const QString memberId = UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+    const QString memberId = memberIdText();
     if (memberId != QLatin1String("(null)")) dismissViewControllerAnimated(true);
     else presentViewController(MadeAhead<LoginViewController>::take(), true);
     logFunctionEvent(QStringLiteral("Onclick 登录"));

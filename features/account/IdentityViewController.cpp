@@ -3,6 +3,7 @@
 #include "features/account/AuthentiController.h"
 #include "features/common/IdentityForm.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/HUDView.h"
@@ -174,7 +175,7 @@ void IdentityViewController::upload()
     QPointer<HUDView> hud = HUDHelper::showMessage(QStringLiteral("上传中..."));
     m_commit->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     const QVariantMap user = UserDefaults::standard().objectForKey(QStringLiteral("user")).toMap();
-    QVariantMap params{{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+    QVariantMap params{{QStringLiteral("memberId"), memberIdText()},
                        {QStringLiteral("idno"), describe(user.value(QStringLiteral("IDNo")))}};
     QMap<QString, QByteArray> files{{QStringLiteral("myPhoto"), IdentityForm::jpegOf(m_photo1)},
                                     {QStringLiteral("myPhoto2"), IdentityForm::jpegOf(m_photo2)}};

@@ -2,16 +2,17 @@
 
 #include "features/account/SettingsViewController.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/FormChecks.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/SmsCodeCountdown.h"
 #include "foundation/ui/UIViewPS.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Animation.h"
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
-#include "foundation/ui/SmsCodeCountdown.h"
 
 namespace rwa {
 
@@ -124,8 +125,7 @@ void NumberCell::Modify(int tag)
     const QString value = field1->text();
     const bool valueOk = index == 1 ? validateEmail(value) : checkTelNumber(value);
     if (!valueOk) return toast(QString::fromUtf8(kind.badValue));
-    QVariantMap params{{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
-                       {QString::fromUtf8(kind.valueKey), value}};
+    QVariantMap params{{QStringLiteral("memberId"), memberIdText()}, {QString::fromUtf8(kind.valueKey), value}};
     QString path;
     if (tag == kCodeButtonTag) {
         path = QString::fromUtf8(kind.codePath);

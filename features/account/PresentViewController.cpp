@@ -4,6 +4,7 @@
 #include "features/account/RegistrationKit.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "platform/core/NotificationCenter.h"
@@ -76,10 +77,9 @@ bool PresentViewController::eventFilter(QObject* watched, QEvent* event)
     return RegistrationStep::eventFilter(watched, event);
 }
 
-
 void PresentViewController::next()
 {
-    const QVariantMap params{{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+    const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
                              {QStringLiteral("Remarks"), m_textview->toPlainText()}};
     QPointer<PresentViewController> self(this);
     CKHttpCommunicate::createRequest(

@@ -1,9 +1,9 @@
 #include "features/account/RadioViewController.h"
 
 #include "features/account/ContentViewController.h"
-#include "features/common/LoginSession.h"
 #include "features/account/RadioCell.h"
 #include "features/account/RegistrationKit.h"
+#include "features/common/LoginSession.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/ServiceConfig.h"
@@ -101,7 +101,6 @@ void RadioViewController::viewDidLoad()
     m_ageView->reloadAllComponents();
 }
 
-
 void RadioViewController::createPage(int count)
 {
     if (QWidget* old = viewWithTag(view(), kDotsTag)) old->deleteLater(), old->hide(), setTag(old, 0);
@@ -121,8 +120,7 @@ void RadioViewController::loadData(int page)
     if (page >= m_data.size() || m_data.at(page) == QLatin1String("MateAge")) return;
     const quint64 generation = ++m_loadGeneration;
     QPointer<RadioViewController> self(this);
-    const QVariantMap params{{QStringLiteral("SetCode"), m_data.at(page)},
-                             {QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}};
+    const QVariantMap params{{QStringLiteral("SetCode"), m_data.at(page)}, {QStringLiteral("MemberID"), memberIdText()}};
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/GetRegisterSetDtl"), params, CKRequestTypeGET,
         [self, generation, page](const QVariant& reply) {
@@ -178,7 +176,7 @@ void RadioViewController::didSelectRow(TableView& table, const IndexPath& path)
 void RadioViewController::UpData(const QString& value)
 {
     const QString v = m_index == 2 ? incomeValue(value) : value;
-    const QVariantMap params{{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+    const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
                              {QStringLiteral("UpdateType"), m_data1.value(m_index)},
                              {QStringLiteral("UpdateValue"), v}};
     QPointer<RadioViewController> self(this);

@@ -3,6 +3,7 @@
 #include "features/account/NumberCell.h"
 #include "features/account/SettingsCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/models/DeleteNull.h"
 #include "foundation/ui/Alert.h"
 #include "platform/core/CredentialStore.h"
@@ -25,10 +26,6 @@ namespace {
 void toast(const QString& text)
 {
     Alert::showMessage(text, screenHeight() / SettingsViewController::kToastDivisor);
-}
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
 }
 
 // A reply of the edits that carried the change out ("success" 1).

@@ -1,6 +1,7 @@
 #include "features/account/TimeOptViewController.h"
 
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PickerView.h"
@@ -18,10 +19,6 @@ namespace {
 QString unset()
 {
     return QStringLiteral("---");
-}
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
 }
 } // namespace
 

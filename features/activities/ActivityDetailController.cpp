@@ -1,8 +1,7 @@
 #include "features/activities/ActivityDetailController.h"
 
-#include "features/common/VerificationGates.h"
 #include "features/activities/ActivityParViewController.h"
-#include "foundation/ui/ShareSheet.h"
+#include "features/common/VerificationGates.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceOrigins.h"
 #include "foundation/models/AppState.h"
@@ -10,6 +9,7 @@
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
+#include "foundation/ui/ShareSheet.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "platform/core/UserDefaults.h"
@@ -96,9 +96,7 @@ void ActivityDetailController::loadData()
     QPointer<ActivityDetailController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Activity/GetActivitydetailJson"),
-        {{QStringLiteral("id"), QString::number(actiNumberID)},
-         {QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}},
-        1,
+        {{QStringLiteral("id"), QString::number(actiNumberID)}, {QStringLiteral("memberId"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (self) self->applyDetail(reply);
         },
@@ -234,9 +232,7 @@ void ActivityDetailController::postFreeJoin()
     QPointer<ActivityDetailController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Activity/ActivityRegistration"),
-        {{QStringLiteral("ActivityID"), activitiNumber},
-         {QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}},
-        0,
+        {{QStringLiteral("ActivityID"), activitiNumber}, {QStringLiteral("MemberID"), memberIdText()}}, 0,
         [self, y](const QVariant& reply) {
             if (!isDictionary(reply)) {
                 // Nothing readable came back: the join is not known to have worked.

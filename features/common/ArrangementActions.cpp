@@ -16,11 +16,6 @@
 
 namespace rwa {
 
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-}
-
 void showWrongShape()
 {
     HUDHelper::showError(QStringLiteral("网络异常"));

@@ -13,8 +13,6 @@ namespace rwa {
 
 class ViewController;
 
-// "%@" of the stored "MemberID".
-QString memberIdText();
 // A reply of a shape the screen can not read counts as a failed request: the
 // error HUD "网络异常".
 void showWrongShape();

@@ -1,14 +1,15 @@
 #include "features/common/IdentityForm.h"
 
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/FormChecks.h"
 #include "foundation/ui/HUDHelper.h"
+#include "foundation/ui/HUDView.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
-#include "foundation/ui/UIColorRW.h"
-#include "foundation/ui/HUDView.h"
 #include "foundation/ui/RWImageView.h"
+#include "foundation/ui/UIColorRW.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
 #include "platform/kits/ImagePickerKit.h"
@@ -86,11 +87,6 @@ QString firstProblem(const QString& name, const QString& number, bool nameApprov
     }
     if (photoRequired && !photoChosen) return photoToast();
     return {};
-}
-
-static QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
 }
 
 void loadStatus(QObject* context, std::function<void(const IdentityStatus&)> done)

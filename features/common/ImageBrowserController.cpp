@@ -4,8 +4,8 @@
 #include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
-#include "foundation/models/ServiceImage.h"
 #include "foundation/models/ModelFill.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -41,7 +41,7 @@ QColor likedPink()
 
 QString storedMemberId()
 {
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+    return memberIdText();
 }
 
 void styleStepButton(QPushButton* b, char16_t glyph)

@@ -40,15 +40,6 @@ QVariant withoutToken(const QVariant& value)
     return value;
 }
 
-// A reply value as app-wide text: a text unchanged, a number in decimal, anything
-// else (absent, null, containers) no text.
-QString textOf(const QVariant& v)
-{
-    if (isText(v)) return v.toString();
-    if (isNumber(v)) return describe(v);
-    return QString();
-}
-
 } // namespace
 
 void setupLoginSession(const QVariantMap& reply)

@@ -1,5 +1,6 @@
 #include "features/common/ProfileSupport.h"
 
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -12,7 +13,7 @@ namespace rwa {
 
 QString storedMemberId()
 {
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+    return memberIdText();
 }
 
 bool pushScreen(ViewController* from, ViewController* screen)

@@ -379,7 +379,7 @@ void RWAlretView::confirmBinding()
     resignInputs();
     QPointer<HUDView> hud = HUDHelper::showMessage(QString());
     const QString phone = m_noCallPhone->text();
-    QVariantMap params{{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
                        {QStringLiteral("mobile"), phone},
                        {QStringLiteral("verifyCode"), m_noCallyzm->text()}};
     QPointer<RWAlretView> self(this);

@@ -1,7 +1,7 @@
 #include "features/dating/ConfirmedPieces.h"
 
-#include "foundation/models/ServiceImage.h"
 #include "foundation/models/AppState.h"
+#include "foundation/models/ServiceImage.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/PhoneCallConfirm.h"
@@ -84,11 +84,6 @@ QUrl escapedImageUrl(const QString& path)
     return serviceImageUrl(QString::fromLatin1(escaped));
 }
 
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-}
-
 QUrl plainImageUrl(const QString& path)
 {
     return serviceImageUrl(path);
@@ -123,11 +118,6 @@ std::optional<QVariantList> replyList(const QVariant& reply)
     return std::nullopt;
 }
 
-QString textOf(const QVariant& value)
-{
-    if (isAbsent(value) || isDictionary(value) || isList(value)) return QString();
-    return describe(value);
-}
 
 } // namespace confirmed
 } // namespace rwa

@@ -48,9 +48,6 @@ QUrl escapedImageUrl(const QString& path);
 // The prefix followed by the path as it is.
 QUrl plainImageUrl(const QString& path);
 
-// The stored member id as text, as every request here sends it.
-QString memberIdText();
-
 // Offers a call to the number: the desktop's dialler gets it after the member confirms.
 void placeCall(const QString& number, QWidget* from);
 
@@ -62,8 +59,6 @@ std::optional<QVariantMap> replyObject(const QVariant& reply);
 bool refusedReply(const QVariantMap& reply);
 // The same for a list.
 std::optional<QVariantList> replyList(const QVariant& reply);
-// A reply text as it reads (numbers as their decimal text, null and absent empty).
-QString textOf(const QVariant& value);
 
 } // namespace confirmed
 } // namespace rwa

@@ -388,9 +388,8 @@ void DatingConfirmController::loadData()
     const qint64 getType = m_getType;
     const qint64 page = m_pageIndex;
     const quint64 generation = m_listGeneration;
-    const QVariantMap params{{QStringLiteral("MemberID"), confirmed::memberIdText()},
-                             {QStringLiteral("PageIndex"), page},
-                             {QStringLiteral("GetType"), getType}};
+    const QVariantMap params{
+        {QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("PageIndex"), page}, {QStringLiteral("GetType"), getType}};
     QPointer<DatingConfirmController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/GetConfirmDating"), params, 1,

@@ -1,11 +1,11 @@
 #include "features/dating/DatingController.h"
 
+#include "features/common/BasicInfoView.h"
+#include "features/common/MemberActions.h"
+#include "features/common/MemberReportDialog.h"
+#include "features/common/PhotoPager.h"
 #include "features/common/RWAlretView.h"
 #include "features/common/VerificationGates.h"
-#include "features/common/BasicInfoView.h"
-#include "features/common/MemberReportDialog.h"
-#include "features/common/MemberActions.h"
-#include "features/common/PhotoPager.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/MemberList.h"
@@ -86,7 +86,7 @@ DatingController::~DatingController()
 
 QString DatingController::storedMemberId() const
 {
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+    return memberIdText();
 }
 
 bool DatingController::hasMemberOnShow() const

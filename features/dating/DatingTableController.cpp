@@ -1,6 +1,7 @@
 #include "features/dating/DatingTableController.h"
 
 #include "features/dating/ArrangementRowWarmUp.h"
+#include "foundation/models/AppState.h"
 
 #include "features/common/MemberProfileScreen.h"
 #include "features/common/ArrangementActions.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/dating/ConfirmedPieces.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/RWImageView.h"
 #include "foundation/ui/TextWarmUp.h"
@@ -56,7 +57,7 @@ DeterCell::DeterCell(const QString& reuseIdentifier, QWidget* parent) : TableVie
 
 DeterCell::Texts DeterCell::textsFor(const rwa::DeterModel& model)
 {
-    const QString me = confirmed::memberIdText();
+    const QString me = memberIdText();
     const QString other = model.ToIDNo() == me ? model.FromDisplayName() : model.ToDisplayName();
     Texts t;
     t.name = QStringLiteral("%1的约会").arg(other);

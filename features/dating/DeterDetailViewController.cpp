@@ -68,7 +68,7 @@ void DeterDetailViewController::viewDidLoad()
     QPointer<DeterDetailViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/GetConfirmDatingDtl"),
-        {{QStringLiteral("MemberID"), confirmed::memberIdText()}, {QStringLiteral("DatingNo"), m_model.DatingNo()}}, 1,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("DatingNo"), m_model.DatingNo()}}, 1,
         [self](const QVariant& reply) {
             if (!self || isAbsent(reply)) return;
             if (const std::optional<QVariantMap> object = confirmed::replyObject(reply)) self->handleReply(*object);
@@ -86,7 +86,7 @@ void DeterDetailViewController::handleReply(const QVariantMap& reply)
         return;
     }
     m_detail = fillFromDictionary<DeterDetailModel>(dtl).value_or(DeterDetailModel());
-    csTelephone = confirmed::textOf(dtl.toMap().value(QStringLiteral("csTelephone")));
+    csTelephone = textOf(dtl.toMap().value(QStringLiteral("csTelephone")));
     setTitle(QStringLiteral("和%1的约会").arg(m_detail.displayName));
     updateNavigationBar();
 

@@ -3,6 +3,7 @@
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/ServiceOrigins.h"
+#include "foundation/models/AppState.h"
 #include "platform/views/WebView.h"
 
 namespace rwa {
@@ -22,7 +23,7 @@ void MapViewController::viewDidLoad()
     hiderightItem();
 
     QPointer<MapViewController> self(this);
-    const QVariantMap params{{QStringLiteral("MemberID"), confirmed::memberIdText()}, {QStringLiteral("ServiceID"), ServiceID}};
+    const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("ServiceID"), ServiceID}};
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/getDatingLoction"), params, 1,
         [self](const QVariant& reply) {

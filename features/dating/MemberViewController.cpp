@@ -2,6 +2,7 @@
 
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/LineSpacingLabel.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -79,7 +80,7 @@ void MemberViewController::viewDidLoad()
     QPointer<MemberViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/GetMemberFollow"),
-        {{QStringLiteral("MemberID"), confirmed::memberIdText()}, {QStringLiteral("DatingNo"), m_datingNo}}, 1,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("DatingNo"), m_datingNo}}, 1,
         [self](const QVariant& reply) {
             if (!self) return;
             if (const std::optional<QVariantMap> object = confirmed::replyObject(reply)) self->handleLoad(*object);
@@ -96,10 +97,10 @@ void MemberViewController::viewWillAppear(bool animated)
 void MemberViewController::handleLoad(const QVariantMap& reply)
 {
     if (confirmed::refusedReply(reply)) return;
-    DatingAdviserID = confirmed::textOf(reply.value(QStringLiteral("DatingAdviserID")));
-    displayName = confirmed::textOf(reply.value(QStringLiteral("displayName")));
-    DatingAdviserImg = confirmed::textOf(reply.value(QStringLiteral("DatingAdviserImg")));
-    csTelephone = confirmed::textOf(reply.value(QStringLiteral("csTelephone")));
+    DatingAdviserID = textOf(reply.value(QStringLiteral("DatingAdviserID")));
+    displayName = textOf(reply.value(QStringLiteral("displayName")));
+    DatingAdviserImg = textOf(reply.value(QStringLiteral("DatingAdviserImg")));
+    csTelephone = textOf(reply.value(QStringLiteral("csTelephone")));
     buildLayout();
 }
 
@@ -195,7 +196,7 @@ void MemberViewController::MemberHome()
     QPointer<MemberViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/DatingHome"),
-        {{QStringLiteral("MemberID"), confirmed::memberIdText()}, {QStringLiteral("DatingNo"), m_datingNo}}, 0,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("DatingNo"), m_datingNo}}, 0,
         [self](const QVariant& reply) {
             if (!self) return;
             const QVariantMap object = isDictionary(reply) ? reply.toMap() : QVariantMap();
@@ -210,7 +211,7 @@ void MemberViewController::MemberHome()
                     self);
                 return;
             }
-            const QString message = confirmed::textOf(object.value(QStringLiteral("Message")));
+            const QString message = textOf(object.value(QStringLiteral("Message")));
             toast(message.isEmpty() ? QStringLiteral("发送请求失败") : message);
         },
         [self](const NetworkError&) {

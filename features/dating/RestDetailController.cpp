@@ -48,7 +48,7 @@ void RestDetailController::viewDidLoad()
 
 void RestDetailController::handleReply(const QVariantMap& reply)
 {
-    if (confirmed::textOf(reply.value(QStringLiteral("success"))) == QLatin1String("0")) {
+    if (textOf(reply.value(QStringLiteral("success"))) == QLatin1String("0")) {
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(false);
         Alert::showMessage(QStringLiteral("没有该餐厅信息"), screenHeight() / 1.35);
         return;

@@ -4,6 +4,7 @@
 #include "features/messages/MyTableViewCell.h"
 #include "features/messages/QuickCreateView.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/models/PushPayload.h"
 #include "foundation/ui/Alert.h"
@@ -31,10 +32,6 @@ namespace rwa {
 
 namespace {
 const QColor kGrey(248, 248, 248);
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-}
 
 // Blanks and tabs at either end go; line ends stay.
 QString trimBlanks(const QString& text)

@@ -67,17 +67,10 @@ constexpr qint64 kMaxTabBadge = 5 * kMaxCount;
 constexpr int kTableTop = 64;
 constexpr int kTabBarHeight = 49;
 
-QString memberIdText()
-{
-    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
-}
-
 // A reply text: missing or null reads as empty.
 QString textOf(const QVariantMap& map, const char* key)
 {
-    const QVariant v = map.value(QString::fromLatin1(key));
-    if (isText(v) || isNumber(v)) return describe(v);
-    return QString();
+    return rwa::textOf(map.value(QString::fromLatin1(key)));
 }
 
 // The texts of a first page's rows on view, each in its face at its size, drawn once off

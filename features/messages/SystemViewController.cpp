@@ -2,6 +2,7 @@
 
 #include "features/messages/systemTableViewCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/EmptyStatePanel.h"
 #include "foundation/ui/PushedScreen.h"
@@ -91,8 +92,7 @@ void SystemViewController::loadData()
 {
     QPointer<SystemViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Message/GetSystemMessage"),
-        {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))}}, 1,
+        QStringLiteral("/Message/GetSystemMessage"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (self) self->applyReply(reply);
         },

@@ -113,7 +113,7 @@ void ZanListViewController::loadData(qint64 page)
     QPointer<ZanListViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Message/GetMemberJsonForZanMessage"),
-        {{QStringLiteral("MemberID"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+        {{QStringLiteral("MemberID"), memberIdText()},
          {QStringLiteral("PageIndex"), page},
          {QStringLiteral("ShowType"), showType()}},
         1,

@@ -1,6 +1,7 @@
 #include "features/profile/PickEditUploadFlow.h"
 
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/HUDView.h"
 #include "foundation/ui/PhotoEditorShowing.h"
@@ -13,7 +14,6 @@
 #include "platform/views/Window.h"
 
 #include <QBuffer>
-#include <QThread>
 #include <algorithm>
 
 namespace rwa {
@@ -96,7 +96,7 @@ void pickEditUploadFlow::updateImageToServer(const QImage& picture)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPEG", 100);
-    const QVariantMap params{{QStringLiteral("memberId"), UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"))},
+    const QVariantMap params{{QStringLiteral("memberId"), memberIdText()},
                              {QStringLiteral("dataType"), QStringLiteral("common")}};
     hudTipWillShow(true);
     QPointer<pickEditUploadFlow> self(this);
@@ -127,16 +127,10 @@ void pickEditUploadFlow::updateImageToServer(const QImage& picture)
 void pickEditUploadFlow::uploadProgress(qint64 completed, qint64 total)
 {
     if (!m_hud || total <= 0) return;
-    // The client reports on the main thread; hop there when called from another one.
+    // The API client reports progress on the main thread.
     const qreal fraction = std::clamp(qreal(completed) / qreal(total), 0.0, 1.0);
-    QPointer<HUDView> hud = m_hud;
-    auto apply = [hud, fraction] {
-        if (!hud) return;
-        hud->setProgress(fraction);
-        hud->setText(progressLabel(fraction));
-    };
-    if (QThread::currentThread() == thread()) apply();
-    else QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    m_hud->setProgress(fraction);
+    m_hud->setText(progressLabel(fraction));
 }
 
 void pickEditUploadFlow::hudTipWillShow(bool show)

@@ -2,23 +2,23 @@
 #include "foundation/api/SessionEnd.h"
 #include "foundation/api/CKHttpCommunicateBodyThread.h"
 
-#include "foundation/models/AppState.h"
 #include "foundation/api/JsonReader.h"
 #include "foundation/api/ServiceConfig.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/HUDHelper.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/ImageLoader.h"
+#include "platform/core/LogCategories.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SystemThreads.h"
-#include "platform/kits/SocialKit.h"
-#include "platform/kits/UsageStats.h"
-#include "platform/core/ImageLoader.h"
-#include "platform/core/CredentialStore.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "platform/kits/SocialKit.h"
+#include "platform/kits/UsageStats.h"
 #include "platform/views/ViewController.h" // before Window.h, which needs the complete type
 #include "platform/views/Window.h"
-#include "platform/core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -647,7 +647,7 @@ void CKHttpCommunicate::moveStoredCookieOutOfDefaults()
 void CKHttpCommunicate::sessionCredentialsLoaded()
 {
     moveStoredCookieOutOfDefaults();
-    if (UserDefaults::standard().formattedForKey(QStringLiteral("MemberID")) != QLatin1String("(null)")) applySessionHeaders();
+    if (memberIdText() != QLatin1String("(null)")) applySessionHeaders();
 }
 
 QStringList CKHttpCommunicate::sessionSecretKeys()

@@ -2,10 +2,16 @@
 
 #include "foundation/api/ServiceConfig.h"
 #include "platform/core/LogCategories.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QDebug>
 
 namespace rwa {
+
+QString memberIdText()
+{
+    return UserDefaults::standard().formattedForKey(QStringLiteral("MemberID"));
+}
 
 AppState* AppState::shared()
 {

@@ -33,6 +33,10 @@ public:
     virtual void notiChatMessage2() = 0;
 };
 
+// The signed-in member's id as requests send it: the user default "MemberID" as text
+// ("(null)" with none stored).
+QString memberIdText();
+
 class AppState : public QObject {
     Q_OBJECT
 public:

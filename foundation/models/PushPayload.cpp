@@ -4,18 +4,6 @@
 
 namespace rwa {
 
-namespace {
-
-// A reply-style value as text: a text unchanged, a number in decimal, anything else none.
-QString textOf(const QVariant& v)
-{
-    if (isText(v)) return v.toString();
-    if (isNumber(v)) return describe(v);
-    return QString();
-}
-
-} // namespace
-
 bool isArrangementPush(qint64 pushType)
 {
     switch (pushType) {

@@ -24,12 +24,6 @@ const QColor kLightGray(0xAA, 0xAA, 0xAA);
 const QColor kDefaultTint(0x00, 0x7A, 0xFF);
 const QColor kDefaultBarTint(0xF7, 0xF7, 0xF7);
 
-QString textOf(const QVariant& v)
-{
-    if (isText(v)) return v.toString();
-    if (isNumber(v)) return describe(v);
-    return QString();
-}
 
 QVariantMap mapOf(const QVariant& v)
 {

@@ -70,6 +70,12 @@ QString describe(const QVariant& v)
     return v.toString();
 }
 
+QString textOf(const QVariant& v)
+{
+    if (isText(v) || isNumber(v)) return describe(v);
+    return QString();
+}
+
 qint64 readInteger(const QString& s)
 {
     int i = 0;

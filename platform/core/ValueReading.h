@@ -22,6 +22,9 @@ bool isDictionary(const QVariant& v);
 bool isList(const QVariant& v);
 
 QString describe(const QVariant& v);
+// A text as it is, a number as describe() writes it; empty for anything else (absent,
+// null, a dictionary, a list).
+QString textOf(const QVariant& v);
 qint64 readInteger(const QVariant& v);
 qint64 readInteger(const QString& s);
 inline constexpr qint64 kMaxCount = 99999;

@@ -196,13 +196,6 @@ QString SocialKit::platformName(Platform p)
     return QString();
 }
 
-std::optional<SocialKit::Platform> SocialKit::platformForName(const QString& name)
-{
-    for (Platform p : {Platform::WeChatSession, Platform::WeChatTimeline, Platform::QQ, Platform::Qzone, Platform::SinaWeibo})
-        if (platformName(p) == name) return p;
-    return std::nullopt;
-}
-
 SocialKit::Platform SocialKit::accountPlatformOf(Platform p)
 {
     if (p == Platform::WeChatTimeline) return Platform::WeChatSession;

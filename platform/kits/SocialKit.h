@@ -41,7 +41,6 @@ public:
 
     // The kit's name of a platform: "wxsession", "wxtimeline", "qq", "qzone", "sina".
     static QString platformName(Platform p);
-    static std::optional<Platform> platformForName(const QString& name);
 
     // A platform handler's registration.
     struct PlatformConfig {

@@ -333,13 +333,6 @@ ViewController* NavigationController::topViewController() const
     return nullptr;
 }
 
-ViewController* NavigationController::visibleViewController() const
-{
-    ViewController* top = topViewController();
-    if (presentedViewController()) return presentedViewController();
-    return top;
-}
-
 void NavigationController::layoutTop()
 {
     if (!isViewLoaded()) return;

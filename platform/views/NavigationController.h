@@ -112,7 +112,6 @@ public:
     virtual void setViewControllers(const QList<ViewController*>& vcs, bool animated);
     QList<ViewController*> viewControllers() const;
     ViewController* topViewController() const;
-    ViewController* visibleViewController() const;
 
     NavigationBar* navigationBar();
     void setNavigationBarHidden(bool hidden);

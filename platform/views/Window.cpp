@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -431,14 +430,6 @@ void Application::setApplicationState(State s)
     if (s == Background) emit didEnterBackground();
     if (old == Background && s != Background) emit willEnterForeground();
     if (s == Active) emit didBecomeActive();
-}
-
-bool Application::openURL(const QUrl& url)
-{
-    m_opened << url;
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) return true;
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) return QDesktopServices::openUrl(url);
-    return true;
 }
 
 } // namespace rwa

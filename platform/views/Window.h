@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
-#include <QUrl>
 #include <QWidget>
 
 #include "platform/views/ViewController.h"
@@ -103,10 +102,6 @@ public:
     State applicationState() const { return m_state; }
     void setApplicationState(State s); // emits the state change signals
 
-    // Hands a URL to the system (calls, other apps); recorded for tests.
-    bool openURL(const QUrl& url);
-    QList<QUrl> openedURLs() const { return m_opened; }
-
 signals:
     void badgeChanged(int n);
     void didEnterBackground();
@@ -120,7 +115,6 @@ private:
     QPointer<QObject> m_delegate;
     int m_badge = 0;
     State m_state = Active;
-    QList<QUrl> m_opened;
 };
 
 // The main screen's width and height in points (Application::mainScreenSize).
