@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <memory>
 
 #include <sys/stat.h>
@@ -250,6 +252,50 @@ TEST(LocalPicker, OffscreenPicksDifferentSamplePictures)
     screen.reset();
     clock.flush();
     EXPECT_EQ(results.size(), 2);
+}
+
+TEST(LocalPicker, TheFileChooserOpensOverTheWindowAndAScreenClosedMeanwhileIsAnsweredNothing)
+{
+    VirtualClock clock;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(LocalImagePickerKit::samplePicture(0).save(file));
+    LocalImagePickerKit local;
+    QList<Result> results;
+    QWidget window;
+    auto* view = new QWidget(&window); // the asking screen's view
+    auto* screen = new QObject();
+
+    // While the dialog is up, a push takes the screen away.
+    QWidget* dialogParent = nullptr;
+    bool dialogSurvived = false;
+    local.setFileChooser([&](QWidget* parent, const QString&, const QString&, const QString&) {
+        dialogParent = parent;
+        auto* dialog = new QWidget(parent, Qt::Dialog);
+        QPointer<QWidget> alive(dialog);
+        delete view;
+        delete screen;
+        dialogSurvived = !alive.isNull();
+        delete dialog;
+        return file;
+    });
+    ASSERT_TRUE(local.pick(Source::PhotoLibrary, view, screen, [&](const Result& r) { results << r; }));
+    clock.flush();
+    EXPECT_EQ(dialogParent, &window);
+    EXPECT_TRUE(dialogSurvived) << "the dialog is not a child of the screen it was asked from";
+    EXPECT_TRUE(results.isEmpty()) << "nobody is left to take the picture";
+
+    // A screen that stays gets the chosen file's picture, or a cancel for no file.
+    auto* kept = new QWidget(&window);
+    for (const QString& chosen : {file, QString()}) {
+        local.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        ASSERT_TRUE(local.pick(Source::PhotoLibrary, kept, kept, [&](const Result& r) { results << r; }));
+        clock.flush();
+    }
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results[0].cancelled);
+    EXPECT_EQ(results[0].image.size(), LocalImagePickerKit::samplePicture(0).size());
+    EXPECT_TRUE(results[1].cancelled);
 }
 
 TEST(LocalPicker, ReadsPictureFilesAndRefusesOthers)

@@ -99,7 +99,7 @@ bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context,
 {
     Result result;
     result.source = source;
-    if (!hasDisplay()) {
+    if (!isMemberChoosing()) {
         result.image = samplePicture(m_nextSample++);
         if (editing == Editing::SquareCrop) result.image = middleSquare(result.image);
         result.cancelled = false;
@@ -111,13 +111,21 @@ bool LocalImagePickerKit::pick(Source source, QWidget* parent, QObject* context,
     QPointer<QWidget> over(parent);
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    Scheduler::shared().async([over, guard, hasContext, source, done, editing, result]() mutable {
-        if (hasContext && !guard) return;
+    const bool hasParent = parent != nullptr;
+    const FileChooser chooser =
+        m_chooser ? m_chooser
+                  : FileChooser([](QWidget* window, const QString& title, const QString& folder, const QString& filter) {
+                        return QFileDialog::getOpenFileName(window, title, folder, filter);
+                    });
+    Scheduler::shared().async([over, guard, hasContext, hasParent, chooser, source, done, editing, result]() mutable {
+        // Nobody is left to take the picture: the screen that asked has gone.
+        auto askerGone = [&] { return (hasContext && !guard) || (hasParent && !over); };
+        if (askerGone()) return;
         const QString title = source == Source::Camera ? QStringLiteral("拍照") : QStringLiteral("选取现有的");
         const QString path =
-            QFileDialog::getOpenFileName(over, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-        if (hasContext && !guard) return;
+            chooser(over ? over->window() : nullptr, title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        if (askerGone()) return;
         if (!path.isEmpty()) {
             result.image = readPicture(path);
             result.cancelled = result.image.isNull();

@@ -54,7 +54,14 @@ class LocalImagePickerKit : public ImagePickerKit {
 public:
     bool isSourceAvailable(Source source) const override;
     bool pick(Source source, QWidget* parent, QObject* context, Done done, Editing editing = Editing::None) override;
-    bool isMemberChoosing() const override { return hasDisplay(); }
+    bool isMemberChoosing() const override { return hasDisplay() || bool(m_chooser); }
+
+    // What asks the member for a picture file: the desktop's file dialog, over the window
+    // of the screen that asked (never a child of that screen: a push may close the screen
+    // while the dialog is up). Tests put their own in; an empty one restores the dialog.
+    using FileChooser =
+        std::function<QString(QWidget* window, const QString& title, const QString& folder, const QString& filter)>;
+    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
 
     // Whether there is a display to show a file dialog on.
     static bool hasDisplay();
@@ -68,6 +75,7 @@ public:
 
 private:
     int m_nextSample = 0;
+    FileChooser m_chooser;
 };
 
 } // namespace rwa
