@@ -227,6 +227,33 @@ TEST_F(ArrangeScreenTest, AcceptOutcomesAsTheMemberSeesThem)
     }
 }
 
+TEST_F(ArrangeScreenTest, QuickRepeatedClicksOnAnAnswerSendItOnceUntilItsReplyOrFailureLands)
+{
+    Reply held = Reply::json(R"({"Status":true,"Message":"ok"})");
+    held.hang = true;
+    primary.on("POST", kAccept, held);
+    showPending(QJsonArray{datingRecord(11, 2, 2), datingRecord(12, 2, 2)});
+    for (int i = 0; i < 3; ++i) rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
+    ASSERT_TRUE(waitRequests(kAccept, 1));
+    processEvents(5);
+    EXPECT_EQ(requestsTo(kAccept), 1u) << "a double or triple click answers once";
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return screen->pendingArr().size() == 1; }));
+    clock.advance(5000); // the success notice fades
+    settle();
+
+    // A failed answer can be given again.
+    primary.on("POST", kAccept, Reply::text("<html>bad gateway</html>", "text/html", 502));
+    rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
+    ASSERT_TRUE(waitRequests(kAccept, 2));
+    ASSERT_TRUE(waitFor([&] { return !hudTexts().isEmpty(); }));
+    clock.advance(5000);
+    settle();
+    rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
+    ASSERT_TRUE(waitRequests(kAccept, 3));
+    EXPECT_EQ(primary.requestsTo(kAccept).at(2).param("DatingNo"), "12");
+}
+
 TEST_F(ArrangeScreenTest, WithoutAVerifiedPhoneAcceptAsksForItRefuseSendsZeroAndCallsAreConfirmed)
 {
     AppState::shared()->PhoneVerifyStatus = QStringLiteral("0");

@@ -159,7 +159,7 @@ TEST_F(FollowUpTest, OnlyAnAcceptedReportThanksAndCloses)
         primary.on("POST", v5(kHome), c.reply);
         present();
         waitLoaded();
-        rwa::test::userClick(screen->homeButton());
+        for (int i = 0; i < 3; ++i) rwa::test::userClick(screen->homeButton()); // a triple click reports once
         ASSERT_TRUE(waitRequests(kHome, 1));
         dbl::Request r = primary.requestsTo(v5(kHome)).at(0);
         EXPECT_EQ(r.method, "POST");
@@ -169,6 +169,7 @@ TEST_F(FollowUpTest, OnlyAnAcceptedReportThanksAndCloses)
             drain(1);
             return toastTexts().contains(c.toast);
         })) << toastTexts().join(",").toStdString();
+        EXPECT_EQ(primary.requestsTo(v5(kHome)).size(), 1u);
         clock.advance(1999);
         processEvents(2);
         EXPECT_TRUE(presented());

@@ -597,6 +597,26 @@ TEST_F(ProposalsTest, LikingFlipsTheHeartOnlyOnSuccess)
     EXPECT_FALSE(dating->card()->isLiked());
 }
 
+TEST_F(ProposalsTest, QuickRepeatedClicksOnTheHeartLikeOnceUntilTheAnswerLands)
+{
+    scriptMembers(threeMembers());
+    dbl::Reply held = dbl::Reply::json(R"({"Message":"success"})");
+    held.hang = true;
+    primary.on("POST", v5("/Personal/MemberDianZan"), held);
+    open();
+    QPushButton* heart = dating->card()->likeButton;
+    for (int i = 0; i < 3; ++i) rwa::test::userClick(heart);
+    ASSERT_TRUE(waitFor([&] { return primary.requestsTo(v5("/Personal/MemberDianZan")).size() == 1; }));
+    processEvents(5);
+    EXPECT_EQ(primary.requestsTo(v5("/Personal/MemberDianZan")).size(), 1u) << "a triple click likes once";
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return dating->card()->isLiked(); }));
+    primary.on("POST", v5("/Personal/MemberDianZan"), dbl::Reply::json(R"({"Message":"success"})"));
+    rwa::test::userClick(heart);
+    ASSERT_TRUE(waitFor([&] { return !dating->card()->isLiked(); })) << "once answered, the heart takes the next tap";
+    EXPECT_EQ(primary.requestsTo(v5("/Personal/MemberDianZan")).size(), 2u);
+}
+
 TEST_F(ProposalsTest, TheReportSendsTheRecordedIdAndShowsTheRefusal)
 {
     struct Case {

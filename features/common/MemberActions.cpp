@@ -1,6 +1,7 @@
 #include "features/common/MemberActions.h"
 
 #include "features/common/ArrangementActions.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -81,10 +82,15 @@ void useAgentInvitation()
 
 void sendLike(QObject* owner, const QVariantMap& params, int method, Replies replies, std::function<std::optional<bool>()> toggle)
 {
+    // One like or unlike of a member at a time: a second tap before the answer would
+    // turn it back.
+    const QString key = QStringLiteral("MemberDianZan:") + describe(params.value(QStringLiteral("TargetMemID")));
+    if (!pending::begin(key)) return;
     QPointer<QObject> self(owner);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/MemberDianZan"), params, method,
-        [self, replies, toggle = std::move(toggle)](const QVariant& reply) {
+        [self, replies, key, toggle = std::move(toggle)](const QVariant& reply) {
+            pending::end(key);
             if (!self) return;
             if (replies == Replies::Strict && (!reply.isValid() || isAbsent(reply))) return;
             const QString message = isDictionary(reply) ? replyText(reply.toMap().value(QStringLiteral("Message"))) : QString();
@@ -96,7 +102,11 @@ void sendLike(QObject* owner, const QVariantMap& params, int method, Replies rep
             if (!liked) return;
             logFunctionEvent(*liked ? QStringLiteral("Onclick 点赞") : QStringLiteral("Onclick 取消点赞"));
         },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 点赞异常")); }, nullptr);
+        [key](const NetworkError&) {
+            pending::end(key);
+            logFunctionEvent(QStringLiteral("Onclick 点赞异常"));
+        },
+        nullptr);
 }
 
 void sendReport(const QString& text, const std::optional<QString>& reported, Replies replies)

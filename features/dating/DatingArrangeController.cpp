@@ -1,8 +1,9 @@
 #include "features/dating/DatingArrangeController.h"
 
-#include "features/common/MemberProfileScreen.h"
-#include "features/common/VerificationGates.h"
 #include "features/common/ArrangementActions.h"
+#include "features/common/MemberProfileScreen.h"
+#include "features/common/PendingAction.h"
+#include "features/common/VerificationGates.h"
 #include "features/dating/ArrangementRowWarmUp.h"
 #include "features/dating/DatingTableController.h"
 #include "foundation/api/CKHttpCommunicate.h"
@@ -790,10 +791,13 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
     params.insert(QStringLiteral("MemberID"), memberIdText());
     params.insert(QStringLiteral("DatingNo"), record->DatingNo);
     params.insert(QStringLiteral("UpdateStatus"), code);
+    const QString key = QStringLiteral("AcceptDating:") + describe(record->DatingNo);
+    if (!pending::begin(key)) return;
     QPointer<DatingArrangeController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/AcceptDating"), params, 0,
-        [self, record, code](const QVariant& reply) {
+        [self, record, code, key](const QVariant& reply) {
+            pending::end(key);
             const std::optional<QVariantMap> dict = self ? replyDictionary(reply) : std::nullopt;
             if (!dict) return;
             const QVariantMap& map = *dict;
@@ -812,7 +816,10 @@ void DatingArrangeController::answer(const DatingRecord& record, qint64 code)
             self->recomputeIndex();
             if (self->selectedSegment() == ArrangementPending) self->rowsChanged();
         },
-        CKHttpCommunicate::clientMessageOnly());
+        [key, failed = CKHttpCommunicate::clientMessageOnly()](const NetworkError& error) {
+            pending::end(key);
+            failed(error);
+        });
 }
 
 void DatingArrangeController::rowsChanged()

@@ -1,5 +1,6 @@
 #include "features/dating/MemberViewController.h"
 
+#include "features/common/PendingAction.h"
 #include "features/dating/ConfirmedPieces.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
@@ -193,12 +194,17 @@ void MemberViewController::MemberChall()
 
 void MemberViewController::MemberHome()
 {
+    const QString key = homeReportKey();
+    if (!pending::begin(key)) return;
     QPointer<MemberViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/DatingHome"),
         {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("DatingNo"), m_datingNo}}, 0,
-        [self](const QVariant& reply) {
-            if (!self) return;
+        [self, key](const QVariant& reply) {
+            if (!self) {
+                pending::end(key);
+                return;
+            }
             const QVariantMap object = isDictionary(reply) ? reply.toMap() : QVariantMap();
             // Only an accepted report thanks the member and closes the screen.
             if (readBool(object.value(QStringLiteral("Status")))) {
@@ -211,12 +217,19 @@ void MemberViewController::MemberHome()
                     self);
                 return;
             }
+            pending::end(key);
             const QString message = textOf(object.value(QStringLiteral("Message")));
             toast(message.isEmpty() ? QStringLiteral("发送请求失败") : message);
         },
-        [self](const NetworkError&) {
+        [self, key](const NetworkError&) {
+            pending::end(key);
             if (self) toast(QStringLiteral("发送请求失败"));
         });
+}
+
+QString MemberViewController::homeReportKey() const
+{
+    return QStringLiteral("DatingHome:") + m_datingNo;
 }
 
 void MemberViewController::onClick()
@@ -228,6 +241,7 @@ void MemberViewController::closeSelf()
 {
     if (m_closing) return;
     m_closing = true;
+    pending::end(homeReportKey()); // an accepted report holds until the screen closes
     // Dismissing takes the presented stack off its presenter and deletes it.
     dismissViewControllerAnimated(false);
 }

@@ -57,6 +57,8 @@ private:
     void handleLoad(const QVariantMap& reply);
     void buildLayout();
     void closeSelf();
+    // The hold on this date's "safe at home" report while it is on its way.
+    QString homeReportKey() const;
 
     QString m_datingNo;
     QPointer<QPushButton> m_close, m_chat, m_call, m_home;
