@@ -24,6 +24,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/ValueReading.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/MemberIdle.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScreenRegistry.h"
@@ -423,8 +424,12 @@ void TabBarController::closeModalView()
 void TabBarController::dismissActionSheetAndAletrtViewInView(QWidget* view)
 {
     if (!view) return;
+    if (auto* sheet = qobject_cast<ActionSheet*>(view)) {
+        // Dismissed with its cancel button's index, not animated.
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        return;
+    }
     if (isActionSheet(view)) {
-        // Dismissed as with its cancel button, not animated.
         const QMetaObject* mo = view->metaObject();
         if (mo->indexOfMethod("dismissWithCancelButton()") >= 0)
             QMetaObject::invokeMethod(view, "dismissWithCancelButton", Qt::DirectConnection);
@@ -475,6 +480,10 @@ bool TabBarController::dismissAllKeyBoardInView(QWidget* view)
 void TabBarController::networkDidReceiveMessage222(const QVariantMap& userInfo)
 {
     AppState* app = AppState::shared();
+    // The member opened the push from outside: as with a tap on its banner, what was up
+    // over the screens goes (a sheet left up would act on a screen no longer on view).
+    closeModalView();
+    hideKeyBoard();
     extras = PushPayload::workingCopyFromRemote(userInfo);
     const PushPayload push(extras);
     isValistaus = push.pushType() == PushTypeIdentityResult;

@@ -17,6 +17,7 @@
 #include "features/messages/ChattingViewController.h"
 #include "features/messages/MessageViewController.h"
 #include "foundation/ui/Alert.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/NavigationController.h"
 #include "platform/core/NetworkActivity.h"
 #include "platform/core/NotificationCenter.h"
@@ -392,7 +393,13 @@ TEST_F(PushRoutingTest, RoadAOpenedPushesGoToTheirTab)
         SCOPED_TRACE(c.type);
         TabBarController* tab = newTabBar(c.startTab);
         const size_t before = badgeRequests();
+        // A sheet the member left up goes: it would act on a screen no longer on view.
+        QPointer<ActionSheet> sheet = new ActionSheet(QStringLiteral("邀请方式"), QStringLiteral("取消"),
+                                                      QStringLiteral("我来邀请"), {}, [](ActionSheet&, int) {});
+        sheet->showInView(window.get(), false);
+        ASSERT_EQ(ActionSheet::visibleSheets().size(), 1);
         kit().deliverRemote(remotePush(c.type), Delivery::OpenedFromOutside);
+        EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
         EXPECT_EQ(tab->selectedIndex(), c.tab);
         EXPECT_EQ(postedRouting(), c.posts);
         EXPECT_EQ(state().pushNumber, c.type);
