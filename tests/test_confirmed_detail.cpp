@@ -2,6 +2,8 @@
 // the restaurant's strips and rows, the call and tips boxes, the tips pop-up and the
 // location page, through the real API client against the service double, with real
 // widgets offscreen and web pages awaited by their load signal.
+#include "foundation/ui/PushedScreen.h"
+#include "platform/views/TabBarControllerBase.h"
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -518,6 +520,36 @@ TEST_F(ConfirmedDetailTest, PageViewsAndTheScreenCodeFollowWhatIsOnView)
     processEvents(3);
     EXPECT_FALSE(kits().stats.isPageOpen("小雨的约会"));
     EXPECT_EQ(AppState::shared()->AFNetWorkNumber, 5);
+}
+
+// Back from the detail, the screen beneath has the last word on the tab bar: a
+// member's profile (which hides it when it comes on view) keeps it hidden, a tab's
+// list shows it.
+TEST_F(ConfirmedDetailTest, BackFromTheDetailTheScreenBeneathDecidesTheTabBar)
+{
+    primary.on("GET", v5(kDetail), Reply::json(reply(detail())));
+    for (const bool beneathHides : {true, false}) {
+        SCOPED_TRACE(beneathHides);
+        auto* tabs = new TabBarControllerBase();
+        auto* beneath = new ViewController();
+        if (beneathHides) setUpPushedScreen(beneath);
+        auto* stack = new NavigationController(new ViewController());
+        tabs->setViewControllers({stack});
+        window->setRootViewController(tabs);
+        processEvents(2);
+        stack->pushViewController(beneath, false);
+        screen = new DeterDetailViewController();
+        DeterModel model;
+        model.setDatingNo(QStringLiteral("5001"));
+        screen->setDeterModel(model);
+        stack->pushViewController(screen, false);
+        waitCard();
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        screen->goBackAction();
+        processEvents(3);
+        EXPECT_EQ(stack->topViewController(), beneath);
+        EXPECT_EQ(tabs->isTabBarHidden(), beneathHides);
+    }
 }
 
 // The partner's and the restaurant's names come from the service: markup in them

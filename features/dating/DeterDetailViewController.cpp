@@ -249,8 +249,8 @@ void DeterDetailViewController::goBackAction()
     // The bar is shown before the pop, so the screen beneath has the last word on it
     // when it appears (the confirmed list hides it under its own head).
     if (nav) nav->setNavigationBarHidden(false);
-    if (nav) nav->popViewControllerAnimated(false);
     if (tab) tab->setTabBarHidden(false);
+    if (nav) nav->popViewControllerAnimated(false);
 }
 
 void DeterDetailViewController::viewDidAppear(bool animated)
