@@ -479,6 +479,9 @@ bool TabBarController::dismissAllKeyBoardInView(QWidget* view)
 
 void TabBarController::networkDidReceiveMessage222(const QVariantMap& userInfo)
 {
+    // No member is signed in (sent off line, the login screen over the tabs): the push
+    // has nothing to open and nobody to ask the service for.
+    if (!AppDelegate::hasStoredMember()) return;
     AppState* app = AppState::shared();
     // The member opened the push from outside: as with a tap on its banner, what was up
     // over the screens goes (a sheet left up would act on a screen no longer on view).
@@ -495,6 +498,7 @@ void TabBarController::networkDidReceiveMessage222(const QVariantMap& userInfo)
 
 void TabBarController::networkDidReceiveMessage111(const QVariantMap& userInfo)
 {
+    if (!AppDelegate::hasStoredMember()) return; // as above
     extras = PushPayload::workingCopyFromRemote(userInfo);
     const PushPayload push(extras);
     isValistaus = push.pushType() == PushTypeIdentityResult;

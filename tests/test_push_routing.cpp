@@ -921,6 +921,21 @@ TEST_F(PushRoutingTest, SignedInElsewhereShowsTheOfflineAlertOnce)
     EXPECT_EQ(shownDialogs().size(), 1);
 }
 
+TEST_F(PushRoutingTest, WithNoMemberSignedInPushesOpenNothingAndAskNothing)
+{
+    // Sent off line: the session is gone while the tabs stay under the login screen.
+    TabBarController* tab = newTabBar(TabProposals);
+    badgeRequests(); // the tabs' own first loads are answered
+    defaults().removeObjectForKey(QStringLiteral("MemberID"));
+    primary.clearRequests();
+    kit().deliverRemote(remotePush(PushTypeArrangement1), Delivery::Foreground);
+    kit().deliverRemote(remotePush(PushTypeMessages13), Delivery::OpenedFromOutside);
+    processEvents(5);
+    EXPECT_EQ(banner(), nullptr);
+    EXPECT_EQ(tab->selectedIndex(), int(TabProposals));
+    EXPECT_TRUE(primary.requests().empty()) << "nothing is asked for a member who is not there";
+}
+
 TEST_F(PushRoutingTest, SignedInElsewhereAfterSuchALaunchOrWithoutTabBar)
 {
     // Launched by such a push: the session was cleared at launch; the in-app copy does nothing.
