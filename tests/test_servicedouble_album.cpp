@@ -238,10 +238,16 @@ TEST_F(AlbumServiceTest, TheOwnProfileIsVerifiedAsTheIdentityReviewStands)
 {
     const dbl::PhotolessMember& p = dbl::samplePhotolessMember();
     signInBy(p.phone, p.password);
+    // The profile and the "我的" summary's identity mark agree with the review.
     const auto verified = [&] {
         const QVariantMap profile =
             send(QStringLiteral("/Member/ViewMember"), {{QStringLiteral("MemberID"), QString::number(p.memberId)}}, 1);
-        return readBool(profile.value(QStringLiteral("validateStatus")));
+        const QVariantMap summary =
+            send(QStringLiteral("/Member/GetMyInfo"), {{QStringLiteral("MemberID"), QString::number(p.memberId)}}, 1);
+        const bool inProfile = readBool(profile.value(QStringLiteral("validateStatus")));
+        EXPECT_EQ(readBool(summary.value(QStringLiteral("MyInfo")).toMap().value(QStringLiteral("IDCardStatus"))), inProfile)
+            << summary.keys().join(',').toStdString();
+        return inProfile;
     };
     const struct {
         int name, card;

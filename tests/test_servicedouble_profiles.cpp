@@ -118,6 +118,33 @@ TEST_F(MemberProfilesTest, EveryPathShowsAMemberWithTheSameProfile)
 
 // A member's own edits reach what others see of it: the partner (a sample member who
 // signs in) changes its introduction and car, and the card and the member page follow.
+TEST_F(MemberProfilesTest, EachCardSaysWhetherThisMemberLikedItForAsLongAsTheLikeStands)
+{
+    const auto liked = [this] {
+        std::map<qint64, bool> out;
+        for (const QVariant& v :
+             send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList())
+            out[readInteger(v.toMap().value(QStringLiteral("ToIDNo")))] =
+                readBool(v.toMap().value(QStringLiteral("HasProfileSayGood")));
+        return out;
+    };
+    std::map<qint64, bool> before = liked();
+    ASSERT_GE(before.size(), 2u);
+    const qint64 target = before.begin()->first;
+    const qint64 other = std::next(before.begin())->first;
+    EXPECT_FALSE(before[target]);
+    send(QStringLiteral("/Personal/MemberDianZan"),
+         {{QStringLiteral("MemberID"), QString::number(dbl::sampleAccount().memberId)}, {QStringLiteral("TargetMemID"), target}},
+         0);
+    std::map<qint64, bool> after = liked();
+    EXPECT_TRUE(after[target]) << "the card shows the like at the next load (a new sign-in too)";
+    EXPECT_FALSE(after[other]);
+    send(QStringLiteral("/Personal/MemberDianZan"),
+         {{QStringLiteral("MemberID"), QString::number(dbl::sampleAccount().memberId)}, {QStringLiteral("TargetMemID"), target}},
+         0);
+    EXPECT_FALSE(liked()[target]) << "taken back";
+}
+
 TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
 {
     const long long partner = dbl::arrangementPartner().memberId;

@@ -427,6 +427,8 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         const int cover = sampleCoverReview(world, m.memberId);
         // The album's own photos say whether it is started (an empty album asks for one).
         const bool hasPhotos = !samplePhotos(world, m.memberId).empty();
+        // The identity mark follows the member's identity review.
+        const bool identityVerified = accountIdentityVerified(world, m);
         std::lock_guard<std::mutex> lock(area->mutex);
         const MemberState& s = area->of(m);
         QJsonObject i;
@@ -438,7 +440,7 @@ void installSummary(SampleWorld& world, const std::shared_ptr<MineArea>& area)
         i["MemberProfileStatus"] = profileComplete(s);
         i["PtotoStatus"] = hasPhotos;
         i["MateStatus"] = mateSet(s);
-        i["IDCardStatus"] = field(m, "validateStatus", "1") == "1";
+        i["IDCardStatus"] = identityVerified;
         i["PhoneVerifyStatus"] = field(m, "PhoneVerifyStatus", "1") == "1";
         i["LatestActivities"] = q(s.summary.latestActivities);
         i["RestaurantID"] = static_cast<qint64>(s.summary.ids.restaurant);

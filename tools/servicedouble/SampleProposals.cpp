@@ -90,12 +90,24 @@ void installProposalsSamples(SampleWorld& world)
 
     // GET "/v5/Dating/MemberDatingJson": the day's proposals.
     // A member is proposed members of the other sex.
-    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world](const Request&, const SampleAccountRecord& me) {
+    world.onMember("GET", "/v5/Dating/MemberDatingJson", [&world, area](const Request&, const SampleAccountRecord& me) {
         QJsonObject o;
         o["Status"] = true;
         o["Message"] = "";
         o["csTelephone"] = SampleAccountMembers::kServicePhone;
-        o["dating"] = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !me.woman))).array();
+        QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(sampleMemberArrayJson(world, !me.woman))).array();
+        {
+            // Each card says whether this member has liked that one.
+            std::lock_guard lock(area->mutex);
+            for (auto it = members.begin(); it != members.end(); ++it) {
+                QJsonObject m = it->toObject();
+                const std::string key =
+                    std::to_string(me.memberId) + "/" + m.value("ToIDNo").toVariant().toString().toStdString();
+                m["HasProfileSayGood"] = area->likedProfiles.count(key) ? 1 : 0;
+                *it = m;
+            }
+        }
+        o["dating"] = members;
         return Reply::json(json(o));
     });
 
