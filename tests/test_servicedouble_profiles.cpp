@@ -145,6 +145,36 @@ TEST_F(MemberProfilesTest, EachCardSaysWhetherThisMemberLikedItForAsLongAsTheLik
     EXPECT_FALSE(liked()[target]) << "taken back";
 }
 
+TEST_F(MemberProfilesTest, AConsideredProposalJoinsTheConsiderListOnce)
+{
+    signIn(dbl::SampleAccountMembers::kUnboundId);
+    const auto considered = [this] {
+        std::set<qint64> out;
+        const QVariantList rows = send(QStringLiteral("/Dating/GetConsiderDatingList"), {{QStringLiteral("PageIndex"), 1}}, 1)
+                                      .toMap()
+                                      .value(QStringLiteral("ConsiderDating"))
+                                      .toList();
+        for (const QVariant& v : rows) out.insert(readInteger(v.toMap().value(QStringLiteral("ToIDNo"))));
+        return out;
+    };
+    const std::set<qint64> before = considered();
+    const QVariantMap card =
+        send(QStringLiteral("/Dating/MemberDatingJson"), {}, 1).toMap().value(QStringLiteral("dating")).toList().value(0).toMap();
+    const qint64 target = readInteger(card.value(QStringLiteral("ToIDNo")));
+    ASSERT_GT(target, 0);
+    ASSERT_FALSE(before.count(target));
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap r = send(QStringLiteral("/Dating/ConsiderDating"),
+                                   {{QStringLiteral("MatchID"), card.value(QStringLiteral("MatchID"))}}, 0)
+                                  .toMap();
+        EXPECT_TRUE(readBool(r.value(QStringLiteral("Status"))));
+    }
+    std::set<qint64> after = considered();
+    EXPECT_TRUE(after.count(target));
+    after.erase(target);
+    EXPECT_EQ(after, before) << "listed once, nothing else changed";
+}
+
 TEST_F(MemberProfilesTest, AMembersOwnEditShowsOnEveryPathThatShowsIt)
 {
     const long long partner = dbl::arrangementPartner().memberId;

@@ -613,6 +613,31 @@ void installArrangementSamples(SampleWorld& world)
         std::erase_if(area->dates, [&](const SampleDate& d) { return d.consider && d.from == m.memberId && d.to == target; });
         return statusReply(true, "已标记为没兴趣");
     });
+    // A proposal the member considers goes on the member's "考虑中" list (once), and the
+    // proposals' own bookkeeping goes on as before.
+    const ServiceDouble::Handler considered = world.service().handlerFor("POST", "/v5/Dating/ConsiderDating");
+    world.onMember("POST", "/v5/Dating/ConsiderDating", [&world, considered](const Request& r, const SampleAccountRecord& m) {
+        {
+            auto area = world.area<ArrangementArea>();
+            std::lock_guard<std::mutex> lock(area->mutex);
+            const long long target = matchTarget(*area, r.param("MatchID"), m.memberId);
+            if (target == 0 || target == m.memberId) return statusReply(false, "该会员已不在推荐中");
+            const bool listed = std::any_of(area->dates.begin(), area->dates.end(), [&](const SampleDate& d) {
+                return d.consider && d.from == m.memberId && d.to == target && d.expired.empty();
+            });
+            if (!listed && !openDateBetween(*area, m.memberId, target)) {
+                SampleDate d;
+                d.no = area->nextNo++;
+                d.matchId = r.param("MatchID");
+                d.from = m.memberId;
+                d.to = target;
+                d.consider = true;
+                d.daysLeft = 3;
+                area->dates.push_back(d);
+            }
+        }
+        return considered ? considered(r) : statusReply(true, "已加入考虑中");
+    });
     world.onMember("POST", "/v5/Dating/SendDating", [&world](const Request& r, const SampleAccountRecord& m) {
         auto area = world.area<ArrangementArea>();
         std::lock_guard<std::mutex> lock(area->mutex);
