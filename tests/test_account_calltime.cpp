@@ -64,7 +64,7 @@ TEST_F(CallTimeTest, TheStoredChoiceOpensThePickerAndGoesBackInTheSentForm)
 {
     TimeOptViewController* s = open();
     EXPECT_EQ(chosen(s), (QStringList{QStringLiteral("星期三"), "19", "30"}));
-    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    rwa::test::userClick(s->commitButton());
     ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
     const dbl::Request r = requests("/Member/PlanTalkTimeSetting").at(0);
     EXPECT_EQ(r.method, "POST");
@@ -74,7 +74,8 @@ TEST_F(CallTimeTest, TheStoredChoiceOpensThePickerAndGoesBackInTheSentForm)
     Alert* a = notice();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->titleText(), QStringLiteral("温馨提示"));
-    a->buttons().at(0)->click();
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+    rwa::test::userClick(a->buttons().at(0));
     settle();
     EXPECT_EQ(nav->topViewController(), base);
 }
@@ -155,12 +156,13 @@ TEST_F(CallTimeTest, ARefusedSaveStillShowsItsMessageAndLeaves)
 {
     primary.on("POST", "/v5/Member/PlanTalkTimeSetting", dbl::Reply::json(R"({"Status":false,"Message":"该时段已约满"})"));
     TimeOptViewController* s = open();
-    QTest::mouseClick(s->commitButton(), Qt::LeftButton);
+    rwa::test::userClick(s->commitButton());
     ASSERT_TRUE(waitRequests("/Member/PlanTalkTimeSetting", 1));
     waitFor([&] { return notice() != nullptr; }, 3000);
     ASSERT_NE(notice(), nullptr);
     EXPECT_EQ(notice()->messageText().value_or(QString()), QStringLiteral("该时段已约满"));
-    notice()->buttons().at(0)->click();
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+    rwa::test::userClick(notice()->buttons().at(0));
     settle();
     EXPECT_EQ(nav->topViewController(), base);
 }

@@ -421,7 +421,8 @@ TEST_F(IdentityTest, TheStatusButtonsLeadToTheNextStep)
         Alert* prompt = shownAlert(window.get(), QStringLiteral("photoPrompt"));
         EXPECT_EQ(prompt != nullptr, c.prompt);
         if (prompt) {
-            prompt->buttons().at(1)->click(); // "立即上传"
+            clock.advance(Alert::kPresentationMs);         // the member taps once it has come up
+            rwa::test::userClick(prompt->buttons().at(1)); // "立即上传"
             settle();
             EXPECT_TRUE(AppState::shared()->toiuxiangBool);
             ASSERT_EQ(int(nav->viewControllers().size()), depth + 1);
@@ -454,7 +455,8 @@ TEST_F(IdentityTest, PhotoVerificationAsksForBothPhotosInOrder)
         Alert* a = shownAlert(window.get(), QStringLiteral("identityNotice"));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
-        a->buttons().at(0)->click();
+        clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+        rwa::test::userClick(a->buttons().at(0));
         settle();
         nav->popViewControllerAnimated(false);
         settle();
@@ -489,7 +491,8 @@ TEST_F(IdentityTest, PhotoVerificationUploadsBothAndHandsBackToTheIdentityScreen
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->messageText().value_or(QString()), QStringLiteral("照片上传成功，请等待审核"));
     const size_t loads = count("/Personal/GetValidedMemeber");
-    a->buttons().at(0)->click();
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+    rwa::test::userClick(a->buttons().at(0));
     settle();
     clock.advance(1000);
     settle();
@@ -521,7 +524,8 @@ TEST_F(IdentityTest, ARefusedOrFailedPhotoUploadKeepsTheScreenAndThePictures)
         Alert* a = shownAlert(window.get(), QStringLiteral("identityNotice"));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->messageText().value_or(QString()), QString::fromUtf8(c.message));
-        a->buttons().at(0)->click();
+        clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+        rwa::test::userClick(a->buttons().at(0));
         settle();
         EXPECT_EQ(nav->topViewController(), s);
         EXPECT_TRUE(s->hasPhoto(1));

@@ -355,7 +355,7 @@ TEST_F(VerificationTest, TheCallGoesOutOnlyAfterAConfirmationNamingTheNumber)
 {
     state().mobile = QStringLiteral("138******88");
     RWAlretView* p = open(RWAlretView::CallService, QStringLiteral("4008123456"));
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("callButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("callButton")));
     settle();
     EXPECT_EQ(popup(), nullptr);
     Alert* ask = confirmation();
@@ -363,16 +363,18 @@ TEST_F(VerificationTest, TheCallGoesOutOnlyAfterAConfirmationNamingTheNumber)
     ASSERT_TRUE(ask->messageText().has_value());
     EXPECT_TRUE(ask->messageText()->contains(QStringLiteral("4008123456")));
     EXPECT_TRUE(urls.calls().isEmpty());
-    ask->buttons().at(0)->click(); // "取消"
+    clock.advance(Alert::kPresentationMs);      // the member taps once it has come up
+    rwa::test::userClick(ask->buttons().at(0)); // "取消"
     settle();
     EXPECT_TRUE(urls.calls().isEmpty());
 
     p = open(RWAlretView::CallService, QStringLiteral("4008123456"));
-    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("callButton")), Qt::LeftButton);
+    rwa::test::userClick(p->findChild<QPushButton*>(QStringLiteral("callButton")));
     settle();
     ask = confirmation();
     ASSERT_NE(ask, nullptr);
-    ask->buttons().at(1)->click(); // "呼叫"
+    clock.advance(Alert::kPresentationMs);      // the member taps once it has come up
+    rwa::test::userClick(ask->buttons().at(1)); // "呼叫"
     settle();
     EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:4008123456"))}));
 }

@@ -283,9 +283,10 @@ TEST_F(ProfileTest, TheServiceCallIsConfirmedWithTheNumber)
     }));
     EXPECT_TRUE(confirm->messageText().value_or(QString()).contains(QStringLiteral("400-812-3456")));
     EXPECT_TRUE(urls.calls().isEmpty());
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
     for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>())
         if (b->text() == QStringLiteral("呼叫")) {
-            b->click();
+            rwa::test::userClick(b);
             break;
         }
     EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:400-812-3456"))}));

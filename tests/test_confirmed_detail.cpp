@@ -292,7 +292,7 @@ TEST_F(ConfirmedDetailTest, TheStripsOfADateOpenTheViewerOnTheTappedList)
     EXPECT_DOUBLE_EQ(strips->scrollview()->contentSize().width(), 315);
     EXPECT_DOUBLE_EQ(strips->scrollview1()->contentSize().width(), 210);
 
-    strips->button4()->click();
+    rwa::test::userClick(strips->button4());
     auto thumbs = strips->scrollview1()->contentView()->findChildren<RWImageView*>();
     ASSERT_EQ(thumbs.size(), 2);
     RWImageView* second = thumbs[0];
@@ -356,7 +356,7 @@ TEST_F(ConfirmedDetailTest, TheTipsRenderMarkupRunNoScriptAndCloseOnlyByTheirBut
     processEvents(2);
     EXPECT_TRUE(tips->isVisible());
     QPointer<LittleTipView> alive(tips);
-    tips->dele()->click();
+    rwa::test::userClick(tips->dele());
     processEvents(3);
     EXPECT_TRUE(!alive || !alive->isVisible());
 }

@@ -130,7 +130,7 @@ TEST_F(FollowUpTest, CallGoesToTheDialler)
     primary.on("GET", v5(kFollow), Reply::json(followReply()));
     present();
     waitLoaded();
-    screen->callButton()->click();
+    rwa::test::userClick(screen->callButton());
     processEvents(2);
     clock.flush();
     ASSERT_TRUE(confirmCallTo("400-820-5200"));

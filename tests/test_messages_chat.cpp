@@ -763,7 +763,8 @@ TEST_F(MessagesChatTest, TheAdvisersCallButtonHandsOnlyAPlainNumberToTheDialler)
             if (w->objectName() == QLatin1String("phoneCallConfirm") && w->isVisible()) ask = qobject_cast<Alert*>(w);
         EXPECT_EQ(ask != nullptr, c.offered);
         if (ask) {
-            ask->buttons().at(1)->click();
+            clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+            rwa::test::userClick(ask->buttons().at(1));
             processEvents(2);
             ASSERT_EQ(urls.calls().size(), 1);
             EXPECT_EQ(urls.calls().first().scheme(), QStringLiteral("tel"));

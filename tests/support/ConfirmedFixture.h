@@ -77,7 +77,8 @@ protected:
             if (w->objectName() == QLatin1String("phoneCallConfirm") && w->isVisible()) ask = qobject_cast<Alert*>(w);
         if (!ask || !ask->messageText() || !ask->messageText()->contains(number) || ask->buttons().size() < 2) return false;
         if (!urls.calls().isEmpty()) return false; // nothing went out before the member confirmed
-        ask->buttons().at(1)->click();
+        clock.advance(Alert::kPresentationMs);     // the member taps once it has come up
+        rwa::test::userClick(ask->buttons().at(1));
         clock.flush();
         processEvents(2);
         return true;
