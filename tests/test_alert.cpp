@@ -302,11 +302,10 @@ TEST_F(AlertTest, TapRunsDelegateAndBlocksInOrderThenCloses)
         present(a);
         finishAnimations();
         QAbstractButton* button = a->buttons().at(c.tapped);
-        QTest::mouseClick(button, Qt::LeftButton);
+        rwa::test::userClick(button);
         EXPECT_EQ(log, c.expected);
-        ASSERT_TRUE(a);
-        EXPECT_FALSE(a->isVisible());
-        EXPECT_EQ(a->parentWidget(), nullptr);
+        // Closed at once: off the window, and deleted once the loop has turned.
+        EXPECT_TRUE(!a || (!a->isVisible() && a->parentWidget() == nullptr));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(a) << "the window let go of the alert";
     }

@@ -187,11 +187,11 @@ TEST_F(PickerTest, ResultPerMode)
         else sheet->show(c.shown);
         for (const Turn& t : c.turns) turn(sheet, t.component, t.row);
         QPointer<ZHPickView> guard(sheet);
-        sheet->doneButton()->click();
+        rwa::test::userClick(sheet->doneButton());
         ASSERT_EQ(recorder.results.size(), 1);
         EXPECT_EQ(recorder.results.first(), c.expected);
         EXPECT_EQ(recorder.counts.last(), 54); // what the caller set reads back in the callback
-        EXPECT_EQ(sheet->parentWidget(), nullptr);
+        EXPECT_TRUE(!guard || guard->parentWidget() == nullptr);
         settle();
         EXPECT_TRUE(guard.isNull());
     }
