@@ -123,6 +123,14 @@ std::string proposalsReply(int count)
     return QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// The double serves `members` proposals and the three photos of each.
+void serveProposals(dbl::ServiceDouble& service, int members)
+{
+    service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
+    bench::servePhotos(service, members * 3,
+                       [](int i) { return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString(); });
+}
+
 // A member signed in, reachable, with the client as at launch.
 void signInMember()
 {
@@ -140,9 +148,7 @@ void BM_ProposalsScreen(benchmark::State& state)
     const int steps = std::min(members - 1, kSteps);
     dbl::ServiceDouble service;
     service.start();
-    service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
-    bench::servePhotos(service, members * 3,
-                       [](int i) { return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString(); });
+    serveProposals(service, members);
     const bench::ServiceRootsOnDouble roots(service);
     signInMember();
     std::vector<double> scroll, stepFrames, stepTimes, stepWork;
@@ -277,9 +283,7 @@ void BM_PushShot(benchmark::State& state)
     const int members = 50;
     dbl::ServiceDouble service;
     service.start();
-    service.on("GET", "/v5/Dating/MemberDatingJson", dbl::Reply::json(proposalsReply(members)));
-    bench::servePhotos(service, members * 3,
-                       [](int i) { return QStringLiteral("/m/%1_%2.png").arg(i / 3).arg(i % 3 + 1).toStdString(); });
+    serveProposals(service, members);
     const bench::ServiceRootsOnDouble roots(service);
     signInMember();
     std::vector<double> copied, painted;
