@@ -1,5 +1,6 @@
 // The confirmed dates (the third tab) end to end: the real screen on an offscreen
 // tab bar, the real API client against the service double, the virtual clock.
+#include "platform/views/RefreshControl.h"
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -543,6 +544,21 @@ TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
     ASSERT_TRUE(confirmCallTo("400-820-5200"));
     EXPECT_EQ(urls.calls(), QList<QUrl>{QUrl("tel:400-820-5200")});
     EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+TEST_F(ConfirmedListTest, AtTheEndOfTheListItsFooterStandsAboveTheTabBar)
+{
+    primary.on("GET", v5(kList), Reply::json(page(12)));
+    open();
+    waitRows(12);
+    TableView* table = screen->tableview();
+    table->setContentOffset(QPointF(0, table->maximumOffset()));
+    processEvents(2);
+    RefreshFooter* footer = table->findChild<RefreshFooter*>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->isVisible());
+    QWidget* under = rwa::test::widgetUnder(footer);
+    EXPECT_TRUE(under == footer || footer->isAncestorOf(under)) << "the footer is under " << under->objectName().toStdString();
 }
 
 TEST_F(ConfirmedListTest, AnArrangedOrMetDateOpensItsDetail)

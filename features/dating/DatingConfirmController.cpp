@@ -294,7 +294,9 @@ void DatingConfirmController::layoutViews()
 {
     QWidget* v = view();
     const int top = int(kHeadHeight);
-    m_table->setGeometry(0, top, v->width(), std::max(0, v->height() - top));
+    // The list ends on the tab bar, so that its last row and its footer can be seen.
+    const int bottom = TabBarControllerBase::kBarHeight;
+    m_table->setGeometry(0, top, v->width(), std::max(0, v->height() - top - bottom));
     m_touchView->setGeometry(v->rect());
     m_head->raise();
     m_pendingbadeg->raise();
