@@ -232,6 +232,7 @@ TEST_F(ArrangeScreenTest, QuickRepeatedClicksOnAnAnswerSendItOnceUntilItsReplyOr
     Reply held = Reply::json(R"({"Status":true,"Message":"ok"})");
     held.hang = true;
     primary.on("POST", kAccept, held);
+    primary.on("GET", kCounts, Reply::json(R"([{"DatingMatchCount":"1","DatingNoPayCount":"0"}])"));
     showPending(QJsonArray{datingRecord(11, 2, 2), datingRecord(12, 2, 2)});
     for (int i = 0; i < 3; ++i) rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
     ASSERT_TRUE(waitRequests(kAccept, 1));
@@ -239,16 +240,24 @@ TEST_F(ArrangeScreenTest, QuickRepeatedClicksOnAnAnswerSendItOnceUntilItsReplyOr
     EXPECT_EQ(requestsTo(kAccept), 1u) << "a double or triple click answers once";
     primary.releaseHung();
     ASSERT_TRUE(waitFor([&] { return screen->pendingArr().size() == 1; }));
-    clock.advance(5000); // the success notice fades
-    settle();
+    // The counts reload that follows a success has landed, and the success notice faded.
+    ASSERT_TRUE(waitRequests(kCounts, 1));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        clock.advance(500);
+        return hudTexts().isEmpty() && tab->badgeValue(1) == QStringLiteral("1");
+    }));
 
     // A failed answer can be given again.
     primary.on("POST", kAccept, Reply::text("<html>bad gateway</html>", "text/html", 502));
     rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
     ASSERT_TRUE(waitRequests(kAccept, 2));
     ASSERT_TRUE(waitFor([&] { return !hudTexts().isEmpty(); }));
-    clock.advance(5000);
-    settle();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        clock.advance(500);
+        return hudTexts().isEmpty();
+    }));
     rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
     ASSERT_TRUE(waitRequests(kAccept, 3));
     EXPECT_EQ(primary.requestsTo(kAccept).at(2).param("DatingNo"), "12");
