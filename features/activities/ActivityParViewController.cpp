@@ -53,7 +53,7 @@ void confirmSuccess()
     }
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Activity/GetActivitydetailJson"),
-        {{QStringLiteral("id"), QString::number(activity)}, {QStringLiteral("memberId"), storedMemberId()}}, 1,
+        {{QStringLiteral("id"), QString::number(activity)}, {QStringLiteral("memberId"), memberIdText()}}, 1,
         [activity](const QVariant& reply) {
             const bool joined = isDictionary(reply) && readBool(reply.toMap().value(QStringLiteral("activityPay")));
             if (!joined) {
@@ -237,7 +237,7 @@ void ActivityParViewController::payOnclick(QPushButton*)
     };
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Payment/ActivityPayment"),
-        {{QStringLiteral("memberID"), storedMemberId()},
+        {{QStringLiteral("memberID"), memberIdText()},
          {QStringLiteral("ActivityID"), activity},
          {QStringLiteral("payWay"), payWay}},
         0,

@@ -3,6 +3,7 @@
 #include "features/activities/ASViewController.h"
 #include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/FormChecks.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -69,7 +70,7 @@ void FreeDatingCell::commit()
     QPointer<FreeDatingCell> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/SendInviteCode"),
-        {{QStringLiteral("memberId"), storedMemberId()},
+        {{QStringLiteral("memberId"), memberIdText()},
          {QStringLiteral("inviteCode"), m_title->text()},
          {QStringLiteral("phone"), phone}},
         0,

@@ -39,11 +39,6 @@ QColor likedPink()
     return rgb255(237, 94, 111);
 }
 
-QString storedMemberId()
-{
-    return memberIdText();
-}
-
 void styleStepButton(QPushButton* b, char16_t glyph)
 {
     b->setFont(iconFont(20));
@@ -226,7 +221,7 @@ void ImageBrowserController::loadImage()
         params.insert(QStringLiteral("ToMemberID"), QString::number(ToMemberID));
     } else {
         path = QStringLiteral("/Personal/GetPhotoBrowserJson");
-        params.insert(QStringLiteral("memberID"), storedMemberId());
+        params.insert(QStringLiteral("memberID"), memberIdText());
         params.insert(QStringLiteral("photoMemberID"), photoMemberID);
     }
     QPointer<ImageBrowserController> self(this);
@@ -419,7 +414,7 @@ void ImageBrowserController::zan()
     if (index1 != MemberPhotos || page < 0 || page + 1 > count()) return;
     const DetPModel record = m_imageData[page].value<DetPModel>();
     QVariantMap params;
-    params.insert(QStringLiteral("memberID"), storedMemberId());
+    params.insert(QStringLiteral("memberID"), memberIdText());
     params.insert(QStringLiteral("photoMemberID"), photoMemberID);
     params.insert(QStringLiteral("photoID"), record.photoID());
     QPointer<ImageBrowserController> self(this);
@@ -445,7 +440,7 @@ void ImageBrowserController::conver()
     if (index1 != OwnAlbum || page < 0 || page >= count()) return;
     const QVariantMap photo = m_imageData[page].toMap();
     QVariantMap params;
-    params.insert(QStringLiteral("MemberID"), storedMemberId());
+    params.insert(QStringLiteral("MemberID"), memberIdText());
     params.insert(QStringLiteral("photoID"), readInteger(photo.value(QStringLiteral("ID"))));
     QPointer<ImageBrowserController> self(this);
     CKHttpCommunicate::createRequest(

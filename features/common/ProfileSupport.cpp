@@ -11,11 +11,6 @@
 
 namespace rwa {
 
-QString storedMemberId()
-{
-    return memberIdText();
-}
-
 bool pushScreen(ViewController* from, ViewController* screen)
 {
     if (!screen) return false;
@@ -108,7 +103,7 @@ void storeCodeChoice(QVariantMap& dict, const QString& key, const std::optional<
 QVariantMap savedModel(const QVariantMap& dict, const QStringList& keys)
 {
     QVariantMap model;
-    model.insert(QStringLiteral("MemberID"), storedMemberId());
+    model.insert(QStringLiteral("MemberID"), memberIdText());
     for (const QString& key : keys)
         if (dict.contains(key)) model.insert(key, dict.value(key));
     return model;

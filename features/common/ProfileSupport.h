@@ -16,8 +16,6 @@ namespace rwa {
 
 class ViewController;
 
-// The stored "MemberID" as text ("%@" of the stored value).
-QString storedMemberId();
 // Creates the screen of that class name from the app's catalogue and pushes it on
 // the stack of `from`, without animation. Null (and nothing pushed) when the class is
 // unknown or `from` is on no stack.

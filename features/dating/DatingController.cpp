@@ -84,11 +84,6 @@ DatingController::~DatingController()
     releaseOffMainThread(std::move(memberInfos));
 }
 
-QString DatingController::storedMemberId() const
-{
-    return memberIdText();
-}
-
 bool DatingController::hasMemberOnShow() const
 {
     return !bgview && position >= 0 && position < memberInfos.size();
@@ -240,7 +235,7 @@ void DatingController::loadProposals()
     m_cover->show();
     m_cover->raise();
 
-    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}};
+    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}};
     QPointer<DatingController> self(this);
     // The reply is read into members on a worker; the list comes over in one step.
     CKHttpCommunicate::createModelRequest<MemberList>(
@@ -399,7 +394,7 @@ void DatingController::onTap2(QAbstractButton*)
 void DatingController::tapOnclick()
 {
     if (!hasMemberOnShow()) return;
-    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("MatchID"), member.MatchID()}};
+    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("MatchID"), member.MatchID()}};
     memberActions::sendNoInterest(this, params, view(), memberActions::Replies::Lenient, [this](const QVariantMap& r) {
         if (readBool(r.value(QStringLiteral("Status")))) {
             logFunctionEvent(QStringLiteral("Onclick 没兴趣"));
@@ -413,7 +408,7 @@ void DatingController::tapOnclick()
 void DatingController::consider()
 {
     if (!hasMemberOnShow()) return;
-    QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()}, {QStringLiteral("MemberID"), storedMemberId()}};
+    QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()}, {QStringLiteral("MemberID"), memberIdText()}};
     QPointer<DatingController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Dating/ConsiderDating"), params, 0,
@@ -449,7 +444,7 @@ void DatingController::tapOnClick(const QString& mode)
     const int kind = mode.toInt();
     QVariantMap params{{QStringLiteral("MatchID"), member.MatchID()},
                        {QStringLiteral("Status"), kind},
-                       {QStringLiteral("MemberID"), storedMemberId()}};
+                       {QStringLiteral("MemberID"), memberIdText()}};
     memberActions::sendInvitation(this, params, view(), memberActions::Replies::Lenient, [this, kind](const QVariantMap& r) {
         if (readBool(r.value(QStringLiteral("Status")))) {
             logFunctionEvent(QStringLiteral("Onclick 邀约成功"));
@@ -475,7 +470,7 @@ void DatingController::tapOnClick(const QString& mode)
 void DatingController::ZanRequest(QPushButton*)
 {
     if (!hasMemberOnShow()) return;
-    QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("TargetMemID"), member.ToIDNo()}};
+    QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("TargetMemID"), member.ToIDNo()}};
     const int at = position;
     memberActions::sendLike(this, params, 0, memberActions::Replies::Lenient, [this, at]() -> std::optional<bool> {
         if (at != position || at >= memberInfos.size()) return std::nullopt;

@@ -98,7 +98,6 @@ private:
     void alertShow();
     void showAlert();
     void showVerification(int type);
-    QString storedMemberId() const;
 
     MemberCard* m_card = nullptr;
     QPointer<QWidget> m_cover;

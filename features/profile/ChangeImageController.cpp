@@ -68,7 +68,7 @@ void ChangeImageController::viewWillAppear(bool animated)
 
 void ChangeImageController::loadData()
 {
-    const QVariantMap params{{QStringLiteral("memberID"), storedMemberId()}};
+    const QVariantMap params{{QStringLiteral("memberID"), memberIdText()}};
     QPointer<ChangeImageController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/GetEditPhotoJson"), params, 1,
@@ -152,7 +152,7 @@ void ChangeImageController::delete1(QObject* sender)
     if (index < 0 || index >= m_chimaModel.commonPhotoList.size()) return;
     // The photo is named by its id now: the answer finds it by that id, wherever it stands then.
     const QString photoId = m_chimaModel.commonPhotoList.at(index).ID();
-    const QVariantMap params{{QStringLiteral("memberId"), storedMemberId()}, {QStringLiteral("photoID"), photoId}};
+    const QVariantMap params{{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("photoID"), photoId}};
     QPointer<ChangeImageController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/DeleteMobilePhoto"), params, 0,

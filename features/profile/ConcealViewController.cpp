@@ -2,6 +2,7 @@
 
 #include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -65,7 +66,7 @@ void ConcealViewController::loadData()
 {
     QPointer<ConcealViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/GetPrivacySettingJson"), {{QStringLiteral("memberId"), storedMemberId()}}, 1,
+        QStringLiteral("/Personal/GetPrivacySettingJson"), {{QStringLiteral("memberId"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
             const QVariantMap object = reply.toMap();
@@ -191,7 +192,7 @@ void ConcealViewController::Modify()
     const double half = Application::mainScreenSize().height() / 2.0;
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/SavePrivacySetting"),
-        {{QStringLiteral("memberId"), storedMemberId()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
+        {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
         [half](const QVariant& reply) {
             if (!toastSaveOutcome(reply, QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示"),
                                   QStringLiteral("隐私设定更新成功"), half))

@@ -1,11 +1,12 @@
 #include "features/profile/FilesViewController.h"
 
+#include "features/common/ProfileSupport.h"
 #include "features/profile/FilesCell.h"
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
-#include "features/common/ProfileSupport.h"
 #include "features/profile/SideCell.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconFont.h"
 #include "foundation/ui/NSStringRwa.h"
@@ -139,7 +140,7 @@ void FilesViewController::loadData()
 
     QPointer<FilesViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), storedMemberId()}}, 1,
+        QStringLiteral("/Personal/GetMemberBaseInfo"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
             const QVariantMap object = reply.toMap();
@@ -377,7 +378,7 @@ void FilesViewController::Modify()
     QPointer<FilesViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/ChangeMemberBaseInfo"),
-        {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("model"), model}}, 0,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("model"), model}}, 0,
         [half](const QVariant& reply) {
             if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"), QStringLiteral("资料修改成功"), half))
                 return;

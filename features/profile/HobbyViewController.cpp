@@ -3,6 +3,7 @@
 #include "features/common/HobbyCell.h"
 #include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/IconAndColor.h"
@@ -60,7 +61,7 @@ void HobbyViewController::viewDidLoad()
 void HobbyViewController::loadData()
 {
     QVariantMap params;
-    params.insert(index == 0 ? QStringLiteral("memberId") : QStringLiteral("MemberID"), storedMemberId());
+    params.insert(index == 0 ? QStringLiteral("memberId") : QStringLiteral("MemberID"), memberIdText());
     params.insert(QStringLiteral("SetCode"), setCode());
     QPointer<HobbyViewController> self(this);
     CKHttpCommunicate::createRequest(
@@ -119,7 +120,7 @@ void HobbyViewController::didSelectRow(TableView& table, const IndexPath& path)
 void HobbyViewController::Modify()
 {
     if (!m_loaded) return;
-    const QVariantMap params = {{QStringLiteral("MemberID"), storedMemberId()},
+    const QVariantMap params = {{QStringLiteral("MemberID"), memberIdText()},
                                 {QStringLiteral("FormType"), QStringLiteral("PersonalInfo")},
                                 {QStringLiteral("AttrType"), setCode()},
                                 {QStringLiteral("array"), m_MemberInterest.join(QLatin1Char(','))}};

@@ -2,6 +2,7 @@
 
 #include "features/common/ProfileSupport.h"
 #include "foundation/api/CKHttpCommunicate.h"
+#include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
 #include "foundation/ui/NSStringRwa.h"
 #include "foundation/ui/UIViewPS.h"
@@ -79,7 +80,7 @@ void IntroduceViewController::load()
 {
     QPointer<IntroduceViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0,
+        QStringLiteral("/Personal/getMemberRemark"), {{QStringLiteral("MemberID"), memberIdText()}}, 0,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
             self->m_loaded = true;
@@ -125,7 +126,7 @@ void IntroduceViewController::Modify()
         // Empty feedback goes to the service too; its reply then asks for a text.
         CKHttpCommunicate::createRequest(
             QStringLiteral("/Message/SaveSuggestInfo"),
-            {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("suggestInfo"), text}}, 0,
+            {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("suggestInfo"), text}}, 0,
             [self, empty = text.isEmpty()](const QVariant& reply) {
                 if (!self) return;
                 self->endEditing();
@@ -143,7 +144,7 @@ void IntroduceViewController::Modify()
     }
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/UpdateMemberRemark"),
-        {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("Remark"), text}}, 0,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("Remark"), text}}, 0,
         [self](const QVariant& reply) {
             if (!self) return;
             // Saved only on a bare true; any other shape is not taken as saved.

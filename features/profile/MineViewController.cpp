@@ -317,7 +317,7 @@ void MineViewController::LoadDateShare()
     QPointer<MineViewController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Member/GetMyInfo"),
-        {{QStringLiteral("MemberID"), storedMemberId()}, {QStringLiteral("ClientType"), QStringLiteral("ios")}}, 1,
+        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("ClientType"), QStringLiteral("ios")}}, 1,
         [self](const QVariant& reply) {
             if (!self) return;
             self->m_loaded = true;

@@ -100,7 +100,7 @@ void MyViewController::loadData()
 {
     QPointer<MyViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Member/GetMemberAccount"), {{QStringLiteral("MemberID"), storedMemberId()}}, 1,
+        QStringLiteral("/Member/GetMemberAccount"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
             // Stored off the main thread, shown on it.

@@ -75,7 +75,7 @@ void PreviewCollectionViewController::initControls()
 
 void PreviewCollectionViewController::initData()
 {
-    const QVariantMap params{{QStringLiteral("MemberID"), storedMemberId()}};
+    const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()}};
     QPointer<PreviewCollectionViewController> self(this);
     // No loading cover; a failure leaves the card as built.
     CKHttpCommunicate::createRequest(

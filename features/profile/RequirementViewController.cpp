@@ -128,7 +128,7 @@ void RequirementViewController::loadData()
 
     QPointer<RequirementViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/GetMemberMateJson"), {{QStringLiteral("MemberID"), storedMemberId()}}, 1,
+        QStringLiteral("/Personal/GetMemberMateJson"), {{QStringLiteral("MemberID"), memberIdText()}}, 1,
         [self](const QVariant& reply) {
             if (!self || !isDictionary(reply)) return;
             const QVariantMap object = reply.toMap();

@@ -111,7 +111,7 @@ void SetViewController::initData()
     // whether it answers at all. The service hears of it as well as it can: the notice
     // goes with the session's token and cookie, taken before they are cleared.
     CKHttpCommunicate::createRequestForCurrentSession(
-        QStringLiteral("/Member/LoginOut"), {{QStringLiteral("MemberID"), storedMemberId()}}, 0, {},
+        QStringLiteral("/Member/LoginOut"), {{QStringLiteral("MemberID"), memberIdText()}}, 0, {},
         [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 退出登录异常")); });
     CKHttpCommunicate::clearStoredSession();
     Window* window = isViewLoaded() ? qobject_cast<Window*>(view()->window()) : nullptr;
