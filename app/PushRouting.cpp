@@ -166,7 +166,7 @@ void PushRouting::sendPendingRegistration()
     m_registrationPending = false;
     if (registrationId.isEmpty()) return;
     // The member who signed in may have left in the meantime.
-    if (memberIdText() == QLatin1String("(null)")) return;
+    if (!AppDelegate::hasStoredMember()) return;
     UserDefaults::standard().setObject(QStringLiteral("JPushID"), registrationId);
     UserDefaults::standard().synchronize();
     sendRegistration(registrationId, token);
