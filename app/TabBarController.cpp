@@ -75,6 +75,12 @@ bool isPopupClass(const QWidget* w)
 }
 
 // An action sheet: a widget whose class name ends in "ActionSheet".
+bool isActionSheet(const QWidget* w)
+{
+    for (const QMetaObject* mo = w->metaObject(); mo; mo = mo->superClass())
+        if (QByteArray(mo->className()).endsWith("ActionSheet")) return true;
+    return false;
+}
 
 void removeFromSuperview(QWidget* view)
 {
@@ -421,6 +427,13 @@ void TabBarController::dismissActionSheetAndAletrtViewInView(QWidget* view)
     if (auto* sheet = qobject_cast<ActionSheet*>(view)) {
         // Dismissed with its cancel button's index, not animated.
         sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        return;
+    }
+    if (isActionSheet(view)) {
+        const QMetaObject* mo = view->metaObject();
+        if (mo->indexOfMethod("dismissWithCancelButton()") >= 0)
+            QMetaObject::invokeMethod(view, "dismissWithCancelButton", Qt::DirectConnection);
+        else removeFromSuperview(view);
         return;
     }
     if (auto* a = qobject_cast<Alert*>(view)) {
