@@ -3,6 +3,7 @@
 // sheet, and the two roads a result comes back by (the payment's completion and the
 // return URL the shell hands over). A success counts only once the service says the
 // member has joined.
+#include "tests/support/CuttingServer.h"
 #include "tests/support/MineFixture.h"
 #include "tests/support/ShownToasts.h"
 
@@ -555,6 +556,19 @@ TEST_F(PaymentTest, TheLocalSheetSettlesOnlyAtAnAllowedAddress)
     userClick(sheetButton("paymentPay"));
     ASSERT_TRUE(waitFor([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QStringList{QStringLiteral("fail")});
+
+    // A provider that took the payment and dropped the connection before answering is not
+    // asked to settle it a second time; the payment fails.
+    results.clear();
+    CuttingServer provider(true);
+    const QVariantMap dropped{{"id", "ch_dropped"}, {"amount", 50}, {"settle_url", provider.root() + QStringLiteral("/pay")}};
+    kit().createPayment(dropped, scheme(), [&](const QString& r, const PaymentError&) { results << r; });
+    settle();
+    userClick(sheetButton("paymentPay"));
+    ASSERT_TRUE(waitFor([&] { return !results.isEmpty(); }));
+    processEvents(20);
+    EXPECT_EQ(results, QStringList{QStringLiteral("fail")});
+    EXPECT_EQ(provider.requests(), 1) << "the settlement was posted again";
 }
 
 } // namespace

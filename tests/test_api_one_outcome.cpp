@@ -6,6 +6,7 @@
 // redirect it refuses). Each case waits until nothing is under way, then lets every late
 // event arrive, and counts the callbacks: one, of the expected kind.
 #include "tests/support/ApiTestFixture.h"
+#include "tests/support/CuttingServer.h"
 
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NetworkActivity.h"
@@ -14,8 +15,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 using namespace rwa;
 using namespace rwa::test;
@@ -44,24 +43,6 @@ QByteArray jpeg(int size)
     return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(size, 'j') + QByteArray("\xFF\xD9", 2);
 }
 
-// Takes each connection's request head, then closes the connection without a word.
-class CuttingServer {
-public:
-    CuttingServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->abort(); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-};
 
 } // namespace
 
@@ -253,5 +234,51 @@ TEST_F(ApiOneOutcomeTest, EveryFaultEndsTheRequestOnceWithTheOutcomeItShould)
         EXPECT_FALSE(NetworkActivity::shared().isNetworkActivityIndicatorVisible());
         if (view) EXPECT_EQ(LoadingOverlay::findIn(view), nullptr) << "the loading cover stays";
         delete view.data();
+    }
+}
+
+// A request whose connection closes after the service took it, before any answer, is not
+// sent again: the service may have acted on it (a message, a registration, a photo). The
+// member is told, and the request ends once, as a lost connection.
+TEST_F(ApiOneOutcomeTest, ARequestWhoseConnectionDropsAfterItWentOutIsNotSentAgain)
+{
+    enum Kind { Plain, Model, Upload };
+    const struct {
+        const char* name;
+        Kind kind;
+        int method;
+    } cases[] = {
+        {"a form", Plain, CKRequestTypePOST},
+        {"a form put", Plain, CKRequestTypePUT},
+        {"a model request", Model, CKRequestTypePOST},
+        {"an upload", Upload, CKRequestTypePOST},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newWindow();
+        CuttingServer server(true);
+        pointClientAt(server.root(), server.root());
+        CallRecord r;
+        const QString path = QStringLiteral("/Member/addUserMessage");
+        const QVariantMap form{{QStringLiteral("message"), QStringLiteral("你好")}};
+        switch (c.kind) {
+        case Plain:
+            CKHttpCommunicate::createRequest(path, form, c.method, r.success(), r.failure());
+            break;
+        case Model:
+            CKHttpCommunicate::createModelRequest<QVariant>(
+                path, form, c.method, [](const QVariant& reply) { return reply; },
+                [s = r.success()](QVariant& model) { s(model); }, r.failure());
+            break;
+        case Upload:
+            sendUpload(path, r);
+            break;
+        }
+        ASSERT_TRUE(waitCalls(r, 1, 15000)) << "the request never ended";
+        EXPECT_TRUE(hudTexts().contains(QStringLiteral("网络异常"))) << hudTexts().join(u',').toStdString();
+        settleAll();
+        EXPECT_EQ(server.requests(), 1) << "sent again after the service took it";
+        EXPECT_EQ(r.order.join(u',').toStdString(), "failure");
+        EXPECT_EQ(r.error.code, NetworkErrorCode::NetworkConnectionLost);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/core/ImageLoader.h"
 #include "platform/core/LogCategories.h"
 #include "platform/core/NetworkActivity.h"
+#include "platform/core/OneShotBody.h"
 #include "platform/core/ServiceReadiness.h"
 #include "platform/core/SystemThreads.h"
 #include "platform/core/UserDefaults.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +34,7 @@
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -159,6 +160,7 @@ int transportErrorCode(QNetworkReply::NetworkError e)
     case QNetworkReply::ProxyTimeoutError:
         return NetworkErrorCode::TimedOut;
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // the connection went after the request was sent: not sent again
         return NetworkErrorCode::NetworkConnectionLost;
     case QNetworkReply::OperationCanceledError:
         return NetworkErrorCode::Cancelled;
@@ -785,29 +787,28 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
     QNetworkReply* reply = nullptr;
     if (call->upload) {
         const QNetworkRequest request = buildRequest(url, *call);
-        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (auto it = call->params.begin(); it != call->params.end(); ++it) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QByteArray("form-data; name=\"" + quotedPartName(it.key()) + '"'));
-            part.setBody(describe(it.value()).toUtf8());
-            multipart->append(part);
-        }
+        // The form's text fields, then its files, one part each.
+        const QByteArray boundary = QByteArrayLiteral("rwa-form-")
+                                    + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0')
+                                    + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+        QByteArray body;
+        const auto addPart = [&](const QByteArray& disposition, const QByteArray& contentType, const QByteArray& content) {
+            body += "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\n";
+            if (!contentType.isEmpty()) body += "Content-Type: " + contentType + "\r\n";
+            body += "\r\n" + content + "\r\n";
+        };
+        for (auto it = call->params.begin(); it != call->params.end(); ++it)
+            addPart("form-data; name=\"" + quotedPartName(it.key()) + '"', {}, describe(it.value()).toUtf8());
         // The caller's file name, or one time stamp for every file part of the request.
         const QByteArray fileName = call->fileName.isEmpty() ? QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ".jpg"
                                                              : quotedPartName(call->fileName);
-        for (auto it = call->files.begin(); it != call->files.end(); ++it) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QByteArray("form-data; name=\"" + quotedPartName(it.key()) + "\"; filename=\"" + fileName + '"'));
-            part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/jpeg"));
-            part.setBody(it.value());
-            multipart->append(part);
-        }
-        if (method == QLatin1String("POST")) reply = net->post(request, multipart);
-        else if (method == QLatin1String("PUT")) reply = net->put(request, multipart);
-        else reply = net->sendCustomRequest(request, method.toLatin1(), multipart);
-        multipart->setParent(reply);
+        for (auto it = call->files.begin(); it != call->files.end(); ++it)
+            addPart("form-data; name=\"" + quotedPartName(it.key()) + "\"; filename=\"" + fileName + '"',
+                    QByteArrayLiteral("image/jpeg"), it.value());
+        body += "--" + boundary + "--\r\n";
+        QNetworkRequest formRequest = request;
+        formRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
+        reply = sendBodyOnce(*net, formRequest, method.toLatin1(), body);
     } else {
         const QByteArray form = formEncode(call->params);
         if (method == QLatin1String("GET") || method == QLatin1String("DELETE")) {
@@ -821,7 +822,7 @@ void CKHttpCommunicate::send(const std::shared_ptr<Call>& call)
         } else {
             QNetworkRequest request = buildRequest(url, *call);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-            reply = method == QLatin1String("PUT") ? net->put(request, form) : net->post(request, form);
+            reply = sendBodyOnce(*net, request, method.toLatin1(), form);
         }
     }
 
@@ -949,7 +950,8 @@ void CKHttpCommunicate::conclude(const std::shared_ptr<Call>& call, ReplyFacts&&
     int code = 0;
     if (call->transfer->timedOut) code = NetworkErrorCode::TimedOut;
     else if (call->transfer->tooLarge) code = NetworkErrorCode::DataLengthExceedsMaximum;
-    else if (qtError != QNetworkReply::NoError && qtError < QNetworkReply::ContentAccessDenied)
+    else if (qtError != QNetworkReply::NoError
+             && (qtError < QNetworkReply::ContentAccessDenied || qtError == QNetworkReply::ContentReSendError))
         code = transportErrorCode(qtError); // connection, TLS and proxy failures
     else if (hasStatus && !m_manager->responseSerializer().acceptsStatus(status)) code = NetworkErrorCode::BadServerResponse;
     else if (qtError == QNetworkReply::ProtocolUnknownError) code = NetworkErrorCode::UnsupportedURL;

@@ -1,5 +1,6 @@
 #include "foundation/api/CKHttpCommunicateBodyThread.h"
 
+#include "platform/core/OneShotBody.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/SystemThreads.h"
 
@@ -68,7 +69,9 @@ void CKHttpCommunicateBodyThread::ensureStarted()
     m_home = new QObject();
     m_home->moveToThread(m_thread);
     m_thread->start();
-    // The network manager is made on the thread it serves.
+    // The network manager is made on the thread it serves, as the thread's first piece of
+    // work: the transfers queued after it find it there. The main thread does not wait for
+    // it (the thread's start and the manager's making took 10 ms and more in an X session).
     QMetaObject::invokeMethod(
         m_home,
         [this] {
@@ -77,12 +80,15 @@ void CKHttpCommunicateBodyThread::ensureStarted()
             systemthreads::markHttpThreadOf(m_network);
             g_systemThreadId = systemthreads::currentId();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
 }
 
 QNetworkAccessManager* CKHttpCommunicateBodyThread::network()
 {
     ensureStarted();
+    // Whoever asks for the manager itself waits until it is made.
+    QMetaObject::invokeMethod(
+        m_home, [] {}, Qt::BlockingQueuedConnection);
     return m_network;
 }
 
@@ -154,9 +160,7 @@ void CKHttpCommunicateBodyThread::run(const std::shared_ptr<Job>& job, const QNe
     QNetworkReply* reply = nullptr;
     if (method == "GET") reply = m_network->get(request);
     else if (method == "DELETE") reply = m_network->deleteResource(request);
-    else if (method == "PUT") reply = m_network->put(request, form);
-    else if (method == "POST") reply = m_network->post(request, form);
-    else reply = m_network->sendCustomRequest(request, method, form);
+    else reply = sendBodyOnce(*m_network, request, method, form);
     job->reply = reply;
     reply->setReadBufferSize(kUnreadBytes);
 

@@ -4,6 +4,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/ValueReading.h"
 #include "platform/views/Window.h"
+#include "platform/core/OneShotBody.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -268,7 +269,7 @@ void LocalPaymentKit::settle(const QVariantMap& charge, Completion completion)
     request.setRawHeader("Accept", "application/json");
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("id"), id);
-    QNetworkReply* reply = network().post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    QNetworkReply* reply = sendBodyOnce(network(), request, "POST", form.toString(QUrl::FullyEncoded).toUtf8());
     // The provider's answer, or the time-out, ends the payment (once).
     auto ended = std::make_shared<bool>(false);
     QPointer<QNetworkReply> replyAlive(reply);
