@@ -147,6 +147,32 @@ TEST_F(AlertTest, ShowIsQueuedThenCoversTheKeyWindowWithTheBackdrop)
     EXPECT_EQ(window->childAt(187, 333) == cover, false);
 }
 
+// Pop-ups rise above the screens in the order they stand in, and those meant to stay on
+// top (toasts) above them all, however many there are.
+TEST_F(AlertTest, OverlaysRiseAboveTheScreensKeepingTheirOrder)
+{
+    const auto make = [this](const char* property) {
+        auto* w = new QWidget(window);
+        w->setGeometry(window->rect());
+        if (property) w->setProperty(property, true);
+        w->show();
+        return w;
+    };
+    QWidget* toast = make("rwaOverlayOnTop");
+    QWidget* first = make("rwaOverlay");
+    QWidget* second = make("rwaOverlay");
+    QWidget* third = make("rwaOverlay");
+    QWidget* screen = make(nullptr); // a screen put on the window after them, on top of them
+    window->raiseOverlays();
+    const QObjectList order = window->children();
+    const auto at = [&](QWidget* w) { return order.indexOf(w); };
+    EXPECT_LT(at(screen), at(first));
+    EXPECT_LT(at(first), at(second));
+    EXPECT_LT(at(second), at(third));
+    EXPECT_LT(at(third), at(toast));
+    EXPECT_EQ(window->childAt(187, 333), toast);
+}
+
 TEST_F(AlertTest, TitleCarriesTheInformationMarkInItsColour)
 {
     Alert* a = present(new Alert(QStringLiteral("温馨提示"), std::nullopt, nullptr, std::nullopt, {QStringLiteral("好")}));

@@ -257,6 +257,31 @@ TEST_F(MineEditorsTest, BasicDataSavesOnlyWhatItLoaded)
     }
 }
 
+// A place picked while the record was still on its way gives way to the record when it
+// comes: each row then shows what "完成" saves.
+TEST_F(MineEditorsTest, APickMadeBeforeTheRecordCameGivesWayToTheRecord)
+{
+    dbl::Reply held = dbl::Reply::json(R"({"memberBaseInfo":)" + dbl::mineBaseInfoJson(*world, me) + "}");
+    held.hang = true;
+    primary.on("GET", "/v5/Personal/GetMemberBaseInfo", held);
+    auto* f = new FilesViewController();
+    nav->pushViewController(f, false);
+    settle();
+    tapRow(f->tableview(), IndexPath{1, 3});
+    ASSERT_TRUE(pick({QStringLiteral("北京"), QStringLiteral("东城")}));
+    EXPECT_EQ(shown(f, 1, 3), QStringLiteral("北京 东城"));
+
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return f->saveButton()->isEnabled(); })) << "the record never came";
+    settle();
+    EXPECT_EQ(shown(f, 1, 3), QStringLiteral("浙江 杭州"));
+    save(f->saveButton());
+    ASSERT_EQ(count("/Personal/ChangeMemberBaseInfo"), 1u);
+    const QJsonObject model = modelOf(last("/Personal/ChangeMemberBaseInfo"));
+    EXPECT_EQ(model.value("OriginProvince").toString(), QStringLiteral("浙江"));
+    EXPECT_EQ(model.value("OriginCity").toString(), QStringLiteral("杭州"));
+}
+
 TEST_F(MineEditorsTest, ARefusedBasicDataSaveKeepsTheScreenAndPostsNothing)
 {
     const struct {

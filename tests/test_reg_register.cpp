@@ -5,6 +5,8 @@
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/HudsGone.h"
+#include "tests/support/ShownWidgets.h"
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
@@ -46,6 +48,24 @@ using namespace rwa::test;
 using rwa::dbl::Reply;
 
 namespace {
+
+// The notice the sex choice brings up, read and answered as the member does.
+void answerSexNotice(QWidget* window, VirtualClock& clock)
+{
+    clock.advance(Alert::kPresentationMs + 50);
+    Alert* notice = shownAlert(window, QStringLiteral("sexNotice"));
+    ASSERT_NE(notice, nullptr);
+    QAbstractButton* ok = alertButton(notice, QStringLiteral("确认"));
+    ASSERT_NE(ok, nullptr);
+    const QPointer<Alert> shown(notice);
+    rwa::test::userClick(ok);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clock.advance(50);
+            return shown.isNull() || !shown->isVisible();
+        },
+        5000));
+}
 
 const std::string kSendCode = "/v5/Personal/SendValidateCodeToPhone";
 const std::string kCheckCode = "/v5/Personal/CheckValidateCode";
@@ -155,6 +175,7 @@ TEST_F(RegistrationTest, ANewNumberReachesTheTabBarWithEveryRequestAsSent)
 
     step2->userText()->setText(QStringLiteral("小红"));
     rwa::test::userClick(step2->womanbutton());
+    ASSERT_NO_FATAL_FAILURE(answerSexNotice(window.get(), clock));
     step2->datePickerView()->selectRow(31, 0, false); // 1990
     step2->datePickerView()->selectRow(5, 1, false);
     step2->datePickerView()->selectRow(7, 2, false);
@@ -247,6 +268,7 @@ TEST_F(RegistrationTest, ANewcomersChoicesShowInHerOwnDataAndMateCriteria)
     ASSERT_TRUE(step2);
     step2->userText()->setText(QStringLiteral("小青"));
     rwa::test::userClick(step2->womanbutton());
+    ASSERT_NO_FATAL_FAILURE(answerSexNotice(window.get(), clock));
     step2->datePickerView()->selectRow(32, 0, false); // 1991
     step2->datePickerView()->selectRow(8, 1, false);  // September
     step2->datePickerView()->selectRow(20, 2, false); // the 21st
@@ -660,10 +682,12 @@ TEST_F(OptionPagesTest, AFailedOrEmptyListOffersAReload)
     auto* text = pages->failurePanel()->findChild<QLabel*>(QStringLiteral("failureLabel"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("数据加载失败"));
-    QTest::mouseClick(reload, Qt::LeftButton);
+    ASSERT_TRUE(hudsGone(window.get(), clock));
+    rwa::test::userClick(reload);
     ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kOptions).size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return pages->failurePanel()->isVisible(); }));
-    QTest::mouseClick(reload, Qt::LeftButton);
+    ASSERT_TRUE(hudsGone(window.get(), clock));
+    rwa::test::userClick(reload);
     ASSERT_TRUE(waitFor([&] { return !pages->dataSource().isEmpty(); }));
     // An option without a code is not offered.
     ASSERT_EQ(pages->dataSource().size(), 1);
@@ -714,6 +738,7 @@ TEST_F(RegistrationTest, TheNewAccountRegistersTheDeviceAndTheLastSignInCarriesT
     ASSERT_TRUE(step2);
     step2->userText()->setText(QStringLiteral("小刚"));
     rwa::test::userClick(step2->manbutton());
+    ASSERT_NO_FATAL_FAILURE(answerSexNotice(window.get(), clock));
     for (int c = 0; c < 3; ++c) step2->datePickerView()->selectRow(2, c, false);
     rwa::test::userClick(step2->nextBtn());
     ASSERT_TRUE(waitRequests(kRegister, 1));

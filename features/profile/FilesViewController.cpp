@@ -147,6 +147,8 @@ void FilesViewController::loadData()
             const QVariant record = object.value(QStringLiteral("memberBaseInfo"));
             self->m_dict = isDictionary(record) ? record.toMap() : QVariantMap();
             self->m_hasRecord = isDictionary(record);
+            // The rows show the record from now on: a pick made before it came is not in it.
+            self->m_picked.clear();
             self->m_twoList = {QStringLiteral("Income"),        QStringLiteral("Education"),
                                QStringLiteral("Professional"),  QStringLiteral("Religion"),
                                QStringLiteral("Mstatus"),       QStringLiteral("HasHouse"),

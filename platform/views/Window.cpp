@@ -211,9 +211,11 @@ void Window::showPresentedView(QWidget* view)
 
 void Window::raiseOverlays()
 {
-    // In their order, then those that stay above every other one (toasts).
+    // In their order, then those that stay above every other one (toasts). Each raise
+    // moves its widget to the end of the children: the walk goes over the order as it was.
     for (const char* property : {"rwaOverlay", "rwaOverlayOnTop"}) {
-        for (QObject* child : children()) {
+        const QObjectList order = children();
+        for (QObject* child : order) {
             auto* w = qobject_cast<QWidget*>(child);
             if (w && w->property(property).toBool()) w->raise();
         }
