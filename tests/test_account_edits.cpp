@@ -5,6 +5,7 @@
 #include "tests/support/AccountFixture.h"
 #include "tests/support/DefaultsFile.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/HudsGone.h"
 
 #include "features/account/ForgetPasswordViewController.h"
 #include "features/account/LoginViewController.h"
@@ -25,6 +26,7 @@
 using namespace rwa;
 using namespace rwa::test;
 using Members = rwa::dbl::SampleAccountMembers;
+
 
 // ---- password reset ----------------------------------------------------------------------
 
@@ -237,7 +239,8 @@ TEST_F(ResetTest, BadRepliesAndDeadServersLeaveTheFormUsable)
         reset->yanzhentext()->setText(QStringLiteral("123456"));
         reset->pwdtext()->setText(QStringLiteral("secret1"));
         const size_t before = count("/Personal/SendValidateCodeToPhone");
-        QTest::mouseClick(reset->yanzhenBtn(), Qt::LeftButton);
+        ASSERT_TRUE(hudsGone(window.get(), clock));
+        userClick(reset->yanzhenBtn());
         ASSERT_TRUE(waitFor([&] { return count("/Personal/SendValidateCodeToPhone") > before; }));
         if (f.reply.hang) clock.advance(16000);
         waitFor([&] { return reset->yanzhenBtn()->isEnabled(); }, 5000);
@@ -825,7 +828,8 @@ TEST_F(ManageTest, CodeRefusalsAndFaultsGiveTheButtonItsTitleBackAndKeepTheForm)
             cell->field1->setText(QString::fromUtf8(k.value));
             cell->field2->setText(QStringLiteral("123456"));
             const size_t before = count(k.path);
-            cell->button1->click();
+            ASSERT_TRUE(hudsGone(window.get(), clock));
+            userClick(cell->button1);
             EXPECT_EQ(cell->button1->text(), QStringLiteral("发送中..."));
             ASSERT_TRUE(waitFor([&] { return count(k.path) > before; }));
             if (f.reply.hang) clock.advance(16000);

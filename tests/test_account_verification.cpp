@@ -3,6 +3,7 @@
 // image picker, photo album and dialler replaced by their drivers, the virtual clock.
 #include "tests/support/AccountFixture.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/HudsGone.h"
 
 #include "features/common/IdentityForm.h"
 #include "features/common/RWAlretView.h"
@@ -18,6 +19,7 @@ using namespace rwa::test;
 using Members = rwa::dbl::SampleAccountMembers;
 
 namespace {
+
 
 AppState& state()
 {
@@ -320,7 +322,8 @@ TEST_F(VerificationTest, TransportFaultsLeaveTheFormUsable)
     // Sent, then (for a hung reply) the client's time-out is let run out.
     const auto sendAndWait = [&](QPushButton* button, const std::string& path, bool hang) {
         const size_t before = count(path);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (!hudsGone(window.get(), clock)) return false;
+        userClick(button);
         const bool sent = waitFor([&] { return count(path) > before; });
         if (hang) clock.advance(16000);
         waitRequests(path, before + 1);

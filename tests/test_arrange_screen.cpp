@@ -268,20 +268,29 @@ TEST_F(ArrangeScreenTest, WithoutAVerifiedPhoneAcceptAsksForItRefuseSendsZeroAnd
     AppState::shared()->PhoneVerifyStatus = QStringLiteral("0");
     primary.on("POST", kAccept, Reply::json(R"({"Status":true,"Message":"ok"})"));
     showPending(QJsonArray{datingRecord(21, 2, 2), datingRecord(22, 2, 2, {{"csTelephone", "400-000-1111"}})});
-    QTest::mouseClick(rowAs<DatingCell>(0)->acctptView, Qt::LeftButton);
+    rwa::test::userClick(rowAs<DatingCell>(0)->acctptView);
+    QPointer<RWAlretView> ask;
     ASSERT_TRUE(waitFor([&] {
         clock.flush();
         for (RWAlretView* v : window->findChildren<RWAlretView*>())
-            if (v->type == RWAlretView::CallService && v->tell == QStringLiteral("400-812-3456")) return true;
-        return false;
+            if (v->type == RWAlretView::CallService && v->tell == QStringLiteral("400-812-3456")) ask = v;
+        return !ask.isNull();
     }));
     EXPECT_EQ(requestsTo(kAccept), 0u) << "accepting needs a verified phone";
-    for (RWAlretView* v : window->findChildren<RWAlretView*>()) v->deleteLater();
+    // The member closes the pop-up with its close item once it has come up.
+    clock.advance(PopupCardPresentation::kScaleDurationMs);
+    QPushButton* closeAsk = ask->findChild<QPushButton*>(QStringLiteral("delete2"));
+    ASSERT_NE(closeAsk, nullptr);
+    rwa::test::userClick(closeAsk);
+    ASSERT_TRUE(waitFor([&] {
+        clock.flush();
+        return window->findChildren<RWAlretView*>().isEmpty();
+    }));
 
     // The call area asks to confirm the row's own number before the desktop dials it.
     ExternalUrlKitDriver urls;
     ExternalUrlKit::install(&urls);
-    QTest::mouseClick(rowAs<DatingCell>(1)->callView, Qt::LeftButton);
+    rwa::test::userClick(rowAs<DatingCell>(1)->callView);
     Alert* confirm = nullptr;
     ASSERT_TRUE(waitFor([&] {
         clock.flush();
@@ -289,15 +298,17 @@ TEST_F(ArrangeScreenTest, WithoutAVerifiedPhoneAcceptAsksForItRefuseSendsZeroAnd
         return confirm != nullptr;
     }));
     EXPECT_TRUE(confirm->messageText().value_or(QString()).contains(QStringLiteral("400-000-1111")));
-    for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("呼叫")) {
-            b->click();
-            break;
-        }
+    QAbstractButton* call = nullptr;
+    for (QAbstractButton* b : confirm->buttons())
+        if (b->text() == QStringLiteral("呼叫")) call = b;
+    ASSERT_NE(call, nullptr);
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+    rwa::test::userClick(call);
+    processEvents(2);
     EXPECT_EQ(urls.calls(), (QList<QUrl>{QUrl(QStringLiteral("tel:400-000-1111"))}));
     ExternalUrlKit::install(nullptr);
 
-    QTest::mouseClick(rowAs<DatingCell>(1)->refuseView, Qt::LeftButton);
+    rwa::test::userClick(rowAs<DatingCell>(1)->refuseView);
     ASSERT_TRUE(waitRequests(kAccept, 1));
     EXPECT_EQ(param(kAccept, 0, "UpdateStatus"), "0");
     EXPECT_EQ(param(kAccept, 0, "DatingNo"), "22");

@@ -3,6 +3,7 @@
 // "关闭", through the real API client against the service double and the virtual clock.
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/HudsGone.h"
 
 #include "features/dating/MemberViewController.h"
 #include "features/messages/ChattingViewController.h"
@@ -18,6 +19,7 @@ using namespace rwa::test;
 using rwa::dbl::Reply;
 
 namespace {
+
 
 const std::string kFollow = "/Dating/GetMemberFollow";
 const std::string kHome = "/Dating/DatingHome";
@@ -220,7 +222,9 @@ TEST_F(FollowUpTest, CloseStandsFromTheStartSoAFailedLoadNeverTrapsTheMember)
         })) << hudTexts().join(",").toStdString();
         EXPECT_EQ(screen->homeButton(), nullptr);
         EXPECT_TRUE(screen->closeItem()->isVisible());
-        screen->closeItem()->click();
+        // The member taps it once the error HUD over the window has gone.
+        ASSERT_TRUE(hudsGone(window.get(), clock));
+        rwa::test::userClick(screen->closeItem());
         processEvents(3);
         EXPECT_FALSE(presented());
         primary.releaseHung();

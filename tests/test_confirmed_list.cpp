@@ -3,6 +3,7 @@
 #include "platform/views/RefreshControl.h"
 #include "tests/support/ConfirmedFixture.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/HudsGone.h"
 
 #include "features/browse/LookFilesViewController.h"
 #include "features/dating/DatingConfirmController.h"
@@ -23,6 +24,7 @@ using namespace rwa::test;
 using rwa::dbl::Reply;
 
 namespace {
+
 
 const std::string kList = "/Dating/GetConfirmDating";
 
@@ -520,7 +522,11 @@ TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
         EXPECT_EQ(buttons[0]->text(), "联系专员");
         EXPECT_EQ(buttons[1]->text(), "查看档案");
         EXPECT_EQ(buttons[2]->text(), "取消");
-        buttons[1]->click();
+        // The member taps once it has come up and the error HUD the closed profile left
+        // over the window has gone.
+        clock.advance(Alert::kPresentationMs);
+        ASSERT_TRUE(hudsGone(window.get(), clock));
+        rwa::test::userClick(buttons[1]);
         processEvents(3);
         clock.flush();
         auto* profile = qobject_cast<LookFilesViewController*>(nav->topViewController());
@@ -537,8 +543,13 @@ TEST_F(ConfirmedListTest, ADateBeingArrangedOffersTheAgentOrTheProfile)
     screen->didSelectRow(*screen->tableview(), {0, 0});
     processEvents(2);
     clock.flush();
+    Alert* prompt = nullptr;
     for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == "arrangingPrompt" && w->isVisible()) qobject_cast<Alert*>(w)->buttons()[0]->click();
+        if (w->objectName() == "arrangingPrompt" && w->isVisible()) prompt = qobject_cast<Alert*>(w);
+    ASSERT_NE(prompt, nullptr);
+    clock.advance(Alert::kPresentationMs); // the member taps once it has come up
+    ASSERT_TRUE(hudsGone(window.get(), clock));
+    rwa::test::userClick(prompt->buttons()[0]);
     processEvents(2);
     clock.flush();
     ASSERT_TRUE(confirmCallTo("400-820-5200"));

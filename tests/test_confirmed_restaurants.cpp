@@ -345,7 +345,19 @@ TEST_F(RestaurantsTest, TheMapButtonOpensTheLocationWithTheRestaurantsId)
     primary.on("GET", v5(kOne), Reply::json(shopReply()));
     openShop();
     waitShop();
-    shop->rows()->mapbtn()->click();
+    // The button lies below the fold: the member turns the wheel over the page until it
+    // shows whole, then taps it.
+    QPushButton* mapButton = shop->rows()->mapbtn();
+    DocumentScrollView* page = shop->scrollview();
+    ASSERT_NE(page, nullptr);
+    const auto onView = [&] { return rectInWindow(page).contains(rectInWindow(mapButton)); };
+    EXPECT_FALSE(onView());
+    for (int notch = 0; notch < 40 && !onView(); ++notch) {
+        userWheel(page, QPoint(0, -120));
+        processEvents(1);
+    }
+    ASSERT_TRUE(onView());
+    userClick(mapButton);
     processEvents(2);
     auto* map = qobject_cast<MapViewController*>(nav->topViewController());
     ASSERT_NE(map, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/views/Gestures.h"
 #include "platform/core/Scheduler.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -27,14 +28,14 @@ protected:
     // Press at `from`, `steps` moves of `step` every `stepMs`, release at the end.
     void stroke(QPoint from, QPoint step, int steps, int stepMs = 20)
     {
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        QTest::mousePress(rwa::test::windowOf(window.get()), Qt::LeftButton, {}, from);
         QPoint p = from;
         for (int i = 0; i < steps; ++i) {
             clock.advance(stepMs);
             p += step;
-            QTest::mouseMove(window.get(), p);
+            QTest::mouseMove(rwa::test::windowOf(window.get()), p);
         }
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(rwa::test::windowOf(window.get()), Qt::LeftButton, {}, p);
     }
 
     VirtualClock clock;
@@ -94,17 +95,21 @@ TEST_F(GesturesTest, PanReportsTranslationAndVelocityAndTakesTheTouch)
         if (r.state() == GestureRecognizer::State::Ended) releaseVelocity = pan->velocityInWindow();
     });
 
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(50, 100)); // window (50, 200)
+    // The whole stroke on the window, from the button's point (50, 100), window (50, 200).
+    QWindow* handle = rwa::test::windowOf(button);
+    ASSERT_EQ(rwa::test::pointInWindow(button, QPoint(50, 100)), QPoint(50, 200));
+    ASSERT_EQ(rwa::test::widgetUnder(button, QPoint(50, 100)), button);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(50, 200));
     clock.advance(20);
-    QTest::mouseMove(window.get(), QPoint(54, 200));
+    QTest::mouseMove(handle, QPoint(54, 200));
     EXPECT_TRUE(states.isEmpty()) << "under the minimum distance nothing has begun";
     EXPECT_TRUE(button->isDown());
     for (int i = 1; i <= 10; ++i) {
         clock.advance(20);
-        QTest::mouseMove(window.get(), QPoint(54 + 6 * i, 200 - 2 * i));
+        QTest::mouseMove(handle, QPoint(54 + 6 * i, 200 - 2 * i));
     }
     EXPECT_FALSE(button->isDown()) << "a running pan takes the touch from the button";
-    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(114, 180));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(114, 180));
     ASSERT_GE(states.size(), 3);
     EXPECT_EQ(states.first(), GestureRecognizer::State::Began);
     EXPECT_EQ(states[1], GestureRecognizer::State::Changed);
@@ -116,13 +121,13 @@ TEST_F(GesturesTest, PanReportsTranslationAndVelocityAndTakesTheTouch)
 
     // A finger that rested before lifting has no velocity left.
     states.clear();
-    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(50, 200));
+    QTest::mousePress(rwa::test::windowOf(window.get()), Qt::LeftButton, {}, QPoint(50, 200));
     clock.advance(20);
-    QTest::mouseMove(window.get(), QPoint(90, 200));
+    QTest::mouseMove(rwa::test::windowOf(window.get()), QPoint(90, 200));
     clock.advance(20);
-    QTest::mouseMove(window.get(), QPoint(130, 200));
+    QTest::mouseMove(rwa::test::windowOf(window.get()), QPoint(130, 200));
     clock.advance(300);
-    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(130, 200));
+    QTest::mouseRelease(rwa::test::windowOf(window.get()), Qt::LeftButton, {}, QPoint(130, 200));
     EXPECT_EQ(states.last(), GestureRecognizer::State::Ended);
     EXPECT_EQ(releaseVelocity, QPointF(0, 0));
 

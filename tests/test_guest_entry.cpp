@@ -283,7 +283,7 @@ TEST_F(GuestEntryTest, BackItemsAndLeavingBrowsingReturnToTheLanding)
     // The entry's own back item.
     TakeAimViewController* aim = openEntry();
     ASSERT_TRUE(aim);
-    QTest::mouseClick(aim->backBBI(), Qt::LeftButton);
+    rwa::test::userClick(aim->backBBI());
     processEvents(2);
     EXPECT_EQ(guide->presentedViewController(), nullptr);
     EXPECT_FALSE(kits().stats.isPageOpen("选择性别"));
@@ -291,13 +291,17 @@ TEST_F(GuestEntryTest, BackItemsAndLeavingBrowsingReturnToTheLanding)
     // Browsing's back item shows the sex choice again, the choice kept, the guest flag cleared.
     QPointer<TakeAimViewController> entry = openEntry();
     ASSERT_TRUE(entry);
-    QTest::mouseClick(entry->xbnvBtn(), Qt::LeftButton);
+    rwa::test::userClick(entry->xbnvBtn());
     tapNext(entry);
     QPointer<AimLookViewController> browsing = browsingOver(entry);
     ASSERT_TRUE(browsing);
     ASSERT_TRUE(waitForListAnswer(browsing));
     EXPECT_TRUE(AppState::shared()->miaoyimiao);
-    browsing->backBBI()->click();
+    // The member taps the back item once browsing has slid in over the entry.
+    clock.advance(ViewController::kPresentationMs);
+    processEvents(2);
+    ASSERT_TRUE(QRect(QPoint(0, 0), window->size()).contains(rectInWindow(browsing->backBBI())));
+    rwa::test::userClick(browsing->backBBI());
     processEvents(2);
     EXPECT_EQ(browsingOver(entry), nullptr);
     EXPECT_FALSE(AppState::shared()->miaoyimiao);

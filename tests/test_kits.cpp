@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -532,7 +533,9 @@ TEST_F(KitsTest, SocialSignInAsksWhichTestAccountToUse)
         // Cancelled: the code says so, and the kept account stays.
         social.signIn(p, nullptr, record);
         ASSERT_NE(social.chooser(), nullptr);
-        social.chooser()->findChild<QPushButton*>(QStringLiteral("socialCancel"))->click();
+        auto* cancel = social.chooser()->findChild<QPushButton*>(QStringLiteral("socialCancel"));
+        ASSERT_NE(cancel, nullptr);
+        rwa::test::userClick(cancel);
         clock.flush();
         ASSERT_EQ(answers.size(), 2);
         EXPECT_EQ(answers[1].first, SocialKit::kResponseCancelled);
@@ -591,7 +594,9 @@ TEST_F(KitsTest, SocialDriverAnswersAheadAndOnlyOneChooserIsUp)
     EXPECT_EQ(codes.last(), SocialKit::kResponseCancelled);
     EXPECT_TRUE(firstChooser.isNull() || !firstChooser->isVisible());
     ASSERT_NE(social.chooser(), nullptr);
-    social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount1"))->click();
+    auto* second = social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount1"));
+    ASSERT_NE(second, nullptr);
+    rwa::test::userClick(second);
     clock.flush();
     EXPECT_EQ(ids.last(), LocalSocialKit::testAccounts(Platform::SinaWeibo).at(1).openId);
 
@@ -760,13 +765,17 @@ TEST_F(KitsTest, PhotoEditorReportsFinishedOrCancelled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EditReceiver r;
-        std::unique_ptr<PhotoEditorViewController> editor(kit.createEditor(picture, &r));
+        // The editor on the window as a screen shows it; the presenter owns it until it goes.
+        QPointer<PhotoEditorViewController> editor(kit.createEditor(picture, &r));
         ASSERT_NE(editor, nullptr);
+        root->presentViewController(editor, false);
+        processEvents(2);
         QWidget* view = editor->view();
         for (const QString& name : c.buttons) {
             auto* b = view->findChild<QPushButton*>(name);
             ASSERT_NE(b, nullptr) << qPrintable(name);
-            b->click();
+            ASSERT_EQ(rwa::test::widgetUnder(b), b) << qPrintable(name) << " is where the member taps";
+            rwa::test::userClick(b);
         }
         ASSERT_EQ(r.finished.size(), c.finished);
         EXPECT_EQ(r.cancelled, c.cancelled);
@@ -775,7 +784,11 @@ TEST_F(KitsTest, PhotoEditorReportsFinishedOrCancelled)
             ASSERT_TRUE(out.loadFromData(r.finished[0], "JPEG"));
             EXPECT_EQ(out.size(), c.size);
         }
+        ASSERT_FALSE(editor.isNull());
         EXPECT_EQ(editor->originalImage().size(), picture.size());
+        root->dismissViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
     }
 
     // A receiver that is gone hears nothing (and nothing breaks).
@@ -804,7 +817,9 @@ TEST_F(KitsTest, LogOutDropsEveryPlatformAccountAndToken)
     social.signIn(Platform::WeChatSession, nullptr, {});
     social.signIn(Platform::SinaWeibo, nullptr, {});
     ASSERT_NE(social.chooser(), nullptr);
-    social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount0"))->click();
+    auto* first = social.chooser()->findChild<QPushButton*>(QStringLiteral("socialAccount0"));
+    ASSERT_NE(first, nullptr);
+    rwa::test::userClick(first);
     clock.flush();
     ASSERT_TRUE(social.hasAuthorized(Platform::WeChatTimeline));
     ASSERT_EQ(social.account(Platform::SinaWeibo)->accessToken,

@@ -384,7 +384,7 @@ TEST_F(NavigationTest, AReplacedRootLeavesAtOnceAndIsDeletedOnceTheMemberPauses)
     EXPECT_TRUE(oldRoot && a && sheet);
     for (int i = 0; i < 6; ++i) {
         clock.advance(100);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 600));
+        QTest::mouseClick(rwa::test::windowOf(window.get()), Qt::LeftButton, {}, QPoint(300, 600));
     }
     flushDeletes();
     EXPECT_TRUE(oldRoot && a && sheet) << "deleted while the member was still clicking";
@@ -779,15 +779,19 @@ TEST_F(NavigationTest, ADragTakesTheTouchFromAButtonButATapStillClicks)
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
 
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 30));
+    // The whole drag on the window, from the button's point (20, 230 in the window).
+    QWindow* handle = rwa::test::windowOf(button);
+    ASSERT_EQ(rwa::test::pointInWindow(button, QPoint(20, 30)), QPoint(20, 230));
+    ASSERT_EQ(rwa::test::widgetUnder(button, QPoint(20, 30)), button);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 230));
     EXPECT_TRUE(button->isDown());
     for (int i = 1; i <= 10; ++i) {
         clock.advance(20);
-        QTest::mouseMove(window.get(), QPoint(20 + 3 * i, 230));
+        QTest::mouseMove(handle, QPoint(20 + 3 * i, 230));
     }
     EXPECT_EQ(nav->view()->x(), 30);
     EXPECT_FALSE(button->isDown()) << "the drag cancelled the button's touch";
-    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(50, 230));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(50, 230));
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(nav->lastRelease().pops);
     clock.advance(ATNavigationController::kFinishDurationMs + 50);
@@ -1004,15 +1008,16 @@ TEST_F(NavigationTest, SimultaneousWithLeftwardHorizontalPansRightOfOneThird)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         asked = 0;
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, c.from);
+        QWindow* handle = rwa::test::windowOf(window.get());
+        QTest::mousePress(handle, Qt::LeftButton, {}, c.from);
         const QPoint step = (c.to - c.from) / 4;
         QPoint p = c.from;
         for (int i = 0; i < 4; ++i) {
             clock.advance(20);
             p += step;
-            QTest::mouseMove(window.get(), p);
+            QTest::mouseMove(handle, p);
         }
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, p);
         clock.advance(ATNavigationController::kFinishDurationMs + 50);
         ASSERT_GT(asked, 0);
         EXPECT_EQ(answer, c.simultaneous);

@@ -40,19 +40,19 @@ protected:
         pager->setContentSize(QSize(kW * 5, 0));
         window->show();
     }
-    // A finger stroke: `steps` moves of `dx` every `stepMs`, given to `target`
-    // (the window by default) at y 300 of the window.
-    void drag(int fromX, int dx, int steps, int stepMs, QWidget* target = nullptr)
+    // A finger stroke on the window from (fromX, 300): `steps` moves of `dx` every
+    // `stepMs`; whichever view lies under the press point takes it.
+    void drag(int fromX, int dx, int steps, int stepMs)
     {
-        if (!target) target = window.get();
-        QPoint p = target->mapFrom(window.get(), QPoint(fromX, 300));
-        QTest::mousePress(target, Qt::LeftButton, {}, p);
+        QWindow* handle = test::windowOf(window.get());
+        QPoint p(fromX, 300);
+        QTest::mousePress(handle, Qt::LeftButton, {}, p);
         for (int i = 0; i < steps; ++i) {
             clock.advance(stepMs);
             p.rx() += dx;
-            QTest::mouseMove(target, p);
+            QTest::mouseMove(handle, p);
         }
-        QTest::mouseRelease(target, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, p);
     }
 
     VirtualClock clock;
@@ -289,7 +289,8 @@ TEST_F(PhotoPageTest, DoubleClickZoomsInAboutThePointAndBackOut)
     pm.fill(Qt::blue);
     page->setImage(pm);
     const QPoint at(300, 200);
-    QTest::mouseDClick(page, Qt::LeftButton, {}, at);
+    ASSERT_EQ(test::widgetUnder(page, at), page);
+    test::userDoubleClick(page, {}, at);
     clock.advance(ZoomingPhotoPage::kZoomAnimationMs / 2);
     EXPECT_GT(page->zoomScale(), 1.0);
     EXPECT_LT(page->zoomScale(), page->maximumZoomScale());
@@ -300,17 +301,20 @@ TEST_F(PhotoPageTest, DoubleClickZoomsInAboutThePointAndBackOut)
 
     // Zoomed in, a drag pans, kept within the picture.
     const QPointF panBefore = page->panOffset();
-    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(page, QPoint(140, 120));
-    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(140, 120));
+    // Drags on the window at the page's points.
+    QWindow* handle = test::windowOf(page);
+    const auto onPage = [&](int x, int y) { return test::pointInWindow(page, QPoint(x, y)); };
+    QTest::mousePress(handle, Qt::LeftButton, {}, onPage(100, 100));
+    QTest::mouseMove(handle, onPage(140, 120));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onPage(140, 120));
     EXPECT_DOUBLE_EQ(page->panOffset().x(), panBefore.x() + 40);
-    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(10, 100));
-    QTest::mouseMove(page, QPoint(370, 100));
-    QTest::mouseMove(page, QPoint(370, 100));
-    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(370, 100));
+    QTest::mousePress(handle, Qt::LeftButton, {}, onPage(10, 100));
+    QTest::mouseMove(handle, onPage(370, 100));
+    QTest::mouseMove(handle, onPage(370, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onPage(370, 100));
     EXPECT_LE(page->imageRect().left(), 0.0) << "the picture still covers the page's left edge";
 
-    QTest::mouseDClick(page, Qt::LeftButton, {}, at);
+    test::userDoubleClick(page, {}, at);
     clock.advance(ZoomingPhotoPage::kZoomAnimationMs + 20);
     EXPECT_DOUBLE_EQ(page->zoomScale(), 1.0);
     EXPECT_EQ(page->panOffset(), QPointF(0, 0));
@@ -326,7 +330,8 @@ TEST_F(PagerTest, AZoomedPageKeepsTheDragFromThePager)
     page->setImage(pm);
     page->show();
     page->setZoomScale(2.0);
-    drag(200, -20, 10, 30, page);
+    ASSERT_EQ(window->childAt(QPoint(200, 300)), page) << "the stroke starts on the page";
+    drag(200, -20, 10, 30);
     clock.advance(PagedScrollView::kGlideMs + 20);
     EXPECT_EQ(pager->currentPage(), 0);
     EXPECT_LT(page->panOffset().x(), 0) << "the drag panned the picture instead";

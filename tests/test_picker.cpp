@@ -26,10 +26,12 @@ namespace {
 struct Recorder : QObject, rwa::ZHPickViewDelegate {
     QStringList results;
     QList<qint64> counts;
+    QStringList places; // the sheet's province and city ("state city") as it hands over
     void toobarDonBtnHaveClick(ZHPickView* pickView, const QString& resultString) override
     {
         results << resultString;
         counts << pickView->count();
+        places << pickView->state() + QLatin1Char(' ') + pickView->city();
     }
 };
 
@@ -435,10 +437,14 @@ TEST_F(PickerTest, ProvinceAndCityFromTheBundleLists)
             EXPECT_EQ(selected(sheet, 1), 0);
             EXPECT_EQ(selectedText(sheet, 1), c.expected.section(QLatin1Char(' '), 1));
         }
-        sheet->doneButton()->click();
+        recorder.places.clear();
+        QPointer<ZHPickView> guard(sheet);
+        rwa::test::userClick(sheet->doneButton());
         EXPECT_EQ(recorder.results, QStringList{c.expected});
-        EXPECT_EQ(sheet->state() + QLatin1Char(' ') + sheet->city(), c.expected);
+        // The sheet may be gone once the click is handled: what it held is read as it answered.
+        EXPECT_EQ(recorder.places, QStringList{c.expected});
         settle();
+        EXPECT_TRUE(guard.isNull());
     }
 }
 

@@ -208,6 +208,45 @@ protected:
         return b ? b->findChild<QPushButton*>(QStringLiteral("pushTapButton")) : nullptr;
     }
 
+    // The loads of the screen on view end, and a HUD they showed goes on the clock, as
+    // it has before a member taps anything.
+    void letLoadsEnd()
+    {
+        const auto hudUp = [&] {
+            for (HUDView* hud : HUDView::allIn(window.get()))
+                if (hud->isVisible()) return true;
+            return false;
+        };
+        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
+        processEvents(2);
+        for (int i = 0; i < 500 && hudUp(); ++i) {
+            clock.advance(HUDView::kFrameMs);
+            processEvents(1);
+        }
+        ASSERT_FALSE(hudUp()) << "a HUD still covers the window";
+    }
+
+    // The banner slides down from above the window's top edge on the scheduler's clock,
+    // and a HUD that a load it set off showed may lie over it for a moment: the clock
+    // moves on until the banner is in place with nothing over it, as the member sees it,
+    // then the tap goes to the window at the button's point.
+    void tapBanner()
+    {
+        QPointer<QWidget> shown(banner());
+        ASSERT_FALSE(shown.isNull());
+        const auto tappable = [&] {
+            QPushButton* button = shown ? shown->findChild<QPushButton*>(QStringLiteral("pushTapButton")) : nullptr;
+            return button && shown->y() == 0 && rwa::test::widgetUnder(button) == button;
+        };
+        for (int i = 0; i < 300 && shown && !tappable(); ++i) {
+            clock.advance(Animation::kFrameMs);
+            processEvents(1);
+        }
+        ASSERT_FALSE(shown.isNull()) << "the banner went before the member could tap it";
+        ASSERT_TRUE(tappable()) << "the banner is in place and on top where the member taps";
+        rwa::test::userClick(shown->findChild<QPushButton*>(QStringLiteral("pushTapButton")));
+    }
+
     QList<Alert*> shownDialogs() const
     {
         QList<Alert*> out;
@@ -442,6 +481,13 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
         // A type that selects no tab (0) stays where it starts.
         const int start = c.type == 0 ? c.tapTab : c.tapTab == TabMine ? TabMessages : TabMine;
         TabBarController* tab = newTabBar(start);
+        ASSERT_NO_FATAL_FAILURE(letLoadsEnd());
+        // A dialog is up when the push comes; its banner shows over it.
+        auto* dialog = new Alert(QStringLiteral("提示"), QStringLiteral("x"), nullptr, QStringLiteral("确定"), {});
+        dialog->show();
+        processEvents();
+        ASSERT_EQ(shownDialogs().size(), 1);
+
         const size_t before = badgeRequests();
         state().pushNumber = 88;
         const QVariantMap push = remotePush(c.type, PushMessageNotice, {{QStringLiteral("MainPhoto"), QStringLiteral("/m.jpg")}});
@@ -455,15 +501,13 @@ TEST_F(PushRoutingTest, RoadBBannerAndRoadCTap)
         ASSERT_NE(tab->view1, nullptr);
         EXPECT_EQ(tab->view1->showview(), banner());
 
-        // A dialog that is up goes when the banner opens the push.
-        auto* dialog = new Alert(QStringLiteral("提示"), QStringLiteral("x"), nullptr, QStringLiteral("确定"), {});
-        dialog->show();
-        processEvents();
+        // The dialog that is up goes when the banner opens the push.
         ASSERT_EQ(shownDialogs().size(), 1);
-
         nc().clearHistory();
-        button->click();
-        EXPECT_FALSE(button->isEnabled());
+        QPointer<QPushButton> tapped(button);
+        ASSERT_NO_FATAL_FAILURE(tapBanner());
+        ASSERT_FALSE(tapped.isNull());
+        EXPECT_FALSE(tapped->isEnabled());
         EXPECT_EQ(nc().countPosted(QStringLiteral("hideViewtabar")), 1);
         EXPECT_TRUE(shownDialogs().isEmpty());
         EXPECT_EQ(tab->selectedIndex(), c.tapTab);
@@ -589,13 +633,13 @@ TEST_F(PushRoutingTest, DatePushOnTheConfirmedTabStaysThere)
     tab->setSelectedIndex(TabProposals);
     kit().deliverRemote(remotePush(4, PushMessageNotice, {{QStringLiteral("DatingNo"), "43"}}), Delivery::Foreground);
     ASSERT_NE(bannerButton(), nullptr);
-    bannerButton()->click();
+    ASSERT_NO_FATAL_FAILURE(tapBanner());
     clock.advance(NavigationController::kTransitionMs + 50);
     auto* fromBanner = qobject_cast<DeterDetailViewController*>(topOf(TabProposals, tab));
     ASSERT_NE(fromBanner, nullptr) << "opened on the selected tab";
     EXPECT_EQ(fromBanner->DeterModel().DatingNo(), QStringLiteral("43"));
     kit().deliverRemote(remotePush(4, PushMessageNotice, {{QStringLiteral("DatingNo"), "44"}}), Delivery::Foreground);
-    bannerButton()->click();
+    ASSERT_NO_FATAL_FAILURE(tapBanner());
     clock.advance(NavigationController::kTransitionMs + 50);
     EXPECT_EQ(state().nav1->viewControllers().size(), 2);
 }
@@ -844,7 +888,7 @@ TEST_F(PushRoutingTest, ChatPushWhileActiveShowsTheBannerWhoseTapOpensTheChat)
     EXPECT_EQ(state().sendPushMemberNumber, 5) << "road B leaves the sender";
     EXPECT_EQ(topOf(TabProposals, tab), state().nav1->viewControllers().first());
 
-    bannerButton()->click();
+    ASSERT_NO_FATAL_FAILURE(tapBanner());
     auto* chat = qobject_cast<ChattingViewController*>(topOf(TabProposals, tab));
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->number, 66);

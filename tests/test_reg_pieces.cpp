@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
 
@@ -37,6 +39,16 @@ struct StyleCase {
     bool disabledBefore;
     bool enabledAtEnd;
 };
+
+// The middle of a check box's indicator, where a member clicks to flip it (the box
+// spans the page, wider than its indicator and title).
+QPoint indicatorOf(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+}
 
 } // namespace
 
@@ -253,7 +265,14 @@ TEST(PhotoEditorCrop, TakesTheCentredSquareAndFinishesWithIt)
         QObject life;
         std::unique_ptr<PhotoEditorViewController> editor(LocalPhotoEditKit().createEditor(picture, &receiver, &life));
         ASSERT_TRUE(editor);
-        QTest::mouseClick(editor->view()->findChild<QPushButton*>(QStringLiteral("photoEditorCrop")), Qt::LeftButton);
+        // The editor on screen as a window of its own, its crop item tapped there.
+        QWidget* screen = editor->view();
+        screen->resize(375, 667);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        auto* crop = screen->findChild<QPushButton*>(QStringLiteral("photoEditorCrop"));
+        ASSERT_TRUE(crop);
+        test::userClick(crop);
         EXPECT_EQ(editor->editedImage().size(), c.square.size());
         editor->finish();
         const QImage sent = QImage::fromData(receiver.data);
@@ -276,6 +295,7 @@ TEST(NotificationSettingsPage, ItsSwitchesShowAndWriteTheRecord)
     QPointer<QWidget> page = kit.settingsPage();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.data()));
     const struct {
         const char* key;
         NotificationPermissionKit::Type type;
@@ -290,7 +310,8 @@ TEST(NotificationSettingsPage, ItsSwitchesShowAndWriteTheRecord)
     // Turning the ways off one by one, as the member would.
     NotificationPermissionKit::Types expected = kit.allowedTypes();
     for (const auto& s : switches) {
-        page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)))->click();
+        auto* box = page->findChild<QCheckBox*>(QStringLiteral("notificationSwitch_%1").arg(QLatin1String(s.key)));
+        test::userClick(box, indicatorOf(box));
         expected &= ~NotificationPermissionKit::Types(s.type);
         EXPECT_EQ(kit.allowedTypes(), expected) << s.key;
     }

@@ -37,6 +37,7 @@
 #include "platform/views/ViewTags.h"
 #include "platform/views/Window.h"
 #include "tests/support/QrPictures.h"
+#include "tests/support/HudsGone.h"
 #include "servicedouble/SamplePhotos.h"
 #include "servicedouble/SampleWorld.h"
 
@@ -917,7 +918,8 @@ TEST_F(RegistrationStepsTest, TheAvatarSignInAsksForPushesOnlyForAVerifiedMember
         window->setRootViewController(root = new ViewController());
         auto* step = show<ContentViewController>();
         const size_t before = primary.requestsTo(kCheckLogin).size();
-        QTest::mouseClick(step->passBtn(), Qt::LeftButton);
+        ASSERT_TRUE(hudsGone(window.get(), clock));
+        rwa::test::userClick(step->passBtn());
         ASSERT_TRUE(settle(kCheckLogin, before + 1));
         ASSERT_TRUE(qobject_cast<TabBarController*>(window->rootViewController()));
         clock.advance(1000);

@@ -43,8 +43,12 @@ TEST_F(SegmentedControlTest, ClicksSelectAndSignalOnlyOnChange)
     EXPECT_EQ(changed.size(), 1);
 
     // A press on one segment released over another selects nothing.
-    QTest::mousePress(control, Qt::LeftButton, {}, control->segmentRect(0).center());
-    QTest::mouseRelease(control, Qt::LeftButton, {}, control->segmentRect(1).center());
+    QWindow* handle = rwa::test::windowOf(control);
+    const QPoint first = rwa::test::pointInWindow(control, control->segmentRect(0).center());
+    const QPoint second = rwa::test::pointInWindow(control, control->segmentRect(1).center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, first);
+    QTest::mouseMove(handle, second);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, second);
     EXPECT_EQ(control->selectedSegmentIndex(), 2);
     EXPECT_EQ(changed.size(), 1);
 

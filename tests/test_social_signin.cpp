@@ -155,7 +155,7 @@ protected:
         const size_t before = primary.requestsTo(kSocialLogin).size();
         rwa::test::kits().social.setNextSignInResult(code, acc);
         QPointer<QWidget> view = guide->view();
-        QTest::mouseClick(buttonFor(guide, tag), Qt::LeftButton);
+        rwa::test::userClick(buttonFor(guide, tag));
         if (!expectRequest) {
             processEvents(5);
             return;
@@ -342,17 +342,29 @@ TEST_F(SocialSignInTest, SignedInWithEachPlatformStoresTheSessionAndOpensTheTabB
 
 TEST_F(SocialSignInTest, FirstSignInWithAnAccountOpensTheChoiceWithTheNewProfile)
 {
-    primary.on("POST", kSocialLogin, Reply::json(R"({"Status":1,"Message":"新用户"})"));
+    // The reply is held until the HUD below stands on the window.
+    Reply held = Reply::json(R"({"Status":1,"Message":"新用户"})");
+    held.hang = true;
+    primary.on("POST", kSocialLogin, held);
     for (const PlatformCase& c : platformCases()) {
         SCOPED_TRACE(c.name);
         newWindow();
         NotificationCenter::defaultCenter().clearHistory();
         state().dataLoatDict = QVariantMap{{"SocialType", "qq"}, {"Birthday", "1990-01-01"}}; // an earlier profile
         GuideViewController* guide = guideAsRoot();
+
+        // The member taps the platform's button; while the sign-in is under way a HUD
+        // stands over the window, and the reply takes it away.
+        const size_t before = primary.requestsTo(kSocialLogin).size();
+        rwa::test::kits().social.setNextSignInResult(SocialKit::kResponseSuccess, c.account);
+        rwa::test::userClick(buttonFor(guide, c.tag));
+        ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kSocialLogin).size() > before; }));
         HUDHelper::showMessage("登录中", nullptr);
         ASSERT_TRUE(HUDView::topmostIn(window.get()));
-
-        tapSocial(guide, c.tag, SocialKit::kResponseSuccess, c.account);
+        primary.releaseHung();
+        ASSERT_TRUE(waitFor([&] { return guide->presentedViewController() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return !LoadingOverlay::findIn(guide->view()); }));
+        processEvents(2);
 
         auto* nav = qobject_cast<ATNavigationController*>(guide->presentedViewController());
         ASSERT_TRUE(nav);

@@ -18,6 +18,7 @@
 #include "platform/core/LaunchPhase.h"
 #include "platform/kits/CredentialStoreDriver.h"
 #include "platform/kits/KitSettings.h"
+#include "platform/core/NetworkActivity.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/kits/PushKit.h"
@@ -137,7 +138,9 @@ protected:
 
     void tapPicture()
     {
-        QTest::mouseClick(guide()->qidongtuImage(), Qt::LeftButton, {}, QPoint(180, 400));
+        QWidget* picture = guide()->qidongtuImage();
+        ASSERT_EQ(rwa::test::widgetUnder(picture, QPoint(180, 400)), picture) << "the picture is on top where the member taps";
+        rwa::test::userClick(picture, QPoint(180, 400));
         clock.flush();
     }
     void tapSkip()
@@ -146,7 +149,7 @@ protected:
             << "the skip view needs an advertisement; requests " << primary.requestsTo(kAdPath).size() << " huds "
             << hudTexts().join('|').toStdString();
         QWidget* pass = guide()->passView();
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, pass->mapTo(window.get(), pass->rect().center()));
+        rwa::test::userClick(pass);
         clock.flush();
     }
     void storeMember() { defaults().setObject(QStringLiteral("MemberID"), 10000); }
@@ -356,7 +359,11 @@ TEST_F(StartupTest, TheCheckReplyDecidesBetweenTabBarAndLoginScreen)
         if (c.root == QStringLiteral("TabBarController")) {
             EXPECT_EQ(defaults().stringForKey("MemberID"), QStringLiteral("10000")) << "the session set-up ran";
         }
-        clock.advance(10000); // toasts and HUDs go
+        // The screens' loads end (a failed one's HUD would come over the next launch's
+        // window), then toasts and HUDs go.
+        waitFor([] { return !NetworkActivity::shared().isNetworkActivityIndicatorVisible(); }, 5000);
+        processEvents(2);
+        clock.advance(10000);
         window.reset();
         newWindow();
     }

@@ -626,8 +626,15 @@ TEST_F(TabBarTest, ItemsShowTheirGlyphOverTheTitleTintedWhenSelected)
     TabBarController* tab = newTabBar();
     for (int selected : {int(TabProposals), int(TabConfirmed)}) {
         SCOPED_TRACE(selected);
-        QTest::mouseClick(tab->tabBarItem(selected), Qt::LeftButton);
-        QTest::mouseClick(tab->tabBarItem(selected), Qt::LeftButton); // a second tap keeps it selected
+        // The first screen's load shows its HUD over the window, tab bar included: the
+        // member taps once it has gone.
+        settle();
+        TabBarItem* item = tab->tabBarItem(selected);
+        ASSERT_NE(item, nullptr);
+        QWidget* under = rwa::test::widgetUnder(item);
+        ASSERT_TRUE(under == item || item->isAncestorOf(under)) << "the item is on top where the member taps";
+        rwa::test::userClick(item);
+        rwa::test::userClick(item); // a second tap keeps it selected
         processEvents(2);
         ASSERT_EQ(tab->selectedIndex(), selected);
         const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);

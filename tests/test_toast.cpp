@@ -311,18 +311,27 @@ TEST_F(ToastTest, NetworkBannerLooksAsGivenAndItsGlyphReachesTheTarget)
 TEST_F(ToastTest, NetworkBannerTapReachesAnInvokableTarget)
 {
     QWidget container(window);
+    container.setGeometry(window->rect());
+    container.show();
     SlotTarget target;
     Alert alert;
     alert.showMessageNetwork2(networkErrorBanner::text(), &target, &container, 64);
-    QTest::mouseClick(findView<QPushButton>(alert.showview2(), QStringLiteral("networkCloseButton")), Qt::LeftButton);
+    auto* glyph = findView<QPushButton>(alert.showview2(), QStringLiteral("networkCloseButton"));
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_EQ(test::widgetUnder(glyph), glyph);
+    test::userClick(glyph);
     EXPECT_EQ(target.taps, 1);
 
-    // A target that is gone is not called.
+    // A target that is gone is not called (the new banner lies over the first one).
     auto* gone = new SlotTarget();
     Alert other;
     other.showMessageNetwork2(networkErrorBanner::text(), gone, &container, 64);
     delete gone;
-    QTest::mouseClick(findView<QPushButton>(other.showview2(), QStringLiteral("networkCloseButton")), Qt::LeftButton);
+    auto* otherGlyph = findView<QPushButton>(other.showview2(), QStringLiteral("networkCloseButton"));
+    ASSERT_NE(otherGlyph, nullptr);
+    ASSERT_EQ(test::widgetUnder(otherGlyph), otherGlyph);
+    test::userClick(otherGlyph);
+    EXPECT_EQ(target.taps, 1) << "the tap was the new banner's";
 }
 
 TEST_F(ToastTest, NetworkBannerAsTableHeader)
@@ -511,9 +520,13 @@ TEST_F(ToastTest, UpwardSwipeRemovesThePushBannerAtOnce)
     clock.advance(1000);
     QPointer<QWidget> banner = carrier.showview();
     auto* tap = findView<QPushButton>(banner, QStringLiteral("pushTapButton"));
-    QTest::mousePress(tap, Qt::LeftButton, {}, QPoint(180, 50));
-    QTest::mouseMove(tap, QPoint(180, 20));
-    QTest::mouseRelease(tap, Qt::LeftButton, {}, QPoint(180, 5));
+    ASSERT_NE(tap, nullptr);
+    ASSERT_EQ(test::widgetUnder(tap, QPoint(180, 50)), tap) << "the banner is in place";
+    // The stroke on the window, at the banner's points.
+    QWindow* handle = test::windowOf(tap);
+    QTest::mousePress(handle, Qt::LeftButton, {}, test::pointInWindow(tap, QPoint(180, 50)));
+    QTest::mouseMove(handle, test::pointInWindow(tap, QPoint(180, 20)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, test::pointInWindow(tap, QPoint(180, 5)));
     EXPECT_TRUE(removed(banner));
     EXPECT_EQ(target.tap3, 0) << "a swipe is not a tap";
     collect();
@@ -524,8 +537,11 @@ TEST_F(ToastTest, UpwardSwipeRemovesThePushBannerAtOnce)
     carrier.showMessage2(QStringLiteral("新消息"), &target, QString(), 0);
     clock.advance(1000);
     auto* tap2 = findView<QPushButton>(carrier.showview(), QStringLiteral("pushTapButton"));
-    QTest::mousePress(tap2, Qt::LeftButton, {}, QPoint(180, 30));
-    QTest::mouseRelease(tap2, Qt::LeftButton, {}, QPoint(182, 28));
+    ASSERT_NE(tap2, nullptr);
+    ASSERT_EQ(test::widgetUnder(tap2, QPoint(180, 30)), tap2) << "the banner is in place";
+    QTest::mousePress(handle, Qt::LeftButton, {}, test::pointInWindow(tap2, QPoint(180, 30)));
+    QTest::mouseMove(handle, test::pointInWindow(tap2, QPoint(182, 28)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, test::pointInWindow(tap2, QPoint(182, 28)));
     EXPECT_EQ(target.tap3, 1);
     EXPECT_FALSE(removed(carrier.showview()));
 }

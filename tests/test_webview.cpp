@@ -66,6 +66,26 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
 
+// Counts the events of one type that reach a widget, without taking them.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int* count) : m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type) ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int* m_count;
+};
+
 QString qs(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -238,13 +258,18 @@ TEST_F(WebViewTest, APageOpensNoDialogOrMenuOfTheDesktop)
     EXPECT_EQ(view->title(), QStringLiteral("confirm false prompt null"));
     ASSERT_TRUE(waitFor([&] { return pixelsNear(view->grabPage(), QColor(0x57, 0xbb, 0xd9)) > 300 * 200; }, kLoadTimeoutMs));
 
+    // A right click on the page, on the window: the press brings the context menu event
+    // to the page's widget under the pointer, as the window system's press does.
     QWidget* target = view->childAt(QPoint(100, 100));
     ASSERT_NE(target, nullptr);
-    const QPoint at = target->mapFrom(view.get(), QPoint(100, 100));
-    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QCoreApplication::sendEvent(target, &menu);
-    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_EQ(rwa::test::widgetUnder(view.get(), QPoint(100, 100)), target);
+    int menuEvents = 0;
+    EventCounter counter(target, QEvent::ContextMenu, &menuEvents);
+    QWindow* handle = rwa::test::windowOf(view.get());
+    const QPoint at = rwa::test::pointInWindow(view.get(), QPoint(100, 100));
+    QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(menuEvents, 1) << "the right click asked the page for its menu";
     rwa::test::processEvents(50);
     waitFor([&] { return !opened.isEmpty(); }, 1500);
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
