@@ -20,6 +20,20 @@ namespace {
 
 constexpr qint64 kFade = HUDView::kFadeMs;
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 class HUDTest : public test::KeyWindowFixture {
 protected:
     // A fresh second window that becomes the application's last window (not key).
@@ -295,5 +309,51 @@ TEST_F(HUDTest, ADimmedMessageDarkensTheViewAndTheBoxIsDrawnDark)
         EXPECT_GT(light, 50);
         hud->hideAnimated(false);
         EXPECT_TRUE(HUDView::allIn(window.get()).isEmpty());
+    }
+}
+
+// A HUD's fades and its spinner draw its box again, not the window: what lies beside the box
+// is painted again only where the HUD dims the window.
+TEST_F(HUDTest, FadesRepaintOnlyWhatTheHUDChanges)
+{
+    const struct {
+        const char* name;
+        std::function<HUDView*()> show;
+        bool dimmed;
+    } cases[] = {
+        {"success",
+         [] {
+             HUDHelper::showSuccess(QStringLiteral("成功"));
+             return HUDView::topmostIn(Application::shared().lastWindow());
+         },
+         false},
+        {"message with its spinner", [] { return HUDHelper::showMessage(QStringLiteral("加载中")); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* beside = new QWidget(window.get());
+        beside->setGeometry(0, 0, 60, 60);
+        beside->setAutoFillBackground(true);
+        beside->show();
+        QPointer<HUDView> hud = c.show();
+        ASSERT_TRUE(hud);
+        ASSERT_FALSE(hud->boxRect().intersects(beside->geometry()));
+        auto* under = new QWidget(window.get());
+        under->setGeometry(hud->boxRect());
+        under->setAutoFillBackground(true);
+        under->show();
+        under->stackUnder(hud);
+        test::processEvents(3);
+        PaintCount besidePaints(beside), underPaints(under);
+        for (int i = 0; i < 20; ++i) {
+            clock.advance(kFade / 10);
+            test::processEvents(2);
+        }
+        EXPECT_GT(underPaints.paints, 2) << "the box is drawn as it fades and spins";
+        if (c.dimmed) EXPECT_GT(besidePaints.paints, 0) << "the dim over the window fades with it";
+        else EXPECT_EQ(besidePaints.paints, 0) << "painted again though the HUD leaves it as it was";
+        hud->hideAnimated(false);
+        delete beside;
+        delete under;
     }
 }

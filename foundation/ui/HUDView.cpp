@@ -222,7 +222,7 @@ void HUDView::fadeStep()
     const qint64 elapsed = Scheduler::shared().nowMs() - m_fadeStart;
     const qreal t = duration <= 0 ? 1.0 : std::clamp(qreal(elapsed) / qreal(duration), 0.0, 1.0);
     m_opacity = m_fadeFrom + (m_fadeTo - m_fadeFrom) * t;
-    update();
+    update(changingArea());
     if (t < 1.0) return;
     stopFade();
     if (m_hiding) finishHide();
@@ -243,7 +243,7 @@ void HUDView::startSpinner()
         kSpinnerStepMs,
         [this] {
             m_spinnerStep = (m_spinnerStep + 1) % kSpinnerSpokes;
-            update();
+            update(boxRect());
         },
         this);
 }
@@ -321,6 +321,12 @@ QRect HUDView::textRectIn(const QRect& box) const
     int top = box.top() + kMargin;
     if (!ind.isEmpty()) top += ind.height() + (txt.isEmpty() ? 0 : kSpacing);
     return QRect(box.left() + kMargin, top, box.width() - 2 * kMargin, txt.height());
+}
+
+QRect HUDView::changingArea() const
+{
+    // The box is drawn antialiased: a point around it is taken along.
+    return m_dim ? rect() : boxRect().adjusted(-1, -1, 1, 1);
 }
 
 void HUDView::paintEvent(QPaintEvent*)

@@ -75,6 +75,8 @@ public:
     qreal opacity() const { return m_opacity; }
     // The box in the HUD's (= the host's) coordinates.
     QRect boxRect() const;
+    // What a change of opacity draws anew: the box, or the whole view when it dims.
+    QRect changingArea() const;
     // The activity indicator's current step (0 .. kSpinnerSpokes-1).
     int spinnerStep() const { return m_spinnerStep; }
 
