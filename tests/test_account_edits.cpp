@@ -494,6 +494,32 @@ TEST_F(ManageTest, TheRotatedTokenIsKeptWhenTheScreenIsGoneButNotAfterALogOut)
     }
 }
 
+// A password change tapped again before its answer goes once: a second one, sent with the
+// token the first rotates, would be refused and sign the member out.
+TEST_F(ManageTest, APasswordChangeTappedAgainBeforeItsAnswerGoesOnce)
+{
+    dbl::Reply held = dbl::Reply::json(R"({"success":1,"info":"tok-after-one-change"})");
+    held.hang = true;
+    primary.on("POST", "/v5/Personal/SaveNewPassword", held);
+    SettingsViewController* edit = openEdit(0);
+    for (int tag : {1, 2, 3}) edit->fieldTagged(tag)->setText(tag == 1 ? qs(dbl::sampleAccount().password) : QStringLiteral("n"));
+    QPointer<QWidget> save = edit->ModifyBBI();
+    ASSERT_TRUE(save);
+    userClick(save);
+    ASSERT_TRUE(waitRequests("/Personal/SaveNewPassword", 1));
+    for (int i = 0; i < 2 && save; ++i) {
+        userClick(save);
+        processEvents(5);
+    }
+    processEvents(10);
+    EXPECT_EQ(count("/Personal/SaveNewPassword"), 1u);
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return closed(); }, 5000));
+    EXPECT_EQ(count("/Personal/SaveNewPassword"), 1u);
+    EXPECT_EQ(CredentialStore::shared().secret(QStringLiteral("rwaToken")), QStringLiteral("tok-after-one-change"));
+    EXPECT_TRUE(UserDefaults::standard().hasKey(QStringLiteral("MemberID"))) << "signed out";
+}
+
 TEST_F(ManageTest, ARefusedPasswordChangeKeepsTheScreenAndTheToken)
 {
     const QString before = CredentialStore::shared().secret(QStringLiteral("rwaToken"));

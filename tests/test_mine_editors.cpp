@@ -257,29 +257,36 @@ TEST_F(MineEditorsTest, BasicDataSavesOnlyWhatItLoaded)
     }
 }
 
-// A place picked while the record was still on its way gives way to the record when it
-// comes: each row then shows what "完成" saves.
-TEST_F(MineEditorsTest, APickMadeBeforeTheRecordCameGivesWayToTheRecord)
+// The rows wait for the record on a slow line: a tap before it came opens no picker (an
+// empty one, or a pick that the record's arrival would leave unsaved under "资料修改成功");
+// once it comes each row shows it and opens its picker, and "完成" saves what they show.
+TEST_F(MineEditorsTest, TheRowsWaitForTheRecordBeforeTheyOpenAPicker)
 {
-    dbl::Reply held = dbl::Reply::json(R"({"memberBaseInfo":)" + dbl::mineBaseInfoJson(*world, me) + "}");
+    const std::string record = dbl::mineBaseInfoJson(*world, me);
+    const QJsonValue loadedHeight = object(record).value("Height");
+    dbl::Reply held = dbl::Reply::json(R"({"memberBaseInfo":)" + record + "}");
     held.hang = true;
     primary.on("GET", "/v5/Personal/GetMemberBaseInfo", held);
     auto* f = new FilesViewController();
     nav->pushViewController(f, false);
     settle();
-    tapRow(f->tableview(), IndexPath{1, 3});
-    ASSERT_TRUE(pick({QStringLiteral("北京"), QStringLiteral("东城")}));
-    EXPECT_EQ(shown(f, 1, 3), QStringLiteral("北京 东城"));
+    for (const IndexPath row : {IndexPath{1, 2}, IndexPath{1, 3}, IndexPath{3, 0}}) {
+        tapRow(f->tableview(), row);
+        EXPECT_EQ(sheet(), nullptr) << "a picker before the record, row " << row.section << "/" << row.row;
+    }
 
     primary.releaseHung();
     ASSERT_TRUE(waitFor([&] { return f->saveButton()->isEnabled(); })) << "the record never came";
     settle();
     EXPECT_EQ(shown(f, 1, 3), QStringLiteral("浙江 杭州"));
+    tapRow(f->tableview(), IndexPath{1, 3});
+    ASSERT_TRUE(pick({QStringLiteral("北京"), QStringLiteral("东城")}));
     save(f->saveButton());
     ASSERT_EQ(count("/Personal/ChangeMemberBaseInfo"), 1u);
     const QJsonObject model = modelOf(last("/Personal/ChangeMemberBaseInfo"));
-    EXPECT_EQ(model.value("OriginProvince").toString(), QStringLiteral("浙江"));
-    EXPECT_EQ(model.value("OriginCity").toString(), QStringLiteral("杭州"));
+    EXPECT_EQ(model.value("OriginProvince").toString(), QStringLiteral("北京"));
+    EXPECT_EQ(model.value("OriginCity").toString(), QStringLiteral("东城"));
+    EXPECT_EQ(model.value("Height"), loadedHeight) << "as loaded";
 }
 
 TEST_F(MineEditorsTest, ARefusedBasicDataSaveKeepsTheScreenAndPostsNothing)
@@ -774,6 +781,61 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
         const size_t before = count("/Personal/SavePrivacySetting");
         save(none->ModifyBBI());
         EXPECT_EQ(count("/Personal/SavePrivacySetting"), before);
+        back();
+    }
+}
+
+// A save on its way holds its button: quick taps before the answer send nothing more (each
+// would file the text again, or save the record twice), and once the answer lands the
+// next tap sends again.
+TEST_F(MineEditorsTest, ASaveOnItsWaySendsOnceHoweverOftenItIsTapped)
+{
+    const struct {
+        const char* name;
+        std::string path;
+        std::function<QWidget*()> open; // the save item of the opened editor
+    } cases[] = {
+        {"basic data", "/Personal/ChangeMemberBaseInfo", [this] { return openFiles()->saveButton(); }},
+        {"mate criteria", "/Filter/ChangeMemberMateInfo", [this] { return openCriteria()->ModifyBBI(); }},
+        {"introduction", "/Personal/UpdateMemberRemark",
+         [this] {
+             auto* intro = new IntroduceViewController();
+             intro->setTitle(QStringLiteral("自我介绍"));
+             return push(intro)->ModifyBBI();
+         }},
+        {"feedback", "/Message/SaveSuggestInfo",
+         [this] {
+             auto* feedback = new IntroduceViewController();
+             feedback->isUseridea = true;
+             feedback->setTitle(QStringLiteral("用户意见"));
+             auto* screen = push(feedback);
+             screen->IntroduceText()->setPlainText(QStringLiteral("建议"));
+             return screen->ModifyBBI();
+         }},
+        {"privacy", "/Personal/SavePrivacySetting", [this] { return push(new ConcealViewController())->ModifyBBI(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* item = c.open();
+        ASSERT_NE(item, nullptr);
+        dbl::Reply slow = dbl::Reply::json(R"({"Status":false,"Message":"稍后"})");
+        slow.hang = true;
+        primary.on("POST", "/v5" + c.path, slow);
+        const size_t before = count(c.path);
+        for (int i = 0; i < 3; ++i) {
+            userClick(item);
+            settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return count(c.path) > before; }));
+        processEvents(5);
+        EXPECT_EQ(count(c.path), before + 1) << "sent again while the first was on its way";
+        primary.releaseHung();
+        waitIdle();
+        settle();
+        userClick(item);
+        ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 2; })) << "the answer did not give the button back";
+        primary.releaseHung();
+        waitIdle();
         back();
     }
 }

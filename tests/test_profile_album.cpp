@@ -366,6 +366,25 @@ TEST_F(AlbumTest, TwoDeletesInFlightRemoveExactlyThoseTwoPhotos)
     EXPECT_EQ(AppState::shared()->Photo1, QStringLiteral("/sentinel.png"));
 }
 
+// A delete tapped again before its answer asks once: the second would be refused ("已删除").
+TEST_F(AlbumTest, ADeleteTappedAgainBeforeItsAnswerAsksOnce)
+{
+    open();
+    const QStringList all = serviceIds();
+    ASSERT_EQ(all.size(), 4);
+    holdDeletes();
+    tapDelete(1);
+    tapDelete(1);
+    ASSERT_TRUE(waitFor([&] { return count("/Personal/DeleteMobilePhoto") >= 1; }));
+    settle();
+    EXPECT_EQ(count("/Personal/DeleteMobilePhoto"), 1u);
+    primary.releaseHung();
+    ASSERT_TRUE(waitDeletesAnswered(1));
+    EXPECT_EQ(count("/Personal/DeleteMobilePhoto"), 1u);
+    EXPECT_EQ(shownIds(), (QStringList{all[0], all[2], all[3]}));
+    EXPECT_EQ(serviceIds(), shownIds());
+}
+
 TEST_F(AlbumTest, ADeleteAnsweredAfterTheGridChangedRemovesThePhotoItSent)
 {
     struct Case {

@@ -771,6 +771,34 @@ TEST_F(RegistrationTest, TheNewAccountRegistersTheDeviceAndTheLastSignInCarriesT
     EXPECT_EQ(readInteger(signIn.reply.toMap().value(QStringLiteral("Status"))), 2);
 }
 
+// A second choice while the first is being saved is not taken: one save, one page on,
+// and the profession page that follows is not skipped.
+TEST_F(OptionPagesTest, AChoiceWhileTheLastIsBeingSavedIsNotTaken)
+{
+    RadioViewController* pages = openPages();
+    ASSERT_TRUE(waitFor([&] { return pages->index() == 0 && pages->dataSource().size() > 1; }));
+    Reply held = Reply::json(R"({"Status":true})");
+    held.hang = true;
+    primary.on("POST", kSave, held);
+    const size_t before = primary.requestsTo(kSave).size();
+    for (int row : {0, 1}) {
+        TableViewCell* cell = pages->tableview()->cellForRow(IndexPath{0, row});
+        ASSERT_NE(cell, nullptr);
+        rwa::test::userClick(cell);
+        processEvents(5);
+    }
+    ASSERT_TRUE(waitFor([&] { return primary.requestsTo(kSave).size() > before; }));
+    processEvents(10);
+    EXPECT_EQ(primary.requestsTo(kSave).size(), before + 1);
+    primary.releaseHung();
+    ASSERT_TRUE(waitFor([&] { return pages->index() == 1; }));
+    processEvents(10);
+    clock.advance(400);
+    processEvents(10);
+    EXPECT_EQ(pages->index(), 1) << "a page skipped";
+    EXPECT_EQ(primary.requestsTo(kSave).size(), before + 1);
+}
+
 TEST_F(OptionPagesTest, IncomeIsSentAsItsAmountAndEachPageComesInFromTheRight)
 {
     RadioViewController* pages = openPages();

@@ -4,6 +4,7 @@
 #include "features/account/RadioCell.h"
 #include "features/account/RegistrationKit.h"
 #include "features/common/LoginSession.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/api/CKRequestType.h"
 #include "foundation/api/ServiceConfig.h"
@@ -163,39 +164,45 @@ TableViewCell* RadioViewController::cellForRow(TableView& table, const IndexPath
 void RadioViewController::didSelectRow(TableView& table, const IndexPath& path)
 {
     if (path.row < 0 || path.row >= m_dataSource.size()) return;
+    const HobbyModel model = m_dataSource.at(path.row);
+    const QString value = m_index < 2 ? model.SetDtlKind() : model.SetDtlName();
+    // A choice is taken while none is on its way: each saved choice moves one page on.
+    if (!UpData(value)) return;
     for (TableViewCell* c : table.visibleCells())
         if (auto* cell = qobject_cast<RadioCell*>(c))
             if (cell->title()->text() == m_str1) cell->setMark(QStringLiteral("button"));
     if (auto* chosen = qobject_cast<RadioCell*>(table.cellForRow(path))) chosen->setMark(QStringLiteral("bgbutton"));
-    const HobbyModel& model = m_dataSource.at(path.row);
-    m_str = m_index < 2 ? model.SetDtlKind() : model.SetDtlName();
+    m_str = value;
     m_str1 = model.SetDtlName();
-    UpData(m_str);
 }
 
-void RadioViewController::UpData(const QString& value)
+bool RadioViewController::UpData(const QString& value)
 {
+    const QString key = QStringLiteral("/Personal/UpdateMemberBaseInfo");
+    if (!pending::begin(key)) return false;
     const QString v = m_index == 2 ? incomeValue(value) : value;
     const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
                              {QStringLiteral("UpdateType"), m_data1.value(m_index)},
                              {QStringLiteral("UpdateValue"), v}};
     QPointer<RadioViewController> self(this);
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/UpdateMemberBaseInfo"), params, CKRequestTypePOST,
-        [self](const QVariant& reply) {
-            if (!self || !isDictionary(reply)) return;
-            const QVariantMap object = reply.toMap();
-            if (readBool(object.value(QStringLiteral("Status")))) {
-                if (self->m_isMage) self->logbuttonclick();
-                else self->next();
-            } else {
-                self->m_str.clear();
-                self->m_str1.clear();
-                const QString message = describe(object.value(QStringLiteral("Message")));
-                if (!message.isEmpty()) reg::toast(message, 1.21);
-            }
-        },
-        CKHttpCommunicate::clientMessageOnly());
+    CKHttpCommunicate::createRequest(key, params, CKRequestTypePOST,
+                                     pending::ending(key,
+                                                     [self](const QVariant& reply) {
+                                                         if (!self || !isDictionary(reply)) return;
+                                                         const QVariantMap object = reply.toMap();
+                                                         if (readBool(object.value(QStringLiteral("Status")))) {
+                                                             if (self->m_isMage) self->logbuttonclick();
+                                                             else self->next();
+                                                         } else {
+                                                             self->m_str.clear();
+                                                             self->m_str1.clear();
+                                                             const QString message =
+                                                                 describe(object.value(QStringLiteral("Message")));
+                                                             if (!message.isEmpty()) reg::toast(message, 1.21);
+                                                         }
+                                                     }),
+                                     pending::ending(key, CKHttpCommunicate::clientMessageOnly()));
+    return true;
 }
 
 void RadioViewController::next()

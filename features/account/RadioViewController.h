@@ -54,7 +54,8 @@ public:
     QWidget* failurePanel() const { return m_failure; }
 
     void loadData(int page);
-    void UpData(const QString& value);
+    // Saves the page's choice and moves on; false (nothing sent) while one is on its way.
+    bool UpData(const QString& value);
     void createPage(int count);
     void logbuttonclick();
     // The age wheels moved.

@@ -2,6 +2,7 @@
 
 #include "features/account/NumberCell.h"
 #include "features/account/SettingsCell.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/DeleteNull.h"
@@ -226,18 +227,24 @@ void SettingsViewController::Modify()
     } else {
         return;
     }
+    // One change at a time: a second tap before the answer would send it again (a
+    // password change twice: the second, sent with the token the first rotates, is
+    // refused and signs the member out).
+    const QString key = path;
+    if (!pending::begin(key)) return;
     QPointer<SettingsViewController> self(this);
     const bool passwordChange = index == 0;
     const QString member = memberIdText();
     CKHttpCommunicate::createRequest(
         path, params, 0,
-        [self, newName, passwordChange, member](const QVariant& reply) {
-            // The service has rotated the token: it is kept even when the member has
-            // left the screen before the reply came, or the next call is refused.
-            if (passwordChange) storeRotatedToken(reply, member);
-            if (self) self->handleReply(reply, newName);
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 信息修改异常")); });
+        pending::ending(key,
+                        [self, newName, passwordChange, member](const QVariant& reply) {
+                            // The service has rotated the token: it is kept even when the member has
+                            // left the screen before the reply came, or the next call is refused.
+                            if (passwordChange) storeRotatedToken(reply, member);
+                            if (self) self->handleReply(reply, newName);
+                        }),
+        pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 信息修改异常")); }));
 }
 
 void SettingsViewController::handleReply(const QVariant& reply, const QString& newName)

@@ -7,6 +7,8 @@
 // the action dead.
 #include <QString>
 
+#include <utility>
+
 namespace rwa::pending {
 
 inline constexpr qint64 kHoldLimitMs = 30000;
@@ -16,5 +18,15 @@ inline constexpr qint64 kHoldLimitMs = 30000;
 bool begin(const QString& key);
 // The action's reply or failure has landed.
 void end(const QString& key);
+
+// `handler` (a reply's or a failure's) made to end the hold of `key` before it runs.
+template <class Handler>
+auto ending(const QString& key, Handler handler)
+{
+    return [key, handler = std::move(handler)](const auto&... args) {
+        end(key);
+        handler(args...);
+    };
+}
 
 } // namespace rwa::pending

@@ -4,6 +4,7 @@
 #include "features/profile/ChImageCell.h"
 #include "features/profile/PickEditUploadFlow.h"
 #include "features/common/ProfileSupport.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -153,13 +154,17 @@ void ChangeImageController::delete1(QObject* sender)
     // The photo is named by its id now: the answer finds it by that id, wherever it stands then.
     const QString photoId = m_chimaModel.commonPhotoList.at(index).ID();
     const QVariantMap params{{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("photoID"), photoId}};
+    // One delete of a photo at a time: a second tap before the answer would ask again.
+    const QString key = QStringLiteral("/Personal/DeleteMobilePhoto:") + photoId;
+    if (!pending::begin(key)) return;
     QPointer<ChangeImageController> self(this);
     CKHttpCommunicate::createRequest(
         QStringLiteral("/Personal/DeleteMobilePhoto"), params, 0,
-        [self, photoId](const QVariant& reply) {
-            if (self) self->deleteReplied(photoId, reply);
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 删除图片异常")); }, nullptr);
+        pending::ending(key,
+                        [self, photoId](const QVariant& reply) {
+                            if (self) self->deleteReplied(photoId, reply);
+                        }),
+        pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 删除图片异常")); }), nullptr);
 }
 
 void ChangeImageController::deleteReplied(const QString& photoId, const QVariant& reply)

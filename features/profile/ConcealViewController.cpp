@@ -1,6 +1,7 @@
 #include "features/profile/ConcealViewController.h"
 
 #include "features/common/ProfileSupport.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -190,16 +191,18 @@ void ConcealViewController::Modify()
 {
     if (!m_levelKnown) return;
     const double half = Application::mainScreenSize().height() / 2.0;
+    const QString key = QStringLiteral("/Personal/SavePrivacySetting");
+    if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/SavePrivacySetting"),
-        {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
-        [half](const QVariant& reply) {
-            if (!toastSaveOutcome(reply, QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示"),
-                                  QStringLiteral("隐私设定更新成功"), half))
-                return;
-            logFunctionEvent(QStringLiteral("Onclick 隐私设定更新成功"));
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 隐私设定更新异常")); });
+        key, {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
+        pending::ending(key,
+                        [half](const QVariant& reply) {
+                            if (!toastSaveOutcome(reply, QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示"),
+                                                  QStringLiteral("隐私设定更新成功"), half))
+                                return;
+                            logFunctionEvent(QStringLiteral("Onclick 隐私设定更新成功"));
+                        }),
+        pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 隐私设定更新异常")); }));
 }
 
 void ConcealViewController::Certification()

@@ -5,6 +5,7 @@
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/SideCell.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -147,8 +148,6 @@ void FilesViewController::loadData()
             const QVariant record = object.value(QStringLiteral("memberBaseInfo"));
             self->m_dict = isDictionary(record) ? record.toMap() : QVariantMap();
             self->m_hasRecord = isDictionary(record);
-            // The rows show the record from now on: a pick made before it came is not in it.
-            self->m_picked.clear();
             self->m_twoList = {QStringLiteral("Income"),        QStringLiteral("Education"),
                                QStringLiteral("Professional"),  QStringLiteral("Religion"),
                                QStringLiteral("Mstatus"),       QStringLiteral("HasHouse"),
@@ -314,6 +313,9 @@ void FilesViewController::didSelectRow(TableView& table, const IndexPath& path)
         return;
     }
     if (path.section == 1 && path.row <= 1) return;
+    // The pickers wait for the record: its lists fill them, and a pick made before it came
+    // would be shown and then not saved.
+    if (!m_hasRecord) return;
 
     auto* sheet = new ZHPickView();
     if (path.section == 1 && path.row == 2) {
@@ -377,17 +379,20 @@ void FilesViewController::Modify()
     if (!m_hasRecord) return;
     const QString model = CKHttpCommunicate::DataTOjsonString(saveModel());
     const double half = Application::mainScreenSize().height() / 2.0;
-    QPointer<FilesViewController> self(this);
+    const QString key = QStringLiteral("/Personal/ChangeMemberBaseInfo");
+    if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/ChangeMemberBaseInfo"),
-        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("model"), model}}, 0,
-        [half](const QVariant& reply) {
-            if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"), QStringLiteral("资料修改成功"), half))
-                return;
-            logFunctionEvent(QStringLiteral("Onclick 资料修改成功"));
-            NotificationCenter::defaultCenter().post(notify::kMineReload);
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 资料修改失败，请检查网络连接")); });
+        key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("model"), model}}, 0,
+        pending::ending(key,
+                        [half](const QVariant& reply) {
+                            if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"),
+                                                  QStringLiteral("资料修改成功"), half))
+                                return;
+                            logFunctionEvent(QStringLiteral("Onclick 资料修改成功"));
+                            NotificationCenter::defaultCenter().post(notify::kMineReload);
+                        }),
+        pending::ending(key,
+                        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 资料修改失败，请检查网络连接")); }));
 }
 
 void FilesViewController::goBackAction()

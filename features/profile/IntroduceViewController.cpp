@@ -1,6 +1,7 @@
 #include "features/profile/IntroduceViewController.h"
 
 #include "features/common/ProfileSupport.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -121,39 +122,43 @@ void IntroduceViewController::Modify()
     endEditing();
     const QString text = IntroduceText()->toPlainText();
     QPointer<IntroduceViewController> self(this);
-    const auto failed = [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 提交异常")); };
+    // One text on its way at a time: a second tap before the answer would file it again.
+    const QString key = isUseridea ? QStringLiteral("/Message/SaveSuggestInfo") : QStringLiteral("/Personal/UpdateMemberRemark");
+    if (!pending::begin(key)) return;
+    const auto failed = pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 提交异常")); });
     if (isUseridea) {
         // Empty feedback goes to the service too; its reply then asks for a text.
         CKHttpCommunicate::createRequest(
-            QStringLiteral("/Message/SaveSuggestInfo"),
-            {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("suggestInfo"), text}}, 0,
-            [self, empty = text.isEmpty()](const QVariant& reply) {
-                if (!self) return;
-                self->endEditing();
-                if (empty) {
-                    self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("请填写用户意见"), false, false);
-                    return;
-                }
-                if (!replyStatusTrue(reply)) return;
-                self->showDialog(QStringLiteral("温馨提示"),
-                                 QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"), true, true);
-                logFunctionEvent(QStringLiteral("Onclick 提交用户意见成功"));
-            },
+            key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("suggestInfo"), text}}, 0,
+            pending::ending(key,
+                            [self, empty = text.isEmpty()](const QVariant& reply) {
+                                if (!self) return;
+                                self->endEditing();
+                                if (empty) {
+                                    self->showDialog(QStringLiteral("温馨提示"), QStringLiteral("请填写用户意见"), false, false);
+                                    return;
+                                }
+                                if (!replyStatusTrue(reply)) return;
+                                self->showDialog(QStringLiteral("温馨提示"),
+                                                 QStringLiteral("感谢您提供的宝贵意见，我们的工作人员会在24小时内处理"), true,
+                                                 true);
+                                logFunctionEvent(QStringLiteral("Onclick 提交用户意见成功"));
+                            }),
             failed);
         return;
     }
-    CKHttpCommunicate::createRequest(
-        QStringLiteral("/Personal/UpdateMemberRemark"),
-        {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("Remark"), text}}, 0,
-        [self](const QVariant& reply) {
-            if (!self) return;
-            // Saved only on a bare true; any other shape is not taken as saved.
-            if (bareBoolean(reply).value_or(false) != true) return;
-            NotificationCenter::defaultCenter().post(notify::kMineReload);
-            self->showDialog(QStringLiteral("修改提示"), QStringLiteral("更新成功"), true, false);
-            logFunctionEvent(QStringLiteral("Onclick 更新成功"));
-        },
-        failed);
+    CKHttpCommunicate::createRequest(key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("Remark"), text}}, 0,
+                                     pending::ending(key,
+                                                     [self](const QVariant& reply) {
+                                                         if (!self) return;
+                                                         // Saved only on a bare true; any other shape is not taken as saved.
+                                                         if (bareBoolean(reply).value_or(false) != true) return;
+                                                         NotificationCenter::defaultCenter().post(notify::kMineReload);
+                                                         self->showDialog(QStringLiteral("修改提示"), QStringLiteral("更新成功"),
+                                                                          true, false);
+                                                         logFunctionEvent(QStringLiteral("Onclick 更新成功"));
+                                                     }),
+                                     failed);
 }
 
 void IntroduceViewController::goBackAction()

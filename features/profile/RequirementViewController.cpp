@@ -2,6 +2,7 @@
 
 #include "features/profile/FilesCell.h"
 #include "features/common/ProfileSupport.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/ui/Alert.h"
@@ -362,19 +363,24 @@ void RequirementViewController::Modify()
     if (!m_hasCriteria) return;
     const QString model = CKHttpCommunicate::DataTOjsonString(saveModel());
     const double half = Application::mainScreenSize().height() / 2.0;
+    const QString key = QStringLiteral("/Filter/ChangeMemberMateInfo");
+    if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Filter/ChangeMemberMateInfo"), {{QStringLiteral("model"), model}}, 0,
-        [half](const QVariant& reply) {
-            // Refused: the criteria stay incomplete for the "我的" tab.
-            if (!toastSaveOutcome(reply, QStringLiteral("更新失败，请检查网络连接"), QStringLiteral("更新成功"), half)) return;
-            AppState* app = AppState::shared();
-            if (app->zeOutiaojianbool) {
-                app->zeOutiaojianbool = false;
-                NotificationCenter::defaultCenter().post(notify::kMineReload);
-            }
-            logFunctionEvent(QStringLiteral("Onclick 更新完成"));
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); });
+        key, {{QStringLiteral("model"), model}}, 0,
+        pending::ending(key,
+                        [half](const QVariant& reply) {
+                            // Refused: the criteria stay incomplete for the "我的" tab.
+                            if (!toastSaveOutcome(reply, QStringLiteral("更新失败，请检查网络连接"), QStringLiteral("更新成功"),
+                                                  half))
+                                return;
+                            AppState* app = AppState::shared();
+                            if (app->zeOutiaojianbool) {
+                                app->zeOutiaojianbool = false;
+                                NotificationCenter::defaultCenter().post(notify::kMineReload);
+                            }
+                            logFunctionEvent(QStringLiteral("Onclick 更新完成"));
+                        }),
+        pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); }));
 }
 
 void RequirementViewController::goBackAction()
