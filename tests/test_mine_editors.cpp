@@ -813,6 +813,7 @@ TEST_F(MineEditorsTest, ASaveOnItsWaySendsOnceHoweverOftenItIsTapped)
              return screen->ModifyBBI();
          }},
         {"privacy", "/Personal/SavePrivacySetting", [this] { return push(new ConcealViewController())->ModifyBBI(); }},
+        {"hobbies", "/Filter/SubmitAttrRecords", [this] { return openHobbies(0)->ModifyBBI(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

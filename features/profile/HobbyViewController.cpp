@@ -2,6 +2,7 @@
 
 #include "features/common/HobbyCell.h"
 #include "features/common/ProfileSupport.h"
+#include "features/common/PendingAction.h"
 #include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/models/AppState.h"
 #include "foundation/models/ModelFill.h"
@@ -125,20 +126,24 @@ void HobbyViewController::Modify()
                                 {QStringLiteral("AttrType"), setCode()},
                                 {QStringLiteral("array"), m_MemberInterest.join(QLatin1Char(','))}};
     const double y = Application::mainScreenSize().height() / 1.21;
+    const QString key = QStringLiteral("/Filter/SubmitAttrRecords");
+    if (!pending::begin(key)) return; // the last save is still on its way
     QPointer<HobbyViewController> self(this);
     CKHttpCommunicate::createRequest(
-        QStringLiteral("/Filter/SubmitAttrRecords"), params, 0,
-        [self, y](const QVariant& reply) {
-            if (!isDictionary(reply)) return;
-            const QString message = replyMessage(reply);
-            if (!message.isEmpty()) Alert::showMessage(message, y);
-            // A refused save keeps the screen and the ticks.
-            if (!replyStatusTrue(reply)) return;
-            if (self) self->getData1();
-            logFunctionEvent(QStringLiteral("Onclick 更新成功"));
-            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(false);
-        },
-        [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); });
+        key, params, 0,
+        pending::ending(key,
+                        [self, y](const QVariant& reply) {
+                            if (!isDictionary(reply)) return;
+                            const QString message = replyMessage(reply);
+                            if (!message.isEmpty()) Alert::showMessage(message, y);
+                            // A refused save keeps the screen and the ticks.
+                            if (!replyStatusTrue(reply)) return;
+                            if (self) self->getData1();
+                            logFunctionEvent(QStringLiteral("Onclick 更新成功"));
+                            if (self && self->navigationController())
+                                self->navigationController()->popViewControllerAnimated(false);
+                        }),
+        pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 更新异常")); }));
 }
 
 void HobbyViewController::getData1()
