@@ -786,8 +786,8 @@ TEST_F(MineEditorsTest, PrivacySavesTheChosenLevelAndKeepsItWhenRefused)
 }
 
 // A save on its way holds its button: quick taps before the answer send nothing more (each
-// would file the text again, or save the record twice), and once the answer lands the
-// next tap sends again.
+// would file the text again, or save the record twice), while the editor opened again
+// meanwhile saves its new edit; once the answer lands the next tap sends again.
 TEST_F(MineEditorsTest, ASaveOnItsWaySendsOnceHoweverOftenItIsTapped)
 {
     const struct {
@@ -830,11 +830,17 @@ TEST_F(MineEditorsTest, ASaveOnItsWaySendsOnceHoweverOftenItIsTapped)
         ASSERT_TRUE(waitFor([&] { return count(c.path) > before; }));
         processEvents(5);
         EXPECT_EQ(count(c.path), before + 1) << "sent again while the first was on its way";
+        // Gone back and opened again while it is on its way, the editor saves the new edit.
+        back();
+        item = c.open();
+        userClick(item);
+        ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 2; })) << "the editor opened again saved nothing";
+        processEvents(5);
         primary.releaseHung();
         waitIdle();
         settle();
         userClick(item);
-        ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 2; })) << "the answer did not give the button back";
+        ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 3; })) << "the answer did not give the button back";
         primary.releaseHung();
         waitIdle();
         back();

@@ -178,14 +178,15 @@ void RadioViewController::didSelectRow(TableView& table, const IndexPath& path)
 
 bool RadioViewController::UpData(const QString& value)
 {
-    const QString key = QStringLiteral("/Personal/UpdateMemberBaseInfo");
+    const QString path = QStringLiteral("/Personal/UpdateMemberBaseInfo");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return false;
     const QString v = m_index == 2 ? incomeValue(value) : value;
     const QVariantMap params{{QStringLiteral("MemberID"), memberIdText()},
                              {QStringLiteral("UpdateType"), m_data1.value(m_index)},
                              {QStringLiteral("UpdateValue"), v}};
     QPointer<RadioViewController> self(this);
-    CKHttpCommunicate::createRequest(key, params, CKRequestTypePOST,
+    CKHttpCommunicate::createRequest(path, params, CKRequestTypePOST,
                                      pending::ending(key,
                                                      [self](const QVariant& reply) {
                                                          if (!self || !isDictionary(reply)) return;

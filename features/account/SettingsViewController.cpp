@@ -230,7 +230,7 @@ void SettingsViewController::Modify()
     // One change at a time: a second tap before the answer would send it again (a
     // password change twice: the second, sent with the token the first rotates, is
     // refused and signs the member out).
-    const QString key = path;
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return;
     QPointer<SettingsViewController> self(this);
     const bool passwordChange = index == 0;

@@ -3,6 +3,8 @@
 #include "platform/core/Scheduler.h"
 
 #include <QHash>
+#include <QObject>
+#include <QVariant>
 
 namespace rwa::pending {
 
@@ -15,6 +17,21 @@ QHash<QString, qint64>& started()
 }
 
 } // namespace
+
+QString keyOf(QObject* owner, const QString& what)
+{
+    static const char* const kSerial = "rwaPendingSerial";
+    static qint64 next = 0;
+    if (!owner) return what;
+    // A serial of its own, not its address: a screen made after another one went may
+    // stand at the same address.
+    QVariant serial = owner->property(kSerial);
+    if (!serial.isValid()) {
+        serial = ++next;
+        owner->setProperty(kSerial, serial);
+    }
+    return what + QLatin1Char('@') + QString::number(serial.toLongLong());
+}
 
 bool begin(const QString& key)
 {

@@ -7,11 +7,18 @@
 // the action dead.
 #include <QString>
 
+class QObject;
+
 #include <utility>
 
 namespace rwa::pending {
 
 inline constexpr qint64 kHoldLimitMs = 30000;
+
+// The key of `what` done from `owner` (a screen): the same for that owner as long as it
+// lives, another for any other owner, so that an editor opened again while its last save
+// is still on its way saves the member's new edit.
+QString keyOf(QObject* owner, const QString& what);
 
 // Takes `key` for an action about to be sent; false (send nothing) while an earlier
 // one with that key is on its way.

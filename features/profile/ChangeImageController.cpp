@@ -155,7 +155,7 @@ void ChangeImageController::delete1(QObject* sender)
     const QString photoId = m_chimaModel.commonPhotoList.at(index).ID();
     const QVariantMap params{{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("photoID"), photoId}};
     // One delete of a photo at a time: a second tap before the answer would ask again.
-    const QString key = QStringLiteral("/Personal/DeleteMobilePhoto:") + photoId;
+    const QString key = pending::keyOf(this, QStringLiteral("/Personal/DeleteMobilePhoto:") + photoId);
     if (!pending::begin(key)) return;
     QPointer<ChangeImageController> self(this);
     CKHttpCommunicate::createRequest(

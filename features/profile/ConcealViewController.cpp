@@ -191,10 +191,11 @@ void ConcealViewController::Modify()
 {
     if (!m_levelKnown) return;
     const double half = Application::mainScreenSize().height() / 2.0;
-    const QString key = QStringLiteral("/Personal/SavePrivacySetting");
+    const QString path = QStringLiteral("/Personal/SavePrivacySetting");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        key, {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
+        path, {{QStringLiteral("memberId"), memberIdText()}, {QStringLiteral("privacyVal"), m_PrivateLevel}}, 0,
         pending::ending(key,
                         [half](const QVariant& reply) {
                             if (!toastSaveOutcome(reply, QStringLiteral("保存失败，请检查手机网络是否连接, 保存提示"),

@@ -379,10 +379,11 @@ void FilesViewController::Modify()
     if (!m_hasRecord) return;
     const QString model = CKHttpCommunicate::DataTOjsonString(saveModel());
     const double half = Application::mainScreenSize().height() / 2.0;
-    const QString key = QStringLiteral("/Personal/ChangeMemberBaseInfo");
+    const QString path = QStringLiteral("/Personal/ChangeMemberBaseInfo");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("model"), model}}, 0,
+        path, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("model"), model}}, 0,
         pending::ending(key,
                         [half](const QVariant& reply) {
                             if (!toastSaveOutcome(reply, QStringLiteral("资料修改失败，请检查网络连接"),

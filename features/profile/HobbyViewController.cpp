@@ -126,11 +126,12 @@ void HobbyViewController::Modify()
                                 {QStringLiteral("AttrType"), setCode()},
                                 {QStringLiteral("array"), m_MemberInterest.join(QLatin1Char(','))}};
     const double y = Application::mainScreenSize().height() / 1.21;
-    const QString key = QStringLiteral("/Filter/SubmitAttrRecords");
+    const QString path = QStringLiteral("/Filter/SubmitAttrRecords");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return; // the last save is still on its way
     QPointer<HobbyViewController> self(this);
     CKHttpCommunicate::createRequest(
-        key, params, 0,
+        path, params, 0,
         pending::ending(key,
                         [self, y](const QVariant& reply) {
                             if (!isDictionary(reply)) return;

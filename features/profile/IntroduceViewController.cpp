@@ -123,13 +123,14 @@ void IntroduceViewController::Modify()
     const QString text = IntroduceText()->toPlainText();
     QPointer<IntroduceViewController> self(this);
     // One text on its way at a time: a second tap before the answer would file it again.
-    const QString key = isUseridea ? QStringLiteral("/Message/SaveSuggestInfo") : QStringLiteral("/Personal/UpdateMemberRemark");
+    const QString path = isUseridea ? QStringLiteral("/Message/SaveSuggestInfo") : QStringLiteral("/Personal/UpdateMemberRemark");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return;
     const auto failed = pending::ending(key, [](const NetworkError&) { logFunctionEvent(QStringLiteral("Onclick 提交异常")); });
     if (isUseridea) {
         // Empty feedback goes to the service too; its reply then asks for a text.
         CKHttpCommunicate::createRequest(
-            key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("suggestInfo"), text}}, 0,
+            path, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("suggestInfo"), text}}, 0,
             pending::ending(key,
                             [self, empty = text.isEmpty()](const QVariant& reply) {
                                 if (!self) return;
@@ -147,7 +148,7 @@ void IntroduceViewController::Modify()
             failed);
         return;
     }
-    CKHttpCommunicate::createRequest(key, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("Remark"), text}}, 0,
+    CKHttpCommunicate::createRequest(path, {{QStringLiteral("MemberID"), memberIdText()}, {QStringLiteral("Remark"), text}}, 0,
                                      pending::ending(key,
                                                      [self](const QVariant& reply) {
                                                          if (!self) return;

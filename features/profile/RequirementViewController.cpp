@@ -363,10 +363,11 @@ void RequirementViewController::Modify()
     if (!m_hasCriteria) return;
     const QString model = CKHttpCommunicate::DataTOjsonString(saveModel());
     const double half = Application::mainScreenSize().height() / 2.0;
-    const QString key = QStringLiteral("/Filter/ChangeMemberMateInfo");
+    const QString path = QStringLiteral("/Filter/ChangeMemberMateInfo");
+    const QString key = pending::keyOf(this, path);
     if (!pending::begin(key)) return; // the last save is still on its way
     CKHttpCommunicate::createRequest(
-        key, {{QStringLiteral("model"), model}}, 0,
+        path, {{QStringLiteral("model"), model}}, 0,
         pending::ending(key,
                         [half](const QVariant& reply) {
                             // Refused: the criteria stay incomplete for the "我的" tab.
