@@ -11,6 +11,7 @@
 #include "features/profile/HobbyViewController.h"
 #include "features/profile/IntroduceViewController.h"
 #include "features/profile/RequirementViewController.h"
+#include "foundation/api/CKHttpCommunicate.h"
 #include "foundation/ui/Alert.h"
 
 #include <QJsonArray>
@@ -837,7 +838,8 @@ TEST_F(MineEditorsTest, ASaveOnItsWaySendsOnceHoweverOftenItIsTapped)
         ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 2; })) << "the editor opened again saved nothing";
         processEvents(5);
         primary.releaseHung();
-        waitIdle();
+        // Both answers land (the first editor's and this one's).
+        ASSERT_TRUE(waitFor([] { return CKHttpCommunicate::sharedInstance().callsUnderWay() == 0; }, 16000));
         settle();
         userClick(item);
         ASSERT_TRUE(waitFor([&] { return count(c.path) == before + 3; })) << "the answer did not give the button back";
